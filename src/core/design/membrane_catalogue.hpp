@@ -1,0 +1,67 @@
+#pragma once
+
+#include "common/result.hpp"
+#include "common/text_file.hpp"
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace haldren {
+
+/// One model of the catalogue dat/membrane.dat: eight lines per record.
+struct MembraneRecord {
+    std::string model;          ///< +0 designation, the lookup key
+    float nominalFlow = 0;      ///< +1 [gpd] shown in the selection dialog only
+    float nominalRejection = 0; ///< +2 [%] as written; the engine divides by 100
+    float area = 0;             ///< +3 [ft2 per element]
+    std::string size;           ///< +4 text of digits, "8040" or "4040"
+    std::string spacer;         ///< +5 feed spacer code: "28", "31", "34", "34-LD"
+    std::string reserved;       ///< +6 kept, used nowhere
+    std::string performanceKey; ///< +7 designation of the model fits that apply
+};
+inline constexpr std::size_t kCatalogueRecordLines = 8;
+
+/// Five design limits of one model for one feed-water type (dat/<n>.dat).
+struct ElementLimits {
+    float maxFeedFlow = 0;        ///< +1 [gpm] per vessel
+    float minConcentrateFlow = 0; ///< +2 [gpm] per vessel
+    float maxPermeateFlow = 0;    ///< +3 [gpm] of one element
+    float maxRecovery = 0;        ///< +4 [%] of one element
+    float maxFeedPressure = 0;    ///< +5 [psi]
+};
+inline constexpr std::size_t kLimitRecordLines = 6;
+
+/// The data folder: `dat` beside the executable.
+std::filesystem::path defaultDataFolder();
+std::filesystem::path catalogueFile(const std::filesystem::path &dataFolder);
+/// Limit file of a water type index 0..8.
+std::filesystem::path limitFile(const std::filesystem::path &dataFolder, int waterTypeIndex);
+
+/// Index of the first line whose whole text equals `designation`, letter case ignored.
+std::optional<std::size_t> findRecord(const std::vector<std::string> &lines,
+                                      std::string_view designation);
+
+/// Reads the catalogue record of `designation` from the lines of dat/membrane.dat.
+/// Errors name the file and the 1-based line: designation not found, file ending inside the
+/// record, a number line that does not convert.
+Result<MembraneRecord> readMembraneRecord(const TextLines &catalogue,
+                                          std::string_view designation);
+
+/// Reads the five limits of `designation` from the lines of a limit file.
+Result<ElementLimits> readElementLimits(const TextLines &limitFile, std::string_view designation);
+
+/// The size class of a pass from the `size` text of its stage-1 model: 2 for 8040, else 1.
+/// A text that is not an integer is an error.
+Result<int> sizeCodeOf(const MembraneRecord &stage1Model, const std::filesystem::path &file);
+
+/// The fixed eight-line grid rows of the selection dialog: row r holds lines 8r..8r+7 of the
+/// file, empty text where the file has no more lines.
+std::vector<std::array<std::string, kCatalogueRecordLines>>
+catalogueRows(const std::vector<std::string> &lines, std::size_t rowCount);
+
+} // namespace haldren
