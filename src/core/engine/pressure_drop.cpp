@@ -1,0 +1,42 @@
+#include "engine/pressure_drop.hpp"
+
+#include "common/single.hpp"
+
+#include <array>
+#include <cmath>
+
+namespace haldren {
+namespace {
+
+struct SpacerFactor {
+    std::string_view code;
+    double factor;
+};
+
+// clang-format off
+constexpr std::array<SpacerFactor, 4> kSpacers{{
+    {"28",    1.05},
+    {"31",    0.9919443303},
+    {"34",    0.76454552685},
+    {"34-LD", 0.73728653145},
+}};
+// clang-format on
+
+} // namespace
+
+double spacerFactor(std::string_view spacer) {
+    for (const auto &s : kSpacers)
+        if (s.code == spacer)
+            return s.factor;
+    return 1;
+}
+
+float evaluatePressureDrop(float feedFlow, int sizeCode, std::string_view spacer) {
+    const double q = std::fabs(double(feedFlow));
+    // 8-inch elements: 10^-1.761 |Q|^1.414; smaller ones: 0.1 |Q|^1.66.
+    const double base =
+        sizeCode == 2 ? std::pow(10.0, -1.761) * std::pow(q, 1.414) : 0.1 * std::pow(q, 1.66);
+    return single(base * spacerFactor(spacer));
+}
+
+} // namespace haldren
