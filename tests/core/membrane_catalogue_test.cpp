@@ -1,0 +1,163 @@
+#include "design/membrane_catalogue.hpp"
+#include "engine/permeability.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+using namespace haldren;
+
+namespace {
+
+const std::filesystem::path kShipped = std::filesystem::path(HALDREN_SOURCE_DIR) / "data" / "dat";
+
+const char *const kShippedModels[] = {"EM-101", "EM-102", "EM-114", "EM-115", "EM-116",
+                                      "EM-117", "EM-118", "EM-119", "EM-120", "EM-123",
+                                      "EM-124", "EM-129", "EM-133", "EM-134", "EM-135"};
+
+// A scratch file with the given lines, CR LF ended, removed at the end of the test.
+class ScratchFile {
+public:
+    explicit ScratchFile(const std::vector<std::string> &lines)
+        : path_(std::filesystem::temp_directory_path() /
+                (std::string("haldren-") +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                 std::to_string(++counter_) + ".dat")) {
+        std::ofstream out(path_, std::ios::binary);
+        for (const auto &l : lines)
+            out << l << "\r\n";
+    }
+    ~ScratchFile() { std::filesystem::remove(path_); }
+    TextLines read() const { return readTextLines(path_).value(); }
+    const std::filesystem::path &path() const { return path_; }
+
+private:
+    static inline int counter_ = 0;
+    std::filesystem::path path_;
+};
+
+} // namespace
+
+TEST(MembraneCatalogue, ShippedCatalogueHoldsEveryModelWithWorkingFits) {
+    const auto catalogue = readTextLines(catalogueFile(kShipped));
+    ASSERT_TRUE(catalogue.ok()) << catalogue.error().message;
+    EXPECT_EQ(catalogue->lines.size(), std::size(kShippedModels) * kCatalogueRecordLines);
+    for (const char *model : kShippedModels) {
+        const auto r = readMembraneRecord(*catalogue, model);
+        ASSERT_TRUE(r.ok()) << r.error().message;
+        EXPECT_EQ(r->model, model);
+        EXPECT_EQ(r->performanceKey, model);
+        EXPECT_TRUE(hasPermeabilityModel(r->performanceKey)) << model;
+        EXPECT_TRUE(evaluatePermeability(r->performanceKey, 100).ok()) << model;
+        EXPECT_GT(r->area, 70);
+        EXPECT_LT(r->area, 445);
+        EXPECT_TRUE(sizeCodeOf(*r, catalogue->path).ok());
+    }
+}
+
+TEST(MembraneCatalogue, EveryLimitFileCoversEveryModel) {
+    for (int n = 0; n < 9; ++n) {
+        const auto file = readTextLines(limitFile(kShipped, n));
+        ASSERT_TRUE(file.ok()) << file.error().message;
+        for (const char *model : kShippedModels) {
+            const auto l = readElementLimits(*file, model);
+            ASSERT_TRUE(l.ok()) << l.error().message;
+            EXPECT_GT(l->maxFeedFlow, l->minConcentrateFlow) << model << " in " << n;
+            EXPECT_GT(l->maxPermeateFlow, 0);
+            EXPECT_GE(l->maxRecovery, 13);
+            EXPECT_LE(l->maxRecovery, 30);
+            EXPECT_TRUE(l->maxFeedPressure == 600 || l->maxFeedPressure == 1200);
+        }
+    }
+}
+
+TEST(MembraneCatalogue, FindRecordMatchesWholeLinesIgnoringCase) {
+    const std::vector<std::string> lines{"EM-115", "9500", "em-116", "EM-1155"};
+    EXPECT_EQ(findRecord(lines, "em-115"), 0u);
+    EXPECT_EQ(findRecord(lines, "EM-116"), 2u);
+    EXPECT_EQ(findRecord(lines, "EM-1155"), 3u);
+    EXPECT_FALSE(findRecord(lines, "EM-11"));
+    EXPECT_FALSE(findRecord(lines, "EM-115 "));
+}
+
+TEST(MembraneCatalogue, RecordFieldsAndCatalogueSpelling) {
+    ScratchFile f({"EM-115", "9500", "99.6", "365", "8040", "34", "0", "EM-115"});
+    const auto r = readMembraneRecord(f.read(), "em-115");
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r->model, "EM-115"); // the catalogue's spelling, whatever the case asked
+    EXPECT_FLOAT_EQ(r->nominalFlow, 9500);
+    EXPECT_FLOAT_EQ(r->nominalRejection, 99.6f);
+    EXPECT_FLOAT_EQ(r->area, 365);
+    EXPECT_EQ(r->spacer, "34");
+    EXPECT_EQ(sizeCodeOf(*r, f.path()).value(), 2);
+}
+
+TEST(MembraneCatalogue, SizeCodeFromStageOneModel) {
+    MembraneRecord r;
+    r.model = "X";
+    for (const auto &[size, code] :
+         std::initializer_list<std::pair<const char *, int>>{{"8040", 2}, {"4040", 1}, {"2540", 1}}) {
+        r.size = size;
+        EXPECT_EQ(sizeCodeOf(r, "membrane.dat").value(), code) << size;
+    }
+    r.size = "80x40";
+    const auto bad = sizeCodeOf(r, "membrane.dat");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_NE(bad.error().message.find("80x40"), std::string::npos);
+}
+
+TEST(MembraneCatalogue, BrokenFilesAreReportedWithFileAndLine) {
+    struct Case {
+        const char *what;
+        std::vector<std::string> lines;
+        const char *designation;
+        const char *mustMention;
+    };
+    const Case catalogueCases[] = {
+        {"missing model", {"EM-115", "9500", "99.6", "365", "8040", "34", "0", "EM-115"}, "EM-999",
+         "EM-999"},
+        {"ends early", {"EM-115", "9500", "99.6", "365"}, "EM-115", "line 5"},
+        {"bad number", {"EM-115", "9500", "99,6", "365", "8040", "34", "0", "EM-115"}, "EM-115",
+         "line 3"},
+        {"lone point", {"EM-115", "9500", "99.6", ".", "8040", "34", "0", "EM-115"}, "EM-115",
+         "line 4"},
+    };
+    for (const auto &c : catalogueCases) {
+        ScratchFile f(c.lines);
+        const auto r = readMembraneRecord(f.read(), c.designation);
+        ASSERT_FALSE(r.ok()) << c.what;
+        EXPECT_NE(r.error().message.find(c.mustMention), std::string::npos)
+            << c.what << ": " << r.error().message;
+        EXPECT_NE(r.error().message.find(f.path().string()), std::string::npos) << c.what;
+    }
+    ScratchFile limits({"EM-115", "75", "12", "6", "abc", "600"});
+    const auto l = readElementLimits(limits.read(), "EM-115");
+    ASSERT_FALSE(l.ok());
+    EXPECT_NE(l.error().message.find("line 5"), std::string::npos) << l.error().message;
+}
+
+TEST(MembraneCatalogue, MissingFileIsAnErrorNamingIt) {
+    const auto r = readTextLines(kShipped / "no-such.dat");
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().message.find("no-such.dat"), std::string::npos);
+}
+
+TEST(MembraneCatalogue, SelectionRowsFollowTheFixedStride) {
+    const std::vector<std::string> lines{"A", "1", "2", "3", "4", "5", "6", "A",
+                                         "B", "1", "2", "3", "4", "5", "6", "B"};
+    const auto rows = catalogueRows(lines, 37);
+    ASSERT_EQ(rows.size(), 37u);
+    EXPECT_EQ(rows[0][0], "A");
+    EXPECT_EQ(rows[1][0], "B");
+    EXPECT_EQ(rows[1][7], "B");
+    EXPECT_EQ(rows[2][0], "");
+    EXPECT_EQ(rows[36][7], "");
+}
+
+TEST(MembraneCatalogue, DataFolderSitsBesideTheExecutable) {
+    EXPECT_EQ(defaultDataFolder().filename(), "dat");
+    EXPECT_TRUE(std::filesystem::exists(catalogueFile(defaultDataFolder())))
+        << "the build copies data/dat beside the executables";
+    EXPECT_EQ(limitFile("dat", 7).filename(), "7.dat");
+}
