@@ -1,0 +1,403 @@
+#include "engine/calculation.hpp"
+
+#include "common/single.hpp"
+#include "engine/osmotic_pressure.hpp"
+#include "engine/permeability.hpp"
+#include "engine/permeate_balance.hpp"
+#include "engine/pressure_drop.hpp"
+#include "engine/recycle.hpp"
+#include "engine/solute_passage.hpp"
+
+#include <cmath>
+#include <optional>
+
+namespace haldren {
+namespace {
+
+constexpr double kInterStageLoss = 4.5;   // [psi] between stages
+constexpr double kPass1Step = 0.5;        // [psi] feed-pressure step of pass 1
+constexpr double kPass1Tolerance = 0.0005; // relative permeate error ending pass 1
+constexpr double kPass2Step = 0.1;        // [psi] feed-pressure step of pass 2
+constexpr double kPass2Tolerance = 0.0001; // start and growth of pass 2's recovery tolerance
+
+// Why a pass stopped early.
+struct Failure {
+    RunStatus status;
+    std::string message;
+};
+
+// One pass's calculation: its inputs, the values in force and its element storage.
+class PassCalculation {
+public:
+    PassCalculation(const RunInputs &in, int pass, const PassInputs &p, PassResult &out)
+        : in_(in), pass_(pass), p_(p), out_(out) {}
+
+    // Set-up from the blended feed; returns the start feed pressure [psi].
+    std::optional<Failure> setUp(const BlendedFeed &blend, const Concentrations &source) {
+        const int n = p_.stageCount;
+        out_.rawFeedFlow = p_.feedFlow;
+        out_.feedFlow = blend.feedFlow;
+        out_.permFlowTarget = p_.permeateFlow;
+        out_.recoveryTarget = p_.recovery;
+        out_.temperature = p_.temperature;
+        out_.foulingFactor = p_.foulingFactor;
+        out_.referenceTds = blend.referenceTds;
+        out_.blendedTds = blend.blendedTds;
+        out_.sourceConc = source;
+        out_.stages.assign(n, StageResult{});
+        out_.seriesElements = 0;
+        out_.activeArea = 0;
+        for (int s = 0; s < n; ++s) {
+            const StageInputs &st = p_.stages[s];
+            out_.stages[s].elements.assign(st.elementsPerVessel, ElementState{});
+            out_.seriesElements += st.elementsPerVessel;
+            out_.activeArea = single(out_.activeArea + double(st.elementTotal) * st.catalogue.area);
+        }
+        out_.temperatureFactor = single(temperatureFactor(p_.temperature));
+
+        ElementState &first = element(0, 0);
+        for (std::size_t x = 0; x < kSoluteCount; ++x)
+            first.feedConc[x] =
+                single(double(source[x]) * blend.blendedTds / blend.referenceTds);
+        first.feedTds = blend.blendedTds;
+        first.feedFlow = single(double(blend.feedFlow) / p_.stages[0].vessels);
+
+        const StageInputs &s1 = p_.stages[0];
+        const float p0sm = evaluateOsmoticPressure(first.feedConc, engineTemperature());
+        first.feedOsmotic = p0sm;
+        const double r = p_.recovery;
+        const float startOsmotic = single(p0sm * 0.8 * (1 / (1 - r) + 1) / 2);
+        const auto a = evaluatePermeability(s1.catalogue.performanceKey, startOsmotic);
+        if (!a)
+            return Failure{RunStatus::Error, a.error().message};
+
+        startRecovery_ = single(1 - std::pow(1 - r, 1.0 / out_.seriesElements));
+        for (auto &stage : out_.stages) {
+            stage.elements[0].recovery = startRecovery_;
+            stage.elements[0].cpFactor = single(std::exp(0.7 * startRecovery_));
+        }
+        meanPermeate_ = single(double(p_.permeateFlow) / p_.elementTotal);
+        const double ndp = double(meanPermeate_) * 1440 /
+                           (double(out_.temperatureFactor) * p_.foulingFactor * *a * s1.catalogue.area);
+        pressure_ = single(ndp + p0sm + s1.backPressure);
+        return std::nullopt;
+    }
+
+    // Pass-1 search: 0.5 psi steps, ends on the tolerance or the first change of direction.
+    std::optional<Failure> searchPass1() {
+        bool raised = false, lowered = false;
+        const double target = p_.permeateFlow;
+        while (!(std::fabs(target - permeateSum()) / target <= kPass1Tolerance)) {
+            if (auto f = iterate())
+                return f;
+            const double error = target - permeateSum();
+            if (error > 0) {
+                pressure_ = single(pressure_ + kPass1Step);
+                raised = true;
+            } else {
+                pressure_ = single(pressure_ - kPass1Step);
+                lowered = true;
+            }
+            if (raised && lowered)
+                break;
+            mixPermeate();
+        }
+        finishSearch();
+        return std::nullopt;
+    }
+
+    // Pass-2 search: 0.1 psi steps on recovery; the tolerance widens on every overshoot.
+    std::optional<Failure> searchPass2() {
+        double tolerance = kPass2Tolerance;
+        const double target = p_.recovery;
+        out_.computedRecovery = 0;
+        while (!(std::fabs(out_.computedRecovery / target - 1) <= tolerance)) {
+            if (auto f = iterate())
+                return f;
+            out_.computedRecovery = single(permeateSum() / double(p_.feedFlow));
+            bool overshoot = false;
+            if (double(out_.computedRecovery) - target > 0) {
+                pressure_ = single(pressure_ - kPass2Step);
+                overshoot = true;
+            } else {
+                pressure_ = single(pressure_ + kPass2Step);
+            }
+            mixPermeate();
+            if (overshoot)
+                tolerance += kPass2Tolerance;
+        }
+        finishSearch();
+        return std::nullopt;
+    }
+
+    // Final concentrate from the mass balance of the pass.
+    void finalConcentrate(double flowIn) {
+        const ElementState &first = element(0, 0);
+        const double qp = p_.permeateFlow;
+        for (std::size_t x = 0; x < kSoluteCount; ++x)
+            out_.concConc[x] =
+                single((flowIn * first.feedConc[x] - qp * out_.permConc[x]) / (flowIn - qp));
+        out_.concTds = tdsOf(out_.concConc);
+    }
+
+    // Design-limit flags of every stage of the pass.
+    void checkLimits() {
+        for (int s = 0; s < p_.stageCount; ++s) {
+            const ElementLimits &l = p_.stages[s].catalogue.limits;
+            StageWarnings &w = out_.warnings[s];
+            for (const ElementState &e : out_.stages[s].elements) {
+                w[0] |= e.feedFlow > l.maxFeedFlow;
+                w[1] |= !(e.concFlow >= l.minConcentrateFlow);
+                w[2] |= e.permFlow > l.maxPermeateFlow;
+                w[3] |= !(single(double(l.maxRecovery) / 100) >= e.recovery);
+                w[4] |= e.feedPressure > l.maxFeedPressure;
+            }
+        }
+    }
+
+    // Electric power of the high-pressure pump and the boosters.
+    void pumpPower() {
+        double h = double(out_.feedFlow) * out_.feedPressure;
+        for (int s = 1; s < p_.stageCount; ++s)
+            h += double(p_.stages[s].vessels) * out_.stages[s].elements[0].feedFlow *
+                 p_.stages[s].boosterPressure;
+        out_.powerKw = single(h / 1714 * 0.7457 / (double(in_.pumpEfficiency) / 100));
+    }
+
+private:
+    ElementState &element(int stage, int position) {
+        return out_.stages[stage].elements[position];
+    }
+
+    // Solute passage fits and osmotic pressure take the pass-1 temperature in both passes.
+    float engineTemperature() const { return in_.passes[0].temperature; }
+
+    double permeateSum() const {
+        double sum = 0;
+        for (const auto &s : out_.stages)
+            sum += s.permFlow;
+        return sum;
+    }
+
+    // One iteration: every element in flow order, then the stage sums.
+    std::optional<Failure> iterate() {
+        if (++out_.iterations > kMaxSearchIterations)
+            return Failure{RunStatus::Error,
+                           "The feed pressure of pass " + std::to_string(pass_ + 1) +
+                               " was not found within " + std::to_string(kMaxSearchIterations) +
+                               " iterations; please check the design inputs."};
+        const bool firstIteration = out_.iterations == 1;
+        const BalancingIon ion = chooseBalancingIon(element(0, 0).feedConc);
+        for (int s = 0; s < p_.stageCount; ++s) {
+            auto &elements = out_.stages[s].elements;
+            for (std::size_t e = 0; e < elements.size(); ++e) {
+                handOver(s, static_cast<int>(e), firstIteration);
+                if (auto f = step(s, static_cast<int>(e), ion))
+                    return f;
+            }
+        }
+        stageSums();
+        return std::nullopt;
+    }
+
+    void handOver(int s, int e, bool firstIteration) {
+        ElementState &el = element(s, e);
+        if (s == 0 && e == 0) {
+            el.feedPressure = pressure_;
+            return; // feed flow, composition and TDS stay as the set-up made them
+        }
+        if (e > 0) {
+            const ElementState &prev = element(s, e - 1);
+            el.feedPressure = single(double(prev.feedPressure) - prev.pressureDrop);
+            el.feedConc = prev.concConc;
+            el.feedTds = prev.concTds;
+            el.feedFlow = prev.concFlow;
+            if (firstIteration) {
+                el.recovery = prev.recovery;
+                el.cpFactor = prev.cpFactor;
+            }
+            return;
+        }
+        const StageResult &before = out_.stages[s - 1];
+        const ElementState &last = before.elements.back();
+        el.feedPressure = single(double(last.feedPressure) - last.pressureDrop - kInterStageLoss +
+                                 p_.stages[s].boosterPressure);
+        el.feedConc = last.concConc;
+        el.feedTds = last.concTds;
+        el.feedFlow =
+            single(double(p_.stages[s - 1].vessels) * last.concFlow / p_.stages[s].vessels);
+    }
+
+    std::optional<Failure> step(int s, int e, BalancingIon ion) {
+        const StageInputs &st = p_.stages[s];
+        const StageSlot slot{st.catalogue.performanceKey, st.catalogue.area};
+        ElementState &el = element(s, e);
+        const double temp = engineTemperature();
+        const double ph = in_.feed.rawPh;
+
+        el.pressureDrop = evaluatePressureDrop(el.feedFlow, p_.sizeCode, st.catalogue.spacer);
+        el.feedOsmotic = evaluateOsmoticPressure(el.feedConc, engineTemperature());
+
+        // Preliminary rejections: stage 1 at the mean element permeate, later stages at the
+        // permeate of the same position of the stage before (0 where it has none).
+        double preliminaryFlow = meanPermeate_;
+        if (s > 0) {
+            const auto &before = out_.stages[s - 1].elements;
+            preliminaryFlow = e < static_cast<int>(before.size()) ? before[e].permFlow : 0.0;
+        }
+        auto rej = evaluateRejections(slot.key, gpmToM3h(preliminaryFlow), temp, ph);
+        if (!rej)
+            return Failure{RunStatus::Error, rej.error().message};
+
+        const double rPrev = el.recovery;
+        Concentrations estimate{};
+        for (std::size_t x = 0; x < kSoluteCount; ++x) {
+            const Solute sx = static_cast<Solute>(x);
+            estimate[x] =
+                single(el.feedConc[x] * (1 - (1 - double(rej->of(sx))) * rPrev) / (1 - rPrev));
+        }
+        const float tdsEstimate = tdsOf(estimate);
+        el.avgOsmotic =
+            single(el.feedOsmotic * 0.5 * (double(tdsEstimate) / el.feedTds + 1) * el.cpFactor);
+
+        const auto a = evaluatePermeability(slot.key, el.avgOsmotic);
+        if (!a)
+            return Failure{RunStatus::Error, a.error().message};
+        const double k = double(*a) * slot.area * out_.temperatureFactor * p_.foulingFactor / 1440;
+        const double ph_ = double(el.feedPressure) - 0.5 * el.pressureDrop - st.backPressure;
+
+        double retained = 0;
+        for (std::size_t x = 0; x < kChargedCount; ++x)
+            retained += double(el.feedConc[x]) * rej->of(static_cast<Solute>(x));
+        el.permOsmotic = single(el.feedOsmotic * (1 - retained / el.feedTds));
+
+        el.permFlow = single((ph_ - el.avgOsmotic + el.permOsmotic) * k);
+        el.recovery = single(double(el.permFlow) / el.feedFlow);
+        // A negative permeate, or one that takes the whole feed, has no physical solution.
+        if (!(el.permFlow >= 0) || !(el.recovery < 1))
+            return Failure{RunStatus::AbnormalPermeate, kAbnormalPermeateMessage};
+        el.cpFactor = single(std::exp(0.7 * el.recovery));
+        el.concFlow = single(double(el.feedFlow) - el.permFlow);
+
+        rej = evaluateRejections(slot.key, gpmToM3h(el.permFlow), temp, ph);
+        if (!rej)
+            return Failure{RunStatus::Error, rej.error().message};
+        const double r = el.recovery;
+        for (std::size_t x = 0; x < kSoluteCount; ++x) {
+            const double passage = 1 - double(rej->of(static_cast<Solute>(x)));
+            el.avgConc[x] = single(((1 - passage * r) / (1 - r) + 1) * el.feedConc[x] / 2);
+        }
+        for (Solute x : {Solute::Ca, Solute::Ba, Solute::Sr, Solute::CO3, Solute::F, Solute::NO3,
+                         Solute::SiO2, Solute::B})
+            el.permConc[index(x)] =
+                single((1 - double(rej->of(x))) * el.avgConc[index(x)]);
+        balancePermeate(ion, *rej, el.avgConc, el.permConc);
+        el.permTds = tdsOf(el.permConc);
+
+        for (std::size_t x = 0; x < kSoluteCount; ++x)
+            el.concConc[x] = single((double(el.feedFlow) * el.feedConc[x] -
+                                     double(el.permFlow) * el.permConc[x]) /
+                                    el.concFlow);
+        el.concTds = tdsOf(el.concConc);
+        return std::nullopt;
+    }
+
+    void stageSums() {
+        for (int s = 0; s < p_.stageCount; ++s) {
+            StageResult &stage = out_.stages[s];
+            const double v = p_.stages[s].vessels;
+            stage.permFlow = 0;
+            stage.permLoad = {};
+            stage.permTdsLoad = 0;
+            for (const ElementState &e : stage.elements) {
+                stage.permFlow = single(stage.permFlow + v * e.permFlow);
+                for (std::size_t x = 0; x < kSoluteCount; ++x)
+                    stage.permLoad[x] =
+                        single(stage.permLoad[x] + double(e.permFlow) * e.permConc[x] * v);
+                stage.permTdsLoad = tdsOf(stage.permLoad);
+            }
+        }
+    }
+
+    void mixPermeate() {
+        const double q = permeateSum();
+        for (std::size_t x = 0; x < kSoluteCount; ++x) {
+            double load = 0;
+            for (const auto &s : out_.stages)
+                load += s.permLoad[x];
+            out_.permConc[x] = single(load / q);
+        }
+        out_.permTds = tdsOf(out_.permConc);
+    }
+
+    // The searched pressure is stage 1, position 1's feed pressure, moved once more.
+    void finishSearch() {
+        out_.feedPressure = pressure_;
+        element(0, 0).feedPressure = pressure_;
+    }
+
+    struct StageSlot {
+        const std::string &key;
+        float area;
+    };
+
+    const RunInputs &in_;
+    int pass_;
+    const PassInputs &p_;
+    PassResult &out_;
+    float pressure_ = 0;
+    float startRecovery_ = 0;
+    float meanPermeate_ = 0;
+};
+
+RunResult stopped(RunResult r, const Failure &f) {
+    r.status = f.status;
+    r.message = f.message;
+    return r;
+}
+
+} // namespace
+
+double temperatureFactor(double t) {
+    const double inverse = 1.0 / 298 - 1 / (t + 273);
+    return t >= 25 ? std::exp(2640 * inverse) : std::exp(3020 * inverse);
+}
+
+RunResult runCalculation(const RunInputs &in) {
+    RunResult result;
+
+    // Pass 1.
+    const auto blend1 = blendPass1Feed(in, in.feed.tds);
+    if (!blend1)
+        return stopped(result, {RunStatus::Error, blend1.error().message});
+    PassResult pass1;
+    PassCalculation calc1(in, 0, in.passes[0], pass1);
+    if (auto f = calc1.setUp(*blend1, in.feed.conc))
+        return stopped(result, *f);
+    if (auto f = calc1.searchPass1())
+        return stopped(result, *f);
+    calc1.finalConcentrate(pass1.feedFlow);
+    calc1.checkLimits();
+    calc1.pumpPower();
+    result.passes.push_back(std::move(pass1));
+    if (in.passCount < 2)
+        return result;
+
+    // Pass 2 treats the mixed permeate of pass 1.
+    const PassResult &p1 = result.passes[0];
+    const auto blend2 = blendPass2Feed(in, p1.permTds);
+    if (!blend2)
+        return stopped(result, {RunStatus::Error, blend2.error().message});
+    PassResult pass2;
+    PassCalculation calc2(in, 1, in.passes[1], pass2);
+    if (auto f = calc2.setUp(*blend2, p1.permConc))
+        return stopped(result, *f);
+    if (auto f = calc2.searchPass2())
+        return stopped(result, *f);
+    calc2.finalConcentrate(pass2.rawFeedFlow);
+    calc2.checkLimits();
+    result.passes.push_back(std::move(pass2));
+    return result;
+}
+
+} // namespace haldren

@@ -1,0 +1,181 @@
+#include "engine/run_inputs.hpp"
+
+#include "common/number_text.hpp"
+#include "common/single.hpp"
+#include "design/field_names.hpp"
+#include "engine/permeability.hpp"
+#include "engine/solute_passage.hpp"
+
+namespace haldren {
+namespace {
+
+namespace fn = field_names;
+
+Error notANumber(std::string_view field, const std::string &text) {
+    return Error{ConversionError{std::string(field), text}.message()};
+}
+
+Result<float> number(std::string_view field, const std::string &text) {
+    const auto v = parseNumber(text);
+    if (!v)
+        return notANumber(field, text);
+    return single(*v);
+}
+
+Result<int> integer(std::string_view field, const std::string &text) {
+    const auto v = parseInteger(text);
+    if (!v)
+        return Error{"'" + text + "' is not a whole number (" + std::string(field) + ")"};
+    return static_cast<int>(*v);
+}
+
+// Reads the stage count of a pass, kept within 1..4.
+Result<int> stageCountOf(const DesignPageTexts &page, int pass) {
+    const auto n = integer(fn::kStageCount[pass], page.passes[pass].stageCount);
+    if (!n)
+        return n;
+    if (*n < 1 || *n > kMaxStages)
+        return Error{"The stage count of pass " + std::to_string(pass + 1) + " must be 1 to 4 (" +
+                     std::string(fn::kStageCount[pass]) + ")"};
+    return n;
+}
+
+} // namespace
+
+Result<bool> loadStageCatalogueValues(DesignPageTexts &page, int pass, int waterType,
+                                      const std::filesystem::path &dataFolder) {
+    const auto stages = stageCountOf(page, pass);
+    if (!stages)
+        return stages.error();
+    const auto catalogue = readTextLines(catalogueFile(dataFolder));
+    if (!catalogue)
+        return catalogue.error();
+    const int limitType = pass == 0 ? waterType : 0;
+    const auto limits = readTextLines(limitFile(dataFolder, limitType));
+    if (!limits)
+        return limits.error();
+
+    // Check every stage before writing any slot, so a missing model changes nothing.
+    std::array<StageCatalogueSlot, kMaxStages> slots = page.passes[pass].catalogue;
+    for (int s = 0; s < *stages; ++s) {
+        const std::string &model = page.passes[pass].stages[s].model;
+        const auto record = readMembraneRecord(*catalogue, model);
+        if (!record)
+            return record.error();
+        const auto limit = readElementLimits(*limits, model);
+        if (!limit)
+            return limit.error();
+        if (!hasRejectionModel(record->performanceKey) ||
+            !hasPermeabilityModel(record->performanceKey))
+            return Error{"Membrane model \"" + model + "\" (" + catalogueFile(dataFolder).string() +
+                         ") names the performance data \"" + record->performanceKey +
+                         "\", which this program does not hold"};
+        StageCatalogueSlot &slot = slots[s];
+        slot.nominalRejection = single(double(record->nominalRejection) / 100);
+        slot.area = record->area;
+        slot.size = record->size;
+        slot.performanceKey = record->performanceKey;
+        slot.spacer = record->spacer;
+        slot.limits = *limit;
+    }
+    page.passes[pass].catalogue = slots;
+    return true;
+}
+
+Result<RunInputs> readRunInputs(const DesignPageTexts &page, int waterType,
+                                const EngineFeed &feed) {
+    RunInputs in;
+    in.passCount = page.passCount == "2" ? 2 : 1;
+    in.unitSet = page.unitSet;
+    in.waterType = waterType;
+    in.feed = feed;
+    const auto flow = [&](std::string_view field, const std::string &text) -> Result<float> {
+        const auto v = number(field, text);
+        if (!v)
+            return v;
+        return single(flowToGpm(page.unitSet, *v));
+    };
+    const auto pressure = [&](std::string_view field, const std::string &text) -> Result<float> {
+        const auto v = number(field, text);
+        if (!v)
+            return v;
+        return single(pressureToPsi(page.unitSet, *v));
+    };
+
+    // Both passes are read, as the page holds them; pass 2 is used only with two passes.
+    for (int p = 0; p < in.passCount; ++p) {
+        const PassTexts &pt = page.passes[p];
+        PassInputs &pi = in.passes[p];
+#define HALDREN_READ(target, expr)                                                             \
+    do {                                                                                       \
+        auto r_ = (expr);                                                                      \
+        if (!r_)                                                                               \
+            return r_.error();                                                                 \
+        target = *r_;                                                                          \
+    } while (false)
+        HALDREN_READ(pi.stageCount, stageCountOf(page, p));
+        for (int s = 0; s < kMaxStages; ++s) {
+            const StageTexts &st = pt.stages[s];
+            StageInputs &si = pi.stages[s];
+            si.model = st.model;
+            si.catalogue = pt.catalogue[s];
+            if (s >= pi.stageCount)
+                continue;
+            HALDREN_READ(si.vessels, integer(fn::kVessels[p][s], st.vessels));
+            HALDREN_READ(si.elementsPerVessel,
+                         integer(fn::kElementsPerVessel[p][s], st.elementsPerVessel));
+            HALDREN_READ(si.elementTotal, number(fn::kElementTotal[p][s], st.elementTotal));
+            HALDREN_READ(si.backPressure, pressure(fn::kBackPressure[p][s], st.backPressure));
+            if (s > 0)
+                HALDREN_READ(si.boosterPressure,
+                             pressure(fn::kBoosterPressure[p][s], st.boosterPressure));
+            if (si.vessels < 1 || si.elementsPerVessel < 1)
+                return Error{"Stage " + std::to_string(s + 1) + " of pass " +
+                             std::to_string(p + 1) +
+                             " needs at least one vessel and one element per vessel (" +
+                             std::string(fn::kVessels[p][s]) + ", " +
+                             std::string(fn::kElementsPerVessel[p][s]) + ")"};
+        }
+        HALDREN_READ(pi.elementTotal, integer(fn::kPassElementTotal[p], pt.elementTotal));
+        HALDREN_READ(pi.feedFlow, flow(fn::kFeedFlow[p], pt.feedFlow));
+        HALDREN_READ(pi.permeateFlow, flow(fn::kPermeateFlow[p], pt.permeateFlow));
+        float recoveryPercent = 0;
+        HALDREN_READ(recoveryPercent, number(fn::kRecovery[p], pt.recovery));
+        pi.recovery = single(double(recoveryPercent) / 100);
+        HALDREN_READ(pi.temperature, number(fn::kTemperature[p], pt.temperature));
+        HALDREN_READ(pi.foulingFactor, number(fn::kFoulingFactor[p], pt.foulingFactor));
+        const auto size = parseInteger(pt.catalogue[0].size);
+        if (!size)
+            return Error{"The size \"" + pt.catalogue[0].size + "\" of membrane model \"" +
+                         pt.stages[0].model + "\" is not a whole number (membrane.dat)"};
+        pi.sizeCode = *size == 8040 ? 2 : 1;
+    }
+
+    const auto loop = [&](const LoopTexts &t, std::string_view field) -> Result<LoopInputs> {
+        LoopInputs l;
+        if (!t.ticked)
+            return l;
+        const auto q = flow(field, t.flow);
+        if (!q)
+            return q.error();
+        l.flow = *q;
+        l.active = *q != 0;
+        return l;
+    };
+    HALDREN_READ(in.pass1ToPass1, loop(page.pass1ToPass1, fn::kLoop11Flow));
+    HALDREN_READ(in.pass2ToPass1, loop(page.pass2ToPass1, fn::kLoop21Flow));
+    HALDREN_READ(in.pass2ToPass2, loop(page.pass2ToPass2, fn::kLoop22Flow));
+    // The pass-2-to-pass-1 loop blends with the pass-2 flow inputs whatever the pass count.
+    if (in.passCount == 1 && in.pass2ToPass1.active) {
+        const PassTexts &pt = page.passes[1];
+        HALDREN_READ(in.passes[1].feedFlow, flow(fn::kFeedFlow[1], pt.feedFlow));
+        float recoveryPercent = 0;
+        HALDREN_READ(recoveryPercent, number(fn::kRecovery[1], pt.recovery));
+        in.passes[1].recovery = single(double(recoveryPercent) / 100);
+    }
+    HALDREN_READ(in.pumpEfficiency, number(fn::kPumpEfficiency, page.pumpEfficiency));
+#undef HALDREN_READ
+    return in;
+}
+
+} // namespace haldren

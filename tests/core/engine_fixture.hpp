@@ -1,0 +1,52 @@
+#pragma once
+
+#include "design/design_page.hpp"
+#include "engine/calculation.hpp"
+
+#include <filesystem>
+
+namespace haldren::testing {
+
+inline const std::filesystem::path kDataFolder =
+    std::filesystem::path(HALDREN_SOURCE_DIR) / "data" / "dat";
+
+/// A brackish well water of about 1,500 mg/L (balanced, pH 7.6).
+inline EngineFeed brackishFeed() {
+    EngineFeed f;
+    auto &c = f.conc;
+    c[index(Solute::Na)] = 350;
+    c[index(Solute::Ca)] = 80;
+    c[index(Solute::Mg)] = 25;
+    c[index(Solute::K)] = 10;
+    c[index(Solute::Sr)] = 1;
+    c[index(Solute::Cl)] = 520;
+    c[index(Solute::HCO3)] = 220;
+    c[index(Solute::NO3)] = 10;
+    c[index(Solute::SO4)] = 220;
+    c[index(Solute::F)] = 0.5f;
+    c[index(Solute::B)] = 0.3f;
+    c[index(Solute::SiO2)] = 18;
+    f.tds = tdsOf(c);
+    f.rawPh = 7.6f;
+    return f;
+}
+
+/// Pass 1: a 2:1 array of six-element EM-115 vessels, 75 % recovery, in gpm and psi.
+inline DesignPageTexts brackishDesign() {
+    DesignPageTexts d;
+    PassTexts &p = d.passes[0];
+    p.stageCount = "2";
+    p.stages[0].vessels = "2";
+    p.stages[0].elementsPerVessel = "6";
+    p.stages[0].elementTotal = "12";
+    p.stages[1].vessels = "1";
+    p.stages[1].elementsPerVessel = "6";
+    p.stages[1].elementTotal = "6";
+    p.elementTotal = "18";
+    p.feedFlow = "60";
+    p.recovery = "75";
+    p.permeateFlow = "45";
+    return d;
+}
+
+} // namespace haldren::testing
