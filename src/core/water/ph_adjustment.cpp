@@ -1,0 +1,70 @@
+#include "water/ph_adjustment.hpp"
+
+#include "common/single.hpp"
+
+#include <cmath>
+
+namespace haldren {
+
+std::optional<DosingChemical> dosingChemicalOfItem(std::string_view item) {
+    for (int i = 0; i < kDosingChemicalCount; ++i)
+        if (kDosingChemicals[i].item == item)
+            return static_cast<DosingChemical>(i);
+    return std::nullopt;
+}
+
+double dosingDose(const ScalingStream &feed, DosingChemical chemical, double targetPh) {
+    const DosingChemicalInfo &c = info(chemical);
+    const double r = std::pow(10.0, targetPh - double(feed.ph));
+    const double q = std::pow(10.0, targetPh - 6.3);
+    return c.direction * (1 - r) * double(feed[Solute::HCO3]) / (c.kC * q + c.kH);
+}
+
+void adjustPh(ScalingResult &result, std::optional<DosingChemical> chemical, float targetPh) {
+    if (chemical) {
+        const DosingChemicalInfo &c = info(*chemical);
+        const ScalingStream &feed = result.stream(ScalingColumn::Feed);
+        ScalingStream &adjusted = result.stream(ScalingColumn::AdjustedFeed);
+        const double m = dosingDose(feed, *chemical, targetPh);
+
+        const float boron = adjusted[Solute::B];
+        adjusted.concentration = feed.concentration;
+        adjusted[Solute::B] = boron;
+        adjusted.ph = targetPh;
+        adjusted[Solute::HCO3] = single(double(feed[Solute::HCO3]) - c.direction * c.kH * m);
+        adjusted.co2 = single(double(feed.co2) + c.direction * c.kC * m);
+        adjusted[c.addedIon] = single(double(feed[c.addedIon]) + m / c.molarMass * c.ionMass);
+        adjusted.tds = single(double(feed.tds) + c.tdsFactor * m);
+        result.chemicalDose[static_cast<std::size_t>(*chemical)] = single(m);
+    }
+    concentrateStream(result, result.recovery);
+    computeScalingColumns(result, ScalingColumn::AdjustedFeed, ScalingColumn::Concentrate,
+                          kDosingVariant);
+}
+
+ScalingFieldCheck checkTargetPh(std::string_view text, std::string_view textOnEntry,
+                                std::optional<DosingChemical> chemical) {
+    const std::optional<double> onEntry = parseNumber(textOnEntry);
+    const std::string restored =
+        onEntry ? fmt::zeroTwo(single(*onEntry)) : std::string(textOnEntry);
+    ScalingFieldCheck check{text.empty() ? restored : std::string(text), {}, true, {}};
+    const std::optional<double> parsed = parseNumber(check.text);
+    if (!parsed) {
+        check.error = ConversionError{"Edit9", check.text};
+        return check;
+    }
+    const float v = single(*parsed);
+    if (!chemical)
+        return check;
+    const bool acid = info(*chemical).direction > 0;
+    const bool wrongSide = onEntry && (acid ? v > single(*onEntry) : v < single(*onEntry));
+    if (wrongSide) {
+        check.message = acid ? kAcidPhAboveFeedMessage : kCausticPhBelowFeedMessage;
+        check.text = restored;
+    } else if (acid ? v < 3 : v > 10) {
+        check.message = kOperationPhRangeMessage;
+    }
+    return check;
+}
+
+} // namespace haldren

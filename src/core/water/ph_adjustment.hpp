@@ -1,0 +1,70 @@
+#pragma once
+
+#include "water/scaling.hpp"
+#include "water/scaling_field_check.hpp"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace haldren {
+
+/// The items of the dosing chemical list, by index.
+enum class DosingChemical { H2SO4 = 0, HCL = 1, NaOH = 2 };
+inline constexpr int kDosingChemicalCount = 3;
+
+/// One dosing chemical. The dose m [mg/L of 100 % chemical] that brings the feed to the target
+/// pH solves HCO3_2 / CO2_2 = 10^(pH2 - 6.3) with
+///   HCO3_2 = HCO3_1 - direction kH m,  CO2_2 = CO2_1 + direction kC m,
+/// so m = direction (1 - r) HCO3_1 / (kC Q + kH) with r = 10^(pH2 - pH1), Q = 10^(pH2 - 6.3).
+/// The chemical's own ion rises by m / molarMass x ionMass; the TDS changes by tdsFactor m.
+struct DosingChemicalInfo {
+    std::string_view item; ///< text in the chemical list
+    double molarMass;      ///< [g/mol] as used for the added ion
+    double kH;             ///< [mg HCO3 per mg chemical] bicarbonate converted (acid) or formed
+    double kC;             ///< [mg CO2 per mg chemical] carbon dioxide formed (acid) or consumed
+    int direction;         ///< +1 acid, -1 base
+    Solute addedIon;       ///< the ion the chemical brings in
+    double ionMass;        ///< [g/mol] of the added ion
+    double tdsFactor;      ///< TDS change per mg/L of dose
+};
+
+// clang-format off
+inline constexpr std::array<DosingChemicalInfo, kDosingChemicalCount> kDosingChemicals{{
+    // item     M     kH    kC     dir ion           ionMass tdsFactor
+    {"H2SO4",  98,   1.02, 0.898, +1, Solute::SO4,  96,     0.102},
+    {"HCL",    36.5, 1.37, 1.205, +1, Solute::Cl,   35.5,  -0.37},
+    {"NaOH",   40,   1.25, 1.1,   -1, Solute::Na,   23,     1},
+}};
+// clang-format on
+
+constexpr const DosingChemicalInfo &info(DosingChemical c) {
+    return kDosingChemicals[static_cast<int>(c)];
+}
+
+/// The chemical whose list text is `item`, if any.
+std::optional<DosingChemical> dosingChemicalOfItem(std::string_view item);
+
+/// The dose [mg/L of 100 % chemical] that moves the Feed stream to `targetPh`.
+double dosingDose(const ScalingStream &feed, DosingChemical chemical, double targetPh);
+
+/// "Scale Calculation" of the pH adjustment, at the stored T and R. With a chemical: the dose is
+/// stored as that chemical's dose and the AdjustedFeed stream is the Feed stream moved to
+/// `targetPh` (boron left as it is). Without one (no list item selected) the AdjustedFeed stream
+/// stays as it is. Then the concentrate and columns 2..3 with the dosing variant.
+void adjustPh(ScalingResult &result, std::optional<DosingChemical> chemical, float targetPh);
+
+inline constexpr std::string_view kAcidPhAboveFeedMessage =
+    "pH value in adjusted feed cannot be higher than original feed on scaling with HCL or H2SO4";
+inline constexpr std::string_view kCausticPhBelowFeedMessage =
+    "pH value in adjusted feed cannot be lower than original feed on scaling with NaOH";
+inline constexpr std::string_view kOperationPhRangeMessage = "Continuous Operation pH Range:3~10";
+
+/// Enter in the target pH field: `text` is the field, `textOnEntry` what it held when it got the
+/// focus. An empty field, or a target on the wrong side of the value on entry, gets that value
+/// back with two decimals; a target outside 3..10 in the chemical's direction is kept with a
+/// notice. The focus always moves on.
+ScalingFieldCheck checkTargetPh(std::string_view text, std::string_view textOnEntry,
+                                std::optional<DosingChemical> chemical);
+
+} // namespace haldren

@@ -1,0 +1,184 @@
+// pH adjustment by dosing acid or caustic.
+#include "water/ph_adjustment.hpp"
+
+#include "common/number_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace haldren;
+
+namespace {
+
+constexpr ScalingColumn kFeed = ScalingColumn::Feed;
+constexpr ScalingColumn kAdjusted = ScalingColumn::AdjustedFeed;
+constexpr ScalingColumn kConcentrate = ScalingColumn::Concentrate;
+
+// Feed pH 7.5 with 100 mg/L HCO3, the feed of the worked dosing values.
+ScalingResult loadedFeed() {
+    FeedAnalysisValues a;
+    a.ph = 7.5f;
+    a.concentration[index(Solute::Na)] = 80;
+    a.concentration[index(Solute::Ca)] = 40;
+    a.concentration[index(Solute::Cl)] = 100;
+    a.concentration[index(Solute::HCO3)] = 100;
+    a.concentration[index(Solute::SO4)] = 50;
+    a.concentration[index(Solute::B)] = 0.5f;
+    a.concentration[index(Solute::SiO2)] = 10;
+    a.tds = 383.36f;
+    ScalingResult r;
+    loadFeedColumn(r, a, 25, 0.75f, BoronReading::Read);
+    return r;
+}
+
+std::string two(double v) {
+    return fmt::zeroTwo(v);
+}
+
+} // namespace
+
+TEST(PhAdjustment, ChemicalListItems) {
+    EXPECT_EQ(kDosingChemicals[0].item, "H2SO4");
+    EXPECT_EQ(kDosingChemicals[1].item, "HCL");
+    EXPECT_EQ(kDosingChemicals[2].item, "NaOH");
+    EXPECT_EQ(dosingChemicalOfItem("HCL"), DosingChemical::HCL);
+    EXPECT_FALSE(dosingChemicalOfItem("HCl"));
+}
+
+TEST(PhAdjustment, WorkedDosingExamplesToTheStatedDigits) {
+    struct Case {
+        DosingChemical chemical;
+        float target;
+        const char *dose, *hco3, *co2;
+        Solute ion;
+        const char *ionRise, *tdsChange;
+    };
+    // Feed pH 7.5, HCO3 100 mg/L, CO2 6.31 mg/L.
+    // clang-format off
+    const Case cases[] = {
+        {DosingChemical::H2SO4, 6.5f, "36.84", "62.43",  "39.39", Solute::SO4, "36.08", "3.76"},
+        {DosingChemical::HCL,   6.5f, "27.44", "62.41",  "39.38", Solute::Cl,  "26.69", "-10.15"},
+        {DosingChemical::NaOH,  8.5f, "5.13",  "106.41", "0.67",  Solute::Na,  "2.95",  "5.13"},
+    };
+    // clang-format on
+    for (const Case &c : cases) {
+        ScalingResult r = loadedFeed();
+        const ScalingStream feed = r.stream(kFeed);
+        EXPECT_EQ(two(feed.co2), "6.31");
+        adjustPh(r, c.chemical, c.target);
+        const ScalingStream &a = r.stream(kAdjusted);
+        const std::string what = std::string(info(c.chemical).item);
+        EXPECT_EQ(two(r.chemicalDose[static_cast<int>(c.chemical)]), c.dose) << what;
+        EXPECT_EQ(a.ph, c.target) << what;
+        EXPECT_EQ(two(a[Solute::HCO3]), c.hco3) << what;
+        EXPECT_EQ(two(a.co2), c.co2) << what;
+        EXPECT_EQ(two(double(a[c.ion]) - feed[c.ion]), c.ionRise) << what;
+        EXPECT_EQ(two(double(a.tds) - feed.tds), c.tdsChange) << what;
+        for (const Solute s : {Solute::Ca, Solute::K, Solute::Mg, Solute::SiO2, Solute::F})
+            EXPECT_EQ(a[s], feed[s]) << what;
+        EXPECT_EQ(a[Solute::B], 0.5f) << what << ": boron left as it was";
+    }
+}
+
+TEST(PhAdjustment, TargetEqualToFeedPhDosesNothing) {
+    for (int k = 0; k < kDosingChemicalCount; ++k) {
+        ScalingResult r = loadedFeed();
+        adjustPh(r, static_cast<DosingChemical>(k), 7.5f);
+        EXPECT_EQ(r.chemicalDose[k], 0) << k;
+        EXPECT_EQ(r.stream(kAdjusted).concentration, r.stream(kFeed).concentration) << k;
+        EXPECT_EQ(r.stream(kAdjusted).tds, r.stream(kFeed).tds) << k;
+    }
+}
+
+TEST(PhAdjustment, EachDosingKeepsTheOtherChemicalsDoses) {
+    ScalingResult r = loadedFeed();
+    r.chemicalDose = {1, 2, 3};
+    adjustPh(r, DosingChemical::HCL, 6.5f);
+    EXPECT_EQ(r.chemicalDose[0], 1);
+    EXPECT_NE(r.chemicalDose[1], 2);
+    EXPECT_EQ(r.chemicalDose[2], 3);
+}
+
+TEST(PhAdjustment, WrongSideTargetGivesANegativeDoseByTheSameFormulas) {
+    ScalingResult r = loadedFeed();
+    adjustPh(r, DosingChemical::H2SO4, 8.5f);
+    EXPECT_LT(r.chemicalDose[0], 0);
+    EXPECT_GT(r.stream(kAdjusted)[Solute::HCO3], 100);
+}
+
+TEST(PhAdjustment, ColumnsTwoAndThreeWithTheDosingVariant) {
+    ScalingResult r = loadedFeed();
+    computeScalingColumns(r, kFeed, kFeed, kPageChangeVariant);
+    const ScalingStream feedBefore = r.stream(kFeed);
+    adjustPh(r, DosingChemical::H2SO4, 6.5f);
+
+    ScalingResult expected = r;
+    concentrateStream(expected, 0.75f);
+    computeScalingColumns(expected, kAdjusted, kConcentrate, kDosingVariant);
+    for (const ScalingColumn c : {kAdjusted, kConcentrate}) {
+        EXPECT_EQ(r.stream(c).lsi, expected.stream(c).lsi);
+        EXPECT_EQ(r.stream(c).sdi, expected.stream(c).sdi);
+    }
+    EXPECT_EQ(r.stream(kConcentrate)[Solute::SO4], r.stream(kAdjusted)[Solute::SO4] * 4);
+    EXPECT_EQ(r.stream(kFeed).lsi, feedBefore.lsi) << "the feed column is not recomputed";
+}
+
+TEST(PhAdjustment, WithoutASelectedChemicalOnlyTheConcentrateAndIndicesAreRecomputed) {
+    ScalingResult r = loadedFeed();
+    adjustPh(r, DosingChemical::NaOH, 8.5f);
+    const ScalingStream adjusted = r.stream(kAdjusted);
+    const auto doses = r.chemicalDose;
+    r.recovery = 0.5f;
+    adjustPh(r, std::nullopt, 4);
+    EXPECT_EQ(r.stream(kAdjusted).concentration, adjusted.concentration);
+    EXPECT_EQ(r.stream(kAdjusted).ph, adjusted.ph);
+    EXPECT_EQ(r.chemicalDose, doses);
+    EXPECT_FLOAT_EQ(r.stream(kConcentrate)[Solute::Na], adjusted[Solute::Na] * 2);
+}
+
+TEST(PhAdjustment, TargetPhCheckOnEnter) {
+    struct Case {
+        std::optional<DosingChemical> chemical;
+        const char *text, *onEntry, *after;
+        std::string_view message;
+    };
+    const auto acid = kAcidPhAboveFeedMessage;
+    const auto caustic = kCausticPhBelowFeedMessage;
+    const auto range = kOperationPhRangeMessage;
+    // clang-format off
+    const Case cases[] = {
+        {DosingChemical::H2SO4, "8",    "7.50",  "7.50", acid},
+        {DosingChemical::H2SO4, "2.5",  "7.50",  "2.5",  range},
+        {DosingChemical::H2SO4, "3",    "7.50",  "3",    ""},
+        {DosingChemical::H2SO4, "6.5",  "7.50",  "6.5",  ""},
+        {DosingChemical::H2SO4, "",     "7.50",  "7.50", ""},
+        {DosingChemical::H2SO4, "",     "7.5",   "7.50", ""},
+        {DosingChemical::HCL,   "7.51", "7.50",  "7.50", acid},
+        {DosingChemical::HCL,   "7.5",  "7.50",  "7.5",  ""},
+        {DosingChemical::HCL,   "1",    "7.45",  "1",    range},
+        {DosingChemical::HCL,   "9",    "6.457", "6.46", acid},
+        {DosingChemical::NaOH,  "10.5", "7.50",  "10.5", range},
+        {DosingChemical::NaOH,  "10",   "7.50",  "10",   ""},
+        {DosingChemical::NaOH,  "7",    "7.50",  "7.50", caustic},
+        {DosingChemical::NaOH,  "9",    "10.25", "10.25", caustic},
+        {std::nullopt,          "13",   "7.50",  "13",   ""},
+    };
+    // clang-format on
+    for (const Case &c : cases) {
+        const ScalingFieldCheck check = checkTargetPh(c.text, c.onEntry, c.chemical);
+        const std::string what = std::string(c.text) + " over " + c.onEntry;
+        EXPECT_FALSE(check.error) << what;
+        EXPECT_EQ(check.text, c.after) << what;
+        EXPECT_EQ(check.message, c.message) << what;
+        EXPECT_TRUE(check.moveFocus) << what;
+    }
+}
+
+TEST(PhAdjustment, TargetPhThatIsNotANumberIsAConversionError) {
+    const ScalingFieldCheck check = checkTargetPh(".", "7.50", DosingChemical::H2SO4);
+    ASSERT_TRUE(check.error);
+    EXPECT_EQ(check.error->field, "Edit9");
+    EXPECT_EQ(check.text, ".");
+    EXPECT_TRUE(check.message.empty());
+}
