@@ -1,0 +1,461 @@
+#include "water/analysis_page.hpp"
+
+#include "common/single.hpp"
+
+#include <cctype>
+#include <cmath>
+#include <utility>
+
+namespace haldren {
+namespace {
+
+using Unit = ConcentrationUnit;
+constexpr std::array<Unit, 3> kUnits{Unit::MgPerLitre, Unit::PpmAsCaCO3, Unit::MeqPerLitre};
+constexpr std::size_t at(Unit u) {
+    return static_cast<std::size_t>(u);
+}
+
+/// Mass fraction of sodium in sodium chloride: a TDS taken as NaCl is split by it.
+constexpr double kNaFractionOfNaCl = 0.393235;
+/// A sum that reads exactly 0 is replaced by this text, so a shown sum is never exactly zero.
+constexpr std::string_view kZeroSumGuardText = "0.00000000000001";
+/// From this displayed imbalance [meq/L] on, individual solutes show the balance warning.
+constexpr double kBalanceWarningLimit = 0.2;
+/// Below this displayed imbalance [meq/L], "Auto Balance" leaves the analysis alone.
+constexpr double kAutoBalanceThreshold = 0.001;
+
+using Pattern = std::string (*)(double);
+
+bool isUncharged(Solute s) {
+    return s == Solute::B || s == Solute::SiO2;
+}
+
+// TDS decimals after a change in this column: one after mg/L, none after ppm or meq/L.
+Pattern tdsPatternAfter(Unit u) {
+    return u == Unit::MgPerLitre ? fmt::zeroOne : fmt::whole;
+}
+
+std::string panelFieldName(std::string_view solute, Unit u) {
+    return "Panel2 " + std::string(solute) + " " + std::string(caption(u));
+}
+
+double valueIn(const EntryTriple &t, Unit u) {
+    switch (u) {
+    case Unit::MgPerLitre:
+        return t.mgPerLitre;
+    case Unit::PpmAsCaCO3:
+        return t.ppmAsCaCO3;
+    case Unit::MeqPerLitre:
+        return t.meqPerLitre;
+    }
+    return 0;
+}
+
+// The change rules of the page's fields, run on a working copy. A write fires the written
+// field's rule when its text changes, as the window's fields do. The first text that does not
+// read as a number stops the whole cascade; the caller then discards the copy.
+class Cascade {
+public:
+    explicit Cascade(AnalysisPageTexts &page) : p_(page) {}
+
+    std::optional<ConversionError> error;
+    bool failed() const { return error.has_value(); }
+
+    std::optional<double> read(const std::string &text, std::string_view field) {
+        if (failed())
+            return std::nullopt;
+        const auto v = parseNumber(text);
+        if (!v) {
+            error = ConversionError{std::string(field), text};
+            return std::nullopt;
+        }
+        return single(*v);
+    }
+
+    void writeSolute(Solute s, Unit u, std::string text) {
+        if (failed() || p_.text(s, u) == text)
+            return;
+        p_.text(s, u) = std::move(text);
+        soluteChanged(s, u);
+    }
+
+    void writeTds(std::string text) {
+        if (failed() || p_.tds == text)
+            return;
+        p_.tds = std::move(text);
+        if (!p_.individualSolutes && !p_.tds.empty())
+            splitTdsAsNaCl();
+    }
+
+    void writeCationSum(std::string text) { writeSum(p_.cationSum, std::move(text)); }
+    void writeAnionSum(std::string text) { writeSum(p_.anionSum, std::move(text)); }
+
+    void writeBalance(std::string text) {
+        if (failed() || p_.balance == text)
+            return;
+        p_.balance = std::move(text);
+        balanceChanged();
+    }
+
+    // Sums from the meq/L texts ("0.0"), then the TDS from the mg/L texts.
+    void recomputeSumsAndTds(Pattern tdsPattern) {
+        recomputeSums();
+        recomputeTds(tdsPattern);
+    }
+
+    void recomputeSums() {
+        std::array<float, kChargedCount> meq{};
+        for (std::size_t i = 0; i < kChargedCount; ++i) {
+            const auto s = static_cast<Solute>(i);
+            const auto v =
+                read(p_.text(s, Unit::MeqPerLitre), soluteFieldName(s, Unit::MeqPerLitre));
+            if (!v)
+                return;
+            meq[i] = single(*v);
+        }
+        writeCationSum(fmt::zeroOne(cationSum(meq)));
+        writeAnionSum(fmt::zeroOne(anionSum(meq)));
+    }
+
+    void recomputeTds(Pattern tdsPattern) {
+        Concentrations mg{};
+        for (std::size_t i = 0; i < kSoluteCount; ++i) {
+            const auto s = static_cast<Solute>(i);
+            const auto v = read(p_.text(s, Unit::MgPerLitre), soluteFieldName(s, Unit::MgPerLitre));
+            if (!v)
+                return;
+            mg[i] = single(*v);
+        }
+        writeTds(tdsPattern(tdsOf(mg)));
+    }
+
+private:
+    void writeSum(std::string &sum, std::string text) {
+        if (failed() || sum == text)
+            return;
+        sum = std::move(text);
+        // Either sum changed: the balance follows from the two texts.
+        const auto c = read(p_.cationSum, kCationSumFieldName);
+        const auto a = read(p_.anionSum, kAnionSumFieldName);
+        if (!c || !a)
+            return;
+        writeBalance(fmt::zeroOne(haldren::balance(single(*c), single(*a))));
+    }
+
+    void balanceChanged() {
+        // Zero guard: a sum that reads exactly 0 is replaced by a tiny non-zero text.
+        if (const auto c = read(p_.cationSum, kCationSumFieldName); c && *c == 0)
+            writeCationSum(std::string(kZeroSumGuardText));
+        if (const auto a = read(p_.anionSum, kAnionSumFieldName); a && *a == 0)
+            writeAnionSum(std::string(kZeroSumGuardText));
+        const auto b = read(p_.balance, kBalanceFieldName);
+        if (!b)
+            return;
+        if (std::fabs(*b) < kBalanceWarningLimit) {
+            p_.memo = kNoMessageText;
+            p_.memoVisible = false;
+        } else if (p_.individualSolutes) {
+            p_.memo = kBalanceWarningText;
+            p_.memoVisible = true;
+        }
+        // An imbalance in TDS-only mode leaves the message as it was.
+    }
+
+    void soluteChanged(Solute s, Unit u) {
+        // In TDS-only mode the solute fields lie hidden under the split panel and keep their
+        // texts for the return to individual solutes.
+        if (!p_.individualSolutes)
+            return;
+        if (isUncharged(s)) {
+            traceChanged(s);
+            return;
+        }
+        if (u != p_.entryUnit) {
+            recomputeSumsAndTds(tdsPatternAfter(u));
+            return;
+        }
+        const std::string &typed = p_.text(s, u);
+        if (typed.empty()) {
+            writeSolute(s, u, std::string(kEmptySoluteText));
+            return;
+        }
+        const auto v = read(typed, soluteFieldName(s, u));
+        if (!v)
+            return;
+        const EntryTriple triple = convertEntry(s, u, *v);
+        for (const Unit sister : kUnits)
+            if (sister != u)
+                writeSolute(s, sister, fmt::dotTwo(std::fabs(valueIn(triple, sister))));
+        recomputeSumsAndTds(tdsPatternAfter(u));
+    }
+
+    void traceChanged(Solute s) {
+        std::string &t = p_.text(s, Unit::MgPerLitre);
+        if (t.empty()) {
+            t = kEmptySoluteText; // reset without a further update
+            return;
+        }
+        recomputeTds(fmt::zeroTwo);
+    }
+
+    // The TDS taken as sodium chloride, shown in the panel. Each step reads back the text the
+    // step before wrote, so the panel's values are its displayed values.
+    void splitTdsAsNaCl() {
+        const SoluteInfo &na = info(Solute::Na);
+        const SoluteInfo &cl = info(Solute::Cl);
+        const auto tds = read(p_.tds, kTdsFieldName);
+        if (!tds)
+            return;
+        p_.panelNa[at(Unit::MgPerLitre)] = fmt::zeroTwo(single(*tds * kNaFractionOfNaCl));
+        const auto naMg =
+            read(p_.panelNa[at(Unit::MgPerLitre)], panelFieldName("Na", Unit::MgPerLitre));
+        if (!naMg)
+            return;
+        p_.panelNa[at(Unit::PpmAsCaCO3)] = fmt::zeroTwo(single(*naMg * na.caco3Factor));
+        p_.panelNa[at(Unit::MeqPerLitre)] = fmt::zeroTwo(single(*naMg / na.molarMass));
+        p_.panelCl[at(Unit::MgPerLitre)] = fmt::zeroTwo(single(*tds - *naMg));
+        const auto clMg =
+            read(p_.panelCl[at(Unit::MgPerLitre)], panelFieldName("Cl", Unit::MgPerLitre));
+        if (!clMg)
+            return;
+        p_.panelCl[at(Unit::PpmAsCaCO3)] = fmt::zeroTwo(single(*clMg * cl.caco3Factor));
+        p_.panelCl[at(Unit::MeqPerLitre)] = fmt::zeroTwo(single(*clMg / cl.molarMass));
+        // The sums take the panel's meq/L texts as they are.
+        writeCationSum(p_.panelNa[at(Unit::MeqPerLitre)]);
+        writeAnionSum(p_.panelCl[at(Unit::MeqPerLitre)]);
+    }
+
+    AnalysisPageTexts &p_;
+};
+
+// Runs `rule` on a copy of the page and keeps the copy only when no text failed to convert.
+// On failure the page keeps its texts except for the user's own input, which `keepInput`
+// puts back (the text typed, the box clicked): the window shows what the user did.
+template <class Rule, class KeepInput>
+PageOutcome runOnCopy(AnalysisPageTexts &page, Rule rule, KeepInput keepInput) {
+    AnalysisPageTexts work = page;
+    Cascade cascade(work);
+    PageOutcome outcome;
+    rule(cascade, work, outcome);
+    if (cascade.error) {
+        keepInput(page);
+        PageOutcome failed;
+        failed.error = std::move(cascade.error);
+        return failed;
+    }
+    page = std::move(work);
+    return outcome;
+}
+
+template <class Rule> PageOutcome runOnCopy(AnalysisPageTexts &page, Rule rule) {
+    return runOnCopy(page, rule, [](AnalysisPageTexts &) {});
+}
+
+// The leaving rule shared by temperature and pH: empty -> default; out of range -> message
+// and default. `refused` decides the range.
+template <class Refused>
+PageOutcome leaveWithLimits(AnalysisPageTexts &page, std::string AnalysisPageTexts::*field,
+                            std::string_view fieldName, std::string_view defaultText,
+                            std::string_view limitMessage, Refused refused) {
+    PageOutcome outcome;
+    std::string &text = page.*field;
+    if (text.empty()) {
+        text = defaultText;
+        return outcome;
+    }
+    const auto v = parseNumber(text);
+    if (!v) {
+        outcome.error = ConversionError{std::string(fieldName), text};
+        return outcome;
+    }
+    if (refused(single(*v))) {
+        outcome.message = std::string(limitMessage);
+        text = defaultText;
+    }
+    return outcome;
+}
+
+} // namespace
+
+AnalysisPageTexts::AnalysisPageTexts() {
+    for (UnitTexts &row : solute)
+        row = {"0.00", "0.00", "0.00"};
+    // Na and Cl hold the NaCl split of the starting TDS, converted like typed values, so the
+    // page's sums and TDS match what individual solutes show when first switched on.
+    text(Solute::Na, Unit::MgPerLitre) = "786.47";
+    text(Solute::Na, Unit::PpmAsCaCO3) = "1714.50";
+    text(Solute::Na, Unit::MeqPerLitre) = "34.19";
+    text(Solute::Cl, Unit::MgPerLitre) = "1213.53";
+    text(Solute::Cl, Unit::PpmAsCaCO3) = "1711.08";
+    text(Solute::Cl, Unit::MeqPerLitre) = "34.23";
+    for (const Solute s : {Solute::B, Solute::SiO2}) {
+        text(s, Unit::PpmAsCaCO3) = "n.a";
+        text(s, Unit::MeqPerLitre) = "n.a";
+    }
+}
+
+std::string soluteFieldName(Solute s, ConcentrationUnit u) {
+    std::string name;
+    for (const char c : info(s).label)
+        if (c != ':')
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name + std::to_string(at(u) + 1) + "_edt";
+}
+
+bool isSoluteFieldEditable(const AnalysisPageTexts &page, Solute s, ConcentrationUnit u) {
+    if (!page.individualSolutes || s == Solute::CO3)
+        return false;
+    if (isUncharged(s))
+        return u == Unit::MgPerLitre && page.entryUnit == Unit::MgPerLitre;
+    return u == page.entryUnit;
+}
+
+bool isTdsEditable(const AnalysisPageTexts &page) {
+    return !page.individualSolutes;
+}
+
+PageOutcome enterIndividualSolutes(AnalysisPageTexts &page) {
+    if (page.individualSolutes)
+        return {};
+    return runOnCopy(
+        page,
+        [](Cascade &c, AnalysisPageTexts &p, PageOutcome &) {
+            p.individualSolutes = true;
+            p.entryUnit = Unit::MgPerLitre;
+            c.recomputeSumsAndTds(fmt::whole);
+        },
+        [](AnalysisPageTexts &p) {
+            p.individualSolutes = true;
+            p.entryUnit = Unit::MgPerLitre;
+        });
+}
+
+PageOutcome enterTdsOnly(AnalysisPageTexts &page) {
+    if (!page.individualSolutes)
+        return {};
+    return runOnCopy(
+        page,
+        [](Cascade &c, AnalysisPageTexts &p, PageOutcome &out) {
+            p.individualSolutes = false;
+            const auto na =
+                c.read(p.panelNa[at(Unit::MgPerLitre)], panelFieldName("Na", Unit::MgPerLitre));
+            const auto cl =
+                c.read(p.panelCl[at(Unit::MgPerLitre)], panelFieldName("Cl", Unit::MgPerLitre));
+            if (!na || !cl)
+                return;
+            c.writeTds(fmt::zeroOne(single(*na + *cl)));
+            const auto naMeq =
+                c.read(p.panelNa[at(Unit::MeqPerLitre)], panelFieldName("Na", Unit::MeqPerLitre));
+            const auto clMeq =
+                c.read(p.panelCl[at(Unit::MeqPerLitre)], panelFieldName("Cl", Unit::MeqPerLitre));
+            if (!naMeq || !clMeq)
+                return;
+            c.writeCationSum(fmt::zeroOne(*naMeq));
+            c.writeAnionSum(fmt::zeroOne(*clMeq));
+            const auto cation = c.read(p.cationSum, kCationSumFieldName);
+            const auto anion = c.read(p.anionSum, kAnionSumFieldName);
+            if (!cation || !anion)
+                return;
+            c.writeBalance(fmt::fixed(balance(single(*cation), single(*anion)), 15, 1));
+            out.clearRunMessages = true;
+        },
+        [](AnalysisPageTexts &p) { p.individualSolutes = false; });
+}
+
+void setEntryUnit(AnalysisPageTexts &page, ConcentrationUnit unit) {
+    page.entryUnit = unit;
+}
+
+PageOutcome changeSoluteField(AnalysisPageTexts &page, Solute s, ConcentrationUnit u,
+                              std::string_view text) {
+    if (isUncharged(s))
+        return u == Unit::MgPerLitre ? changeBoronOrSilica(page, s, text) : PageOutcome{};
+    return runOnCopy(
+        page,
+        [&](Cascade &c, AnalysisPageTexts &, PageOutcome &) {
+            c.writeSolute(s, u, std::string(text));
+        },
+        [&](AnalysisPageTexts &p) { p.text(s, u) = text; });
+}
+
+PageOutcome changeBoronOrSilica(AnalysisPageTexts &page, Solute s, std::string_view text) {
+    if (!isUncharged(s))
+        return changeSoluteField(page, s, Unit::MgPerLitre, text);
+    return runOnCopy(
+        page,
+        [&](Cascade &c, AnalysisPageTexts &, PageOutcome &) {
+            c.writeSolute(s, Unit::MgPerLitre, std::string(text));
+        },
+        [&](AnalysisPageTexts &p) { p.text(s, Unit::MgPerLitre) = text; });
+}
+
+PageOutcome leaveSilica(AnalysisPageTexts &page) {
+    std::string &t = page.text(Solute::SiO2, Unit::MgPerLitre);
+    if (t.empty())
+        t = kEmptySoluteText;
+    return {};
+}
+
+PageOutcome changeTds(AnalysisPageTexts &page, std::string_view text) {
+    return runOnCopy(
+        page,
+        [&](Cascade &c, AnalysisPageTexts &, PageOutcome &) { c.writeTds(std::string(text)); },
+        [&](AnalysisPageTexts &p) { p.tds = text; });
+}
+
+PageOutcome leaveTds(AnalysisPageTexts &page) {
+    if (!page.tds.empty())
+        return {};
+    return changeTds(page, kDefaultTdsText);
+}
+
+PageOutcome autoBalance(AnalysisPageTexts &page) {
+    if (!page.individualSolutes)
+        return {};
+    return runOnCopy(page, [](Cascade &c, AnalysisPageTexts &p, PageOutcome &) {
+        const auto b = c.read(p.balance, kBalanceFieldName);
+        if (!b || std::fabs(*b) <= kAutoBalanceThreshold)
+            return;
+        // The missing charge is made up with the counter-ion of table salt: Cl for excess
+        // cations, Na for excess anions, |b| meq/L at the ion's rounded mass per equivalent.
+        const Solute ion = *b > 0 ? Solute::Cl : Solute::Na;
+        const SoluteInfo &si = info(ion);
+        const std::string mgName = soluteFieldName(ion, Unit::MgPerLitre);
+        const auto mg = c.read(p.text(ion, Unit::MgPerLitre), mgName);
+        if (!mg)
+            return;
+        const double added = std::fabs(*b) * si.ionicMolarMass / std::abs(si.charge);
+        c.writeSolute(ion, Unit::MgPerLitre, fmt::zeroTwo(single(*mg + added)));
+        const auto newMg = c.read(p.text(ion, Unit::MgPerLitre), mgName);
+        if (!newMg)
+            return;
+        c.writeSolute(ion, Unit::PpmAsCaCO3, fmt::zeroTwo(single(*newMg * si.caco3Factor)));
+        c.writeSolute(ion, Unit::MeqPerLitre, fmt::zeroTwo(single(*newMg / si.molarMass)));
+        c.recomputeSumsAndTds(fmt::zeroOne);
+    });
+}
+
+PageOutcome changeTemperature(AnalysisPageTexts &page, std::string_view text) {
+    PageOutcome outcome;
+    if (page.temperature != text) {
+        page.temperature = text;
+        outcome.copyTemperature = true;
+    }
+    return outcome;
+}
+
+PageOutcome leaveTemperature(AnalysisPageTexts &page, LeaveBy how) {
+    const std::string before = page.temperature;
+    PageOutcome outcome = leaveWithLimits(
+        page, &AnalysisPageTexts::temperature, kTemperatureFieldName, kDefaultTemperatureText,
+        kTemperatureLimitMessage, [](double t) { return t <= 0 || t > 40; });
+    outcome.copyTemperature = outcome.ok() && (page.temperature != before || how == LeaveBy::Enter);
+    return outcome;
+}
+
+PageOutcome leavePh(AnalysisPageTexts &page) {
+    return leaveWithLimits(page, &AnalysisPageTexts::ph, kPhFieldName, kDefaultPhText,
+                           kPhLimitMessage, [](double ph) { return ph < 0 || ph > 14; });
+}
+
+} // namespace haldren
