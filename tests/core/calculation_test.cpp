@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace haldren;
 using namespace haldren::testing;
 
@@ -39,4 +41,163 @@ TEST(Calculation, BrackishArrayIsPlausible) {
     const double in_ = p.feedFlow * p.blendedTds;
     const double out = p.permFlowTarget * p.permTds + (p.feedFlow - p.permFlowTarget) * p.concTds;
     EXPECT_NEAR(out / in_, 1.0, 0.01);
+}
+
+TEST(Calculation, TemperatureFactorAndStartValues) {
+    EXPECT_DOUBLE_EQ(temperatureFactor(25), 1.0);
+    EXPECT_NEAR(temperatureFactor(15), 0.7034, 0.00005);
+    EXPECT_NEAR(temperatureFactor(35), 1.3333, 0.00005);
+    const double l = startRecovery(0.75, 6);
+    EXPECT_NEAR(l, 0.2063, 0.00005);
+    EXPECT_NEAR(std::exp(0.7 * l), 1.1554, 0.00005);
+    EXPECT_DOUBLE_EQ(startRecovery(0.4, 1), 0.4);
+}
+
+TEST(Calculation, StageTransitionAndHandOvers) {
+    const auto in = inputsFor(brackishDesign(), brackishFeed());
+    const RunResult r = runCalculation(in);
+    ASSERT_EQ(r.status, RunStatus::Ok) << r.message;
+    const auto &s1 = r.passes[0].stages[0].elements;
+    const auto &s2 = r.passes[0].stages[1].elements;
+    // Two vessels hand their whole concentrate to one vessel, 4.5 psi lower, no booster.
+    EXPECT_FLOAT_EQ(s2[0].feedFlow, 2 * s1.back().concFlow);
+    EXPECT_FLOAT_EQ(s2[0].feedPressure, s1.back().feedPressure - s1.back().pressureDrop - 4.5f);
+    EXPECT_EQ(s2[0].feedConc, s1.back().concConc);
+    for (std::size_t e = 1; e < s1.size(); ++e) {
+        EXPECT_FLOAT_EQ(s1[e].feedFlow, s1[e - 1].concFlow);
+        EXPECT_EQ(s1[e].feedConc, s1[e - 1].concConc);
+    }
+    // Along a vessel the concentration rises and the element permeate falls.
+    for (std::size_t e = 1; e < s1.size(); ++e) {
+        EXPECT_GT(s1[e].feedTds, s1[e - 1].feedTds);
+        EXPECT_LT(s1[e].permFlow, s1[e - 1].permFlow);
+    }
+}
+
+TEST(Calculation, SearchEndsWithinHalfAPsiOfTheTarget) {
+    const auto in = inputsFor(brackishDesign(), brackishFeed());
+    const RunResult r = runCalculation(in);
+    ASSERT_EQ(r.status, RunStatus::Ok);
+    const PassResult &p = r.passes[0];
+    double perm = 0;
+    for (const auto &s : p.stages)
+        perm += s.permFlow;
+    const double error = std::fabs(perm - p.permFlowTarget) / p.permFlowTarget;
+    // Either within tolerance, or stopped at the first change of direction; P has moved
+    // once more past the last computed iteration, which stage 1 position 1 holds.
+    const float computedP = p.stages[0].elements[1].feedPressure +
+                            p.stages[0].elements[0].pressureDrop;
+    EXPECT_NEAR(std::fabs(p.feedPressure - computedP), 0.5, 1e-3);
+    EXPECT_EQ(p.stages[0].elements[0].feedPressure, p.feedPressure);
+    EXPECT_LT(error, 0.02);
+    EXPECT_GE(p.iterations, 1);
+}
+
+TEST(Calculation, CarbonatePassesUnchanged) {
+    EngineFeed feed = brackishFeed();
+    feed.conc[index(Solute::CO3)] = 3;
+    feed.tds = tdsOf(feed.conc);
+    const RunResult r = runCalculation(inputsFor(brackishDesign(), feed));
+    ASSERT_EQ(r.status, RunStatus::Ok);
+    for (const auto &s : r.passes[0].stages)
+        for (const auto &e : s.elements) {
+            EXPECT_FLOAT_EQ(e.permConc[index(Solute::CO3)], e.feedConc[index(Solute::CO3)]);
+            EXPECT_FLOAT_EQ(e.concConc[index(Solute::CO3)], e.feedConc[index(Solute::CO3)]);
+        }
+}
+
+TEST(Calculation, FewerStagesLeaveNoOldValues) {
+    DesignPageTexts d = brackishDesign();
+    const RunResult two = runCalculation(inputsFor(d, brackishFeed()));
+    ASSERT_EQ(two.passes[0].stages.size(), 2u);
+    d.passes[0].stageCount = "1";
+    d.passes[0].elementTotal = "12";
+    d.passes[0].permeateFlow = "30";
+    d.passes[0].recovery = "50";
+    const RunResult one = runCalculation(inputsFor(d, brackishFeed()));
+    ASSERT_EQ(one.status, RunStatus::Ok) << one.message;
+    EXPECT_EQ(one.passes[0].stages.size(), 1u);
+    EXPECT_FALSE(one.passes[0].warnings[1][0] || one.passes[0].warnings[1][4]);
+}
+
+TEST(Calculation, WarmerWaterNeedsLessPressureAndPassesMoreSalt) {
+    DesignPageTexts cold = brackishDesign(), warm = brackishDesign();
+    cold.passes[0].temperature = "15";
+    warm.passes[0].temperature = "30";
+    const RunResult c = runCalculation(inputsFor(cold, brackishFeed()));
+    const RunResult w = runCalculation(inputsFor(warm, brackishFeed()));
+    ASSERT_EQ(c.status, RunStatus::Ok);
+    ASSERT_EQ(w.status, RunStatus::Ok);
+    EXPECT_GT(c.passes[0].feedPressure, w.passes[0].feedPressure);
+    EXPECT_LT(c.passes[0].permTds, w.passes[0].permTds);
+}
+
+TEST(Calculation, UnreachableTargetEndsWithTheAbnormalPermeateMessage) {
+    // Twelve elements in series asked for 90 % recovery: the pressure the first elements need
+    // leaves the tail with negative driving pressure.
+    DesignPageTexts d = brackishDesign();
+    d.passes[0].stageCount = "1";
+    d.passes[0].stages[0].vessels = "1";
+    d.passes[0].stages[0].elementsPerVessel = "12";
+    d.passes[0].stages[0].elementTotal = "12";
+    d.passes[0].elementTotal = "12";
+    d.passes[0].feedFlow = "40";
+    d.passes[0].recovery = "95";
+    d.passes[0].permeateFlow = "38";
+    const RunResult r = runCalculation(inputsFor(d, brackishFeed()));
+    EXPECT_EQ(r.status, RunStatus::AbnormalPermeate);
+    EXPECT_EQ(r.message, kAbnormalPermeateMessage);
+    EXPECT_TRUE(r.passes.empty());
+}
+
+TEST(Calculation, LimitFlagsAreStrict) {
+    PassInputs pass;
+    pass.stageCount = 1;
+    pass.stages[0].catalogue.limits = {70, 12, 6, 20, 600};
+    PassResult result;
+    result.stages.resize(1);
+    ElementState atLimit;
+    atLimit.feedFlow = 70;
+    atLimit.concFlow = 12;
+    atLimit.permFlow = 6;
+    atLimit.recovery = 0.2f;
+    atLimit.feedPressure = 600;
+    result.stages[0].elements = {atLimit};
+    checkLimits(pass, result);
+    EXPECT_EQ(result.warnings[0], (StageWarnings{false, false, false, false, false}));
+
+    ElementState over = atLimit;
+    over.feedFlow = 70.01f;
+    over.concFlow = 11.99f;
+    over.permFlow = 6.01f;
+    over.recovery = 0.2001f;
+    over.feedPressure = 600.1f;
+    result.stages[0].elements = {atLimit, over};
+    checkLimits(pass, result);
+    EXPECT_EQ(result.warnings[0], (StageWarnings{true, true, true, true, true}));
+
+    ElementState undefined = atLimit;
+    undefined.concFlow = NAN;
+    undefined.recovery = NAN;
+    PassResult r2;
+    r2.stages.resize(1);
+    r2.stages[0].elements = {undefined};
+    checkLimits(pass, r2);
+    EXPECT_EQ(r2.warnings[0], (StageWarnings{false, true, false, true, false}));
+}
+
+TEST(Calculation, PumpPower) {
+    PassInputs pass;
+    pass.stageCount = 2;
+    pass.stages[1].vessels = 3;
+    PassResult r;
+    r.feedFlow = 100;
+    r.feedPressure = 200;
+    r.stages.resize(2);
+    r.stages[1].elements.resize(1);
+    r.stages[1].elements[0].feedFlow = 10;
+    // No booster: the same as one stage.
+    EXPECT_NEAR(pumpPowerKw(pass, r, 80), 10.8766, 0.00005);
+    pass.stages[1].boosterPressure = 50;
+    EXPECT_NEAR(pumpPowerKw(pass, r, 80), (20000.0 + 3 * 10 * 50) / 1714 * 0.7457 / 0.8, 1e-4);
 }

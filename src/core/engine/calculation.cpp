@@ -71,7 +71,7 @@ public:
         if (!a)
             return Failure{RunStatus::Error, a.error().message};
 
-        startRecovery_ = single(1 - std::pow(1 - r, 1.0 / out_.seriesElements));
+        startRecovery_ = single(startRecovery(r, out_.seriesElements));
         for (auto &stage : out_.stages) {
             stage.elements[0].recovery = startRecovery_;
             stage.elements[0].cpFactor = single(std::exp(0.7 * startRecovery_));
@@ -138,30 +138,6 @@ public:
             out_.concConc[x] =
                 single((flowIn * first.feedConc[x] - qp * out_.permConc[x]) / (flowIn - qp));
         out_.concTds = tdsOf(out_.concConc);
-    }
-
-    // Design-limit flags of every stage of the pass.
-    void checkLimits() {
-        for (int s = 0; s < p_.stageCount; ++s) {
-            const ElementLimits &l = p_.stages[s].catalogue.limits;
-            StageWarnings &w = out_.warnings[s];
-            for (const ElementState &e : out_.stages[s].elements) {
-                w[0] |= e.feedFlow > l.maxFeedFlow;
-                w[1] |= !(e.concFlow >= l.minConcentrateFlow);
-                w[2] |= e.permFlow > l.maxPermeateFlow;
-                w[3] |= !(single(double(l.maxRecovery) / 100) >= e.recovery);
-                w[4] |= e.feedPressure > l.maxFeedPressure;
-            }
-        }
-    }
-
-    // Electric power of the high-pressure pump and the boosters.
-    void pumpPower() {
-        double h = double(out_.feedFlow) * out_.feedPressure;
-        for (int s = 1; s < p_.stageCount; ++s)
-            h += double(p_.stages[s].vessels) * out_.stages[s].elements[0].feedFlow *
-                 p_.stages[s].boosterPressure;
-        out_.powerKw = single(h / 1714 * 0.7457 / (double(in_.pumpEfficiency) / 100));
     }
 
 private:
@@ -358,6 +334,33 @@ RunResult stopped(RunResult r, const Failure &f) {
 
 } // namespace
 
+double startRecovery(double passRecovery, int seriesElements) {
+    return 1 - std::pow(1 - passRecovery, 1.0 / seriesElements);
+}
+
+void checkLimits(const PassInputs &pass, PassResult &result) {
+    for (int s = 0; s < pass.stageCount && s < static_cast<int>(result.stages.size()); ++s) {
+        const ElementLimits &l = pass.stages[s].catalogue.limits;
+        StageWarnings &w = result.warnings[s];
+        for (const ElementState &e : result.stages[s].elements) {
+            w[0] |= e.feedFlow > l.maxFeedFlow;
+            w[1] |= !(e.concFlow >= l.minConcentrateFlow);
+            w[2] |= e.permFlow > l.maxPermeateFlow;
+            w[3] |= !(single(double(l.maxRecovery) / 100) >= e.recovery);
+            w[4] |= e.feedPressure > l.maxFeedPressure;
+        }
+    }
+}
+
+float pumpPowerKw(const PassInputs &pass, const PassResult &result, double efficiencyPercent) {
+    // gpm x psi / 1714 is horsepower; 0.7457 kW per horsepower.
+    double h = double(result.feedFlow) * result.feedPressure;
+    for (int s = 1; s < pass.stageCount && s < static_cast<int>(result.stages.size()); ++s)
+        h += double(pass.stages[s].vessels) * result.stages[s].elements[0].feedFlow *
+             pass.stages[s].boosterPressure;
+    return single(h / 1714 * 0.7457 / (efficiencyPercent / 100));
+}
+
 double temperatureFactor(double t) {
     const double inverse = 1.0 / 298 - 1 / (t + 273);
     return t >= 25 ? std::exp(2640 * inverse) : std::exp(3020 * inverse);
@@ -377,8 +380,8 @@ RunResult runCalculation(const RunInputs &in) {
     if (auto f = calc1.searchPass1())
         return stopped(result, *f);
     calc1.finalConcentrate(pass1.feedFlow);
-    calc1.checkLimits();
-    calc1.pumpPower();
+    checkLimits(in.passes[0], pass1);
+    pass1.powerKw = pumpPowerKw(in.passes[0], pass1, in.pumpEfficiency);
     result.passes.push_back(std::move(pass1));
     if (in.passCount < 2)
         return result;
@@ -395,7 +398,7 @@ RunResult runCalculation(const RunInputs &in) {
     if (auto f = calc2.searchPass2())
         return stopped(result, *f);
     calc2.finalConcentrate(pass2.rawFeedFlow);
-    calc2.checkLimits();
+    checkLimits(in.passes[1], pass2);
     result.passes.push_back(std::move(pass2));
     return result;
 }

@@ -86,6 +86,17 @@ RunResult runCalculation(const RunInputs &in);
 /// Temperature correction factor of the water permeability at `temperature` [deg C].
 double temperatureFactor(double temperature);
 
+/// Recovery every element starts from: 1 - (1 - R)^(1 / elements in series).
+double startRecovery(double passRecovery, int seriesElements);
+
+/// Sets the design-limit flags of every stage of a computed pass; comparisons are strict, and
+/// a value that is not a number raises the concentrate-flow and recovery flags.
+void checkLimits(const PassInputs &pass, PassResult &result);
+
+/// Electric power [kW] of the high-pressure pump and the boosters of a computed pass at pump
+/// efficiency `efficiencyPercent`.
+float pumpPowerKw(const PassInputs &pass, const PassResult &result, double efficiencyPercent);
+
 /// Engine flow [gpm] as the solute passage fits take it [m3/h].
 constexpr double gpmToM3h(double gpm) { return gpm * 3.785 * 60 / 1000; }
 

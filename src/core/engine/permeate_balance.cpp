@@ -26,17 +26,20 @@ BalancingIon chooseBalancingIon(const Concentrations &f) {
     const double na = f[index(Solute::Na)], mg = f[index(Solute::Mg)], k = f[index(Solute::K)],
                  nh4 = f[index(Solute::NH4)], cl = f[index(Solute::Cl)],
                  hco3 = f[index(Solute::HCO3)], so4 = f[index(Solute::SO4)];
-    if (cl > 0.001 && 3 * cl >= hco3 && 4 * cl > so4)
+    // The threshold is compared as a stored single value: a feed of exactly 0.001 mg/L
+    // chloride takes neither the chloride rules nor the chloride-free ones.
+    const double trace = 0.001f;
+    if (cl > trace && 3 * cl >= hco3 && 4 * cl > so4)
         return BalancingIon::Cl;
-    if (cl > 0.001 && 3 * cl < hco3 && 4 * cl >= so4)
+    if (cl > trace && 3 * cl < hco3 && 4 * cl >= so4)
         return BalancingIon::HCO3;
-    if (cl > 0.001 && 3 * cl >= hco3 && nh4 > na && 4 * cl < so4)
+    if (cl > trace && 3 * cl >= hco3 && nh4 > na && 4 * cl < so4)
         return BalancingIon::NH4FromChloride;
-    if (cl < 0.001 && nh4 > na && nh4 > k && nh4 > mg)
+    if (cl < trace && nh4 > na && nh4 > k && nh4 > mg)
         return BalancingIon::NH4;
-    if (cl < 0.001 && na > nh4 && na > k && na > mg)
+    if (cl < trace && na > nh4 && na > k && na > mg)
         return BalancingIon::Na;
-    if (cl < 0.001 && mg > nh4 && mg > k && mg > na)
+    if (cl < trace && mg > nh4 && mg > k && mg > na)
         return BalancingIon::Mg;
     return BalancingIon::K;
 }
