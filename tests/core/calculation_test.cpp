@@ -28,12 +28,6 @@ TEST(Calculation, BrackishArrayIsPlausible) {
     ASSERT_EQ(r.status, RunStatus::Ok) << r.message;
     ASSERT_EQ(r.passes.size(), 1u);
     const PassResult &p = r.passes[0];
-    std::printf("P=%.2f psi permTds=%.2f concTds=%.2f iters=%d power=%.3f\n", p.feedPressure,
-                p.permTds, p.concTds, p.iterations, p.powerKw);
-    for (const auto &s : p.stages)
-        for (const auto &e : s.elements)
-            std::printf("  q=%.3f P=%.2f dp=%.3f perm=%.4f rec=%.4f ptds=%.2f\n", e.feedFlow,
-                        e.feedPressure, e.pressureDrop, e.permFlow, e.recovery, e.permTds);
     EXPECT_GT(p.feedPressure, 100);
     EXPECT_LT(p.feedPressure, 250);
     EXPECT_LT(p.permTds, 0.05 * in.feed.tds);
