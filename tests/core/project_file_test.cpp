@@ -1,0 +1,171 @@
+#include "common/text_file.hpp"
+#include "project/project_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace haldren;
+
+namespace {
+
+ProjectFileData sample() {
+    ProjectFileData d;
+    d.projectName = "Well 4";
+    d.date = "2026-12-12";
+    d.designer = "A. Engineer";
+    d.company = "Waterworks";
+    d.balanceMessage = "Nothing";
+    d.waterType = 1;
+    d.individualSolutes = true;
+    d.tds = "1500.0";
+    d.temperature = "18";
+    d.ph = "7.6";
+    for (auto &s : d.solutes)
+        s = ".00";
+    d.solutes[0] = "350.00";
+    d.splitNa = "786.47";
+    d.splitCl = "1213.53";
+    d.scalingOption = 1;
+    d.scalingRecovery = "75";
+    d.scalingTemperature = "18";
+    d.chemical = 0;
+    d.targetPh = "6.80";
+    d.caLeakage = "0.1";
+    d.mgLeakage = "0.1";
+    for (auto &pass : d.area)
+        pass.fill(365);
+    d.area[0][1] = 400.0 / 4.923;
+    for (auto &pass : d.stages)
+        for (auto &st : pass)
+            st = {"1", "1", "1", "EM-115", "0.0", "0.0"};
+    d.stages[0][0] = {"2", "6", "12", "EM-116", "5.0", "0.0"};
+    d.passElementTotal = {"18", "1"};
+    d.unitSet = 2;
+    d.stageCount = {"2", "1"};
+    d.passCount = "1";
+    d.flows[0] = {"13.61", "75", "10.21", "14.2", "18", "0.85"};
+    d.flows[1] = {"10.21", "85", "8.678", "16.8", "25", "0.85"};
+    d.loop11 = true;
+    d.loop11Flow = "2.00";
+    d.loop21Flow = "0.0";
+    d.loop22Flow = "0.0";
+    return d;
+}
+
+std::filesystem::path scratch(const std::string &name) {
+    return std::filesystem::temp_directory_path() /
+           (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            name);
+}
+
+} // namespace
+
+TEST(ProjectFile, WritesExactly118LinesAndReadsThemBack) {
+    const auto lines = projectFileLines(sample());
+    ASSERT_EQ(lines.size(), 118u);
+    EXPECT_EQ(lines[5], "0");  // balance message hidden
+    EXPECT_EQ(lines[7], "-1"); // individual solutes
+    EXPECT_EQ(lines[11], "350.00");
+    EXPECT_EQ(lines[35], "365");
+    EXPECT_EQ(lines[37], "81.2512695510867"); // stage 2 pass 1, shortest general text
+    EXPECT_EQ(lines[43], "2");                // pass 1 stage 1 vessels
+    EXPECT_EQ(lines[46], "EM-116");
+    EXPECT_EQ(lines[75], "5.0"); // back pressure pass 1 stage 1
+    EXPECT_EQ(lines[93], "2");   // unit set
+    EXPECT_EQ(lines[112], "-1"); // pass-1 loop ticked
+    EXPECT_EQ(lines[113], "2.00");
+
+    const auto back = parseProjectFile(lines);
+    ASSERT_TRUE(back.ok()) << back.error().message;
+    EXPECT_EQ(projectFileLines(*back), lines);
+    EXPECT_FALSE(back->extraMessage);
+}
+
+TEST(ProjectFile, OptionalLine119IsKept) {
+    auto lines = projectFileLines(sample());
+    lines.push_back(" CaCO3 Saturation limits  exceeded");
+    const auto d = parseProjectFile(lines);
+    ASSERT_TRUE(d.ok());
+    EXPECT_EQ(d->extraMessage, " CaCO3 Saturation limits  exceeded");
+}
+
+TEST(ProjectFile, MalformedFilesNameTheLine) {
+    struct Case {
+        const char *what;
+        int line; // 1-based line to change, 0: cut the file
+        const char *text;
+        const char *mustMention;
+    };
+    const Case cases[] = {
+        {"ends early", 0, "", "line 118"},
+        {"water type not an index", 7, "x", "Line 7"},
+        {"water type out of range", 7, "9", "Line 7"},
+        {"box not a number", 8, "yes", "Line 8"},
+        {"TDS not a number", 9, "2000mg", "Line 9"},
+        {"area not a number", 38, "", "Line 38"},
+        {"vessels not whole", 44, "2.5", "Line 44"},
+        {"unit set out of range", 94, "4", "Line 94"},
+        {"stage count out of range", 95, "5", "Line 95"},
+        {"pass count out of range", 96, "3", "Line 96"},
+        {"lone point", 98, ".", "Line 98"},
+        {"last box", 117, "-", "Line 117"},
+    };
+    for (const auto &c : cases) {
+        auto lines = projectFileLines(sample());
+        if (c.line == 0)
+            lines.resize(117);
+        else
+            lines[c.line - 1] = c.text;
+        const auto d = parseProjectFile(lines);
+        ASSERT_FALSE(d.ok()) << c.what;
+        EXPECT_NE(d.error().message.find(c.mustMention), std::string::npos)
+            << c.what << ": " << d.error().message;
+    }
+}
+
+TEST(ProjectFile, NameRule) {
+    EXPECT_EQ(projectFileName("plant"), "plant.hdp");
+    EXPECT_EQ(projectFileName("plant.HDP"), "plant.HDP");
+    EXPECT_EQ(projectFileName("plant.hdp.bak"), "plant.hdp.bak");
+    EXPECT_EQ(projectFileName("dir/plant.Hdp"), "dir/plant.Hdp");
+}
+
+TEST(ProjectFile, SaveAndOpenOnDisk) {
+    const auto base = scratch("plant");
+    ASSERT_TRUE(saveProjectFile(base, sample()).ok());
+    auto path = base;
+    path += ".hdp";
+    const auto raw = readTextLines(path);
+    ASSERT_TRUE(raw.ok());
+    EXPECT_EQ(raw->lines.size(), 118u);
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::string first;
+        std::getline(in, first);
+        EXPECT_EQ(first, "Well 4\r"); // CR LF line ends
+    }
+    const auto opened = openProjectFile(base);
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    EXPECT_EQ(projectFileLines(*opened), projectFileLines(sample()));
+    std::filesystem::remove(path);
+
+    const auto missing = openProjectFile(scratch("nowhere"));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().message, "The File not Exist");
+}
+
+TEST(ProjectFile, FailedSaveKeepsThePreviousFile) {
+    const auto path = scratch("keep.hdp");
+    ASSERT_TRUE(saveProjectFile(path, sample()).ok());
+    // A folder where the temporary file should go makes the save fail.
+    auto blocker = path;
+    blocker += ".tmp~";
+    std::filesystem::create_directory(blocker);
+    ProjectFileData changed = sample();
+    changed.projectName = "Changed";
+    EXPECT_FALSE(saveProjectFile(path, changed).ok());
+    EXPECT_EQ(openProjectFile(path)->projectName, "Well 4");
+    std::filesystem::remove(blocker);
+    std::filesystem::remove(path);
+}
