@@ -1,0 +1,312 @@
+#include "water/scaling_page.hpp"
+
+#include "common/single.hpp"
+
+namespace haldren {
+namespace {
+
+constexpr ScalingColumn kFeed = ScalingColumn::Feed;
+constexpr ScalingColumn kAdjusted = ScalingColumn::AdjustedFeed;
+constexpr ScalingColumn kConcentrate = ScalingColumn::Concentrate;
+
+bool reloadsOnPageChange(ScalingOption o) {
+    return o == ScalingOption::NoChemicals || o == ScalingOption::Antiscalant;
+}
+
+/// A field text as a single-precision number, or the conversion error naming the field.
+std::optional<ConversionError> readField(std::string_view field, const std::string &text,
+                                         float &value) {
+    const std::optional<double> v = parseNumber(text);
+    if (!v)
+        return ConversionError{std::string(field), text};
+    value = single(*v);
+    return std::nullopt;
+}
+
+/// T from `Edit8` and R from `Edit7` / 100, both as displayed.
+struct PageConditions {
+    float temperature = 0;
+    float recovery = 0;
+};
+
+std::optional<ConversionError> readConditions(const ScalingPage &page, PageConditions &c) {
+    float percent = 0;
+    if (auto e = readField("Edit7", page.recoveryText, percent))
+        return e;
+    if (auto e = readField("Edit8", page.temperatureText, c.temperature))
+        return e;
+    c.recovery = single(double(percent) / 100);
+    return std::nullopt;
+}
+
+void writeCaptions(ScalingPage &page) {
+    for (int col = 0; col < kScalingGridColumns; ++col) {
+        // Writing a column's caption empties its value cells.
+        for (int row = 1; row < kScalingGridRows; ++row)
+            page.grid[row][col].clear();
+        page.grid[0][col] = kScalingColumnCaptions[col];
+    }
+    for (int row = 1; row < kScalingGridRows; ++row)
+        page.grid[row][0] = kScalingRowCaptions[row];
+}
+
+void writeValueCells(ScalingPage &page, ScalingColumn column, const ScalingVariant &variant) {
+    const ScalingResult &r = page.result;
+    const ScalingStream &s = r.stream(column);
+    const double values[kScalingGridRows] = {
+        0,
+        s.ph,
+        s.tds,
+        s[Solute::HCO3],
+        s[Solute::CO3],
+        s.co2,
+        s.lsi,
+        s.sdi,
+        saturationPercent(r, column, ScalingSalt::CaSO4),
+        saturationPercent(r, column, ScalingSalt::BaSO4),
+        saturationPercent(r, column, ScalingSalt::SrSO4),
+        saturationPercent(r, column, ScalingSalt::CaF2),
+        silicaPercent(r, column, variant),
+    };
+    const int col = static_cast<int>(column);
+    page.grid[1][col] = fmt::fixed3sig2(values[1]);
+    for (int row = 2; row < kScalingGridRows; ++row)
+        page.grid[row][col] = fmt::fixed8(values[row], 2);
+}
+
+void rebuildMessages(ScalingPage &page) {
+    page.messagesRed = true;
+    page.messages.clear();
+    for (const std::string_view line : scalingMessages(page.result))
+        page.messages.emplace_back(line);
+}
+
+/// Concentrate, indices of first..last, their value cells and the message list.
+void computeAndShow(ScalingPage &page, ScalingColumn first, ScalingColumn last,
+                    const ScalingVariant &variant) {
+    concentrateStream(page.result, page.result.recovery);
+    computeScalingColumns(page.result, first, last, variant);
+    for (int c = static_cast<int>(first); c <= static_cast<int>(last); ++c)
+        writeValueCells(page, static_cast<ScalingColumn>(c), variant);
+    rebuildMessages(page);
+}
+
+/// Cells of columns 2..3 and the message list after a group command computed them.
+void showAdjustedColumns(ScalingPage &page, const ScalingVariant &variant) {
+    writeValueCells(page, kAdjusted, variant);
+    writeValueCells(page, kConcentrate, variant);
+    rebuildMessages(page);
+}
+
+void setConditions(ScalingResult &r, const PageConditions &c) {
+    r.temperature = c.temperature;
+    r.recovery = c.recovery;
+}
+
+ScalingPageOutcome failed(ConversionError e) {
+    ScalingPageOutcome out;
+    out.error = std::move(e);
+    return out;
+}
+
+ScalingPageOutcome fromFieldCheck(std::string &field, ScalingFieldCheck check) {
+    ScalingPageOutcome out;
+    if (check.error)
+        return failed(std::move(*check.error));
+    field = std::move(check.text);
+    if (!check.message.empty())
+        out.message = std::move(check.message);
+    out.moveFocus = check.moveFocus;
+    return out;
+}
+
+} // namespace
+
+std::optional<ConversionError> readFeedAnalysis(const AnalysisPageTexts &texts,
+                                                FeedAnalysisValues &values) {
+    FeedAnalysisValues read;
+    if (auto e = readField(kPhFieldName, texts.ph, read.ph))
+        return e;
+    if (auto e = readField(kTdsFieldName, texts.tds, read.tds))
+        return e;
+    for (std::size_t i = 0; i < kSoluteCount; ++i) {
+        const auto s = static_cast<Solute>(i);
+        const std::string &text = texts.text(s, ConcentrationUnit::MgPerLitre);
+        if (auto e = readField(soluteFieldName(s, ConcentrationUnit::MgPerLitre), text,
+                               read.concentration[i]))
+            return e;
+    }
+    values = read;
+    return std::nullopt;
+}
+
+ScalingPageOutcome pageChanged(ScalingPage &page, const FeedAnalysisValues &analysis,
+                               bool individualSolutes, bool enteringScalingPage) {
+    ScalingPageOutcome out;
+    if (!individualSolutes) {
+        if (enteringScalingPage) {
+            out.returnToAnalysisPage = true;
+            out.message = std::string(kScalingRefusalText);
+            out.messageCaption = kScalingRefusalCaption;
+            out.markIndividualSolutesCaption = true;
+        }
+        return out;
+    }
+    if (reloadsOnPageChange(page.option)) {
+        PageConditions c;
+        if (auto e = readConditions(page, c))
+            return failed(std::move(*e));
+        loadFeedColumn(page.result, analysis, c.temperature, c.recovery,
+                       BoronReading::ReadAndFloor);
+    }
+    concentrateStream(page.result, page.result.recovery);
+    computeScalingColumns(page.result, kFeed, kConcentrate, kPageChangeVariant);
+    writeCaptions(page);
+    for (const ScalingColumn c : {kFeed, kAdjusted, kConcentrate})
+        writeValueCells(page, c, kPageChangeVariant);
+    page.permeateCo2 = page.result.stream(kConcentrate).co2;
+    rebuildMessages(page);
+    return out;
+}
+
+ScalingPageOutcome chooseScalingOption(ScalingPage &page, ScalingOption option,
+                                       const FeedAnalysisValues &analysis) {
+    page.option = option;
+    PageConditions c;
+    if (auto e = readConditions(page, c))
+        return failed(std::move(*e));
+    // The feed is loaded with its boron, so a dosed or softened feed always carries the boron
+    // of the analysis, whatever ran before.
+    loadFeedColumn(page.result, analysis, c.temperature, c.recovery, BoronReading::Read);
+
+    page.adjustPhGroupVisible = option == ScalingOption::AdjustedPh;
+    page.softeningGroupVisible = option == ScalingOption::Softening;
+    if (option == ScalingOption::AdjustedPh)
+        page.targetPhText = fmt::fixed3sig2(page.result.stream(kFeed).ph);
+    if (option != ScalingOption::Antiscalant)
+        computeAndShow(page, kAdjusted, kConcentrate, kPageChangeVariant);
+    return {};
+}
+
+ScalingPageOutcome calculateFeedWater(ScalingPage &page, const FeedAnalysisValues &analysis) {
+    PageConditions c;
+    if (auto e = readConditions(page, c))
+        return failed(std::move(*e));
+    if (reloadsOnPageChange(page.option))
+        loadFeedColumn(page.result, analysis, c.temperature, c.recovery, BoronReading::Read);
+    else
+        setConditions(page.result, c);
+    computeAndShow(page, kFeed, kConcentrate, kFeedWaterVariant);
+    return {};
+}
+
+ScalingPageOutcome calculateAdjustedPh(ScalingPage &page) {
+    PageConditions c;
+    if (auto e = readConditions(page, c))
+        return failed(std::move(*e));
+    float target = 0;
+    if (page.chemical)
+        if (auto e = readField("Edit9", page.targetPhText, target))
+            return failed(std::move(*e));
+    setConditions(page.result, c);
+    adjustPh(page.result, page.chemical, target);
+    showAdjustedColumns(page, kDosingVariant);
+    return {};
+}
+
+ScalingPageOutcome calculateSoftening(ScalingPage &page) {
+    PageConditions c;
+    if (auto e = readConditions(page, c))
+        return failed(std::move(*e));
+    float caLeakage = 0;
+    float mgLeakage = 0;
+    if (auto e = readField("Edit10", page.caLeakageText, caLeakage))
+        return failed(std::move(*e));
+    if (auto e = readField("Edit11", page.mgLeakageText, mgLeakage))
+        return failed(std::move(*e));
+    setConditions(page.result, c);
+    softenFeed(page.result, caLeakage, mgLeakage);
+    showAdjustedColumns(page, kSofteningVariant);
+    return {};
+}
+
+ScalingPageOutcome leaveRecovery(ScalingPage &page) {
+    if (page.recoveryText.empty())
+        page.recoveryText = kDefaultScalingRecoveryText;
+    float percent = 0;
+    if (auto e = readField("Edit7", page.recoveryText, percent))
+        return failed(std::move(*e));
+    ScalingPageOutcome out;
+    if (percent >= 100) {
+        out.message = std::string(kRecoveryLimitMessage);
+        page.recoveryText = kDefaultScalingRecoveryText;
+    } else {
+        out.moveFocus = true;
+    }
+    return out;
+}
+
+ScalingPageOutcome leaveScalingTemperature(ScalingPage &page) {
+    if (page.temperatureText.empty())
+        page.temperatureText = kDefaultTemperatureText;
+    float t = 0;
+    if (auto e = readField("Edit8", page.temperatureText, t))
+        return failed(std::move(*e));
+    ScalingPageOutcome out;
+    if (!(t > 0) || t > 40) {
+        out.message = std::string(kTemperatureLimitMessage);
+        page.temperatureText = kDefaultTemperatureText;
+    } else {
+        out.copyTemperature = true;
+        out.moveFocus = true;
+    }
+    return out;
+}
+
+void focusTargetPh(ScalingPage &page) {
+    page.targetPhOnEntry = page.targetPhText;
+}
+
+ScalingPageOutcome confirmTargetPh(ScalingPage &page) {
+    return fromFieldCheck(page.targetPhText,
+                          checkTargetPh(page.targetPhText, page.targetPhOnEntry, page.chemical));
+}
+
+ScalingPageOutcome leaveLeakage(ScalingPage &page, Solute ion) {
+    std::string &text = ion == Solute::Ca ? page.caLeakageText : page.mgLeakageText;
+    const float raw = page.result.stream(kFeed)[ion];
+    return fromFieldCheck(text, checkLeakage(text, ion, raw));
+}
+
+void selectChemical(ScalingPage &page, DosingChemical chemical) {
+    page.chemical = chemical;
+    page.chemicalText = info(chemical).item;
+}
+
+void typeChemicalText(ScalingPage &page, std::string_view text) {
+    page.chemical = std::nullopt;
+    page.chemicalText = text;
+}
+
+ScalingHandOver scalingHandOver(const ScalingPage &page) {
+    const ScalingResult &r = page.result;
+    ScalingHandOver h;
+    h.feedComposition = r.stream(kAdjusted).concentration;
+    h.feedTds = r.stream(kAdjusted).tds;
+    h.feedPh = r.stream(kAdjusted).ph;
+    h.rawComposition = r.stream(kFeed).concentration;
+    h.rawTds = r.stream(kFeed).tds;
+    h.rawPh = r.stream(kFeed).ph;
+    for (int c = 0; c < 3; ++c)
+        h.co2[c] = r.streams[c].co2;
+    h.permeateCo2 = page.permeateCo2;
+    if (page.option == ScalingOption::AdjustedPh && page.chemical) {
+        h.dosedChemical = page.chemical;
+        h.dose = r.chemicalDose[static_cast<std::size_t>(*page.chemical)];
+    }
+    h.chemicalText = page.chemicalText;
+    h.softening = page.option == ScalingOption::Softening;
+    return h;
+}
+
+} // namespace haldren

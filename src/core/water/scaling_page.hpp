@@ -1,0 +1,170 @@
+#pragma once
+
+#include "common/number_text.hpp"
+#include "water/analysis_page.hpp"
+#include "water/ph_adjustment.hpp"
+#include "water/scaling.hpp"
+#include "water/softening.hpp"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace haldren {
+
+/// The pre-treatment chosen on the scaling page (`adjustfeedoption`), by list index.
+/// Antiscalant dosing adds no chemistry: its adjusted feed is the raw feed.
+enum class ScalingOption { NoChemicals = 0, AdjustedPh = 1, Softening = 2, Antiscalant = 3 };
+
+inline constexpr std::string_view kScalingOptionsCaption = "Scaling Calculation options";
+inline constexpr std::array<std::string_view, 4> kScalingOptionTexts{
+    "No chemicals added", "User adjusted pH values", "Ion exchange softening",
+    "Dosing Antiscalants"};
+
+/// Result grid `sgrd`: 4 columns by 13 rows, row 0 fixed, indexed [row][column].
+inline constexpr int kScalingGridRows = 13;
+inline constexpr int kScalingGridColumns = 4;
+using ScalingGrid = std::array<std::array<std::string, kScalingGridColumns>, kScalingGridRows>;
+inline constexpr std::array<int, kScalingGridColumns> kScalingGridColumnWidths{182, 81, 114, 97};
+/// Row 0: the column captions (column 0's is three blanks).
+inline constexpr std::array<std::string_view, kScalingGridColumns> kScalingColumnCaptions{
+    "   ", "Feed", "Adjusted Feed", "Concentrate"};
+/// Column 0: the row captions of rows 1..12 (row 0's is the column caption above).
+inline constexpr std::array<std::string_view, kScalingGridRows> kScalingRowCaptions{
+    "   ",
+    "pH",
+    "TDS",
+    "HCO3",
+    "CO3",
+    "CO2",
+    "LSI",
+    "Stiff&Davis Index",
+    "CaSO4 Saturation %",
+    "BaSO4 Saturation %",
+    "SrSO4 Saturation %",
+    "CaF2 Saturation %",
+    "SiO2 Saturation %",
+};
+
+inline constexpr std::string_view kNoScalingMessageLine = "       -None-";
+inline constexpr std::string_view kScalingRefusalCaption = "Warning Messages";
+inline constexpr std::string_view kScalingRefusalText =
+    "A complete feed water analysis is required for scaling calculation";
+inline constexpr std::string_view kRecoveryLimitMessage = "The limits of recovery: 1%~100%";
+
+inline constexpr std::string_view kDefaultScalingRecoveryText = "15";
+inline constexpr std::string_view kDefaultTargetPhText = "7.5";
+
+/// Everything the scaling page shows and keeps. A default-constructed record is the page as the
+/// main window creates it.
+struct ScalingPage {
+    ScalingOption option = ScalingOption::NoChemicals;     ///< `adjustfeedoption`
+    std::string recoveryText{kDefaultScalingRecoveryText}; ///< `Edit7` [%]
+    std::string temperatureText{kDefaultTemperatureText};  ///< `Edit8` [deg C]
+    std::string targetPhText{kDefaultTargetPhText};        ///< `Edit9`
+    std::string targetPhOnEntry{kDefaultTargetPhText};     ///< `Edit9` when it last got the focus
+    /// Chemical list `ComboBox1`: the selected item, none when its text was typed.
+    std::optional<DosingChemical> chemical = DosingChemical::H2SO4;
+    std::string chemicalText{kDosingChemicals[0].item}; ///< the list's text
+    std::string caLeakageText{kDefaultLeakageText};     ///< `Edit10` [mg/L]
+    std::string mgLeakageText{kDefaultLeakageText};     ///< `Edit11` [mg/L]
+    bool adjustPhGroupVisible = false;                  ///< `adjustphgbox`
+    bool softeningGroupVisible = false;                 ///< `ionchangegbox`
+    ScalingGrid grid{};                                 ///< `sgrd`, blank until a page change
+    std::vector<std::string> messages{std::string(kNoScalingMessageLine)}; ///< `memo2` lines
+    bool messagesRed = false;                                              ///< `memo2` text colour
+    float permeateCo2 = 0; ///< [mg/L] concentrate CO2 kept by the page change for the reports
+    ScalingResult result;  ///< the three streams
+};
+
+/// What a trigger asks of the window besides showing the page.
+struct ScalingPageOutcome {
+    /// A text did not read as a number; the trigger stopped before changing the streams.
+    std::optional<ConversionError> error;
+    /// Text of a modal notice, and its caption (empty: the program's default caption).
+    std::optional<std::string> message;
+    std::string messageCaption;
+    /// The "Scaling" page may not be entered: the "Water Analysis" page is made active again.
+    bool returnToAnalysisPage = false;
+    /// The caption of "Specify Individual Solutes" is shown in green from now on.
+    bool markIndividualSolutesCaption = false;
+    /// On Enter, the focus moves on to the next control.
+    bool moveFocus = false;
+    /// The scaling temperature text goes to the pass temperatures `EditTemp1`, `EditTemp2`.
+    bool copyTemperature = false;
+
+    bool ok() const { return !error; }
+};
+
+/// The analysis values the scaling page reads: pH, TDS and the fifteen mg/L texts of the
+/// analysis page. A text that is not a number is reported with its field's name.
+std::optional<ConversionError> readFeedAnalysis(const AnalysisPageTexts &texts,
+                                                FeedAnalysisValues &values);
+
+/// Any change of the active page of the main window. In TDS-only mode entering the scaling page
+/// is refused with a notice; otherwise (individual solutes on) all three columns are computed
+/// with the plain indices, the grid gets its captions and values, the concentrate CO2 is kept
+/// as the permeate CO2 and the message list is rebuilt. With no chemicals or antiscalant the
+/// feed is reloaded first (boron floored) at the T and R of the page; with dosing or softening
+/// the streams, T and R stay as they are.
+ScalingPageOutcome pageChanged(ScalingPage &page, const FeedAnalysisValues &analysis,
+                               bool individualSolutes, bool enteringScalingPage);
+
+/// An option clicked (also run when a project file is read). Reloads the feed with its boron at
+/// the T and R of the page, the adjusted feed equal to it; shows the option's group; with
+/// "User adjusted pH values" the target pH becomes the feed pH. Except for antiscalant dosing,
+/// which leaves grid and messages as they were, computes columns 2..3 with the plain indices.
+ScalingPageOutcome chooseScalingOption(ScalingPage &page, ScalingOption option,
+                                       const FeedAnalysisValues &analysis);
+
+/// Feed Water "Scale Calculation" (`Button4`): columns 1..3 with the Feed Water variant; with no
+/// chemicals or antiscalant the feed (with boron, not floored) is reloaded first.
+ScalingPageOutcome calculateFeedWater(ScalingPage &page, const FeedAnalysisValues &analysis);
+
+/// "Scale Calculation" of "Adjusted pH values" (`Button2`): `adjustPh` with the selected
+/// chemical and the target pH, columns 2..3.
+ScalingPageOutcome calculateAdjustedPh(ScalingPage &page);
+
+/// "Scale Calculation" of "Ion exchange softening" (`Button3`): `softenFeed` with the two
+/// leakages, columns 2..3.
+ScalingPageOutcome calculateSoftening(ScalingPage &page);
+
+/// Enter in, or leaving, the recovery field `Edit7`.
+ScalingPageOutcome leaveRecovery(ScalingPage &page);
+/// Enter in, or leaving, the temperature field `Edit8`.
+ScalingPageOutcome leaveScalingTemperature(ScalingPage &page);
+/// The target pH field `Edit9` got the focus: its text is the reference of `confirmTargetPh`.
+void focusTargetPh(ScalingPage &page);
+/// Enter in the target pH field.
+ScalingPageOutcome confirmTargetPh(ScalingPage &page);
+/// Enter in, or leaving, a leakage field (`ion` Ca: `Edit10`, Mg: `Edit11`), checked against
+/// the raw-water value of the Feed stream.
+ScalingPageOutcome leaveLeakage(ScalingPage &page, Solute ion);
+
+/// An item chosen in the chemical list.
+void selectChemical(ScalingPage &page, DosingChemical chemical);
+/// Text typed into the chemical list: no item is selected.
+void typeChemicalText(ScalingPage &page, std::string_view text);
+
+/// What the performance calculation takes from the scaling page (individual solutes on).
+struct ScalingHandOver {
+    Concentrations feedComposition{}; ///< [mg/L] AdjustedFeed stream, boron as last loaded
+    float feedTds = 0;                ///< [mg/L] AdjustedFeed TDS
+    float feedPh = 0;                 ///< [pH] AdjustedFeed pH
+    Concentrations rawComposition{};  ///< [mg/L] Feed stream, reported as raw water
+    float rawTds = 0;                 ///< [mg/L]
+    float rawPh = 0;                  ///< [pH] the feed pH of the solute passage fits
+    std::array<float, 3> co2{};       ///< [mg/L] Feed, AdjustedFeed, Concentrate
+    float permeateCo2 = 0;            ///< [mg/L] as kept by the last page change
+    /// With "User adjusted pH values" and an item selected: the chemical and its last dose.
+    std::optional<DosingChemical> dosedChemical;
+    float dose = 0;           ///< [mg/L of 100 % chemical]
+    std::string chemicalText; ///< the chemical list's text
+    bool softening = false;   ///< "Ion exchange softening" chosen
+};
+
+ScalingHandOver scalingHandOver(const ScalingPage &page);
+
+} // namespace haldren
