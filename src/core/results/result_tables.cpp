@@ -1,0 +1,521 @@
+#include "results/result_tables.hpp"
+
+#include "common/json_text.hpp"
+#include "common/number_text.hpp"
+#include "common/single.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+namespace haldren {
+namespace {
+
+using fmt::fixed8;
+
+constexpr double kSquareFeetPerSquareMetre = 10.764;
+constexpr double kPass1PressureAllowance = 3; // [psi] added to the shown pass-1 feed pressure
+constexpr double kLitresPerGallon = 3.785;
+
+// Display units of the run: factors from the unit-set index, unit texts from the captions of
+// the design page.
+struct Units {
+    double flow = 1;     // display units per gpm
+    double pressure = 1; // display units per psi
+    std::string flowText, pressureText, fluxText;
+    bool metric = false; // m3/h or m3/d: area in m2, energy per m3
+};
+
+Units unitsOf(const DesignPageTexts &d) {
+    const UnitSetInfo &u = info(d.unitSet);
+    return {u.flowFactor,    u.pressureFactor,
+            d.flowUnitLabel, d.pressureUnitLabel,
+            d.fluxUnitLabel, d.unitSet == UnitSet::M3hBar || d.unitSet == UnitSet::M3dBar};
+}
+
+TextTable blankTable(std::string title, int columns, int rows) {
+    TextTable t;
+    t.title = std::move(title);
+    t.columns = columns;
+    t.rows.assign(rows, std::vector<std::string>(columns));
+    return t;
+}
+
+void setRow(TextTable &t, int row, std::vector<std::string> cells) {
+    cells.resize(t.columns);
+    t.rows.at(row) = std::move(cells);
+}
+
+void appendRow(TextTable &t, std::vector<std::string> cells) {
+    t.rows.emplace_back();
+    setRow(t, t.rowCount() - 1, std::move(cells));
+}
+
+std::string stageLabel(int pass, int stage) {
+    return std::to_string(pass + 1) + "-" + std::to_string(stage + 1);
+}
+
+TextTable projectInformation(const ProjectTexts &p) {
+    TextTable t = blankTable("Project Information", 4, 2);
+    setRow(t, 0, {"Project Name:", p.name, "Date:", p.date});
+    setRow(t, 1, {"Designed By:", p.designer, "Company:", p.company});
+    return t;
+}
+
+// Row 7 of the pass-1 summary: the chemical dose and the softening answer.
+std::vector<std::string> doseRow(const ResultContext &c) {
+    std::string label = "Chem.Dose";
+    std::string dose = "0.00";
+    std::string softening = "No";
+    if (c.individualSolutes && c.scalingOption == kScalingOptionAdjustPh) {
+        label += "(100%" + c.chemicalText + ")";
+        dose = fixed8(c.chemicalDose, 2);
+    } else if (c.individualSolutes && c.scalingOption == kScalingOptionSoftening) {
+        softening = "Yes";
+    }
+    return {label, dose, "ppm", "Ion Exchange Softening ", softening, ""};
+}
+
+std::vector<std::string> loopRow(std::string label, const LoopTexts &loop, const Units &u) {
+    return {std::move(label), loop.flow, u.flowText};
+}
+
+TextTable systemSummary1(const ResultContext &c, const PassResult &r, const Units &u) {
+    const PassTexts &pt = c.design.passes[0];
+    TextTable t = blankTable("System Summary -- Pass 1", 6, 8);
+
+    // The recycled pass-2 concentrate is part of the pass-1 feed input, not raw water.
+    double rawFlow = r.rawFeedFlow;
+    if (c.inputs.pass2ToPass1.active)
+        rawFlow -= c.inputs.pass2ToPass1.flow;
+
+    const double area = u.metric ? r.activeArea / kSquareFeetPerSquareMetre : r.activeArea;
+    const double permeateKgal = double(r.permFlowTarget) * 60 / 1000;
+    const double energy =
+        u.metric ? r.powerKw / (permeateKgal * kLitresPerGallon) : r.powerKw / permeateKgal;
+
+    setRow(t, 0,
+           {"Feed Flow to Stage 1", fixed8(r.feedFlow * u.flow, 1), u.flowText,
+            "PermeateFlow:", fixed8(r.permFlowTarget * u.flow, 1), u.flowText});
+    setRow(t, 1,
+           {"Raw Water Flow to System", fixed8(rawFlow * u.flow, 1), u.flowText,
+            "Recovery:", fixed8(r.recoveryTarget * 100.0, 1), "%"});
+    setRow(t, 2,
+           {"Feed Pressure:", fixed8((r.feedPressure + kPass1PressureAllowance) * u.pressure, 1),
+            u.pressureText, "Feed Temp:", fixed8(r.temperature, 1), "C"});
+    setRow(
+        t, 3,
+        {"Feed TDS", fixed8(r.referenceTds, 1), "ppm", "Number of Elements", pt.elementTotal, " "});
+    setRow(t, 4,
+           {"Total Active Area", fixed8(area, 1), u.metric ? "m2" : "ft2", "Average System Flux",
+            pt.flux, u.fluxText});
+    setRow(t, 5, {"Fouling Factor", pt.foulingFactor, "", "WaterType", c.waterTypeText, ""});
+    setRow(t, 6,
+           {"Power", fixed8(r.powerKw, 2), "KW", "Specific Energy", fixed8(energy, 2),
+            u.metric ? "KWh/m3" : "KWh/kgal"});
+    setRow(t, 7, doseRow(c));
+
+    const DesignPageTexts &d = c.design;
+    if (d.pass1ToPass1.ticked || d.pass2ToPass1.ticked)
+        appendRow(t, {"Recirculation Loops:"});
+    if (d.pass1ToPass1.ticked)
+        appendRow(t, loopRow("Pass 1 Conc to Pass 1 Feed", d.pass1ToPass1, u));
+    if (d.pass2ToPass1.ticked)
+        appendRow(t, loopRow("Pass 2 Conc to Pass 1 Feed", d.pass2ToPass1, u));
+    return t;
+}
+
+TextTable systemSummary2(const ResultContext &c, const PassResult &r, const Units &u) {
+    const PassTexts &pt = c.design.passes[1];
+    TextTable t = blankTable("?System Summary -- Pass 2", 6, 6);
+    const float firstPressure = r.stages.empty() || r.stages[0].elements.empty()
+                                    ? 0.0f
+                                    : r.stages[0].elements[0].feedPressure;
+    setRow(t, 0,
+           {"Feed Flow to Stage 1", fixed8(r.feedFlow * u.flow, 1), u.flowText,
+            "PermeateFlow:", fixed8(r.permFlowTarget * u.flow, 1), u.flowText});
+    setRow(t, 1,
+           {"Raw Water Flow to System", fixed8(r.rawFeedFlow * u.flow, 1), u.flowText,
+            "Recovery:", fixed8(r.recoveryTarget * 100.0, 1), "%"});
+    setRow(t, 2,
+           {"Feed Pressure", fixed8(firstPressure * u.pressure, 1), u.pressureText,
+            "Feed Temp:", fixed8(r.temperature, 1), "C"});
+    setRow(
+        t, 3,
+        {"Feed TDS", fixed8(r.referenceTds, 1), "ppm", "Number of Elements", pt.elementTotal, ""});
+    // Pass 2 shows its area in ft2 whatever the unit set.
+    setRow(t, 4,
+           {"Total Active Area", fixed8(r.activeArea, 0), "ft2", "Average System Flux", pt.flux,
+            u.fluxText});
+    setRow(t, 5, {"Fouling Factor", pt.foulingFactor, "", "Water Type", "RO Permeate SDI<1", ""});
+
+    if (c.design.pass2ToPass2.ticked) {
+        appendRow(t, {"Recirculation Loops:"});
+        appendRow(t, loopRow("Pass 2 Conc to Pass 2 Feed", c.design.pass2ToPass2, u));
+    }
+    return t;
+}
+
+// The stage layout of pass 1, copied from the design page's texts.
+TextTable array1(const ResultContext &c, int stageCount) {
+    const PassTexts &pt = c.design.passes[0];
+    TextTable t = blankTable("", stageCount + 1, 6);
+    const char *names[] = {"Array",           "Elements Model",     "No.of PV",
+                           "Elements per PV", "Boostpump pressure", "Permeate back pressure"};
+    for (int row = 0; row < 6; ++row)
+        t.rows[row][0] = names[row];
+    for (int s = 0; s < stageCount; ++s) {
+        const StageTexts &st = pt.stages[s];
+        const std::string cells[] = {std::to_string(s + 1),
+                                     st.model,
+                                     st.vessels,
+                                     st.elementsPerVessel,
+                                     s == 0 ? std::string("N/A") : st.boosterPressure,
+                                     st.backPressure};
+        for (int row = 0; row < 6; ++row)
+            t.rows[row][s + 1] = cells[row];
+    }
+    return t;
+}
+
+TextTable stageSummary(const ResultContext &c, int pass, const PassResult &r, const Units &u) {
+    const PassTexts &pt = c.design.passes[pass];
+    const PassInputs &pi = c.inputs.passes[pass];
+    const int stageCount = static_cast<int>(r.stages.size());
+    TextTable t = blankTable(pass == 0 ? " Summary of All Stages -- Pass 1"
+                                       : "? Summary of All Stages -- Pass 2",
+                             10, stageCount + 1);
+    setRow(t, 0,
+           {"Stage", "Model", "#PV", "#Elem", "FeedFlow", "FeedPress", "ConcFlow", "ConcPress",
+            "PermFlow", "PermTDS"});
+    for (int s = 0; s < stageCount; ++s) {
+        const StageResult &stage = r.stages[s];
+        if (stage.elements.empty())
+            continue;
+        const ElementState &first = stage.elements.front();
+        const ElementState &last = stage.elements.back();
+        const double vessels = pi.stages[s].vessels;
+        const StageTexts &st = pt.stages[s];
+        setRow(t, s + 1,
+               {stageLabel(pass, s), st.model, st.vessels, st.elementsPerVessel,
+                fixed8(vessels * first.feedFlow * u.flow, 1),
+                fixed8(first.feedPressure * u.pressure, 1),
+                fixed8(vessels * last.concFlow * u.flow, 1),
+                fixed8((double(last.feedPressure) - last.pressureDrop) * u.pressure, 1),
+                fixed8(stage.permFlow * u.flow, 1),
+                fixed8(double(stage.permTdsLoad) / stage.permFlow, 1)});
+    }
+    return t;
+}
+
+// One column of an ionic summary: fifteen solutes, CO2 and TDS [mg/L].
+struct IonColumn {
+    Concentrations conc{};
+    float co2 = 0;
+    float tds = 0;
+};
+
+// Rows 1..17 of the ionic summary: the solutes in analysis order, with silica ahead of CO2 and
+// boron, then TDS. CO3 is handled apart.
+constexpr std::size_t kIonRowCount = 17;
+constexpr int kCo2Row = 15;
+constexpr int kTdsRow = 17;
+constexpr int kCo3Row = 9;
+// clang-format off
+constexpr std::array<const char *, kIonRowCount> kIonNames{
+    "Na", "Ca", "Mg", "K", "Ba", "Sr", "NH4", "Cl", "CO3", "HCO3", "F", "NO3", "SO4",
+    "SiO2", "CO2", "Boron", "TDS"};
+constexpr std::array<Solute, 15> kIonSolutes{
+    Solute::Na, Solute::Ca, Solute::Mg, Solute::K, Solute::Ba, Solute::Sr, Solute::NH4,
+    Solute::Cl, Solute::CO3, Solute::HCO3, Solute::F, Solute::NO3, Solute::SO4,
+    Solute::SiO2, Solute::B};
+// clang-format on
+
+// Columns: raw feed, adjusted feed, concentrate, permeate. CO3 of the last three follows the
+// raw CO3 in proportion to TDS.
+TextTable ionicSummary(std::string title, std::string firstHeader, int rowCount,
+                       const std::array<IonColumn, 4> &columns) {
+    TextTable t = blankTable(std::move(title), 5, rowCount);
+    setRow(t, 0,
+           {std::move(firstHeader), "Raw Water", "Adjusted Water", "Concentrate", "Permeate"});
+    for (std::size_t i = 0; i < kIonRowCount; ++i)
+        t.rows[i + 1][0] = kIonNames[i];
+
+    const IonColumn &raw = columns[0];
+    const double rawCo3 = raw.conc[index(Solute::CO3)];
+    for (int col = 0; col < 4; ++col) {
+        const IonColumn &ions = columns[col];
+        const auto cellOf = [&](int row) -> std::string & { return t.rows[row][col + 1]; };
+        int row = 1;
+        for (const Solute s : kIonSolutes) {
+            if (row == kCo2Row)
+                ++row;
+            cellOf(row++) = fixed8(ions.conc[index(s)], 1);
+        }
+        cellOf(kCo2Row) = fixed8(ions.co2, 1);
+        cellOf(kTdsRow) = fixed8(ions.tds, 1);
+        if (col > 0) {
+            const double ratio = raw.tds > 0 ? double(ions.tds) / raw.tds : 0.0;
+            cellOf(kCo3Row) = fixed8(rawCo3 * ratio, 1);
+        }
+    }
+    return t;
+}
+
+// The source composition scaled to the TDS blended into stage 1.
+IonColumn adjustedColumn(const PassResult &r, float co2) {
+    IonColumn a;
+    const double ratio = r.referenceTds > 0 ? double(r.blendedTds) / r.referenceTds : 1.0;
+    for (std::size_t x = 0; x < kSoluteCount; ++x)
+        a.conc[x] = single(r.sourceConc[x] * ratio);
+    a.co2 = co2;
+    a.tds = r.blendedTds;
+    return a;
+}
+
+TextTable ionicSummary1(const ResultContext &c, const PassResult &r) {
+    return ionicSummary(" Ionic Summary -- Pass 1", "Ions", 21,
+                        {IonColumn{c.rawConc, c.rawCo2, c.rawTds}, adjustedColumn(r, c.adjustedCo2),
+                         IonColumn{r.concConc, c.concentrateCo2, r.concTds},
+                         IonColumn{r.permConc, c.permeateCo2, r.permTds}});
+}
+
+// Pass 2 starts from the pass-1 permeate; its CO2 is the permeate CO2 in every column.
+TextTable ionicSummary2(const ResultContext &c, const PassResult &r) {
+    const float co2 = c.permeateCo2;
+    return ionicSummary("? Ionic Summary -- Pass 2", "ions", 19,
+                        {IonColumn{r.sourceConc, co2, r.referenceTds}, adjustedColumn(r, co2),
+                         IonColumn{r.concConc, co2, r.concTds},
+                         IonColumn{r.permConc, co2, r.permTds}});
+}
+
+TextTable arrayDetails(int pass, const PassResult &r, const Units &u) {
+    TextTable t =
+        blankTable(pass == 0 ? "Array Details -- Pass 1" : "? Array Details -- Pass 2", 7, 1);
+    setRow(t, 0,
+           {"Element", "Recovery", "PermFlow", "PermTDS", "FeedFlow", "FeedTDS", "FeedPressure"});
+    for (std::size_t s = 0; s < r.stages.size(); ++s) {
+        const auto &elements = r.stages[s].elements;
+        for (std::size_t e = 0; e < elements.size(); ++e) {
+            const ElementState &el = elements[e];
+            // Labels count stages within the pass, in both passes.
+            appendRow(t, {std::to_string(s + 1) + "-" + std::to_string(e + 1),
+                          fixed8(el.recovery, 2), fixed8(el.permFlow * u.flow, 2),
+                          fixed8(el.permTds, 2), fixed8(el.feedFlow * u.flow, 2),
+                          fixed8(el.feedTds, 2), fixed8(el.feedPressure * u.pressure, 2)});
+        }
+    }
+    return t;
+}
+
+// Closing texts of the five warning lines, in `DesignWarning` order. Stage 1 of pass 1 closes
+// with the ideographic full stop.
+constexpr std::array<std::string_view, kWarningKinds> kFirstStageClosings{
+    "\u3002", "\u3002", " \u3002", "% \u3002", ")\u3002"};
+constexpr std::array<std::string_view, kWarningKinds> kClosings{").", ").", ").", "%).", ")."};
+
+constexpr std::string_view kNoneLine = "   None ";
+
+// Steps shared by both passes: one heading per stage with a flag, its lines, or "None".
+void addDesignWarnings(std::vector<std::string> &lines, int pass, const PassResult &r,
+                       const PassInputs &pi, const Units &u) {
+    bool any = false;
+    for (int s = 0; s < kMaxStages; ++s) {
+        const StageWarnings &flags = r.warnings[s];
+        if (std::none_of(flags.begin(), flags.end(), [](bool f) { return f; }))
+            continue;
+        any = true;
+        lines.push_back(" " + std::to_string(s + 1) + " stage Warnings: ");
+        const ElementLimits &l = pi.stages[s].catalogue.limits;
+        const std::array<std::string, kWarningKinds> limits{
+            fixed8(l.maxFeedFlow * u.flow, 3) + u.flowText,
+            fixed8(l.minConcentrateFlow * u.flow, 3) + u.flowText,
+            fixed8(l.maxPermeateFlow * u.flow, 3) + u.flowText,
+            fixed8(l.maxRecovery, 3),
+            fixed8(l.maxFeedPressure * u.pressure, 3) + u.pressureText,
+        };
+        const auto &closings = pass == 0 && s == 0 ? kFirstStageClosings : kClosings;
+        for (int k = 0; k < kWarningKinds; ++k) {
+            if (!flags[k])
+                continue;
+            std::string line = pass == 0 ? "" : "  ";
+            line += kDesignWarningTexts[k];
+            line += limits[k];
+            line += closings[k];
+            lines.push_back(std::move(line));
+        }
+    }
+    if (!any)
+        lines.emplace_back(kNoneLine);
+}
+
+bool isBlankText(const std::vector<std::string> &lines) {
+    return std::all_of(lines.begin(), lines.end(), [](const std::string &line) {
+        return line.find_first_not_of(" \t\r\n") == std::string::npos;
+    });
+}
+
+std::vector<std::string> warnings1(const ResultContext &c, const PassResult &r, const Units &u) {
+    std::vector<std::string> lines;
+    if (c.individualSolutes) {
+        lines.emplace_back(" 1 pass RO system Solubility Warnings");
+        if (isBlankText(c.scalingMessages))
+            lines.emplace_back(kNoneLine);
+        else
+            lines.insert(lines.end(), c.scalingMessages.begin(), c.scalingMessages.end());
+    }
+    lines.emplace_back(" 1 pass RO system Design Warnings");
+    addDesignWarnings(lines, 0, r, c.inputs.passes[0], u);
+    return lines;
+}
+
+std::vector<std::string> warnings2(const ResultContext &c, const PassResult &r, const Units &u) {
+    std::vector<std::string> lines{" 2 pass RO system Design Warnings"};
+    addDesignWarnings(lines, 1, r, c.inputs.passes[1], u);
+    return lines;
+}
+
+// Display width of a UTF-8 text: one column per code point.
+std::size_t displayWidth(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
+        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    }));
+}
+
+void appendTableText(std::string &out, const TextTable &t) {
+    if (!t.title.empty())
+        out += t.title + "\n";
+    // Rows left empty at the end of a grid carry nothing worth a line.
+    int rowCount = t.rowCount();
+    while (rowCount > 0 && std::all_of(t.rows[rowCount - 1].begin(), t.rows[rowCount - 1].end(),
+                                       [](const std::string &cell) { return cell.empty(); }))
+        --rowCount;
+    std::vector<std::size_t> widths(t.columns, 0);
+    for (int r = 0; r < rowCount; ++r)
+        for (int c = 0; c < t.columns; ++c)
+            widths[c] = std::max(widths[c], displayWidth(t.rows[r][c]));
+    for (int r = 0; r < rowCount; ++r) {
+        std::string line;
+        for (int c = 0; c < t.columns; ++c) {
+            const std::string &cell = t.rows[r][c];
+            line += cell;
+            if (c + 1 < t.columns)
+                line.append(widths[c] - displayWidth(cell) + 2, ' ');
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out += line + "\n";
+    }
+    out += "\n";
+}
+
+void appendLinesText(std::string &out, const std::vector<std::string> &lines) {
+    for (const std::string &line : lines)
+        out += line + "\n";
+    out += "\n";
+}
+
+std::string tableJson(const TextTable &t) {
+    std::string out = "[";
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        out += r == 0 ? "\n    [" : ",\n    [";
+        for (std::size_t c = 0; c < t.rows[r].size(); ++c) {
+            if (c > 0)
+                out += ", ";
+            out += jsonQuoted(t.rows[r][c]);
+        }
+        out += "]";
+    }
+    out += t.rows.empty() ? "]" : "\n  ]";
+    return out;
+}
+
+std::string linesJson(const std::vector<std::string> &lines) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        out += i == 0 ? "\n    " : ",\n    ";
+        out += jsonQuoted(lines[i]);
+    }
+    out += lines.empty() ? "]" : "\n  ]";
+    return out;
+}
+
+} // namespace
+
+ResultTables buildPass1Tables(const ResultContext &context, const PassResult &pass1) {
+    const Units u = unitsOf(context.design);
+    ResultTables t;
+    t.projectInformation = projectInformation(context.project);
+    t.systemSummary1 = systemSummary1(context, pass1, u);
+    t.array1 = array1(context, static_cast<int>(pass1.stages.size()));
+    t.stageSummary1 = stageSummary(context, 0, pass1, u);
+    t.ionicSummary1 = ionicSummary1(context, pass1);
+    t.arrayDetails1 = arrayDetails(0, pass1, u);
+    t.warnings1 = warnings1(context, pass1, u);
+    return t;
+}
+
+void addPass2Tables(const ResultContext &context, const PassResult &pass2, ResultTables &tables) {
+    const Units u = unitsOf(context.design);
+    tables.systemSummary2 = systemSummary2(context, pass2, u);
+    tables.stageSummary2 = stageSummary(context, 1, pass2, u);
+    tables.ionicSummary2 = ionicSummary2(context, pass2);
+    tables.arrayDetails2 = arrayDetails(1, pass2, u);
+    tables.warnings2 = warnings2(context, pass2, u);
+    tables.hasPass2 = true;
+}
+
+ResultTables buildResultTables(const ResultContext &context, const RunResult &run) {
+    if (run.passes.empty())
+        return {};
+    ResultTables tables = buildPass1Tables(context, run.passes[0]);
+    if (run.passes.size() > 1)
+        addPass2Tables(context, run.passes[1], tables);
+    return tables;
+}
+
+std::string formatTablesAsText(const ResultTables &t) {
+    std::string out;
+    appendTableText(out, t.projectInformation);
+    appendTableText(out, t.systemSummary1);
+    appendTableText(out, t.array1);
+    appendTableText(out, t.stageSummary1);
+    appendTableText(out, t.ionicSummary1);
+    appendTableText(out, t.arrayDetails1);
+    appendLinesText(out, t.warnings1);
+    if (t.hasPass2) {
+        appendTableText(out, t.systemSummary2);
+        appendTableText(out, t.stageSummary2);
+        appendTableText(out, t.ionicSummary2);
+        appendTableText(out, t.arrayDetails2);
+        appendLinesText(out, t.warnings2);
+    }
+    return out;
+}
+
+std::string tablesToJson(const ResultTables &t) {
+    std::vector<std::pair<const char *, std::string>> members{
+        {"projectInformation", tableJson(t.projectInformation)},
+        {"systemSummary1", tableJson(t.systemSummary1)},
+        {"array1", tableJson(t.array1)},
+        {"stageSummary1", tableJson(t.stageSummary1)},
+        {"ionicSummary1", tableJson(t.ionicSummary1)},
+        {"arrayDetails1", tableJson(t.arrayDetails1)},
+        {"warnings1", linesJson(t.warnings1)},
+    };
+    if (t.hasPass2) {
+        members.insert(members.end(), {{"systemSummary2", tableJson(t.systemSummary2)},
+                                       {"stageSummary2", tableJson(t.stageSummary2)},
+                                       {"ionicSummary2", tableJson(t.ionicSummary2)},
+                                       {"arrayDetails2", tableJson(t.arrayDetails2)},
+                                       {"warnings2", linesJson(t.warnings2)}});
+    }
+    std::string out = "{";
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        out += i == 0 ? "\n  " : ",\n  ";
+        out += jsonQuoted(members[i].first) + ": " + members[i].second;
+    }
+    out += "\n}";
+    return out;
+}
+
+} // namespace haldren

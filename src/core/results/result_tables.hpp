@@ -1,0 +1,110 @@
+#pragma once
+
+#include "design/design_page.hpp"
+#include "engine/calculation.hpp"
+#include "engine/run_inputs.hpp"
+#include "water/solute.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace haldren {
+
+/// A grid of text cells as the report prints it. Cells are addressed (column, row), both from
+/// 0; row 0 is the first row. Every row holds `columns` cells.
+struct TextTable {
+    std::string title; ///< heading line above the table; empty for the pass-1 array
+    int columns = 0;
+    std::vector<std::vector<std::string>> rows;
+
+    int rowCount() const { return static_cast<int>(rows.size()); }
+    const std::string &cell(int column, int row) const { return rows.at(row).at(column); }
+};
+
+/// The tables and warning lists of one calculation, every number already in display text.
+struct ResultTables {
+    TextTable projectInformation;
+    TextTable systemSummary1;
+    TextTable array1;
+    TextTable stageSummary1;
+    TextTable ionicSummary1;
+    TextTable arrayDetails1;
+    std::vector<std::string> warnings1;
+
+    bool hasPass2 = false; ///< the pass-2 members below hold a table only when set
+    TextTable systemSummary2;
+    TextTable stageSummary2;
+    TextTable ionicSummary2;
+    TextTable arrayDetails2;
+    std::vector<std::string> warnings2;
+};
+
+/// The project box of the main window.
+struct ProjectTexts {
+    std::string name;
+    std::string date;
+    std::string designer;
+    std::string company;
+};
+
+/// Scaling option indexes (`adjustfeedoption`) that change the tables.
+inline constexpr int kScalingOptionAdjustPh = 1;
+inline constexpr int kScalingOptionSoftening = 2;
+
+/// What the tables show besides the engine's results: the page texts of the run and the
+/// scaling state it started from.
+struct ResultContext {
+    ProjectTexts project;
+    DesignPageTexts design;    ///< field texts, unit captions and unit-set index of the run
+    RunInputs inputs;          ///< the converted inputs: vessel counts, limits, loop flows [gpm]
+    std::string waterTypeText; ///< text of the water-type list
+    bool individualSolutes = false;     ///< "Specify Individual Solutes"
+    int scalingOption = 0;              ///< 0 none, 1 pH adjustment, 2 softening, 3 antiscalant
+    std::string chemicalText = "H2SO4"; ///< text of the dosing chemical list
+    float chemicalDose = 0;             ///< [mg/L] of 100 % chemical
+    Concentrations rawConc{};           ///< [mg/L] the raw feed water (scaling page's Feed)
+    float rawTds = 0;                   ///< [mg/L] its TDS
+    float rawCo2 = 0;                   ///< [mg/L] CO2 of the raw feed
+    float adjustedCo2 = 0;              ///< [mg/L] CO2 of the adjusted feed
+    float concentrateCo2 = 0;           ///< [mg/L] CO2 of the scaling concentrate
+    float permeateCo2 = 0; ///< [mg/L] CO2 reported for the permeate and the pass-2 feed
+    std::vector<std::string> scalingMessages; ///< lines of the scaling page's message list
+};
+
+/// The five warning messages, in the order of `DesignWarning`; each line adds the limit, its
+/// unit and a closing text.
+inline constexpr std::array<std::string_view, kWarningKinds> kDesignWarningTexts{
+    " Warning:The feed flow rate is greater than the recommended maximum feed flow. Please "
+    "change your system design to reduce feed flow rates. (Limit: ",
+    " Warning:The concentrate flow rate is less than the recommended minimum flow. Please "
+    "change your system design to increase concentrate flow rates. (Limit: ",
+    " Warning:Maximum recommended element permeate flow rate has been exceeded. Please change "
+    "your system design to reduce the element permeate flows. (Limit: ",
+    " Warning:Maximum element recovery has been exceeded. Please change your system design to "
+    "reduce the element recoveries. (Limit: ",
+    " Warning:Maximum recommended feed pressure has been exceeded. Please change your system "
+    "design to reduce the feed pressure. (Limit: ",
+};
+
+/// The pass-1 tables and warning list from `pass1`; the pass-2 members stay empty.
+ResultTables buildPass1Tables(const ResultContext &context, const PassResult &pass1);
+
+/// Adds the pass-2 tables and warning list from `pass2` and sets `hasPass2`.
+void addPass2Tables(const ResultContext &context, const PassResult &pass2, ResultTables &tables);
+
+/// The tables of every pass the run computed completely: pass 1 from `run.passes[0]`, pass 2
+/// when the run holds it. A run that stopped in pass 2 thus gives the pass-1 tables alone.
+/// The caller builds nothing when pass 1 did not finish (`run.passes` empty).
+ResultTables buildResultTables(const ResultContext &context, const RunResult &run);
+
+/// Plain text for the command line: each table under its title with aligned columns, the
+/// warning lists line by line.
+std::string formatTablesAsText(const ResultTables &tables);
+
+/// The "tables" object as JSON: each table an array of rows of cell texts, each warning list
+/// an array of lines; the pass-2 members only with two passes.
+std::string tablesToJson(const ResultTables &tables);
+
+} // namespace haldren
