@@ -1,6 +1,8 @@
 #include "design/design_rules.hpp"
 
 #include "common/number_text.hpp"
+#include "water/analysis_page.hpp"
+#include "water/scaling_page.hpp"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +167,14 @@ TEST(DesignStages, CountFieldsFallBackToOneAndGiveTheStageTotal) {
         EXPECT_EQ(stage.elementTotal, c.total);
         EXPECT_EQ(page.passes[0].elementTotal, c.total) << "Edit58 follows the one stage";
     }
+}
+
+TEST(DesignStages, ElementCountsTooLargeForTheCalculationAreRefused) {
+    DesignPageTexts page;
+    page.passes[0].stages[0].vessels = "100000";
+    page.passes[0].stages[0].elementsPerVessel = "100000";
+    EXPECT_FALSE(leaveCountField(page, 0, 0, CountField::Vessels, kData));
+    EXPECT_EQ(page.passes[0].stages[0].elementTotal, "1");
 }
 
 TEST(DesignStages, AChangedPassTotalRefreshesAreasFromTheCatalogueAndTheFlux) {
@@ -449,7 +459,7 @@ TEST(DesignFlows, TemperatureAndFoulingLimits) {
             if (c.notice) {
                 EXPECT_EQ(r->notice->kind, *c.notice);
                 EXPECT_EQ(r->notice->text,
-                          c.fouling ? kFoulingFactorLimitMessage : kPassTemperatureLimitMessage);
+                          c.fouling ? kFoulingFactorLimitMessage : kTemperatureLimitMessage);
             }
         }
 }

@@ -5,9 +5,12 @@
 #include "common/text_file.hpp"
 #include "design/field_names.hpp"
 #include "design/membrane_catalogue.hpp"
+#include "water/analysis_page.hpp"
+#include "water/scaling_page.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace haldren {
@@ -45,6 +48,13 @@ Result<long long> integer(std::string_view field, const std::string &text) {
     if (!v)
         return notANumber(field, text);
     return *v;
+}
+
+// Element counts are whole numbers the calculation reads as int.
+constexpr long long kMaxElementCount = std::numeric_limits<int>::max();
+
+Error tooManyElements(std::string_view field) {
+    return Error{"The number of elements is too large (" + std::string(field) + ")"};
 }
 
 // The stage count of a pass as the editor uses it, kept within 1..4.
@@ -121,6 +131,8 @@ DesignReaction updatePassElementTotal(DesignPageTexts &page, int passIndex,
             integer(fn::kElementTotal[passIndex][s], page.passes[passIndex].stages[s].elementTotal);
         if (!total)
             return total.error();
+        if (*total > kMaxElementCount - sum)
+            return tooManyElements(fn::kPassElementTotal[passIndex]);
         sum += *total;
     }
     const std::string text = std::to_string(sum);
@@ -339,6 +351,8 @@ DesignReaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIn
         integer(fn::kElementsPerVessel[passIndex][stageIndex], stage.elementsPerVessel);
     if (!elements)
         return elements.error();
+    if (*vessels > 0 && *elements > kMaxElementCount / *vessels)
+        return tooManyElements(fn::kElementTotal[passIndex][stageIndex]);
     const std::string total = std::to_string(*vessels * *elements);
     if (total == stage.elementTotal)
         return kNothingToShow;
@@ -584,7 +598,7 @@ DesignReaction leavePassTemperature(DesignPageTexts &page, int passIndex) {
         return value.error();
     if (*value > 40 || *value <= 0) {
         text = kRefusedTemperatureText;
-        return show(DesignNotice::Kind::Message, kPassTemperatureLimitMessage);
+        return show(DesignNotice::Kind::Message, kTemperatureLimitMessage);
     }
     text = checked;
     return kNothingToShow;

@@ -30,9 +30,9 @@ namespace haldren {
 // zero in the flow and flux rules ends the reaction with every field as it was; a missing or
 // malformed data file names the file.
 
-/// Texts the page shows, each defined once.
-inline constexpr std::string_view kRecoveryLimitMessage = "The limits of recovery: 1%~100%";
-inline constexpr std::string_view kPassTemperatureLimitMessage = "Temperature Limits:0~40 C";
+/// Texts the page shows, each defined once. The recovery and temperature limit messages are
+/// shared with the scaling and analysis pages: `kRecoveryLimitMessage` (water/scaling_page.hpp)
+/// and `kTemperatureLimitMessage` (water/analysis_page.hpp).
 inline constexpr std::string_view kFoulingFactorLimitMessage = "FoulingFactor:0.1~1.0 ";
 inline constexpr std::string_view kPumpEfficiencyLimitMessage =
     "the limits of Pump Efficiency 1%~100%";
