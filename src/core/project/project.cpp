@@ -1,0 +1,357 @@
+#include "project/project.hpp"
+
+#include "common/number_text.hpp"
+#include "common/single.hpp"
+
+namespace haldren {
+namespace {
+
+// Collects what the reactions ask the window to show, and stops at the first failure.
+class Reactions {
+public:
+    explicit Reactions(ProjectNotices &notices) : notices_(notices) {}
+
+    bool ok() const { return !error_; }
+    const Error &error() const { return *error_; }
+
+    void take(const PageOutcome &o) {
+        if (o.error)
+            fail(o.error->message());
+        else if (o.message)
+            notices_.messages.push_back(*o.message);
+    }
+    void take(const ScalingPageOutcome &o) {
+        if (o.error)
+            fail(o.error->message());
+        else if (o.message)
+            notices_.messages.push_back(*o.message);
+        notices_.returnToAnalysisPage |= o.returnToAnalysisPage;
+        notices_.markIndividualSolutesCaption |= o.markIndividualSolutesCaption;
+    }
+    void take(const DesignReaction &r) {
+        if (!r)
+            fail(r.error().message);
+        else if (r->notice)
+            notices_.messages.push_back(r->notice->text);
+    }
+
+private:
+    void fail(std::string message) {
+        if (!error_)
+            error_ = Error{std::move(message)};
+    }
+    ProjectNotices &notices_;
+    std::optional<Error> error_;
+};
+
+// Sets a field and runs its change reaction when the text really changes, as a toolkit does.
+template <class React> void assign(std::string &field, const std::string &value, React react) {
+    if (field == value)
+        return;
+    react();
+}
+
+} // namespace
+
+void copyAnalysisTemperature(Project &p) {
+    p.scaling.temperatureText = p.analysis.temperature;
+    p.design.passes[0].temperature = p.analysis.temperature;
+    p.design.passes[1].temperature = p.analysis.temperature;
+}
+
+ProjectFileData toFileData(const Project &p) {
+    ProjectFileData d;
+    d.projectName = p.info.name;
+    d.date = p.info.date;
+    d.designer = p.info.designer;
+    d.company = p.info.company;
+    d.balanceMessage = p.analysis.memo;
+    d.balanceMessageVisible = p.analysis.memoVisible;
+    d.waterType = p.analysis.waterType;
+    d.individualSolutes = p.analysis.individualSolutes;
+    d.tds = p.analysis.tds;
+    d.temperature = p.analysis.temperature;
+    d.ph = p.analysis.ph;
+    for (std::size_t i = 0; i < d.solutes.size(); ++i)
+        d.solutes[i] = p.analysis.text(static_cast<Solute>(kProjectSoluteOrder[i]),
+                                       ConcentrationUnit::MgPerLitre);
+    d.splitNa = p.analysis.panelNa[0];
+    d.splitCl = p.analysis.panelCl[0];
+    d.scalingOption = static_cast<int>(p.scaling.option);
+    d.scalingRecovery = p.scaling.recoveryText;
+    d.scalingTemperature = p.scaling.temperatureText;
+    d.chemical = p.scaling.chemical ? static_cast<int>(*p.scaling.chemical) : -1;
+    d.targetPh = p.scaling.targetPhText;
+    d.caLeakage = p.scaling.caLeakageText;
+    d.mgLeakage = p.scaling.mgLeakageText;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        const PassTexts &pt = p.design.passes[pass];
+        for (int s = 0; s < kMaxStages; ++s) {
+            d.area[pass][s] = pt.catalogue[s].area;
+            const StageTexts &st = pt.stages[s];
+            d.stages[pass][s] = {st.vessels,         st.elementsPerVessel, st.elementTotal,
+                                 st.model,           st.backPressure,      st.boosterPressure};
+        }
+        d.passElementTotal[pass] = pt.elementTotal;
+        d.stageCount[pass] = pt.stageCount;
+        d.flows[pass] = {pt.feedFlow, pt.recovery,    pt.permeateFlow,
+                         pt.flux,     pt.temperature, pt.foulingFactor};
+        d.sameModel[pass] = pt.sameModel;
+    }
+    d.unitSet = static_cast<int>(p.design.unitSet);
+    d.passCount = p.design.passCount;
+    d.sameBackPressure1 = p.design.passes[0].sameBackPressure;
+    d.loop11 = p.design.pass1ToPass1.ticked;
+    d.loop11Flow = p.design.pass1ToPass1.flow;
+    d.loop21 = p.design.pass2ToPass1.ticked;
+    d.loop21Flow = p.design.pass2ToPass1.flow;
+    d.loop22 = p.design.pass2ToPass2.ticked;
+    d.loop22Flow = p.design.pass2ToPass2.flow;
+    return d;
+}
+
+Result<ProjectNotices> applyFileData(Project &p, const ProjectFileData &f,
+                                     const std::filesystem::path &dataFolder) {
+    ProjectNotices notices;
+    Reactions r(notices);
+    AnalysisPageTexts &a = p.analysis;
+    ScalingPage &sc = p.scaling;
+    DesignPageTexts &d = p.design;
+
+    p.info = {f.projectName, f.date, f.designer, f.company};
+    a.memo = f.balanceMessage;
+    a.memoVisible = f.balanceMessageVisible;
+    a.waterType = f.waterType;
+    if (f.individualSolutes != a.individualSolutes)
+        r.take(f.individualSolutes ? enterIndividualSolutes(a) : enterTdsOnly(a));
+    assign(a.tds, f.tds, [&] { r.take(changeTds(a, f.tds)); });
+    assign(a.temperature, f.temperature, [&] {
+        const PageOutcome o = changeTemperature(a, f.temperature);
+        r.take(o);
+        if (o.copyTemperature)
+            copyAnalysisTemperature(p);
+    });
+    a.ph = f.ph;
+    for (std::size_t i = 0; i < f.solutes.size() && r.ok(); ++i) {
+        const Solute s = static_cast<Solute>(kProjectSoluteOrder[i]);
+        const std::string &value = f.solutes[i];
+        assign(a.text(s, ConcentrationUnit::MgPerLitre), value, [&] {
+            if (s == Solute::B || s == Solute::SiO2)
+                r.take(changeBoronOrSilica(a, s, value));
+            else
+                r.take(changeSoluteField(a, s, ConcentrationUnit::MgPerLitre, value));
+        });
+    }
+    a.panelNa[0] = f.splitNa;
+    a.panelCl[0] = f.splitCl;
+    if (!r.ok())
+        return r.error();
+
+    // The scaling option's click reaction runs; the option's calculation follows the leakages.
+    FeedAnalysisValues feed;
+    if (const auto e = readFeedAnalysis(a, feed))
+        return Error{e->message()};
+    r.take(chooseScalingOption(sc, static_cast<ScalingOption>(f.scalingOption), feed));
+    sc.recoveryText = f.scalingRecovery;
+    sc.temperatureText = f.scalingTemperature;
+    if (f.chemical >= 0)
+        selectChemical(sc, static_cast<DosingChemical>(f.chemical));
+    sc.targetPhText = f.targetPh;
+    sc.targetPhOnEntry = f.targetPh;
+    sc.caLeakageText = f.caLeakage;
+    sc.mgLeakageText = f.mgLeakage;
+    switch (sc.option) {
+    case ScalingOption::NoChemicals: r.take(calculateFeedWater(sc, feed)); break;
+    case ScalingOption::AdjustedPh: r.take(calculateAdjustedPh(sc)); break;
+    case ScalingOption::Softening: r.take(calculateSoftening(sc)); break;
+    case ScalingOption::Antiscalant: break;
+    }
+    if (!r.ok())
+        return r.error();
+
+    for (int pass = 0; pass < kMaxPasses; ++pass)
+        for (int s = 0; s < kMaxStages; ++s)
+            d.passes[pass].catalogue[s].area = single(f.area[pass][s]);
+    for (int pass = 0; pass < kMaxPasses && r.ok(); ++pass)
+        for (int s = 0; s < kMaxStages && r.ok(); ++s) {
+            StageTexts &st = d.passes[pass].stages[s];
+            const auto &fs = f.stages[pass][s];
+            st.vessels = fs.vessels;
+            st.elementsPerVessel = fs.elementsPerVessel;
+            assign(st.elementTotal, fs.elementTotal, [&] {
+                st.elementTotal = fs.elementTotal;
+                r.take(stageElementTotalChanged(d, pass, dataFolder));
+            });
+            st.model = fs.model;
+        }
+    for (int pass = 0; pass < kMaxPasses; ++pass)
+        for (int s = 0; s < kMaxStages; ++s) {
+            d.passes[pass].stages[s].backPressure = f.stages[pass][s].backPressure;
+            d.passes[pass].stages[s].boosterPressure = f.stages[pass][s].boosterPressure;
+        }
+    for (int pass = 0; pass < kMaxPasses && r.ok(); ++pass)
+        assign(d.passes[pass].elementTotal, f.passElementTotal[pass], [&] {
+            d.passes[pass].elementTotal = f.passElementTotal[pass];
+            r.take(refreshPassArea(d, pass, dataFolder));
+        });
+    if (!r.ok())
+        return r.error();
+
+    applyUnitSetCaptions(d, static_cast<UnitSet>(f.unitSet));
+    assign(d.passes[0].stageCount, f.stageCount[0],
+           [&] { r.take(changeStageCountText(p.design, p.editor, 0, f.stageCount[0], dataFolder)); });
+    assign(d.passCount, f.passCount, [&] {
+        d.passCount = f.passCount;
+        r.take(passCountChanged(d, p.editor, dataFolder));
+    });
+    assign(d.passes[1].stageCount, f.stageCount[1],
+           [&] { r.take(changeStageCountText(p.design, p.editor, 1, f.stageCount[1], dataFolder)); });
+    if (!r.ok())
+        return r.error();
+    // The stage selector shows the stages of pass 1 again.
+    if (p.editor.selectedPass != 0)
+        r.take(choosePass(d, p.editor, 0, dataFolder));
+
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        PassTexts &pt = d.passes[pass];
+        const auto &ff = f.flows[pass];
+        pt.feedFlow = ff.feedFlow;
+        pt.recovery = ff.recovery;
+        pt.permeateFlow = ff.permeateFlow;
+        pt.flux = ff.flux;
+        pt.temperature = ff.temperature;
+        pt.foulingFactor = ff.foulingFactor;
+    }
+    d.passes[0].sameBackPressure = f.sameBackPressure1;
+    for (int pass = 0; pass < kMaxPasses; ++pass)
+        if (d.passes[pass].sameModel != f.sameModel[pass])
+            setSameModel(d, p.editor, pass, f.sameModel[pass]);
+    const std::pair<Loop, std::pair<bool, const std::string *>> loops[] = {
+        {Loop::Pass1ToPass1, {f.loop11, &f.loop11Flow}},
+        {Loop::Pass2ToPass1, {f.loop21, &f.loop21Flow}},
+        {Loop::Pass2ToPass2, {f.loop22, &f.loop22Flow}},
+    };
+    for (const auto &[loop, value] : loops) {
+        if (!r.ok())
+            break;
+        if (loopTexts(d, loop).ticked != value.first)
+            r.take(setLoop(d, p.editor, loop, value.first, dataFolder));
+        loopTexts(d, loop).flow = *value.second;
+    }
+    if (!r.ok())
+        return r.error();
+    if (f.extraMessage)
+        sc.messages.push_back(*f.extraMessage);
+    return notices;
+}
+
+ProjectNotices changePage(Project &p, Page to) {
+    ProjectNotices notices;
+    if (to == p.page)
+        return notices;
+    Reactions r(notices);
+    FeedAnalysisValues feed;
+    const bool enteringScaling = to == Page::Scaling;
+    if (p.analysis.individualSolutes) {
+        if (const auto e = readFeedAnalysis(p.analysis, feed)) {
+            notices.messages.push_back(e->message());
+            return notices;
+        }
+    }
+    r.take(pageChanged(p.scaling, feed, p.analysis.individualSolutes, enteringScaling));
+    if (!r.ok())
+        notices.messages.push_back(r.error().message);
+    if (notices.returnToAnalysisPage) {
+        p.page = Page::WaterAnalysis;
+        return notices;
+    }
+    p.page = to;
+    if (to == Page::DesignSystem)
+        showDesignPage(p.design);
+    return notices;
+}
+
+Result<EngineFeed> settleFeed(Project &p) {
+    EngineFeed feed;
+    ScalingResult &s = p.scaling.result;
+    if (p.analysis.individualSolutes) {
+        const ScalingHandOver h = scalingHandOver(p.scaling);
+        feed.conc = h.feedComposition;
+        feed.tds = h.feedTds;
+        feed.rawPh = h.rawPh;
+        return feed;
+    }
+    // TDS only: the analysis page's TDS split is the feed, before and after pre-treatment.
+    const std::pair<const char *, const std::string *> fields[] = {
+        {"TDS_edt", &p.analysis.tds},
+        {"PH1_edt", &p.analysis.ph},
+        {"Panel2 Na mg/L", &p.analysis.panelNa[0]},
+        {"Panel2 Cl mg/L", &p.analysis.panelCl[0]},
+    };
+    float values[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const auto v = parseNumber(*fields[i].second);
+        if (!v)
+            return Error{ConversionError{fields[i].first, *fields[i].second}.message()};
+        values[i] = single(*v);
+    }
+    ScalingStream &raw = s.stream(ScalingColumn::Feed);
+    raw.concentration = {};
+    raw.tds = values[0];
+    raw.ph = values[1];
+    raw[Solute::Na] = values[2];
+    raw[Solute::Cl] = values[3];
+    ScalingStream &adjusted = s.stream(ScalingColumn::AdjustedFeed);
+    adjusted.concentration = raw.concentration;
+    adjusted.tds = raw.tds;
+    feed.conc = adjusted.concentration;
+    feed.tds = adjusted.tds;
+    feed.rawPh = raw.ph;
+    return feed;
+}
+
+Result<Calculation> calculate(Project &p, const std::filesystem::path &dataFolder) {
+    DesignPageTexts &d = p.design;
+    const int passes = d.passCount == "2" ? 2 : 1;
+    // Every model in use is checked against the catalogue, its limit file and the model
+    // coefficients before anything is computed.
+    for (int pass = 0; pass < passes; ++pass) {
+        const auto loaded = loadStageCatalogueValues(d, pass, p.analysis.waterType, dataFolder);
+        if (!loaded)
+            return loaded.error();
+    }
+    const auto feed = settleFeed(p);
+    if (!feed)
+        return feed.error();
+    auto inputs = readRunInputs(d, p.analysis.waterType, *feed);
+    if (!inputs)
+        return inputs.error();
+    Calculation c{std::move(*inputs), {}, {}};
+    c.result = runCalculation(c.inputs);
+    if (!c.result.passes.empty())
+        c.tables = buildResultTables(resultContext(p, c.inputs), c.result);
+    return c;
+}
+
+ResultContext resultContext(const Project &p, const RunInputs &inputs) {
+    ResultContext c;
+    c.project = p.info;
+    c.design = p.design;
+    c.inputs = inputs;
+    c.waterTypeText = std::string(kWaterTypeTexts[p.analysis.waterType]);
+    c.individualSolutes = p.analysis.individualSolutes;
+    c.scalingOption = static_cast<int>(p.scaling.option);
+    const ScalingHandOver h = scalingHandOver(p.scaling);
+    c.chemicalText = p.scaling.chemicalText;
+    c.chemicalDose = h.dose;
+    c.rawConc = h.rawComposition;
+    c.rawTds = h.rawTds;
+    c.rawCo2 = h.co2[0];
+    c.adjustedCo2 = h.co2[1];
+    c.concentrateCo2 = h.co2[2];
+    c.permeateCo2 = h.permeateCo2;
+    c.scalingMessages = p.scaling.messages;
+    return c;
+}
+
+} // namespace haldren

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "common/result.hpp"
+#include "design/design_page.hpp"
+#include "design/design_rules.hpp"
+#include "engine/calculation.hpp"
+#include "project/project_file.hpp"
+#include "results/result_tables.hpp"
+#include "water/analysis_page.hpp"
+#include "water/scaling_page.hpp"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace haldren {
+
+/// The three pages of the main window, in order.
+enum class Page { WaterAnalysis = 0, Scaling = 1, DesignSystem = 2 };
+
+/// A whole design as the main window holds it: the texts of every page and the state the pages
+/// keep. The window edits it through the page rules; the command line fills it from a file.
+struct Project {
+    ProjectTexts info; ///< projectname_edt, designdate_edt, designedby_edt, componney_edt
+    AnalysisPageTexts analysis;
+    ScalingPage scaling;
+    DesignPageTexts design;
+    DesignEditorState editor;
+    Page page = Page::WaterAnalysis;
+};
+
+/// What a reaction asks the window to show: notices in order, and whether it must go back to
+/// the analysis page or mark the individual-solutes caption.
+struct ProjectNotices {
+    std::vector<std::string> messages;
+    bool returnToAnalysisPage = false;
+    bool markIndividualSolutesCaption = false;
+};
+
+/// The project's values in project-file form.
+ProjectFileData toFileData(const Project &project);
+
+/// Applies an opened file line by line through the same reactions a user triggers, so the texts
+/// afterwards are those the window would show: the analysis rules, the scaling option and its
+/// "Scale Calculation", element totals and areas, stage and pass counts, boxes and loops. The
+/// caller has already switched to the analysis page. A reaction that fails stops the opening
+/// with its error (the file itself was checked before).
+Result<ProjectNotices> applyFileData(Project &project, const ProjectFileData &file,
+                                     const std::filesystem::path &dataFolder);
+
+/// The active page changes: the scaling page's page-change calculation runs (or refuses the
+/// scaling page in TDS-only mode), and showing the design page resets its catalogue values.
+ProjectNotices changePage(Project &project, Page to);
+
+/// The analysis temperature text changed: it goes to the scaling and pass temperatures.
+void copyAnalysisTemperature(Project &project);
+
+/// The feed the calculation takes: the adjusted feed of the scaling page with individual
+/// solutes, else a feed rebuilt from the analysis page's TDS, pH and TDS split (which also
+/// becomes the scaling page's Feed and Adjusted Feed streams).
+Result<EngineFeed> settleFeed(Project &project);
+
+/// One press of "Calculation": the catalogue values and limits of every model in use are read
+/// and checked first, then the passes are computed.
+struct Calculation {
+    RunInputs inputs;
+    RunResult result;
+    ResultTables tables; ///< the tables of the passes that completed
+};
+Result<Calculation> calculate(Project &project, const std::filesystem::path &dataFolder);
+
+/// What the result tables read besides the engine's results, taken from the pages.
+ResultContext resultContext(const Project &project, const RunInputs &inputs);
+
+} // namespace haldren
