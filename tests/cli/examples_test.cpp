@@ -1,0 +1,196 @@
+// The example projects computed end to end, as a user opens and calculates them.
+#include "cli/cli.hpp"
+#include "project/project.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace haldren;
+
+namespace {
+
+const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
+const std::filesystem::path kData = kSource / "data" / "dat";
+const std::filesystem::path kExamples = kSource / "examples";
+
+struct Computed {
+    Project project;
+    Calculation calculation;
+};
+
+Computed compute(const std::string &name) {
+    Computed c;
+    const auto file = openProjectFile(kExamples / name);
+    EXPECT_TRUE(file.ok()) << name;
+    const auto applied = applyFileData(c.project, *file, kData);
+    EXPECT_TRUE(applied.ok()) << name << ": " << applied.error().message;
+    changePage(c.project, Page::DesignSystem);
+    auto calc = calculate(c.project, kData);
+    EXPECT_TRUE(calc.ok()) << name << ": " << calc.error().message;
+    if (calc)
+        c.calculation = std::move(*calc);
+    return c;
+}
+
+int run(const std::vector<std::string> &args, std::string &out, std::string &err) {
+    std::ostringstream o, e;
+    const int status = runCli(args, o, e);
+    out = o.str();
+    err = e.str();
+    return status;
+}
+
+struct Example {
+    const char *file;
+    int passes;
+    double minPsi, maxPsi; // plausible pass-1 feed pressure
+};
+
+const Example kExampleTable[] = {
+    {"brackish-2to1.hdp", 1, 100, 250},
+    {"seawater-tds-only.hdp", 1, 700, 1000},
+    {"two-pass-recycle.hdp", 2, 100, 250},
+    {"acid-dosing.hdp", 1, 100, 250},
+    {"metric-m3h.hdp", 1, 100, 250},
+};
+
+} // namespace
+
+TEST(Examples, ComputePlausiblyWithClosingSaltBalance) {
+    for (const Example &ex : kExampleTable) {
+        const Computed c = compute(ex.file);
+        const RunResult &r = c.calculation.result;
+        ASSERT_EQ(r.status, RunStatus::Ok) << ex.file << ": " << r.message;
+        ASSERT_EQ(static_cast<int>(r.passes.size()), ex.passes) << ex.file;
+        const PassResult &p1 = r.passes[0];
+        EXPECT_GT(p1.feedPressure, ex.minPsi) << ex.file;
+        EXPECT_LT(p1.feedPressure, ex.maxPsi) << ex.file;
+        for (const PassResult &p : r.passes) {
+            EXPECT_LT(p.permTds, 0.05 * p.blendedTds) << ex.file;
+            double permeate = 0;
+            for (const auto &s : p.stages)
+                permeate += s.permFlow;
+            // Salt in = salt out over the elements: the feed of the first element of each
+            // vessel against the permeate of every element and the concentrate of the last.
+            double saltIn = 0, saltOut = 0;
+            const StageResult &first = p.stages.front();
+            const double vessels1 = c.calculation.inputs.passes[&p - &r.passes[0]].stages[0].vessels;
+            saltIn = vessels1 * first.elements[0].feedFlow * tdsOf(first.elements[0].feedConc);
+            for (std::size_t s = 0; s < p.stages.size(); ++s) {
+                const double v = c.calculation.inputs.passes[&p - &r.passes[0]].stages[s].vessels;
+                for (const auto &e : p.stages[s].elements)
+                    saltOut += v * e.permFlow * e.permTds;
+            }
+            const StageResult &last = p.stages.back();
+            const double vLast =
+                c.calculation.inputs.passes[&p - &r.passes[0]].stages[p.stages.size() - 1].vessels;
+            saltOut += vLast * last.elements.back().concFlow * last.elements.back().concTds;
+            EXPECT_NEAR(saltOut / saltIn, 1.0, 0.01) << ex.file;
+            // The pass balance: feed = permeate + concentrate, within 1 %. The feed's salt is
+            // the sum of its solutes: a dosed feed carries a TDS figure of its own that counts
+            // the dosing chemical differently.
+            const double flowIn = &p == &r.passes[0] ? p.feedFlow : p.rawFeedFlow;
+            const double feedTds = tdsOf(first.elements[0].feedConc);
+            const double balance = (p.permFlowTarget * p.permTds +
+                                    (flowIn - p.permFlowTarget) * p.concTds) /
+                                   (flowIn * feedTds);
+            EXPECT_NEAR(balance, 1.0, 0.01) << ex.file;
+            EXPECT_NEAR(permeate / p.permFlowTarget, 1.0, 0.02) << ex.file;
+        }
+    }
+}
+
+TEST(Examples, OpeningRederivesTextsThroughThePageRules) {
+    const Computed c = compute("brackish-2to1.hdp");
+    // The file says TDS "0"; the solute lines' change rules recompute it, boron last.
+    EXPECT_EQ(c.project.analysis.tds, "1490.75");
+    EXPECT_EQ(c.project.analysis.text(Solute::Ca, ConcentrationUnit::PpmAsCaCO3), "200.00");
+    EXPECT_EQ(c.project.design.passes[0].elementTotal, "18");
+    EXPECT_EQ(c.project.scaling.grid[0][1], "Feed");
+    EXPECT_EQ(c.calculation.tables.systemSummary1.cell(4, 3), "18");
+}
+
+TEST(Examples, MetricExampleShowsMetricUnits) {
+    const Computed c = compute("metric-m3h.hdp");
+    const TextTable &s = c.calculation.tables.systemSummary1;
+    EXPECT_EQ(s.cell(2, 0), "m3/h");
+    EXPECT_EQ(s.cell(2, 2), "bar");
+    EXPECT_EQ(s.cell(2, 4), "m2");
+    EXPECT_EQ(s.cell(5, 6), "KWh/m3");
+    EXPECT_EQ(c.project.design.flowUnitLabel, "m3/h");
+}
+
+TEST(Examples, MalformedFileChangesNothing) {
+    const auto lines = readTextLines(kExamples / "brackish-2to1.hdp");
+    ASSERT_TRUE(lines.ok());
+    auto broken = lines->lines;
+    broken[93] = "seven"; // the unit set index
+    Project project;
+    const Project before = project;
+    const auto parsed = parseProjectFile(broken);
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_NE(parsed.error().message.find("Line 94"), std::string::npos);
+    EXPECT_EQ(project.analysis, before.analysis);
+    EXPECT_EQ(project.design.passes[0].feedFlow, before.design.passes[0].feedFlow);
+}
+
+TEST(CommandLine, TextJsonAndExitStatuses) {
+    std::string out, err;
+    const std::string brackish = (kExamples / "brackish-2to1.hdp").string();
+    EXPECT_EQ(run({brackish}, out, err), kExitOk);
+    EXPECT_NE(out.find("System Summary -- Pass 1"), std::string::npos);
+    EXPECT_NE(out.find("Scaling Calculations"), std::string::npos);
+    EXPECT_TRUE(err.empty()) << err;
+
+    EXPECT_EQ(run({"--json", brackish}, out, err), kExitOk);
+    EXPECT_EQ(out.rfind("{\"file\":", 0), 0u);
+    for (const char *key : {"\"status\":\"ok\"", "\"systemSummary1\"", "\"scaling\"",
+                            "\"passes\":[{\"feedPressurePsi\"", "\"elements\":[{\"stage\":1"})
+        EXPECT_NE(out.find(key), std::string::npos) << key;
+
+    EXPECT_EQ(run({"--help"}, out, err), kExitOk);
+    EXPECT_NE(out.find("--data DIR"), std::string::npos);
+    EXPECT_EQ(run({}, out, err), kExitInvalidInput);
+    EXPECT_EQ(run({"--bogus", brackish}, out, err), kExitInvalidInput);
+}
+
+TEST(CommandLine, BadFilesReportAndTheRestStillRun) {
+    const auto dir = std::filesystem::temp_directory_path() / "haldren-cli-test";
+    std::filesystem::create_directories(dir);
+    const auto lines = readTextLines(kExamples / "brackish-2to1.hdp").value().lines;
+    const auto write = [&](const std::string &name, std::vector<std::string> l) {
+        std::ofstream o(dir / name, std::ios::binary);
+        for (const auto &x : l)
+            o << x << "\r\n";
+        return (dir / name).string();
+    };
+    auto shortLines = lines;
+    shortLines.resize(50);
+    const std::string cut = write("cut.hdp", shortLines);
+    auto unknown = lines;
+    unknown[46] = "EM-999"; // pass 1 stage 1 model
+    const std::string missingModel = write("unknown.hdp", unknown);
+    auto tooMuch = lines;
+    tooMuch[98] = "99"; // recovery of pass 1
+    tooMuch[99] = "79.2";
+    const std::string abnormal = write("abnormal.hdp", tooMuch);
+
+    std::string out, err;
+    const std::string good = (kExamples / "seawater-tds-only.hdp").string();
+    EXPECT_EQ(run({cut, good}, out, err), kExitInvalidInput);
+    EXPECT_NE(err.find("line 51"), std::string::npos) << err;
+    EXPECT_NE(out.find("System Summary -- Pass 1"), std::string::npos);
+
+    EXPECT_EQ(run({"--json", missingModel}, out, err), kExitInvalidInput);
+    EXPECT_NE(err.find("EM-999"), std::string::npos) << err;
+    EXPECT_NE(out.find("\"status\":\"error\""), std::string::npos);
+
+    EXPECT_EQ(run({abnormal}, out, err), kExitAbnormalPermeate);
+    EXPECT_NE(err.find("Permeate of end elements are abnormal"), std::string::npos) << err;
+
+    EXPECT_EQ(run({(dir / "absent.hdp").string()}, out, err), kExitInvalidInput);
+    EXPECT_NE(err.find("The File not Exist"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
