@@ -333,6 +333,17 @@ Result<Calculation> calculate(Project &p, const std::filesystem::path &dataFolde
     return c;
 }
 
+ReportData reportData(const Project &p, const Calculation &c) {
+    ReportData r;
+    r.tables = c.tables;
+    r.individualSolutes = p.analysis.individualSolutes;
+    r.scalingGrid = p.scaling.grid;
+    r.flowUnit = p.design.flowUnitLabel;
+    r.pressureUnit = p.design.pressureUnitLabel;
+    r.passCount = c.result.passes.size() > 1 ? 2 : 1;
+    return r;
+}
+
 ResultContext resultContext(const Project &p, const RunInputs &inputs) {
     ResultContext c;
     c.project = p.info;

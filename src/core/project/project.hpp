@@ -5,6 +5,7 @@
 #include "design/design_rules.hpp"
 #include "engine/calculation.hpp"
 #include "project/project_file.hpp"
+#include "results/report_data.hpp"
 #include "results/result_tables.hpp"
 #include "water/analysis_page.hpp"
 #include "water/scaling_page.hpp"
@@ -68,6 +69,9 @@ struct Calculation {
     ResultTables tables; ///< the tables of the passes that completed
 };
 Result<Calculation> calculate(Project &project, const std::filesystem::path &dataFolder);
+
+/// What the report prints after a calculation: its tables, the scaling grid and unit texts.
+ReportData reportData(const Project &project, const Calculation &calculation);
 
 /// What the result tables read besides the engine's results, taken from the pages.
 ResultContext resultContext(const Project &project, const RunInputs &inputs);

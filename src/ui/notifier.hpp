@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+class QWidget;
+
+namespace haldren::ui {
+
+/// Every message box, question and beep of the program goes through this interface, so tests
+/// can read what was shown without a modal dialog blocking them.
+class Notifier {
+public:
+    enum class Answer { Yes, No, Cancel, Ok };
+    virtual ~Notifier() = default;
+    /// A plain message box with an OK button. An empty caption is the program's own.
+    virtual void message(const QString &text, const QString &caption = {}) = 0;
+    /// A warning dialog with an OK button.
+    virtual void warning(const QString &text, const QString &caption = {}) = 0;
+    /// A question with the given buttons (Yes/No/Cancel); returns the button pressed.
+    virtual Answer question(const QString &text, const QString &caption, bool withCancel) = 0;
+    /// The warning beep of a refused key.
+    virtual void beep() = 0;
+};
+
+/// The real dialogs, parented to `parent`.
+class DialogNotifier : public Notifier {
+public:
+    explicit DialogNotifier(QWidget *parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget *parent) { parent_ = parent; }
+    void message(const QString &text, const QString &caption = {}) override;
+    void warning(const QString &text, const QString &caption = {}) override;
+    Answer question(const QString &text, const QString &caption, bool withCancel) override;
+    void beep() override;
+
+private:
+    QWidget *parent_;
+};
+
+/// Records what would have been shown; questions take queued answers (Yes when none queued).
+class RecordingNotifier : public Notifier {
+public:
+    void message(const QString &text, const QString &caption = {}) override;
+    void warning(const QString &text, const QString &caption = {}) override;
+    Answer question(const QString &text, const QString &caption, bool withCancel) override;
+    void beep() override { ++beeps; }
+
+    void queueAnswer(Answer a) { answers.push_back(a); }
+    void clear() {
+        shown.clear();
+        captions.clear();
+        beeps = 0;
+    }
+
+    QStringList shown;    ///< texts of messages, warnings and questions, in order
+    QStringList captions; ///< their captions
+    int beeps = 0;
+    std::deque<Answer> answers;
+};
+
+} // namespace haldren::ui
