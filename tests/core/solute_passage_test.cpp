@@ -221,3 +221,30 @@ TEST(SolutePassage, RejectionsStayFiniteAndAtMostOneOverTheOperatingRange) {
                 }
     }
 }
+
+// The whole evaluation reuses its temperature and pH corrections between calls; it must give,
+// bit for bit, what the steps give one after the other, also when T and pH change between calls.
+TEST(SolutePassage, WholeEvaluationMatchesTheStepsExactly) {
+    struct Case {
+        const char *key;
+        double q, t, ph;
+    };
+    const Case cases[] = {{"EM-115", 0.4, 25, 7.5}, {"EM-115", 0.4, 12, 7.5},
+                          {"EM-101", 0.1, 12, 4.2}, {"EM-129", 0.05, 31, 8.1},
+                          {"EM-129", 0.05, 31, 10.9}, {"EM-135", 0.3, 18, 6.4}};
+    for (const Case &c : cases) {
+        const data::Model &m = model(c.key);
+        const auto r = evaluateRejections(c.key, c.q, c.t, c.ph);
+        ASSERT_TRUE(r) << c.key;
+        for (std::size_t i = 0; i < kRejectionCount; ++i) {
+            const Solute s = data::kFittedSolutes[i];
+            const bool naOrCl = s == Solute::Na || s == Solute::Cl;
+            const double k = naOrCl && m.kNaCl != 0 ? m.kNaCl : m.k;
+            float x = step::flowFit((*data::flowCurves(m.flowCurves))[i], m.s, c.q);
+            x = step::applyTemperature((*data::temperatureCoefficients(m.family))[i], c.t, x);
+            x = step::applyPh(m.family, s, c.ph, x);
+            x = step::applyCap(i, static_cast<float>(data::familyConstant(m.family) * k * x + m.d));
+            EXPECT_EQ(r->fraction[i], x) << c.key << " solute " << i << " T " << c.t;
+        }
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "common/single.hpp"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -22,9 +23,7 @@ float applyTemperature(const data::TemperatureCoefficients &coefficients, double
     return single((coefficients.a - coefficients.b * std::exp(temperature / coefficients.c)) * r);
 }
 
-namespace {
-
-double factorAt(const data::PhFactor &f, double pH) {
+double phFactorAt(const data::PhFactor &f, double pH) {
     double value = f.constant;
     double pHn = 1;
     for (int n = 0; n < f.degree; ++n) {
@@ -40,13 +39,11 @@ double factorAt(const data::PhFactor &f, double pH) {
     return value;
 }
 
-} // namespace
-
 float applyPh(data::Family family, Solute solute, double pH, float r) {
     const float pHSingle = single(pH);
     for (const data::PhRule &rule : data::phRules(family))
         if (rule.solute == solute && rule.range.contains(pHSingle))
-            r = single(r * factorAt(rule.factor, pH));
+            r = single(r * phFactorAt(rule.factor, pH));
     return r;
 }
 
@@ -55,6 +52,46 @@ float applyCap(std::size_t slot, float r) {
 }
 
 } // namespace solute_passage_detail
+
+namespace {
+
+// The temperature and pH corrections depend only on the correction family, the temperature and
+// the pH, which stay the same through a whole calculation; they are worked out once and reused
+// while those three do not change. The products are rounded exactly as step by step.
+struct Corrections {
+    static constexpr std::size_t kMaxPhRules = 4;
+    bool valid = false;
+    data::Family family{};
+    double temperature = 0;
+    double pH = 0;
+    std::array<double, kRejectionCount> temperatureFactor{};
+    std::array<std::array<double, kMaxPhRules>, kRejectionCount> phFactor{};
+    std::array<std::size_t, kRejectionCount> phCount{};
+
+    void update(data::Family f, double t, double ph) {
+        if (valid && family == f && temperature == t && pH == ph)
+            return;
+        family = f;
+        temperature = t;
+        pH = ph;
+        const auto &coefficients = *data::temperatureCoefficients(f);
+        const float pHSingle = single(ph);
+        phCount.fill(0);
+        for (std::size_t i = 0; i < kRejectionCount; ++i)
+            temperatureFactor[i] =
+                coefficients[i].a - coefficients[i].b * std::exp(t / coefficients[i].c);
+        for (const data::PhRule &rule : data::phRules(f)) {
+            if (!rule.range.contains(pHSingle))
+                continue;
+            const auto slot = rejectionSlot(rule.solute);
+            if (slot && phCount[*slot] < kMaxPhRules)
+                phFactor[*slot][phCount[*slot]++] = solute_passage_detail::phFactorAt(rule.factor, ph);
+        }
+        valid = true;
+    }
+};
+
+} // namespace
 
 Result<RejectionSet> evaluateRejections(std::string_view key, double q, double temperature,
                                         double pH) {
@@ -66,8 +103,9 @@ Result<RejectionSet> evaluateRejections(std::string_view key, double q, double t
     if (!data::hasCoefficients(*model))
         return Error{"No solute passage data for membrane model \"" + std::string(key) + "\""};
 
+    thread_local Corrections corrections;
+    corrections.update(model->family, temperature, pH);
     const auto &curves = *data::flowCurves(model->flowCurves);
-    const auto &temperatureCoefficients = *data::temperatureCoefficients(model->family);
     const double c = data::familyConstant(model->family);
 
     RejectionSet set;
@@ -77,8 +115,9 @@ Result<RejectionSet> evaluateRejections(std::string_view key, double q, double t
         const double k = naOrCl && model->kNaCl != 0 ? model->kNaCl : model->k;
 
         float r = step::flowFit(curves[i], model->s, q);
-        r = step::applyTemperature(temperatureCoefficients[i], temperature, r);
-        r = step::applyPh(model->family, solute, pH, r);
+        r = single(corrections.temperatureFactor[i] * r);
+        for (std::size_t n = 0; n < corrections.phCount[i]; ++n)
+            r = single(r * corrections.phFactor[i][n]);
         r = single(c * k * r + model->d);
         set.fraction[i] = step::applyCap(i, r);
     }

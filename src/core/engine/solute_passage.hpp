@@ -54,6 +54,9 @@ float flowFit(const solute_passage_data::FlowCurve &curve, double s, double q);
 float applyTemperature(const solute_passage_data::TemperatureCoefficients &coefficients,
                        double temperature, float r);
 
+/// The factor of one pH rule at `pH`.
+double phFactorAt(const solute_passage_data::PhFactor &factor, double pH);
+
 /// pH correction of `r`: each rule of `solute` in `family` whose range holds `pH` multiplies
 /// `r` by its factor, in table order. The pH is compared with the limits in single precision.
 float applyPh(solute_passage_data::Family family, Solute solute, double pH, float r);
