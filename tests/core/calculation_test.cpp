@@ -195,3 +195,24 @@ TEST(Calculation, PumpPower) {
     pass.stages[1].boosterPressure = 50;
     EXPECT_NEAR(pumpPowerKw(pass, r, 80), (20000.0 + 3 * 10 * 50) / 1714 * 0.7457 / 0.8, 1e-4);
 }
+
+TEST(Calculation, SixteenElementsPerVesselAreComputedAndAbsurdCountsRefused) {
+    DesignPageTexts d = brackishDesign();
+    d.passes[0].stageCount = "1";
+    d.passes[0].stages[0].vessels = "4";
+    d.passes[0].stages[0].elementsPerVessel = "16";
+    d.passes[0].stages[0].elementTotal = "64";
+    d.passes[0].elementTotal = "64";
+    d.passes[0].feedFlow = "200";
+    d.passes[0].permeateFlow = "130";
+    d.passes[0].recovery = "65";
+    const RunResult r = runCalculation(inputsFor(d, brackishFeed()));
+    ASSERT_EQ(r.status, RunStatus::Ok) << r.message;
+    EXPECT_EQ(r.passes[0].stages[0].elements.size(), 16u);
+
+    d.passes[0].stages[0].elementsPerVessel = "100000";
+    ASSERT_TRUE(loadStageCatalogueValues(d, 0, 1, kDataFolder).ok());
+    const auto refused = readRunInputs(d, 1, brackishFeed());
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().message.find("Edit2"), std::string::npos);
+}

@@ -1,5 +1,6 @@
 #include "design/membrane_catalogue.hpp"
 #include "engine/permeability.hpp"
+#include "engine/solute_passage.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@ TEST(MembraneCatalogue, ShippedCatalogueHoldsEveryModelWithWorkingFits) {
         EXPECT_EQ(r->performanceKey, model);
         EXPECT_TRUE(hasPermeabilityModel(r->performanceKey)) << model;
         EXPECT_TRUE(evaluatePermeability(r->performanceKey, 100).ok()) << model;
+        EXPECT_TRUE(evaluateRejections(r->performanceKey, 0.5, 25, 7.5).ok()) << model;
         EXPECT_GT(r->area, 70);
         EXPECT_LT(r->area, 445);
         EXPECT_TRUE(sizeCodeOf(*r, catalogue->path).ok());

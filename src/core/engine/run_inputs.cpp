@@ -129,6 +129,13 @@ Result<RunInputs> readRunInputs(const DesignPageTexts &page, int waterType,
             if (s > 0)
                 HALDREN_READ(si.boosterPressure,
                              pressure(fn::kBoosterPressure[p][s], st.boosterPressure));
+            if (si.elementsPerVessel > kMaxElementsPerVessel)
+                return Error{"Stage " + std::to_string(s + 1) + " of pass " +
+                             std::to_string(p + 1) + " has " +
+                             std::to_string(si.elementsPerVessel) +
+                             " elements per vessel; a vessel holds at most " +
+                             std::to_string(kMaxElementsPerVessel) + " (" +
+                             std::string(fn::kElementsPerVessel[p][s]) + ")"};
             if (si.vessels < 1 || si.elementsPerVessel < 1)
                 return Error{"Stage " + std::to_string(s + 1) + " of pass " +
                              std::to_string(p + 1) +

@@ -18,6 +18,10 @@ struct EngineFeed {
     float rawPh = 7;       ///< [pH]
 };
 
+/// Elements in series in one vessel that a calculation accepts. The element storage is sized by
+/// the design; this bound only keeps a mistyped count from asking for absurd storage.
+inline constexpr int kMaxElementsPerVessel = 100;
+
 /// One stage of a pass, read from the page and converted to engine units.
 struct StageInputs {
     int vessels = 1;
