@@ -1,5 +1,7 @@
 #include "engine/calculation.hpp"
 
+#include "engine/element_step.hpp"
+
 #include "common/single.hpp"
 #include "engine/osmotic_pressure.hpp"
 #include "engine/permeability.hpp"
@@ -206,14 +208,6 @@ private:
 
     std::optional<Failure> step(int s, int e, BalancingIon ion) {
         const StageInputs &st = p_.stages[s];
-        const StageSlot slot{st.catalogue.performanceKey, st.catalogue.area};
-        ElementState &el = element(s, e);
-        const double temp = engineTemperature();
-        const double ph = in_.feed.rawPh;
-
-        el.pressureDrop = evaluatePressureDrop(el.feedFlow, p_.sizeCode, st.catalogue.spacer);
-        el.feedOsmotic = evaluateOsmoticPressure(el.feedConc, engineTemperature());
-
         // Preliminary rejections: stage 1 at the mean element permeate, later stages at the
         // permeate of the same position of the stage before (0 where it has none).
         double preliminaryFlow = meanPermeate_;
@@ -221,60 +215,18 @@ private:
             const auto &before = out_.stages[s - 1].elements;
             preliminaryFlow = e < static_cast<int>(before.size()) ? before[e].permFlow : 0.0;
         }
-        auto rej = evaluateRejections(slot.key, gpmToM3h(preliminaryFlow), temp, ph);
-        if (!rej)
-            return Failure{RunStatus::Error, rej.error().message};
-
-        const double rPrev = el.recovery;
-        Concentrations estimate{};
-        for (std::size_t x = 0; x < kSoluteCount; ++x) {
-            const Solute sx = static_cast<Solute>(x);
-            estimate[x] =
-                single(el.feedConc[x] * (1 - (1 - double(rej->of(sx))) * rPrev) / (1 - rPrev));
-        }
-        const float tdsEstimate = tdsOf(estimate);
-        el.avgOsmotic =
-            single(el.feedOsmotic * 0.5 * (double(tdsEstimate) / el.feedTds + 1) * el.cpFactor);
-
-        const auto a = evaluatePermeability(slot.key, el.avgOsmotic);
-        if (!a)
-            return Failure{RunStatus::Error, a.error().message};
-        const double k = double(*a) * slot.area * out_.temperatureFactor * p_.foulingFactor / 1440;
-        const double ph_ = double(el.feedPressure) - 0.5 * el.pressureDrop - st.backPressure;
-
-        double retained = 0;
-        for (std::size_t x = 0; x < kChargedCount; ++x)
-            retained += double(el.feedConc[x]) * rej->of(static_cast<Solute>(x));
-        el.permOsmotic = single(el.feedOsmotic * (1 - retained / el.feedTds));
-
-        el.permFlow = single((ph_ - el.avgOsmotic + el.permOsmotic) * k);
-        el.recovery = single(double(el.permFlow) / el.feedFlow);
-        // A negative permeate, or one that takes the whole feed, has no physical solution.
-        if (!(el.permFlow >= 0) || !(el.recovery < 1))
-            return Failure{RunStatus::AbnormalPermeate, kAbnormalPermeateMessage};
-        el.cpFactor = single(std::exp(0.7 * el.recovery));
-        el.concFlow = single(double(el.feedFlow) - el.permFlow);
-
-        rej = evaluateRejections(slot.key, gpmToM3h(el.permFlow), temp, ph);
-        if (!rej)
-            return Failure{RunStatus::Error, rej.error().message};
-        const double r = el.recovery;
-        for (std::size_t x = 0; x < kSoluteCount; ++x) {
-            const double passage = 1 - double(rej->of(static_cast<Solute>(x)));
-            el.avgConc[x] = single(((1 - passage * r) / (1 - r) + 1) * el.feedConc[x] / 2);
-        }
-        for (Solute x : {Solute::Ca, Solute::Ba, Solute::Sr, Solute::CO3, Solute::F, Solute::NO3,
-                         Solute::SiO2, Solute::B})
-            el.permConc[index(x)] =
-                single((1 - double(rej->of(x))) * el.avgConc[index(x)]);
-        balancePermeate(ion, *rej, el.avgConc, el.permConc);
-        el.permTds = tdsOf(el.permConc);
-
-        for (std::size_t x = 0; x < kSoluteCount; ++x)
-            el.concConc[x] = single((double(el.feedFlow) * el.feedConc[x] -
-                                     double(el.permFlow) * el.permConc[x]) /
-                                    el.concFlow);
-        el.concTds = tdsOf(el.concConc);
+        const ElementConditions c{st.catalogue.performanceKey,
+                                  st.catalogue.area,
+                                  st.catalogue.spacer,
+                                  p_.sizeCode,
+                                  out_.temperatureFactor,
+                                  p_.foulingFactor,
+                                  st.backPressure,
+                                  engineTemperature(),
+                                  in_.feed.rawPh,
+                                  ion};
+        if (auto f = computeElement(element(s, e), c, preliminaryFlow))
+            return Failure{f->status, f->message};
         return std::nullopt;
     }
 
@@ -311,11 +263,6 @@ private:
         out_.feedPressure = pressure_;
         element(0, 0).feedPressure = pressure_;
     }
-
-    struct StageSlot {
-        const std::string &key;
-        float area;
-    };
 
     const RunInputs &in_;
     int pass_;
