@@ -1,7 +1,249 @@
 #include "ui/report_preview.hpp"
 
+#include "ui/report_export.hpp"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
 namespace haldren::ui {
 
-void showReportPreview(const ReportData &, QWidget *) {}
+namespace {
+
+constexpr qreal kMinZoom = 0.25;
+constexpr qreal kMaxZoom = 4.0;
+constexpr qreal kZoomStep = 1.25;
+
+ReportPreviewHandler &previewHandler() {
+    static ReportPreviewHandler handler;
+    return handler;
+}
+
+/// The folder of the last export, offered again by the next file dialog.
+QString &lastExportFolder() {
+    static QString folder = QDir::homePath();
+    return folder;
+}
+
+struct ExportKind {
+    const char *title;
+    const char *filter;
+    const char *suffix;
+};
+
+ExportKind exportKind(ReportFormat format) {
+    switch (format) {
+    case ReportFormat::Html:
+        return {"Export to HTML", "HTML file (*.html *.htm)", "html"};
+    case ReportFormat::Jpeg:
+        return {"Export to JPEG", "JPEG file (*.jpg *.jpeg)", "jpg"};
+    case ReportFormat::Pdf:
+        break;
+    }
+    return {"Export to PDF", "PDF file (*.pdf)", "pdf"};
+}
+
+} // namespace
+
+ReportPreview::ReportPreview(const ReportData &data, QWidget *parent, Notifier *notifier)
+    : QDialog(parent), document_(data) {
+    if (!notifier) {
+        ownNotifier_ = std::make_unique<DialogNotifier>(this);
+        notifier = ownNotifier_.get();
+    }
+    notifier_ = notifier;
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(QStringLiteral("Preview"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+
+    auto *toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("previewToolBar"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto action = [&](const char *name, const QString &text, const QKeySequence &key,
+                            auto slot) {
+        QAction *a = toolBar->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    action("printAction", QStringLiteral("Print..."), QKeySequence::Print, &ReportPreview::print);
+    action("pdfAction", QStringLiteral("PDF..."), QKeySequence(),
+           [this] { exportTo(ReportFormat::Pdf); });
+    action("htmlAction", QStringLiteral("HTML..."), QKeySequence(),
+           [this] { exportTo(ReportFormat::Html); });
+    action("jpegAction", QStringLiteral("JPEG..."), QKeySequence(),
+           [this] { exportTo(ReportFormat::Jpeg); });
+    toolBar->addSeparator();
+    action("zoomInAction", QStringLiteral("Zoom In"), QKeySequence::ZoomIn, &ReportPreview::zoomIn);
+    action("zoomOutAction", QStringLiteral("Zoom Out"), QKeySequence::ZoomOut,
+           &ReportPreview::zoomOut);
+    action("fitAction", QStringLiteral("Whole Page"), QKeySequence(), &ReportPreview::fitPage);
+    zoomLabel_ = new QLabel(toolBar);
+    zoomLabel_->setObjectName(QStringLiteral("zoomLabel"));
+    zoomLabel_->setMinimumWidth(
+        zoomLabel_->fontMetrics().horizontalAdvance(QStringLiteral("400 %")) + 12);
+    zoomLabel_->setAlignment(Qt::AlignCenter);
+    toolBar->addWidget(zoomLabel_);
+    toolBar->addSeparator();
+    first_ = action("firstPageAction", QStringLiteral("|<"), QKeySequence(Qt::CTRL | Qt::Key_Home),
+                    &ReportPreview::firstPage);
+    previous_ = action("previousPageAction", QStringLiteral("<"), QKeySequence(Qt::Key_PageUp),
+                       &ReportPreview::previousPage);
+    pageLabel_ = new QLabel(toolBar);
+    pageLabel_->setObjectName(QStringLiteral("pageLabel"));
+    pageLabel_->setAlignment(Qt::AlignCenter);
+    pageLabel_->setMinimumWidth(
+        pageLabel_->fontMetrics().horizontalAdvance(QStringLiteral("Page 99 of 99")) + 12);
+    toolBar->addWidget(pageLabel_);
+    next_ = action("nextPageAction", QStringLiteral(">"), QKeySequence(Qt::Key_PageDown),
+                   &ReportPreview::nextPage);
+    last_ = action("lastPageAction", QStringLiteral(">|"), QKeySequence(Qt::CTRL | Qt::Key_End),
+                   &ReportPreview::lastPage);
+    toolBar->addSeparator();
+    action("closeAction", QStringLiteral("Close"), QKeySequence(), &QDialog::accept);
+
+    pageView_ = new QLabel;
+    pageView_->setObjectName(QStringLiteral("pageView"));
+    pageView_->setAlignment(Qt::AlignCenter);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("pageScroll"));
+    scroll_->setAlignment(Qt::AlignCenter);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    scroll_->setWidget(pageView_);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
+    layout->addWidget(scroll_, 1);
+
+    QSize size(static_cast<int>(report_geometry::kPageWidth) + 80, 1000);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() * 0.9);
+    resize(size);
+    render();
+}
+
+ReportPreview::~ReportPreview() = default;
+
+QString ReportPreview::pageText() const {
+    return QStringLiteral("Page %1 of %2").arg(page_ + 1).arg(document_.pageCount());
+}
+
+void ReportPreview::showPage(int page) {
+    page = std::clamp(page, 0, document_.pageCount() - 1);
+    if (page == page_)
+        return;
+    page_ = page;
+    render();
+    scroll_->verticalScrollBar()->setValue(0);
+}
+
+void ReportPreview::setZoom(qreal zoom) {
+    zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
+    render();
+}
+
+void ReportPreview::zoomIn() {
+    setZoom(zoom_ * kZoomStep);
+}
+void ReportPreview::zoomOut() {
+    setZoom(zoom_ / kZoomStep);
+}
+
+void ReportPreview::fitPage() {
+    const QSize view = scroll_->viewport()->size() - QSize(8, 8);
+    setZoom(std::min(view.width() / report_geometry::kPageWidth,
+                     view.height() / report_geometry::kPageHeight));
+}
+
+void ReportPreview::render() {
+    const qreal ratio = devicePixelRatioF();
+    QImage image = document_.pageImage(page_, 96.0 * zoom_ * ratio);
+    image.setDevicePixelRatio(ratio);
+    pageView_->setPixmap(QPixmap::fromImage(image));
+    pageView_->resize(pageView_->sizeHint());
+    pageLabel_->setText(pageText());
+    zoomLabel_->setText(QStringLiteral("%1 %").arg(std::lround(zoom_ * 100)));
+    first_->setEnabled(page_ > 0);
+    previous_->setEnabled(page_ > 0);
+    next_->setEnabled(page_ + 1 < document_.pageCount());
+    last_->setEnabled(page_ + 1 < document_.pageCount());
+}
+
+void ReportPreview::print() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDocName(document_.title());
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, document_.pageCount());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    if (dialog.exec() == QDialog::Accepted)
+        printReport(document_, printer);
+}
+
+QString ReportPreview::askFile(ReportFormat format) {
+    if (chooseFile_)
+        return chooseFile_(format);
+    const ExportKind kind = exportKind(format);
+    const QString proposed =
+        QDir(lastExportFolder()).filePath(QStringLiteral("report.") + QLatin1String(kind.suffix));
+    QString path = QFileDialog::getSaveFileName(this, QString::fromLatin1(kind.title), proposed,
+                                                QString::fromLatin1(kind.filter), nullptr,
+                                                QFileDialog::DontConfirmOverwrite);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + QLatin1String(kind.suffix);
+    return path;
+}
+
+void ReportPreview::exportTo(ReportFormat format) {
+    const QString path = askFile(format);
+    if (path.isEmpty())
+        return;
+    lastExportFolder() = QFileInfo(path).absolutePath();
+    QString error;
+    switch (format) {
+    case ReportFormat::Pdf:
+        error = exportPdf(document_, path);
+        break;
+    case ReportFormat::Html:
+        error = exportHtml(document_, path);
+        break;
+    case ReportFormat::Jpeg:
+        error = exportJpeg(document_, path);
+        break;
+    }
+    if (!error.isEmpty())
+        notifier_->warning(error);
+}
+
+void showReportPreview(const ReportData &report, QWidget *parent) {
+    if (previewHandler()) {
+        previewHandler()(report, parent);
+        return;
+    }
+    ReportPreview preview(report, parent);
+    preview.exec();
+}
+
+void setReportPreviewHandler(ReportPreviewHandler handler) {
+    previewHandler() = std::move(handler);
+}
 
 } // namespace haldren::ui

@@ -1,13 +1,80 @@
 #pragma once
 
 #include "results/report_data.hpp"
+#include "results/report_exporter.hpp"
+#include "ui/notifier.hpp"
+#include "ui/report_document.hpp"
 
-class QWidget;
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QScrollArea;
+class QAction;
 
 namespace haldren::ui {
+
+/// The modal report preview: one page at a time with page navigation and zoom, printing with
+/// the printer set-up, and export to PDF, HTML and JPEG.
+class ReportPreview : public QDialog {
+    Q_OBJECT
+public:
+    /// Asks for the file of an export; an empty answer cancels it.
+    using FileChooser = std::function<QString(ReportFormat)>;
+
+    explicit ReportPreview(const ReportData &data, QWidget *parent = nullptr,
+                           Notifier *notifier = nullptr);
+    ~ReportPreview() override;
+
+    const ReportDocument &document() const { return document_; }
+    int currentPage() const { return page_; } ///< from 0
+    qreal zoom() const { return zoom_; }      ///< 1 = the page at its real size on screen
+    QString pageText() const;                 ///< "Page 1 of 2"
+
+    /// Replaces the file dialogs of the exports (tests).
+    void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+
+public slots:
+    void showPage(int page);
+    void firstPage() { showPage(0); }
+    void previousPage() { showPage(page_ - 1); }
+    void nextPage() { showPage(page_ + 1); }
+    void lastPage() { showPage(document_.pageCount() - 1); }
+    void zoomIn();
+    void zoomOut();
+    void fitPage();
+    void print();
+    void exportTo(ReportFormat format);
+
+private:
+    void setZoom(qreal zoom);
+    void render();
+    QString askFile(ReportFormat format);
+
+    ReportDocument document_;
+    std::unique_ptr<DialogNotifier> ownNotifier_;
+    Notifier *notifier_;
+    FileChooser chooseFile_;
+    int page_ = 0;
+    qreal zoom_ = 1;
+    QScrollArea *scroll_ = nullptr;
+    QLabel *pageView_ = nullptr;
+    QLabel *pageLabel_ = nullptr;
+    QLabel *zoomLabel_ = nullptr;
+    QAction *first_ = nullptr;
+    QAction *previous_ = nullptr;
+    QAction *next_ = nullptr;
+    QAction *last_ = nullptr;
+};
 
 /// Prepares the report of the last calculation anew and opens it in the modal preview, from
 /// which the user prints it or exports it to PDF, HTML or JPEG.
 void showReportPreview(const ReportData &report, QWidget *parent);
+
+/// Replaces the modal preview of `showReportPreview` while set, so a test of the calculation
+/// can take the report instead of blocking on the dialog. An empty handler restores it.
+using ReportPreviewHandler = std::function<void(const ReportData &, QWidget *)>;
+void setReportPreviewHandler(ReportPreviewHandler handler);
 
 } // namespace haldren::ui

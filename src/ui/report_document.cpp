@@ -1,0 +1,510 @@
+#include "ui/report_document.hpp"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace haldren::ui {
+
+using namespace report_geometry;
+
+namespace {
+
+// The report's fixed texts, as printed.
+constexpr const char *kProjectInformation = "Project Information";
+constexpr const char *kSystemSummary1 = "System Summary -- Pass 1";
+constexpr const char *kStages1 = "Summary of All Stages -- Pass 1 ";
+constexpr const char *kIons1 = "Ionic Summary -- Pass 1(ppm)";
+constexpr const char *kElements1 = "Array Details -- Pass 1";
+constexpr const char *kWarnings1 = "1 Pass RO System Warnings";
+constexpr const char *kScaling = "Scaling Calculations ";
+constexpr const char *kStages2 = "Summary of All Stages -- Pass 2 ";
+constexpr const char *kIons2 = "Ionic Summary -- Pass 2(ppm)";
+constexpr const char *kElements2 = "Array Details -- Pass 2";
+constexpr const char *kWarnings2 = "2 Pass RO System Warnings";
+
+/// Column widths of each kind of table grow with their text between these bounds [px].
+struct WidthRange {
+    qreal min;
+    qreal max;
+};
+// clang-format off
+constexpr WidthRange kProjectWidths  {120, 250};
+constexpr WidthRange kSystemWidths   { 50, 250}; // also the pass-1 array
+constexpr WidthRange kStageWidths    { 60, 300};
+constexpr WidthRange kIonWidths      {110, 250};
+constexpr WidthRange kElementWidths  { 90, 300};
+constexpr WidthRange kScalingWidths  {120, 900};
+// clang-format on
+
+/// Space above a band, unless it opens a page [px].
+constexpr qreal kSpaceBeforeHeading = 4;
+constexpr qreal kSpaceAfterHeading = 1;
+constexpr qreal kSpaceBetweenTables = 8;
+/// A heading stays with at least this many rows or lines of its band, and a split leaves no
+/// fewer on either page.
+constexpr int kKeepWithHeading = 2;
+
+/// Text is measured at the resolution the PDF is written with, so the layout matches the
+/// printed glyph advances rather than those hinted to screen pixels.
+constexpr qreal kMeasureDpi = 1200;
+
+class Measure {
+public:
+    Measure() : device_(1, 1, QImage::Format_RGB32) {
+        const int dotsPerMeter = static_cast<int>(std::lround(kMeasureDpi / 0.0254));
+        device_.setDotsPerMeterX(dotsPerMeter);
+        device_.setDotsPerMeterY(dotsPerMeter);
+        regular_ = reportFont(false, device_.logicalDpiY());
+        bold_ = reportFont(true, device_.logicalDpiY());
+    }
+
+    qreal width(const QString &text, bool bold) const {
+        return QFontMetricsF(bold ? bold_ : regular_, &device_).horizontalAdvance(text);
+    }
+
+    /// Height of `text` wrapped to `width` [px].
+    qreal wrappedHeight(const QString &text, qreal width, bool bold) const {
+        const QFontMetricsF fm(bold ? bold_ : regular_, &device_);
+        return fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text).height();
+    }
+
+    /// `text` broken into lines no wider than `width`; an empty text stays one empty line.
+    QStringList wrap(const QString &text, qreal width) const {
+        if (text.isEmpty())
+            return {QString()};
+        QTextLayout layout(text, regular_, &device_);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        QStringList lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << text.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        return lines;
+    }
+
+private:
+    QImage device_;
+    QFont regular_;
+    QFont bold_;
+};
+
+QString qs(const std::string &s) {
+    return QString::fromStdString(s);
+}
+
+ReportBand heading(const char *caption, const QString &unitLine = {}) {
+    ReportBand b;
+    b.kind = ReportBand::Kind::Heading;
+    b.text = QString::fromUtf8(caption);
+    b.unitLine = unitLine;
+    return b;
+}
+
+std::vector<QStringList> rowsOf(const TextTable &t, int rowCount) {
+    std::vector<QStringList> rows;
+    for (int r = 0; r < std::min(rowCount, t.rowCount()); ++r) {
+        QStringList cells;
+        for (const std::string &cell : t.rows[r])
+            cells << qs(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+std::vector<QStringList> rowsOf(const TextTable &t) {
+    return rowsOf(t, t.rowCount());
+}
+
+/// A bordered table, one cell per source cell; each column as wide as its widest text (plus
+/// padding) within `range`, the whole narrowed proportionally when wider than the page.
+ReportBand table(std::vector<QStringList> rows, WidthRange range, bool bold, bool centred,
+                 const Measure &measure) {
+    ReportBand b;
+    b.kind = ReportBand::Kind::Table;
+    b.bold = bold;
+    b.centred = centred;
+    b.rows = std::move(rows);
+    int columns = 0;
+    for (const QStringList &row : b.rows)
+        columns = std::max(columns, static_cast<int>(row.size()));
+    for (QStringList &row : b.rows)
+        while (row.size() < columns)
+            row << QString();
+    b.columnWidths.assign(columns, range.min);
+    for (const QStringList &row : b.rows)
+        for (int c = 0; c < columns; ++c) {
+            const qreal wanted = std::ceil(measure.width(row[c], bold)) + 2 * kCellPadding + 1;
+            b.columnWidths[c] = std::max(b.columnWidths[c], std::min(wanted, range.max));
+        }
+    const qreal total = b.tableWidth();
+    if (total > kContentWidth)
+        for (qreal &w : b.columnWidths)
+            w *= kContentWidth / total;
+    // A row grows only for a cell whose text wraps onto more lines.
+    const qreal oneLine = measure.wrappedHeight(QStringLiteral("X"), kContentWidth, bold);
+    for (const QStringList &row : b.rows) {
+        qreal height = kRowHeight;
+        for (int c = 0; c < columns; ++c) {
+            const qreal textWidth = b.columnWidths[c] - 2 * kCellPadding;
+            const qreal textHeight = measure.wrappedHeight(row[c], textWidth, bold);
+            if (textHeight > 1.5 * oneLine)
+                height = std::max(height, std::ceil(textHeight) + 2);
+        }
+        b.rowHeights.push_back(height);
+    }
+    return b;
+}
+
+ReportBand text(const std::vector<std::string> &lines, const Measure &measure) {
+    ReportBand b;
+    b.kind = ReportBand::Kind::Text;
+    for (const std::string &line : lines) {
+        const QStringList wrapped = measure.wrap(qs(line), kContentWidth);
+        for (int k = 0; k < wrapped.size(); ++k)
+            b.continued.push_back(k > 0);
+        b.lines << wrapped;
+    }
+    return b;
+}
+
+ReportBand startingNewPage(ReportBand b) {
+    b.startsNewPage = true;
+    return b;
+}
+
+/// The bands of page 1 and, with two passes, page 2, in print order.
+std::vector<ReportBand> fillTemplate(const ReportData &data) {
+    const Measure measure;
+    const ResultTables &t = data.tables;
+    const QString unitLine = qs(data.unitLine());
+    std::vector<ReportBand> bands;
+    const auto add = [&](ReportBand b) { bands.push_back(std::move(b)); };
+
+    add(heading(kProjectInformation));
+    add(table(rowsOf(t.projectInformation), kProjectWidths, true, false, measure));
+    add(heading(kSystemSummary1));
+    add(table(rowsOf(t.systemSummary1), kSystemWidths, false, false, measure));
+    add(table(rowsOf(t.array1), kSystemWidths, false, false, measure));
+    add(heading(kStages1, unitLine));
+    add(table(rowsOf(t.stageSummary1), kStageWidths, false, true, measure));
+    add(heading(kIons1));
+    // The ionic table prints its heading row, the solute rows and one empty row: all but the
+    // last two rows of the pass-1 table.
+    add(table(rowsOf(t.ionicSummary1, t.ionicSummary1.rowCount() - 2), kIonWidths, false, false,
+              measure));
+    add(heading(kElements1, unitLine));
+    add(table(rowsOf(t.arrayDetails1), kElementWidths, false, true, measure));
+    add(startingNewPage(heading(kWarnings1)));
+    add(text(t.warnings1, measure));
+    if (data.individualSolutes) {
+        add(heading(kScaling));
+        std::vector<QStringList> grid;
+        for (const auto &row : data.scalingGrid) {
+            QStringList cells;
+            for (const std::string &cell : row)
+                cells << qs(cell);
+            grid.push_back(cells);
+        }
+        add(table(std::move(grid), kScalingWidths, false, false, measure));
+    }
+
+    if (data.passCount == 2) {
+        add(startingNewPage(heading(kProjectInformation)));
+        add(table(rowsOf(t.projectInformation), kProjectWidths, true, false, measure));
+        // The pass-2 system summary follows without a heading of its own.
+        add(table(rowsOf(t.systemSummary2), kSystemWidths, false, false, measure));
+        add(heading(kStages2, unitLine));
+        add(table(rowsOf(t.stageSummary2), kStageWidths, false, true, measure));
+        add(heading(kIons2));
+        add(table(rowsOf(t.ionicSummary2), kIonWidths, false, false, measure));
+        add(heading(kElements2, unitLine));
+        add(table(rowsOf(t.arrayDetails2), kElementWidths, false, true, measure));
+        add(startingNewPage(heading(kWarnings2)));
+        add(text(t.warnings2, measure));
+    }
+    return bands;
+}
+
+/// Height of rows or lines [first, end) of a table or text band.
+qreal partHeight(const ReportBand &b, int first, int end) {
+    if (b.kind == ReportBand::Kind::Text)
+        return (end - first) * kLineHeight;
+    qreal h = 0;
+    for (int r = first; r < end; ++r)
+        h += b.rowHeights[r];
+    return h;
+}
+
+int partCount(const ReportBand &b) {
+    return b.kind == ReportBand::Kind::Text ? static_cast<int>(b.lines.size())
+                                            : static_cast<int>(b.rows.size());
+}
+
+/// A table that fits on one page is not split: it moves whole to the next page (with its
+/// heading) when it does not fit below the bands before it.
+bool keptTogether(const ReportBand &b) {
+    return b.kind == ReportBand::Kind::Table &&
+           partHeight(b, 0, partCount(b)) <=
+               kContentBottom - kContentTop - kHeadingHeight - kSpaceAfterHeading;
+}
+
+} // namespace
+
+qreal reportPointSize(qreal deviceDpi) {
+    return 10.0 * 96.0 / deviceDpi;
+}
+
+QFont reportFont(bool bold, qreal deviceDpi) {
+    QFont f(QStringLiteral("Arial"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setPointSizeF(reportPointSize(deviceDpi));
+    f.setBold(bold);
+    return f;
+}
+
+qreal ReportBand::tableWidth() const {
+    qreal w = 0;
+    for (qreal c : columnWidths)
+        w += c;
+    return w;
+}
+
+ReportDocument::ReportDocument(const ReportData &data) : bands_(fillTemplate(data)) {
+    title_ = QStringLiteral("HALDREN RO design report");
+    const TextTable &project = data.tables.projectInformation;
+    if (project.rowCount() > 0 && project.columns > 1 && !project.cell(1, 0).empty())
+        title_ += QStringLiteral(" - ") + qs(project.cell(1, 0));
+    paginate();
+}
+
+// Bands flow down the page; a band that starts a new page, or that does not fit, opens the
+// next one. Tables split between rows and warning lists between lines; a heading moves with
+// the first rows of its band, and a split leaves no single row alone.
+void ReportDocument::paginate() {
+    pages_.assign(1, ReportPage{});
+    qreal y = kContentTop;
+    const auto newPage = [&] {
+        pages_.emplace_back();
+        y = kContentTop;
+    };
+    const auto pageEmpty = [&] { return pages_.back().items.empty(); };
+
+    for (int i = 0; i < static_cast<int>(bands_.size()); ++i) {
+        const ReportBand &b = bands_[i];
+        if (b.startsNewPage && !pageEmpty())
+            newPage();
+        const ReportBand *previous = i > 0 ? &bands_[i - 1] : nullptr;
+        const auto spaceBefore = [&] {
+            if (pageEmpty())
+                return 0.0;
+            if (b.kind == ReportBand::Kind::Heading)
+                return kSpaceBeforeHeading;
+            return previous && previous->kind == ReportBand::Kind::Heading ? kSpaceAfterHeading
+                                                                           : kSpaceBetweenTables;
+        };
+
+        if (b.kind == ReportBand::Kind::Heading) {
+            qreal need = spaceBefore() + kHeadingHeight;
+            if (i + 1 < static_cast<int>(bands_.size()) && !bands_[i + 1].startsNewPage) {
+                const ReportBand &next = bands_[i + 1];
+                const int keep = keptTogether(next) ? partCount(next)
+                                                    : std::min(kKeepWithHeading, partCount(next));
+                need += kSpaceAfterHeading + partHeight(next, 0, keep);
+            }
+            if (y + need > kContentBottom && !pageEmpty())
+                newPage();
+            y += spaceBefore();
+            pages_.back().items.push_back({i, 0, 0, {kContentLeft, y}, kHeadingHeight});
+            y += kHeadingHeight;
+            continue;
+        }
+
+        const int count = partCount(b);
+        if (keptTogether(b) && y + spaceBefore() + partHeight(b, 0, count) > kContentBottom &&
+            !pageEmpty() && !(previous && previous->kind == ReportBand::Kind::Heading))
+            newPage();
+        int first = 0;
+        while (first < count) {
+            const qreal top = y + spaceBefore();
+            int end = first;
+            while (end < count && top + partHeight(b, first, end + 1) <= kContentBottom)
+                ++end;
+            const int remaining = count - first;
+            const int minimum = std::min(kKeepWithHeading, remaining);
+            if (end - first < minimum && !pageEmpty()) {
+                newPage();
+                continue;
+            }
+            end = std::max(end, first + 1); // a row taller than a page still prints
+            // A line of a list that wraps is not split between pages.
+            while (b.kind == ReportBand::Kind::Text && end < count && end - 1 > first &&
+                   b.continued[end])
+                --end;
+            // Leave no single row behind for the next page.
+            if (end < count && count - end < kKeepWithHeading && end - first > kKeepWithHeading)
+                end = count - kKeepWithHeading;
+            const qreal height = partHeight(b, first, end);
+            pages_.back().items.push_back({i, first, end, {kContentLeft, top}, height});
+            y = top + height;
+            first = end;
+            if (first < count)
+                newPage();
+        }
+    }
+}
+
+void ReportDocument::paintPage(QPainter &painter, int index, qreal scale) const {
+    painter.save();
+    painter.scale(scale, scale);
+    const qreal dpi = painter.device()->logicalDpiY();
+    const QFont regular = reportFont(false, dpi);
+    const QFont bold = reportFont(true, dpi);
+    const qreal right = kContentLeft + kContentWidth;
+
+    paintWordmark(painter, kWordmarkRect);
+    QPen rule(Qt::black, 1.0);
+    rule.setCosmetic(false);
+    painter.setPen(rule);
+    painter.drawLine(QPointF(kContentLeft, kHeaderLineY), QPointF(right, kHeaderLineY));
+    painter.drawLine(QPointF(kContentLeft, kFooterLineY), QPointF(right, kFooterLineY));
+
+    QPen border(Qt::black, 0.75);
+    border.setCosmetic(false);
+    for (const PageItem &item : pages_.at(index).items) {
+        const ReportBand &b = bands_[item.band];
+        const QPointF at = item.position;
+        switch (b.kind) {
+        case ReportBand::Kind::Heading: {
+            painter.setPen(Qt::black);
+            painter.setFont(bold);
+            const QRectF line(at.x(), at.y(), kContentWidth, kHeadingHeight);
+            painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, b.text);
+            if (!b.unitLine.isEmpty()) {
+                const qreal x =
+                    at.x() +
+                    QFontMetricsF(bold, painter.device()).horizontalAdvance(b.text.trimmed()) + 30;
+                painter.setFont(regular);
+                painter.drawText(QRectF(x, at.y(), right - x, kHeadingHeight),
+                                 Qt::AlignLeft | Qt::AlignVCenter, b.unitLine);
+            }
+            break;
+        }
+        case ReportBand::Kind::Table: {
+            painter.setFont(b.bold ? bold : regular);
+            const int align = (b.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter |
+                              Qt::TextWordWrap;
+            qreal y = at.y();
+            for (int r = item.first; r < item.end; ++r) {
+                qreal x = at.x();
+                for (int c = 0; c < static_cast<int>(b.columnWidths.size()); ++c) {
+                    const QRectF cell(x, y, b.columnWidths[c], b.rowHeights[r]);
+                    painter.setPen(border);
+                    painter.drawRect(cell);
+                    painter.setPen(Qt::black);
+                    painter.drawText(cell.adjusted(kCellPadding, 0, -kCellPadding, 0), align,
+                                     b.rows[r][c]);
+                    x += b.columnWidths[c];
+                }
+                y += b.rowHeights[r];
+            }
+            break;
+        }
+        case ReportBand::Kind::Text: {
+            painter.setPen(Qt::black);
+            painter.setFont(regular);
+            for (int l = item.first; l < item.end; ++l) {
+                const QRectF line(at.x(), at.y() + (l - item.first) * kLineHeight, kContentWidth,
+                                  kLineHeight);
+                painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, b.lines[l]);
+            }
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+QImage ReportDocument::pageImage(int index, qreal dpi) const {
+    const qreal scale = dpi / 96.0;
+    QImage image(static_cast<int>(std::ceil(kPageWidth * scale)),
+                 static_cast<int>(std::ceil(kPageHeight * scale)), QImage::Format_RGB32);
+    const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    paintPage(painter, index, scale);
+    return image;
+}
+
+void paintWordmark(QPainter &painter, const QRectF &rect) {
+    const QColor blue(0x0b, 0x5c, 0xa8);
+    const QColor navy(0x14, 0x2a, 0x4c);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+
+    // The emblem: a water drop with a membrane wave across it.
+    const qreal h = rect.height();
+    const qreal w = h * 0.78;
+    const qreal cx = rect.left() + w / 2;
+    const qreal top = rect.top();
+    const qreal bottom = rect.bottom();
+    QPainterPath drop;
+    drop.moveTo(cx, top);
+    drop.cubicTo(cx + w * 0.18, top + h * 0.28, cx + w * 0.5, top + h * 0.45, cx + w * 0.5,
+                 top + h * 0.68);
+    drop.cubicTo(cx + w * 0.5, bottom - h * 0.02, cx - w * 0.5, bottom - h * 0.02, cx - w * 0.5,
+                 top + h * 0.68);
+    drop.cubicTo(cx - w * 0.5, top + h * 0.45, cx - w * 0.18, top + h * 0.28, cx, top);
+    painter.setBrush(blue);
+    painter.drawPath(drop);
+    QPainterPath wave;
+    const qreal wy = top + h * 0.66;
+    wave.moveTo(cx - w * 0.36, wy);
+    wave.cubicTo(cx - w * 0.15, wy - h * 0.12, cx + w * 0.05, wy + h * 0.12, cx + w * 0.36,
+                 wy - h * 0.02);
+    QPen wavePen(Qt::white, h * 0.07);
+    wavePen.setCapStyle(Qt::RoundCap);
+    painter.setPen(wavePen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(wave);
+    painter.setPen(Qt::NoPen);
+
+    // The name and a line of small capitals under it, as outlines fitted into the rest.
+    const QRectF words(rect.left() + w + h * 0.25, top, rect.right() - rect.left() - w - h * 0.25,
+                       h);
+    const auto fitted = [](const QString &text, bool bold, const QRectF &box) {
+        QFont f(QStringLiteral("Arial"));
+        f.setStyleHint(QFont::SansSerif);
+        f.setPixelSize(100);
+        f.setBold(bold);
+        QPainterPath path;
+        path.addText(0, 0, f, text);
+        const QRectF b = path.boundingRect();
+        const qreal s = std::min(box.width() / b.width(), box.height() / b.height());
+        QTransform t;
+        t.translate(box.left() - b.left() * s, box.top() - b.top() * s);
+        t.scale(s, s);
+        return t.map(path);
+    };
+    painter.setBrush(navy);
+    painter.drawPath(fitted(QStringLiteral("HALDREN"), true,
+                            QRectF(words.left(), top + h * 0.06, words.width(), h * 0.56)));
+    painter.setBrush(blue);
+    painter.drawPath(fitted(QStringLiteral("R E V E R S E   O S M O S I S"), false,
+                            QRectF(words.left(), top + h * 0.74, words.width(), h * 0.22)));
+    painter.restore();
+}
+
+} // namespace haldren::ui

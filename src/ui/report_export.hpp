@@ -1,0 +1,58 @@
+#pragma once
+
+#include "results/report_exporter.hpp"
+#include "ui/report_document.hpp"
+
+#include <QByteArray>
+#include <QString>
+
+class QPrinter;
+
+namespace haldren::ui {
+
+/// The document information every PDF export carries.
+inline constexpr const char *kPdfAuthor = "HALDREN";
+inline constexpr const char *kPdfCreator = "HALDREN";
+inline constexpr const char *kPdfSubject = "PDF export";
+/// JPEG pages are written at this resolution and quality.
+inline constexpr qreal kJpegDpi = 150;
+inline constexpr int kJpegQuality = 90;
+
+/// The report as a PDF document: A4 pages, fonts embedded, PDF 1.6 (the highest version the
+/// PDF writer offers), author and creator "HALDREN", subject "PDF export".
+QByteArray pdfDocument(const ReportDocument &report);
+
+// Each export writes through a temporary file that replaces the target only once complete,
+// so a failed export leaves no half-written file; an existing file is overwritten without
+// asking. Each returns an empty text on success, else the message to show.
+
+QString exportPdf(const ReportDocument &report, const QString &path);
+/// A fixed-width page per report page, left-aligned on no background; the page-header picture
+/// is written as a PNG file beside the page (`htmlPicturePath`).
+QString exportHtml(const ReportDocument &report, const QString &path);
+/// One image per page: `jpegPagePath(path, 1)`, `jpegPagePath(path, 2)`, ...
+QString exportJpeg(const ReportDocument &report, const QString &path);
+
+/// "dir/name.jpg" -> "dir/name-<page>.jpg" (pages counted from 1).
+QString jpegPagePath(const QString &path, int page);
+/// "dir/name.html" -> "dir/name-header.png".
+QString htmlPicturePath(const QString &path);
+/// The HTML text of the report, its picture referred to by the file name `pictureName`.
+QString reportHtml(const ReportDocument &report, const QString &pictureName);
+
+/// Prints the pages in the printer's page range (every page when none is set), each page at
+/// its real size on the full sheet.
+void printReport(const ReportDocument &report, QPrinter &printer);
+
+/// Creates the application object the painting needs when the program has none, on the
+/// offscreen platform when no display is given (command line, benchmarks).
+void ensureGuiApplication();
+
+/// The report exports for the command line.
+class FileReportExporter final : public ReportExporter {
+public:
+    std::string exportReport(const ReportData &report, ReportFormat format,
+                             const std::string &path) override;
+};
+
+} // namespace haldren::ui

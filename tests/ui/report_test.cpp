@@ -1,0 +1,501 @@
+// The printed report read back from its exports: the PDF through pdftotext and pdfinfo, the
+// HTML as text, the JPEG pages as images; and the preview's navigation, zoom and exports.
+#include "design/design_rules.hpp"
+#include "project/project.hpp"
+#include "ui/report_document.hpp"
+#include "ui/report_export.hpp"
+#include "ui/report_preview.hpp"
+
+#include <QAction>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using namespace haldren;
+using namespace haldren::ui;
+
+namespace {
+
+const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
+const std::filesystem::path kData = kSource / "data" / "dat";
+
+/// Opens an example and calculates it as the window does; `change` edits the design first.
+ReportData computed(Project &project, const QString &example,
+                    const std::function<void(Project &)> &change = {}) {
+    const auto file = openProjectFile(kSource / "examples" / example.toStdString());
+    if (!file || !applyFileData(project, *file, kData))
+        qFatal("cannot open %s", qPrintable(example));
+    changePage(project, Page::DesignSystem);
+    if (change)
+        change(project);
+    const auto calculation = calculate(project, kData);
+    if (!calculation || calculation->result.status != RunStatus::Ok)
+        qFatal("cannot calculate %s", qPrintable(example));
+    return reportData(project, *calculation);
+}
+
+ReportData computed(const QString &example, const std::function<void(Project &)> &change = {}) {
+    Project project;
+    return computed(project, example, change);
+}
+
+QString run(const QString &program, const QStringList &arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        qFatal("%s failed", qPrintable(program));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+/// The text of each page of a PDF file; `mode` is "-layout" (as laid out) or "-raw" (in the
+/// order drawn).
+QStringList pdfPages(const QString &pdf, const QString &mode = QStringLiteral("-layout")) {
+    QStringList pages =
+        run(QStringLiteral("pdftotext"), {mode, pdf, QStringLiteral("-")}).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QString simplified(const std::string &s) {
+    return QString::fromStdString(s).simplified();
+}
+
+/// Exports `data` as PDF into `dir` and returns the file.
+QString pdfOf(const ReportData &data, const QTemporaryDir &dir,
+              const QString &name = QStringLiteral("report.pdf")) {
+    const QString path = dir.filePath(name);
+    const QString error = exportPdf(ReportDocument(data), path);
+    if (!error.isEmpty())
+        qFatal("%s", qPrintable(error));
+    return path;
+}
+
+/// The tables the report prints, in print order, with the rows it prints of each.
+std::vector<std::pair<QString, std::vector<std::vector<std::string>>>>
+printedTables(const ReportData &d) {
+    const ResultTables &t = d.tables;
+    std::vector<std::pair<QString, std::vector<std::vector<std::string>>>> tables = {
+        {"project", t.projectInformation.rows},
+        {"system 1", t.systemSummary1.rows},
+        {"array 1", t.array1.rows},
+        {"stages 1", t.stageSummary1.rows},
+        {"ions 1", {t.ionicSummary1.rows.begin(), t.ionicSummary1.rows.end() - 2}},
+        {"elements 1", t.arrayDetails1.rows},
+    };
+    if (d.individualSolutes) {
+        std::vector<std::vector<std::string>> grid;
+        for (const auto &row : d.scalingGrid)
+            grid.emplace_back(row.begin(), row.end());
+        tables.emplace_back("scaling", grid);
+    }
+    if (d.passCount == 2)
+        for (auto table : {std::pair<QString, const TextTable *>{"project", &t.projectInformation},
+                           {"system 2", &t.systemSummary2},
+                           {"stages 2", &t.stageSummary2},
+                           {"ions 2", &t.ionicSummary2},
+                           {"elements 2", &t.arrayDetails2}})
+            tables.emplace_back(table.first, table.second->rows);
+    return tables;
+}
+
+int pageOf(const QStringList &pages, const QString &text) {
+    for (int p = 0; p < pages.size(); ++p)
+        if (pages[p].contains(text))
+            return p + 1;
+    return 0;
+}
+
+} // namespace
+
+class ReportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void headingsInOrderOnTheirPages_data();
+    void headingsInOrderOnTheirPages();
+    void everyCellPrintedInOrder_data();
+    void everyCellPrintedInOrder();
+    void unitLineBesideTheStageAndElementHeadings_data();
+    void unitLineBesideTheStageAndElementHeadings();
+    void onePassAfterTwoPassesPrintsNoSecondPass();
+    void scalingTableOnlyWithIndividualSolutes_data();
+    void scalingTableOnlyWithIndividualSolutes();
+    void longWarningListContinuesOnNewPages();
+    void pdfCarriesDocumentInformationAndEmbeddedFonts();
+    void htmlHoldsEveryCellAndItsPicture();
+    void jpegWritesOneImagePerPage_data();
+    void jpegWritesOneImagePerPage();
+    void exportsOverwriteAndLeaveNothingWhenTheyFail();
+    void previewNavigatesZoomsAndExports();
+    void showReportPreviewHandsTheReportToTheHandler();
+};
+
+// Each expected heading as "page|text" (trimmed as pdftotext prints it), in print order.
+void ReportTest::headingsInOrderOnTheirPages_data() {
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QStringList>("headings");
+    QTest::addColumn<QStringList>("absent");
+    const QStringList pass1 = {"1|Project Information",
+                               "1|System Summary -- Pass 1",
+                               "1|Summary of All Stages -- Pass 1",
+                               "1|Ionic Summary -- Pass 1(ppm)",
+                               "1|Array Details -- Pass 1",
+                               "2|1 Pass RO System Warnings"};
+    QTest::newRow("one pass, individual solutes")
+        << "brackish-2to1.hdp" << 2 << pass1 + QStringList{"2|Scaling Calculations"}
+        << QStringList{"Pass 2"};
+    QTest::newRow("one pass, TDS only")
+        << "seawater-tds-only.hdp" << 2 << pass1 << QStringList{"Pass 2", "Scaling Calculations"};
+    QTest::newRow("two passes") << "two-pass-recycle.hdp" << 4
+                                << pass1 + QStringList{"2|Scaling Calculations",
+                                                       "3|Project Information",
+                                                       "3|Summary of All Stages -- Pass 2",
+                                                       "3|Ionic Summary -- Pass 2(ppm)",
+                                                       "3|Array Details -- Pass 2",
+                                                       "4|2 Pass RO System Warnings"}
+                                // the pass-2 system summary prints without its heading
+                                << QStringList{"System Summary -- Pass 2"};
+}
+
+void ReportTest::headingsInOrderOnTheirPages() {
+    QFETCH(QString, example);
+    QFETCH(int, pages);
+    QFETCH(QStringList, headings);
+    QFETCH(QStringList, absent);
+    QTemporaryDir dir;
+    const QStringList text = pdfPages(pdfOf(computed(example), dir));
+    QCOMPARE(text.size(), pages);
+    // Headings are found page by page, each after the one before.
+    int page = 1;
+    qsizetype at = 0;
+    for (const QString &expected : headings) {
+        const int wanted = expected.section(QLatin1Char('|'), 0, 0).toInt();
+        const QString heading = expected.section(QLatin1Char('|'), 1);
+        if (wanted != page) {
+            page = wanted;
+            at = 0;
+        }
+        const qsizetype found = text[page - 1].indexOf(heading, at);
+        QVERIFY2(found >= 0, qPrintable(expected + " not found in order"));
+        at = found + heading.size();
+    }
+    // The warning pages start with their heading.
+    QVERIFY(text[1].trimmed().startsWith(QStringLiteral("1 Pass RO System Warnings")));
+    for (const QString &text1 : absent)
+        QVERIFY2(!text.join(QString()).contains(text1), qPrintable(text1));
+}
+
+void ReportTest::everyCellPrintedInOrder_data() {
+    QTest::addColumn<QString>("example");
+    for (const char *example : {"brackish-2to1.hdp", "seawater-tds-only.hdp",
+                                "two-pass-recycle.hdp", "acid-dosing.hdp", "metric-m3h.hdp"})
+        QTest::newRow(example) << example;
+}
+
+// The words of every cell, table by table and row by row, appear in that order in the text
+// as drawn.
+void ReportTest::everyCellPrintedInOrder() {
+    QFETCH(QString, example);
+    const ReportData data = computed(example);
+    QTemporaryDir dir;
+    const QStringList words =
+        pdfPages(pdfOf(data, dir), QStringLiteral("-raw"))
+            .join(QLatin1Char(' '))
+            .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    qsizetype at = 0;
+    int cells = 0;
+    for (const auto &[name, rows] : printedTables(data))
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (const std::string &cell : rows[r]) {
+                for (const QString &word :
+                     simplified(cell).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                    const qsizetype found = words.indexOf(word, at);
+                    QVERIFY2(found >= 0, qPrintable(QStringLiteral("%1 row %2: \"%3\"")
+                                                        .arg(name)
+                                                        .arg(r)
+                                                        .arg(QString::fromStdString(cell))));
+                    at = found + 1;
+                }
+                cells += !simplified(cell).isEmpty();
+            }
+    QVERIFY(cells > 150);
+}
+
+void ReportTest::unitLineBesideTheStageAndElementHeadings_data() {
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<int>("unitSet"); // -1: as saved
+    QTest::addColumn<QString>("unitLine");
+    QTest::addColumn<int>("passes");
+    QTest::newRow("gpm, psi") << "brackish-2to1.hdp" << -1
+                              << "Unit: Flow gpm, Pressure psi, TDS ppm" << 1;
+    QTest::newRow("m3/h, bar") << "metric-m3h.hdp" << -1 << "Unit: Flow m3/h, Pressure bar, TDS ppm"
+                               << 1;
+    QTest::newRow("m3/d, bar") << "brackish-2to1.hdp" << static_cast<int>(UnitSet::M3dBar)
+                               << "Unit: Flow m3/d, Pressure bar, TDS ppm" << 1;
+    QTest::newRow("m3/d, bar, two passes")
+        << "two-pass-recycle.hdp" << static_cast<int>(UnitSet::M3dBar)
+        << "Unit: Flow m3/d, Pressure bar, TDS ppm" << 2;
+}
+
+void ReportTest::unitLineBesideTheStageAndElementHeadings() {
+    QFETCH(QString, example);
+    QFETCH(int, unitSet);
+    QFETCH(QString, unitLine);
+    QFETCH(int, passes);
+    const ReportData data = computed(example, [&](Project &p) {
+        if (unitSet >= 0)
+            QVERIFY(chooseUnitSet(p.design, p.editor, static_cast<UnitSet>(unitSet)).ok());
+    });
+    QCOMPARE(QString::fromStdString(data.unitLine()), unitLine);
+    QTemporaryDir dir;
+    const QString text = pdfPages(pdfOf(data, dir)).join(QString());
+    QCOMPARE(text.count(unitLine), 2 * passes);
+    QCOMPARE(text.count(QStringLiteral("Unit: ")), 2 * passes);
+    for (int pass = 1; pass <= passes; ++pass)
+        for (const QString &heading : {QStringLiteral("Summary of All Stages -- Pass %1"),
+                                       QStringLiteral("Array Details -- Pass %1")}) {
+            const QRegularExpression line(QRegularExpression::escape(heading.arg(pass)) +
+                                          QStringLiteral(" +") +
+                                          QRegularExpression::escape(unitLine));
+            QVERIFY2(line.match(text).hasMatch(), qPrintable(heading.arg(pass)));
+        }
+}
+
+void ReportTest::onePassAfterTwoPassesPrintsNoSecondPass() {
+    Project project;
+    QTemporaryDir dir;
+    const ReportData twoPasses = computed(project, QStringLiteral("two-pass-recycle.hdp"));
+    QCOMPARE(pdfPages(pdfOf(twoPasses, dir)).size(), 4);
+
+    QVERIFY(changePassCount(project.design, project.editor, 1, kData).ok());
+    const auto again = calculate(project, kData);
+    QVERIFY(again.ok());
+    const ReportData onePass = reportData(project, *again);
+    const QStringList pages = pdfPages(pdfOf(onePass, dir));
+    QCOMPARE(pages.size(), 2); // the tables, then the warning list
+    QVERIFY(pages[0].contains(QStringLiteral("Array Details -- Pass 1")));
+    QVERIFY(pages[1].trimmed().startsWith(QStringLiteral("1 Pass RO System Warnings")));
+    QVERIFY(!pages.join(QString()).contains(QStringLiteral("Pass 2")));
+}
+
+void ReportTest::scalingTableOnlyWithIndividualSolutes_data() {
+    QTest::addColumn<bool>("individualSolutes");
+    QTest::newRow("ticked") << true;
+    QTest::newRow("not ticked") << false;
+}
+
+void ReportTest::scalingTableOnlyWithIndividualSolutes() {
+    QFETCH(bool, individualSolutes);
+    ReportData data = computed(QStringLiteral("brackish-2to1.hdp"));
+    QVERIFY(data.individualSolutes);
+    data.individualSolutes = individualSolutes;
+    QTemporaryDir dir;
+    const QStringList pages = pdfPages(pdfOf(data, dir));
+    QCOMPARE(pages.size(), 2);
+    for (const char *text :
+         {"Scaling Calculations", "Stiff&Davis Index", "SrSO4 Saturation %", "Adjusted Feed"}) {
+        QCOMPARE(pageOf(pages, QString::fromLatin1(text)), individualSolutes ? 2 : 0);
+    }
+}
+
+void ReportTest::longWarningListContinuesOnNewPages() {
+    ReportData data = computed(QStringLiteral("brackish-2to1.hdp"));
+    auto &lines = data.tables.warnings1;
+    lines = {" 1 pass RO system Design Warnings", " 2 stage Warnings: "};
+    const int count = 90;
+    for (int k = 1; k <= count; ++k)
+        lines.push_back(QStringLiteral("L%1").arg(k, 3, 10, QLatin1Char('0')).toStdString() +
+                        std::string(kDesignWarningTexts[k % kDesignWarningTexts.size()]) +
+                        "3.500gpm).");
+    QTemporaryDir dir;
+    const QStringList pages = pdfPages(pdfOf(data, dir));
+    QVERIFY(pages.size() >= 4);
+    QVERIFY(pages[1].trimmed().startsWith(QStringLiteral("1 Pass RO System Warnings")));
+    // Every line once, in order, filling the pages after the tables without a gap.
+    int page = 2;
+    for (int k = 1; k <= count; ++k) {
+        const QString marker = QStringLiteral("L%1 Warning:").arg(k, 3, 10, QLatin1Char('0'));
+        const int on = pageOf(pages, marker);
+        QVERIFY2(on == page || on == page + 1, qPrintable(marker));
+        QCOMPARE(pages.join(QString()).count(marker), 1);
+        page = on;
+    }
+    QVERIFY(page >= 4);
+    // The scaling table follows the list, whole: below its last line or on the next page.
+    const QString scaling = QStringLiteral("Scaling Calculations");
+    const int scalingPage = pageOf(pages, scaling);
+    QCOMPARE(scalingPage, static_cast<int>(pages.size()));
+    QVERIFY(scalingPage == page + 1 ||
+            pages[page - 1].indexOf(scaling) > pages[page - 1].indexOf(QStringLiteral("L090")));
+    QVERIFY(pages.last().contains(QStringLiteral("SiO2 Saturation %")));
+}
+
+void ReportTest::pdfCarriesDocumentInformationAndEmbeddedFonts() {
+    QTemporaryDir dir;
+    const QString pdf = pdfOf(computed(QStringLiteral("seawater-tds-only.hdp")), dir);
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    for (const char *line : {"Author: +HALDREN\n", "Creator: +HALDREN\n", "Subject: +PDF export\n",
+                             "Title: +HALDREN RO design report", "PDF version: +1\\.6\n",
+                             "Page size: +595 x 842 pts \\(A4\\)", "Encrypted: +no"})
+        QVERIFY2(QRegularExpression(QString::fromLatin1(line)).match(info).hasMatch(), line);
+    // Every font embedded, the fallback face of the ideographic full stop of the seawater
+    // example's stage-1 warning among them when installed.
+    const QStringList fonts =
+        run(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    QVERIFY(fonts.size() >= 2);
+    for (const QString &font : fonts)
+        QVERIFY2(font.contains(QRegularExpression(QStringLiteral("Identity-H +yes "))),
+                 qPrintable(font));
+}
+
+void ReportTest::htmlHoldsEveryCellAndItsPicture() {
+    const ReportData data = computed(QStringLiteral("two-pass-recycle.hdp"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("two-pass.html"));
+    QCOMPARE(exportHtml(ReportDocument(data), path), QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    for (const auto &[name, rows] : printedTables(data))
+        for (const auto &row : rows)
+            for (const std::string &cell : row) {
+                const QString td = QStringLiteral("<td>") +
+                                   QString::fromStdString(cell).toHtmlEscaped() +
+                                   QStringLiteral("</td>");
+                QVERIFY2(html.contains(td), qPrintable(name + QStringLiteral(": ") + td));
+            }
+    for (const auto *list : {&data.tables.warnings1, &data.tables.warnings2})
+        for (const std::string &line : *list)
+            QVERIFY2(html.contains(QString::fromStdString(line).toHtmlEscaped()), line.c_str());
+    for (const char *heading : {"Project Information", "Summary of All Stages -- Pass 2 ",
+                                "Ionic Summary -- Pass 1(ppm)", "2 Pass RO System Warnings"})
+        QVERIFY2(html.contains(QStringLiteral("<h2>") + QString::fromLatin1(heading)), heading);
+    // Fixed width, not centred, no background; the picture a PNG file beside the page.
+    QVERIFY(html.contains(QStringLiteral(".page { width: 793.7px;")));
+    QVERIFY(!html.contains(QStringLiteral("background")));
+    QVERIFY(!html.contains(QStringLiteral("auto")));
+    QVERIFY(html.contains(QStringLiteral("<img src=\"two-pass-header.png\"")));
+    QImageReader picture(dir.filePath(QStringLiteral("two-pass-header.png")));
+    QCOMPARE(picture.format(), QByteArray("png"));
+    QCOMPARE(picture.size(), QSize(356, 68));
+}
+
+void ReportTest::jpegWritesOneImagePerPage_data() {
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("one pass") << "brackish-2to1.hdp" << 2;
+    QTest::newRow("two passes") << "two-pass-recycle.hdp" << 4;
+}
+
+void ReportTest::jpegWritesOneImagePerPage() {
+    QFETCH(QString, example);
+    QFETCH(int, pages);
+    QTemporaryDir dir;
+    QCOMPARE(exportJpeg(ReportDocument(computed(example)), dir.filePath("report.jpg")), QString());
+    for (int page = 1; page <= pages; ++page) {
+        QImageReader reader(dir.filePath(QStringLiteral("report-%1.jpg").arg(page)));
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        QCOMPARE(reader.size(), QSize(1241, 1754)); // A4 at 150 dpi
+        QVERIFY(!reader.read().isNull());
+    }
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("report-%1.jpg").arg(pages + 1))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("report.jpg"))));
+}
+
+void ReportTest::exportsOverwriteAndLeaveNothingWhenTheyFail() {
+    const ReportDocument report(computed(QStringLiteral("brackish-2to1.hdp")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.pdf"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an older file");
+    old.close();
+    QCOMPARE(exportPdf(report, path), QString());
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QVERIFY(old.readAll().startsWith("%PDF-1.6"));
+
+    using Export = QString (*)(const ReportDocument &, const QString &);
+    for (Export e : {Export(exportPdf), Export(exportHtml), Export(exportJpeg)}) {
+        const QString missing = dir.filePath(QStringLiteral("no-such-folder/report.out"));
+        QVERIFY(!e(report, missing).isEmpty());
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{"old.pdf"});
+}
+
+void ReportTest::previewNavigatesZoomsAndExports() {
+    RecordingNotifier notifier;
+    ReportPreview preview(computed(QStringLiteral("two-pass-recycle.hdp")), nullptr, &notifier);
+    const auto trigger = [&](const char *name) {
+        QAction *action = preview.findChild<QAction *>(QString::fromLatin1(name));
+        QVERIFY2(action, name);
+        action->trigger();
+    };
+    const auto label = [&] {
+        return preview.findChild<QLabel *>(QStringLiteral("pageLabel"))->text();
+    };
+    QCOMPARE(label(), QStringLiteral("Page 1 of 4"));
+    const std::pair<const char *, const char *> steps[] = {
+        {"previousPageAction", "Page 1 of 4"}, {"nextPageAction", "Page 2 of 4"},
+        {"nextPageAction", "Page 3 of 4"},     {"lastPageAction", "Page 4 of 4"},
+        {"nextPageAction", "Page 4 of 4"},     {"previousPageAction", "Page 3 of 4"},
+        {"firstPageAction", "Page 1 of 4"},
+    };
+    for (const auto &[action, expected] : steps) {
+        trigger(action);
+        QCOMPARE(label(), QString::fromLatin1(expected));
+    }
+    QVERIFY(!preview.findChild<QAction *>(QStringLiteral("previousPageAction"))->isEnabled());
+
+    const QLabel *page = preview.findChild<QLabel *>(QStringLiteral("pageView"));
+    const int width = page->pixmap().width();
+    trigger("zoomInAction");
+    QCOMPARE(preview.zoom(), 1.25);
+    QCOMPARE(page->pixmap().width(), qRound(width * 1.25));
+    trigger("zoomOutAction");
+    trigger("zoomOutAction");
+    QCOMPARE(preview.zoom(), 0.8);
+    preview.show();
+    trigger("fitAction");
+    QVERIFY(page->pixmap().height() <= preview.findChild<QWidget *>("pageScroll")->height());
+
+    QTemporaryDir dir;
+    QString answer;
+    preview.setFileChooser([&](ReportFormat) { return answer; });
+    trigger("pdfAction"); // cancelled: nothing written
+    QVERIFY(QDir(dir.path()).isEmpty());
+    answer = dir.filePath(QStringLiteral("preview.pdf"));
+    trigger("pdfAction");
+    QCOMPARE(pdfPages(answer).size(), 4);
+    answer = dir.filePath(QStringLiteral("preview.jpg"));
+    trigger("jpegAction");
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("preview-4.jpg"))));
+    answer = dir.filePath(QStringLiteral("preview.html"));
+    trigger("htmlAction");
+    QVERIFY(QFile::exists(answer));
+    QVERIFY(notifier.shown.isEmpty());
+    answer = dir.filePath(QStringLiteral("missing/preview.pdf"));
+    trigger("pdfAction");
+    QCOMPARE(notifier.shown.size(), 1);
+    QVERIFY(notifier.shown[0].contains(QStringLiteral("missing")));
+}
+
+void ReportTest::showReportPreviewHandsTheReportToTheHandler() {
+    std::vector<int> passCounts;
+    setReportPreviewHandler(
+        [&](const ReportData &d, QWidget *) { passCounts.push_back(d.passCount); });
+    showReportPreview(computed(QStringLiteral("two-pass-recycle.hdp")), nullptr);
+    showReportPreview(computed(QStringLiteral("brackish-2to1.hdp")), nullptr);
+    setReportPreviewHandler({});
+    QCOMPARE(passCounts, (std::vector<int>{2, 1}));
+}
+
+QTEST_MAIN(ReportTest)
+#include "report_test.moc"
