@@ -1,7 +1,27 @@
 #include "cli/cli.hpp"
+#include "ui/report_export.hpp"
 
+#include <QtGlobal>
 #include <iostream>
 
+namespace {
+
+// The command line's own messages are its output; of Qt's, only errors are passed on.
+void qtMessages(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::cerr << message.toStdString() << '\n';
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
-    return haldren::runCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    // The report is drawn without a window: with no display given, Qt's offscreen platform
+    // serves. The application object itself is created only when a report is exported.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(qtMessages);
+    haldren::ui::FileReportExporter exporter;
+    return haldren::runCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
+                           &exporter);
 }

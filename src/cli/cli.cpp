@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 namespace haldren {
 namespace {
@@ -28,12 +29,54 @@ Options:
                 "tables": {...}, "passes": [...]}
   --data DIR   read the membrane catalogue and limit files from DIR
                (default: the dat folder beside this program)
+  --pdf FILE   also write the printed report (the A4 pages of the preview) to FILE as PDF
+  --html FILE  also write it as HTML, its page-header picture beside it as NAME-header.png
+  --jpeg FILE  also write it as JPEG, one image per page: for FILE = DIR/NAME.jpg the pages
+               are DIR/NAME-1.jpg, DIR/NAME-2.jpg, ...
   --help       show this text
+
+With several projects, each FILE must either contain "{name}", which stands for the project
+file's name without folder and extension (reports/{name}.pdf), or name a folder (an existing
+one, or one ending in "/", which is created), where each report is written as NAME.pdf,
+NAME.html or NAME.jpg. With one project these forms work too. Existing files are overwritten.
+No report is written for a project whose calculation did not end normally. The report needs
+no display: without one, the program draws on Qt's offscreen platform.
 
 Exit status: 0 when every project computed; 3 when a calculation ended with the abnormal
 permeate message; 2 when a file could not be read or holds invalid input (the message names
-the file and line). Every project is processed either way; the highest status is returned.
+the file and line); 4 when a report could not be written. Every project is processed either
+way; the highest status is returned.
 )";
+
+/// A report export asked for on the command line: the format and the FILE given.
+struct ExportRequest {
+    ReportFormat format;
+    const char *option;
+    const char *extension;
+    std::string pattern;
+};
+
+constexpr std::string_view kNamePlaceholder = "{name}";
+
+bool namesFolder(const std::string &pattern) {
+    return (!pattern.empty() && (pattern.back() == '/' || pattern.back() == '\\')) ||
+           std::filesystem::is_directory(pattern);
+}
+
+/// The file a request writes for the project `projectFile`.
+std::filesystem::path exportPath(const ExportRequest &request, const std::string &projectFile) {
+    const std::string name = std::filesystem::path(projectFile).stem().string();
+    std::string path = request.pattern;
+    if (path.find(kNamePlaceholder) != std::string::npos) {
+        for (std::size_t at = path.find(kNamePlaceholder); at != std::string::npos;
+             at = path.find(kNamePlaceholder, at + name.size()))
+            path.replace(at, kNamePlaceholder.size(), name);
+        return path;
+    }
+    if (namesFolder(path))
+        return std::filesystem::path(path) / (name + "." + request.extension);
+    return path;
+}
 
 struct Outcome {
     int exit = kExitOk;
@@ -165,10 +208,12 @@ Outcome computeFile(const std::string &file, const std::filesystem::path &dataFo
 
 } // namespace
 
-int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+           ReportExporter *exporter) {
     bool json = false;
     std::filesystem::path dataFolder = defaultDataFolder();
     std::vector<std::string> files;
+    std::vector<ExportRequest> exports;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         if (a == "--help" || a == "-h") {
@@ -176,6 +221,17 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
             return kExitOk;
         } else if (a == "--json") {
             json = true;
+        } else if (a == "--pdf" || a == "--html" || a == "--jpeg") {
+            if (++i == args.size()) {
+                err << "haldren-calc: " << a << " needs a file\n" << kUsage;
+                return kExitInvalidInput;
+            }
+            if (a == "--pdf")
+                exports.push_back({ReportFormat::Pdf, "--pdf", "pdf", args[i]});
+            else if (a == "--html")
+                exports.push_back({ReportFormat::Html, "--html", "html", args[i]});
+            else
+                exports.push_back({ReportFormat::Jpeg, "--jpeg", "jpg", args[i]});
         } else if (a == "--data") {
             if (++i == args.size()) {
                 err << "haldren-calc: --data needs a folder\n" << kUsage;
@@ -193,6 +249,17 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
         err << kUsage;
         return kExitInvalidInput;
     }
+    if (!exports.empty() && !exporter) {
+        err << "haldren-calc: report export is not available in this program\n";
+        return kExitInvalidInput;
+    }
+    for (const ExportRequest &request : exports)
+        if (files.size() > 1 && request.pattern.find(kNamePlaceholder) == std::string::npos &&
+            !namesFolder(request.pattern)) {
+            err << "haldren-calc: with several projects, " << request.option
+                << " needs a FILE containing {name} or a folder\n";
+            return kExitInvalidInput;
+        }
 
     int exit = kExitOk;
     for (const std::string &file : files) {
@@ -206,6 +273,19 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
         else
             printText(out, file, r);
         exit = std::max(exit, r.exit);
+        if (r.calculation && r.calculation->result.status == RunStatus::Ok)
+            for (const ExportRequest &request : exports) {
+                const std::filesystem::path path = exportPath(request, file);
+                std::error_code ignored;
+                if (path.has_parent_path())
+                    std::filesystem::create_directories(path.parent_path(), ignored);
+                const std::string error = exporter->exportReport(reportData(project, calculation),
+                                                                 request.format, path.string());
+                if (!error.empty()) {
+                    err << error << '\n';
+                    exit = std::max(exit, kExitExportFailed);
+                }
+            }
     }
     return exit;
 }

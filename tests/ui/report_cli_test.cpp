@@ -1,0 +1,190 @@
+// haldren-calc's report exports: --pdf, --html and --jpeg with one project and several, the
+// refusals, and the installed program drawing without a display.
+#include "cli/cli.hpp"
+#include "common/text_file.hpp"
+#include "ui/report_export.hpp"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+#include <sstream>
+
+using namespace haldren;
+
+namespace {
+
+const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
+const std::string kData = (kSource / "data" / "dat").string();
+const std::string kBrackish = (kSource / "examples" / "brackish-2to1.hdp").string();
+const std::string kTwoPass = (kSource / "examples" / "two-pass-recycle.hdp").string();
+
+struct Run {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Run run(std::vector<std::string> args, ReportExporter *exporter) {
+    args.insert(args.begin(), {"--data", kData});
+    std::ostringstream out, err;
+    const int status = runCli(args, out, err, exporter);
+    return {status, out.str(), err.str()};
+}
+
+QStringList filesIn(const QTemporaryDir &dir) {
+    QStringList files;
+    QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(dir.path()).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+bool isPdf(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(8) == "%PDF-1.6";
+}
+
+} // namespace
+
+class ReportCliTest : public QObject {
+    Q_OBJECT
+private slots:
+    void exportsWriteTheNamedFiles_data();
+    void exportsWriteTheNamedFiles();
+    void refusals_data();
+    void refusals();
+    void abnormalRunIsNotExported();
+    void programDrawsWithoutADisplay();
+};
+
+// Arguments use DIR for the temporary folder; the files expected there, sorted.
+void ReportCliTest::exportsWriteTheNamedFiles_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("files");
+    const QString b = QString::fromStdString(kBrackish);
+    const QString t = QString::fromStdString(kTwoPass);
+    QTest::newRow("one project, every format")
+        << QStringList{"--pdf", "DIR/r.pdf", "--html", "DIR/r.html", "--jpeg", "DIR/r.jpg", b}
+        << QStringList{"r-1.jpg", "r-2.jpg", "r-header.png", "r.html", "r.pdf"};
+    QTest::newRow("several projects, {name}")
+        << QStringList{"--pdf", "DIR/out/{name}-report.pdf", b, t}
+        << QStringList{"out/brackish-2to1-report.pdf", "out/two-pass-recycle-report.pdf"};
+    QTest::newRow("several projects, a folder")
+        << QStringList{"--jpeg", "DIR", "--pdf", "DIR/new/", b, t}
+        << QStringList{"brackish-2to1-1.jpg",    "brackish-2to1-2.jpg",
+                       "new/brackish-2to1.pdf",  "new/two-pass-recycle.pdf",
+                       "two-pass-recycle-1.jpg", "two-pass-recycle-2.jpg",
+                       "two-pass-recycle-3.jpg", "two-pass-recycle-4.jpg"};
+}
+
+void ReportCliTest::exportsWriteTheNamedFiles() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, files);
+    QTemporaryDir dir;
+    std::vector<std::string> args;
+    for (const QString &a : arguments)
+        args.push_back(QString(a).replace(QStringLiteral("DIR"), dir.path()).toStdString());
+    ui::FileReportExporter exporter;
+    const Run r = run(args, &exporter);
+    QCOMPARE(r.status, kExitOk);
+    QVERIFY2(r.err.empty(), r.err.c_str());
+    QVERIFY(r.out.find("System Summary -- Pass 1") != std::string::npos); // tables still printed
+    QCOMPARE(filesIn(dir), files);
+    for (const QString &file : files) {
+        const QString path = dir.filePath(file);
+        if (file.endsWith(QStringLiteral(".pdf")))
+            QVERIFY2(isPdf(path), qPrintable(file));
+        else if (file.endsWith(QStringLiteral(".jpg")))
+            QCOMPARE(QImageReader(path).format(), QByteArray("jpeg"));
+    }
+}
+
+void ReportCliTest::refusals_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("withExporter");
+    QTest::addColumn<QString>("message");
+    const QString b = QString::fromStdString(kBrackish);
+    const QString t = QString::fromStdString(kTwoPass);
+    QTest::newRow("several projects, one file")
+        << QStringList{"--pdf", "DIR/r.pdf", b, t} << true
+        << "with several projects, --pdf needs a FILE containing {name} or a folder";
+    QTest::newRow("no file after the option")
+        << QStringList{b, "--html"} << true << "--html needs a file";
+    QTest::newRow("no exporter") << QStringList{"--pdf", "DIR/r.pdf", b} << false
+                                 << "report export is not available";
+}
+
+void ReportCliTest::refusals() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, withExporter);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    std::vector<std::string> args;
+    for (const QString &a : arguments)
+        args.push_back(QString(a).replace(QStringLiteral("DIR"), dir.path()).toStdString());
+    ui::FileReportExporter exporter;
+    const Run r = run(args, withExporter ? &exporter : nullptr);
+    QCOMPARE(r.status, kExitInvalidInput);
+    QVERIFY2(QString::fromStdString(r.err).contains(message), r.err.c_str());
+    QVERIFY(r.out.empty());
+    QVERIFY(filesIn(dir).isEmpty());
+}
+
+void ReportCliTest::abnormalRunIsNotExported() {
+    QTemporaryDir dir;
+    auto lines = readTextLines(kBrackish).value().lines;
+    lines[98] = "99"; // pass-1 recovery no element can give
+    lines[99] = "79.2";
+    const std::string abnormal = dir.filePath(QStringLiteral("abnormal.hdp")).toStdString();
+    {
+        std::ofstream o(abnormal, std::ios::binary);
+        for (const auto &l : lines)
+            o << l << "\r\n";
+    }
+    ui::FileReportExporter exporter;
+    const std::string pattern = dir.filePath(QStringLiteral("{name}.pdf")).toStdString();
+    const Run r = run({"--pdf", pattern, abnormal, kBrackish}, &exporter);
+    QCOMPARE(r.status, kExitAbnormalPermeate);
+    QCOMPARE(filesIn(dir), (QStringList{"abnormal.hdp", "brackish-2to1.pdf"}));
+
+    // A report that cannot be written gives its own status; the other projects still run.
+    const Run failed =
+        run({"--pdf", dir.filePath("abnormal.hdp/{name}.pdf").toStdString(), kBrackish, kTwoPass},
+            &exporter);
+    QCOMPARE(failed.status, kExitExportFailed);
+    QVERIFY2(failed.err.find("brackish-2to1.pdf") != std::string::npos, failed.err.c_str());
+    QVERIFY(failed.out.find("Pass 2") != std::string::npos);
+}
+
+// The program as installed, started with no display and no platform named.
+void ReportCliTest::programDrawsWithoutADisplay() {
+    QTemporaryDir dir;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    program.setProcessEnvironment(env);
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/haldren-calc"),
+                  {QStringLiteral("--data"), QString::fromStdString(kData), QStringLiteral("--pdf"),
+                   dir.filePath(QStringLiteral("report.pdf")), QString::fromStdString(kTwoPass)});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), kExitOk);
+    QCOMPARE(program.readAllStandardError(), QByteArray());
+    QVERIFY(isPdf(dir.filePath(QStringLiteral("report.pdf"))));
+
+    program.start(program.program(), {QStringLiteral("--help")});
+    QVERIFY(program.waitForFinished(60000));
+    const QString help = QString::fromUtf8(program.readAllStandardOutput());
+    for (const char *text : {"--pdf FILE", "--html FILE", "--jpeg FILE", "{name}", "NAME-1.jpg"})
+        QVERIFY2(help.contains(QString::fromLatin1(text)), text);
+}
+
+QTEST_MAIN(ReportCliTest)
+#include "report_cli_test.moc"
