@@ -1,0 +1,55 @@
+// The printed report of the brackish example: laid out from its result tables, and laid out and
+// written as PDF (fonts embedded), as the preview's export and `haldren-calc --pdf` do.
+#include "project/project.hpp"
+#include "ui/report_export.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+using namespace haldren;
+
+namespace {
+
+const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
+
+ReportData brackishReport() {
+    const auto data = kSource / "data" / "dat";
+    Project project;
+    const auto file = openProjectFile(kSource / "examples" / "brackish-2to1.hdp");
+    if (!file || !applyFileData(project, *file, data))
+        throw std::runtime_error("cannot open the brackish example");
+    changePage(project, Page::DesignSystem);
+    const auto calculation = calculate(project, data);
+    if (!calculation)
+        throw std::runtime_error("cannot calculate the brackish example");
+    return reportData(project, *calculation);
+}
+
+void BM_reportLayoutBrackish(benchmark::State &state) {
+    ui::ensureGuiApplication();
+    const ReportData data = brackishReport();
+    for (auto _ : state) {
+        ui::ReportDocument report(data);
+        benchmark::DoNotOptimize(report.pageCount());
+    }
+}
+BENCHMARK(BM_reportLayoutBrackish)->Unit(benchmark::kMillisecond);
+
+void BM_reportPdfBrackish(benchmark::State &state) {
+    ui::ensureGuiApplication();
+    const ReportData data = brackishReport();
+    const auto path = std::filesystem::temp_directory_path() / "haldren-report-bench.pdf";
+    for (auto _ : state) {
+        const QString error =
+            ui::exportPdf(ui::ReportDocument(data), QString::fromStdString(path.string()));
+        if (!error.isEmpty()) {
+            state.SkipWithError(error.toStdString().c_str());
+            break;
+        }
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_reportPdfBrackish)->Unit(benchmark::kMillisecond);
+
+} // namespace
