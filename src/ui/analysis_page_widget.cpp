@@ -1,0 +1,457 @@
+#include "ui/analysis_page_widget.hpp"
+
+#include "project/page_links.hpp"
+#include "ui/field_behaviour.hpp"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace haldren::ui {
+namespace {
+
+using Unit = ConcentrationUnit;
+constexpr std::array<Unit, 3> kUnits{Unit::MgPerLitre, Unit::PpmAsCaCO3, Unit::MeqPerLitre};
+std::size_t at(Unit u) {
+    return static_cast<std::size_t>(u);
+}
+
+// Captions of the page.
+constexpr const char *kInfoBoxCaption = "Project Information";
+constexpr const char *kProjectNameLabel = "Project Name:";
+constexpr const char *kDesignerLabel = "Designed By:";
+constexpr const char *kCompanyLabel = "Company:";
+constexpr const char *kDateLabel = "Date:";
+constexpr const char *kProjectNameHint = "Do not use / or \\ ";
+constexpr const char *kFeedBoxCaption = "Feed Water";
+constexpr const char *kWaterTypeLabel = "Water Type:";
+constexpr const char *kTdsLabel = "TDS (mg/L):";
+constexpr const char *kTemperatureLabel = "Temperature (C):";
+constexpr const char *kPhLabel = "pH:";
+constexpr const char *kIndividualSolutesCaption = "Specify Individual Solutes";
+constexpr const char *kEntryUnitLabel = "Entry unit:";
+constexpr const char *kIonicBoxCaption = "Ionic Analysis";
+constexpr const char *kCationSumLabel = "Cations (meq/L):";
+constexpr const char *kAnionSumLabel = "Anions (meq/L):";
+constexpr const char *kBalanceLabel = "Balance (meq/L):";
+constexpr const char *kAutoBalanceCaption = "Auto Balance";
+constexpr const char *kMessagesCaption = "Messages";
+
+/// The red of the balance message and the green of a marked caption.
+const QColor kMessageRed(0xFF, 0x00, 0x00);
+const QColor kMarkedGreen(0x00, 0x80, 0x00);
+
+/// The two blocks of the solute grid, row by row: cations (and boron) on the left, anions (and
+/// silica) on the right. This is also the tab order of each unit column.
+constexpr std::array<Solute, 8> kLeftBlock{Solute::Na, Solute::Ca, Solute::Mg,  Solute::K,
+                                           Solute::Ba, Solute::Sr, Solute::NH4, Solute::B};
+constexpr std::array<Solute, 7> kRightBlock{Solute::Cl,  Solute::CO3, Solute::HCO3, Solute::F,
+                                            Solute::NO3, Solute::SO4, Solute::SiO2};
+
+std::vector<Solute> tabOrderOfSolutes() {
+    std::vector<Solute> order(kLeftBlock.begin(), kLeftBlock.end());
+    order.insert(order.end(), kRightBlock.begin(), kRightBlock.end());
+    return order;
+}
+
+constexpr int kFieldWidth = 78;
+
+QLineEdit *makeField(const QString &name, QWidget *parent) {
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setFixedWidth(kFieldWidth);
+    return field;
+}
+
+/// Writes `text` only when it differs, so the caret of a field being typed in stays put.
+void showText(QLineEdit *field, const std::string &text) {
+    const QString value = QString::fromStdString(text);
+    if (field->text() != value)
+        field->setText(value);
+}
+
+/// The solute grid shared by the typed fields and the TDS split panel: a caption row per block,
+/// then one row per solute with its three unit fields.
+void buildSoluteGrid(QWidget *container,
+                     std::array<std::array<QLineEdit *, 3>, kSoluteCount> &fields,
+                     const std::function<QString(Solute, Unit)> &name) {
+    auto *grid = new QGridLayout(container);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(3);
+    const auto addBlock = [&](const auto &block, int firstColumn) {
+        for (std::size_t u = 0; u < kUnits.size(); ++u) {
+            auto *header = new QLabel(QString::fromUtf8(caption(kUnits[u]).data()), container);
+            header->setAlignment(Qt::AlignCenter);
+            header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            grid->addWidget(header, 0, firstColumn + 1 + static_cast<int>(u));
+        }
+        for (std::size_t row = 0; row < block.size(); ++row) {
+            const Solute s = block[row];
+            grid->addWidget(new QLabel(QString::fromUtf8(info(s).label.data()), container),
+                            static_cast<int>(row) + 1, firstColumn);
+            for (const Unit u : kUnits) {
+                QLineEdit *field = makeField(name(s, u), container);
+                fields[index(s)][at(u)] = field;
+                grid->addWidget(field, static_cast<int>(row) + 1,
+                                firstColumn + 1 + static_cast<int>(at(u)));
+            }
+        }
+    };
+    addBlock(kLeftBlock, 0);
+    grid->setColumnMinimumWidth(4, 14);
+    addBlock(kRightBlock, 5);
+    // Spare height goes evenly to the solute rows, not to the caption row.
+    for (int row = 1; row <= static_cast<int>(kLeftBlock.size()); ++row)
+        grid->setRowStretch(row, 1);
+}
+
+QString panelFieldName(Solute s, Unit u) {
+    if (u == Unit::MgPerLitre && s == Solute::Na)
+        return "Edit61";
+    if (u == Unit::MgPerLitre && s == Solute::Cl)
+        return "Edit84";
+    return QStringLiteral("Panel2_") + QString::fromStdString(soluteFieldName(s, u));
+}
+
+} // namespace
+
+AnalysisPageWidget::AnalysisPageWidget(Project &project, Notifier &notifier, QWidget *parent)
+    : QWidget(parent), project_(project), notifier_(notifier) {
+    setObjectName("TabSheet1");
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(6, 6, 6, 6);
+    page->setSpacing(4);
+    buildInfoBox(page);
+    buildFeedBox(page);
+    buildSoluteGrids(page);
+    buildBalanceRow(page);
+    attachRules();
+    setTabOrder();
+    refresh();
+}
+
+void AnalysisPageWidget::buildInfoBox(QVBoxLayout *page) {
+    auto *box = new QGroupBox(kInfoBoxCaption, this);
+    box->setObjectName("GroupBox3");
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(8, 4, 8, 4);
+    grid->setVerticalSpacing(3);
+    const auto add = [&](QLineEdit *&field, const char *name, const char *label,
+                         std::string ProjectTexts::*text, int row, int column) {
+        field = new QLineEdit(box);
+        field->setObjectName(name);
+        grid->addWidget(new QLabel(label, box), row, column);
+        grid->addWidget(field, row, column + 1);
+        connect(field, &QLineEdit::textEdited, this,
+                [this, text](const QString &t) { project_.info.*text = t.toStdString(); });
+    };
+    add(projectName_, "projectname_edt", kProjectNameLabel, &ProjectTexts::name, 0, 0);
+    add(designer_, "designedby_edt", kDesignerLabel, &ProjectTexts::designer, 0, 2);
+    add(company_, "componney_edt", kCompanyLabel, &ProjectTexts::company, 1, 0);
+    add(date_, "designdate_edt", kDateLabel, &ProjectTexts::date, 1, 2);
+    projectName_->setToolTip(kProjectNameHint);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    page->addWidget(box);
+}
+
+void AnalysisPageWidget::buildFeedBox(QVBoxLayout *page) {
+    auto *box = new QGroupBox(kFeedBoxCaption, this);
+    box->setObjectName("GroupBox4");
+    auto *rows = new QVBoxLayout(box);
+    rows->setContentsMargins(8, 4, 8, 4);
+    rows->setSpacing(3);
+
+    auto *values = new QHBoxLayout;
+    waterType_ = new QComboBox(box);
+    waterType_->setObjectName("watertype");
+    for (const std::string_view item : kWaterTypeTexts)
+        waterType_->addItem(QString::fromUtf8(item.data(), static_cast<int>(item.size())));
+    connect(waterType_, &QComboBox::activated, this,
+            [this](int i) { project_.analysis.waterType = i; });
+    tds_ = makeField(QString::fromUtf8(kTdsFieldName.data()), box);
+    temperature_ = makeField(QString::fromUtf8(kTemperatureFieldName.data()), box);
+    ph_ = makeField(QString::fromUtf8(kPhFieldName.data()), box);
+    values->addWidget(new QLabel(kWaterTypeLabel, box));
+    values->addWidget(waterType_);
+    values->addSpacing(10);
+    values->addWidget(new QLabel(kTdsLabel, box));
+    values->addWidget(tds_);
+    values->addSpacing(10);
+    values->addWidget(new QLabel(kTemperatureLabel, box));
+    values->addWidget(temperature_);
+    values->addSpacing(10);
+    values->addWidget(new QLabel(kPhLabel, box));
+    values->addWidget(ph_);
+    values->addStretch(1);
+    rows->addLayout(values);
+
+    auto *mode = new QHBoxLayout;
+    individualSolutes_ = new QCheckBox(kIndividualSolutesCaption, box);
+    individualSolutes_->setObjectName("CheckBox1");
+    mode->addWidget(individualSolutes_);
+    mode->addSpacing(24);
+    auto *unitLabel = new QLabel(kEntryUnitLabel, box);
+    unitLabel->setObjectName("EntryUnitLabel");
+    mode->addWidget(unitLabel);
+    units_ = new QButtonGroup(this);
+    constexpr std::array<const char *, 3> kUnitButtonNames{"R1", "r2", "R3"};
+    for (const Unit u : kUnits) {
+        auto *button = new QRadioButton(QString::fromUtf8(caption(u).data()), box);
+        button->setObjectName(kUnitButtonNames[at(u)]);
+        units_->addButton(button, static_cast<int>(at(u)));
+        unitButtons_[at(u)] = button;
+        mode->addWidget(button);
+    }
+    mode->addStretch(1);
+    rows->addLayout(mode);
+    page->addWidget(box);
+
+    connect(individualSolutes_, &QCheckBox::clicked, this,
+            &AnalysisPageWidget::individualSolutesClicked);
+    connect(units_, &QButtonGroup::idClicked, this, [this](int id) {
+        setEntryUnit(project_.analysis, static_cast<Unit>(id));
+        refresh();
+    });
+}
+
+void AnalysisPageWidget::individualSolutesClicked(bool on) {
+    show(on ? enterIndividualSolutes(project_.analysis) : enterTdsOnly(project_.analysis));
+    if (on && project_.analysis.individualSolutes)
+        solute(Solute::Na, Unit::MgPerLitre)->setFocus(Qt::OtherFocusReason);
+    else if (!on)
+        tds_->setFocus(Qt::OtherFocusReason);
+}
+
+void AnalysisPageWidget::setIndividualSolutes(bool on) {
+    if (project_.analysis.individualSolutes != on)
+        individualSolutesClicked(on);
+}
+
+void AnalysisPageWidget::buildSoluteGrids(QVBoxLayout *page) {
+    auto *box = new QGroupBox(kIonicBoxCaption, this);
+    box->setObjectName("GroupBox1");
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(8, 4, 8, 4);
+    soluteStack_ = new QStackedWidget(box);
+    soluteFields_ = new QWidget(soluteStack_);
+    soluteFields_->setObjectName("IonicFields");
+    buildSoluteGrid(soluteFields_, soluteEdits_,
+                    [](Solute s, Unit u) { return QString::fromStdString(soluteFieldName(s, u)); });
+    panel2_ = new QWidget(soluteStack_);
+    panel2_->setObjectName("Panel2");
+    buildSoluteGrid(panel2_, panelEdits_, panelFieldName);
+    soluteStack_->addWidget(soluteFields_);
+    soluteStack_->addWidget(panel2_);
+    layout->addWidget(soluteStack_);
+    page->addWidget(box);
+
+    const AnalysisPageTexts fresh;
+    for (std::size_t i = 0; i < kSoluteCount; ++i) {
+        const auto s = static_cast<Solute>(i);
+        for (const Unit u : kUnits) {
+            QLineEdit *panelField = panelEdits_[i][at(u)];
+            setFieldEditable(panelField, false);
+            panelField->setFocusPolicy(Qt::NoFocus);
+            // The panel's fields other than Na and Cl keep the texts of a fresh page.
+            panelField->setText(QString::fromStdString(fresh.text(s, u)));
+            connect(solute(s, u), &QLineEdit::textEdited, this, [this, s, u](const QString &t) {
+                show(changeSoluteField(project_.analysis, s, u, t.toStdString()));
+            });
+        }
+    }
+}
+
+void AnalysisPageWidget::buildBalanceRow(QVBoxLayout *page) {
+    auto *row = new QHBoxLayout;
+    auto *sums = new QGroupBox(this);
+    sums->setObjectName("GroupBox2");
+    auto *grid = new QGridLayout(sums);
+    grid->setContentsMargins(8, 4, 8, 4);
+    grid->setVerticalSpacing(3);
+    const auto addSum = [&](QLineEdit *&field, std::string_view name, const char *label, int r,
+                            int c) {
+        field = makeField(QString::fromUtf8(name.data()), sums);
+        setFieldEditable(field, false);
+        grid->addWidget(new QLabel(label, sums), r, c);
+        grid->addWidget(field, r, c + 1);
+    };
+    addSum(cationSum_, kCationSumFieldName, kCationSumLabel, 0, 0);
+    addSum(anionSum_, kAnionSumFieldName, kAnionSumLabel, 1, 0);
+    addSum(balance_, kBalanceFieldName, kBalanceLabel, 0, 2);
+    autoBalance_ = new QPushButton(kAutoBalanceCaption, sums);
+    autoBalance_->setObjectName("Button1");
+    grid->addWidget(autoBalance_, 1, 2, 1, 2);
+    connect(autoBalance_, &QPushButton::clicked, this,
+            [this] { show(autoBalance(project_.analysis)); });
+    row->addWidget(sums);
+
+    auto *messages = new QGroupBox(kMessagesCaption, this);
+    messages->setObjectName("GroupBox5");
+    auto *messageLayout = new QVBoxLayout(messages);
+    messageLayout->setContentsMargins(8, 2, 8, 4);
+    memo_ = new QPlainTextEdit(messages);
+    memo_->setObjectName("memo1");
+    memo_->setReadOnly(true);
+    memo_->setFocusPolicy(Qt::NoFocus);
+    memo_->setFixedHeight(40);
+    QPalette palette = memo_->palette();
+    palette.setColor(QPalette::Text, kMessageRed);
+    memo_->setPalette(palette);
+    messageLayout->addWidget(memo_);
+    row->addWidget(messages, 1);
+    page->addLayout(row);
+}
+
+void AnalysisPageWidget::attachRules() {
+    FieldRule name{FieldKeys::Text, projectNameKey, {}, {}, {}, {}, [this] { return designer_; }};
+    FieldBehaviour::attach(projectName_, notifier_, name);
+    FieldBehaviour::attach(designer_, notifier_,
+                           {FieldKeys::Text, {}, {}, {}, {}, {}, [this] { return company_; }});
+    FieldBehaviour::attach(company_, notifier_,
+                           {FieldKeys::Text, {}, {}, {}, {}, {}, [this] { return waterType_; }});
+    FieldBehaviour::attach(waterType_, notifier_,
+                           {FieldKeys::MoveOn, {}, {}, {}, {}, {}, [this] { return tds_; }});
+
+    FieldRule tds;
+    tds.leave = [this] { show(leaveTds(project_.analysis)); };
+    tds.next = [this] { return temperature_; };
+    FieldBehaviour::attach(tds_, notifier_, tds);
+    connect(tds_, &QLineEdit::textEdited, this,
+            [this](const QString &t) { show(changeTds(project_.analysis, t.toStdString())); });
+
+    FieldRule temperature;
+    temperature.enter = [this] {
+        show(leaveTemperature(project_.analysis, LeaveBy::Enter));
+        return true;
+    };
+    temperature.leave = [this] { show(leaveTemperature(project_.analysis, LeaveBy::FocusChange)); };
+    temperature.next = [this] { return ph_; };
+    FieldBehaviour::attach(temperature_, notifier_, temperature);
+    connect(temperature_, &QLineEdit::textEdited, this, [this](const QString &t) {
+        show(changeTemperature(project_.analysis, t.toStdString()));
+    });
+
+    FieldRule ph;
+    ph.enter = [this] {
+        show(leavePh(project_.analysis));
+        return true;
+    };
+    ph.leave = [this] { show(leavePh(project_.analysis)); };
+    ph.next = [this] { return autoBalance_; };
+    FieldBehaviour::attach(ph_, notifier_, ph);
+    connect(ph_, &QLineEdit::textEdited, this,
+            [this](const QString &t) { project_.analysis.ph = t.toStdString(); });
+
+    for (std::size_t i = 0; i < kSoluteCount; ++i) {
+        const auto s = static_cast<Solute>(i);
+        for (const Unit u : kUnits) {
+            FieldRule rule;
+            rule.next = [this, s, u] { return nextAfterSolute(s, u); };
+            if (s == Solute::SiO2 && u == Unit::MgPerLitre)
+                rule.leave = [this] { show(leaveSilica(project_.analysis)); };
+            FieldBehaviour::attach(solute(s, u), notifier_, rule);
+        }
+    }
+}
+
+void AnalysisPageWidget::setTabOrder() {
+    std::vector<QWidget *> order{projectName_, designer_,  company_,
+                                 date_,        waterType_, tds_,
+                                 temperature_, ph_,        individualSolutes_};
+    for (QRadioButton *b : unitButtons_)
+        order.push_back(b);
+    for (const Unit u : kUnits)
+        for (const Solute s : tabOrderOfSolutes())
+            order.push_back(solute(s, u));
+    order.push_back(autoBalance_);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+QLineEdit *AnalysisPageWidget::solute(Solute s, Unit u) const {
+    return soluteEdits_[index(s)][at(u)];
+}
+
+QWidget *AnalysisPageWidget::nextAfterSolute(Solute s, Unit u) const {
+    const std::vector<Solute> order = tabOrderOfSolutes();
+    bool passed = false;
+    for (const Unit column : kUnits)
+        for (const Solute candidate : order) {
+            if (passed && isSoluteFieldEditable(project_.analysis, candidate, column))
+                return solute(candidate, column);
+            if (candidate == s && column == u)
+                passed = true;
+        }
+    return autoBalance_;
+}
+
+void AnalysisPageWidget::show(const PageOutcome &outcome) {
+    applyAnalysisOutcome(project_, outcome);
+    refresh();
+    if (outcome.copyTemperature || outcome.clearRunMessages)
+        emit otherPagesChanged();
+    if (outcome.error)
+        emit conversionFailed(QString::fromStdString(outcome.error->message()));
+    if (outcome.message)
+        notifier_.message(QString::fromStdString(*outcome.message));
+}
+
+void AnalysisPageWidget::refresh() {
+    const AnalysisPageTexts &a = project_.analysis;
+    showText(projectName_, project_.info.name);
+    showText(designer_, project_.info.designer);
+    showText(company_, project_.info.company);
+    showText(date_, project_.info.date);
+
+    waterType_->setCurrentIndex(a.waterType);
+    showText(tds_, a.tds);
+    setFieldEditable(tds_, isTdsEditable(a));
+    showText(temperature_, a.temperature);
+    showText(ph_, a.ph);
+    individualSolutes_->setChecked(a.individualSolutes);
+    unitButtons_[at(a.entryUnit)]->setChecked(true);
+    for (QRadioButton *b : unitButtons_)
+        b->setVisible(a.individualSolutes);
+    findChild<QLabel *>("EntryUnitLabel")->setVisible(a.individualSolutes);
+
+    for (std::size_t i = 0; i < kSoluteCount; ++i) {
+        const auto s = static_cast<Solute>(i);
+        for (const Unit u : kUnits) {
+            showText(solute(s, u), a.text(s, u));
+            setFieldEditable(solute(s, u), isSoluteFieldEditable(a, s, u));
+        }
+    }
+    for (const Unit u : kUnits) {
+        showText(panelEdits_[index(Solute::Na)][at(u)], a.panelNa[at(u)]);
+        showText(panelEdits_[index(Solute::Cl)][at(u)], a.panelCl[at(u)]);
+    }
+    soluteStack_->setCurrentWidget(a.individualSolutes ? soluteFields_ : panel2_);
+
+    showText(cationSum_, a.cationSum);
+    showText(anionSum_, a.anionSum);
+    showText(balance_, a.balance);
+    const QString memo = QString::fromStdString(a.memo);
+    if (memo_->toPlainText() != memo)
+        memo_->setPlainText(memo);
+    memo_->setVisible(a.memoVisible);
+}
+
+void AnalysisPageWidget::markIndividualSolutesCaption() {
+    QPalette palette = individualSolutes_->palette();
+    palette.setColor(QPalette::WindowText, kMarkedGreen);
+    individualSolutes_->setPalette(palette);
+}
+
+} // namespace haldren::ui

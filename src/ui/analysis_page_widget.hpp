@@ -1,0 +1,89 @@
+#pragma once
+
+#include "project/project.hpp"
+#include "ui/notifier.hpp"
+
+#include <QWidget>
+#include <array>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace haldren::ui {
+
+/// The "Water Analysis" page: the project information box, the feed-water fields, the fifteen
+/// solutes in three unit columns (or the TDS split panel), the sums and the balance message.
+/// Every event calls one operation of the analysis page rules and then shows the texts.
+class AnalysisPageWidget : public QWidget {
+    Q_OBJECT
+public:
+    AnalysisPageWidget(Project &project, Notifier &notifier, QWidget *parent = nullptr);
+
+    /// Every field shows the project's texts again.
+    void refresh();
+    /// The caption of "Specify Individual Solutes" turns green (the scaling page was refused).
+    void markIndividualSolutesCaption();
+    /// Ticks or unticks "Specify Individual Solutes" as a click would, running its reaction.
+    void setIndividualSolutes(bool on);
+    /// The first field of the page, where the focus goes when the window is shown.
+    QLineEdit *projectNameField() const { return projectName_; }
+
+signals:
+    /// A reaction changed texts of the other pages (the temperature copy, the emptied scaling
+    /// messages).
+    void otherPagesChanged();
+    /// A text did not read as a number; the message names the field.
+    void conversionFailed(const QString &message);
+
+private:
+    void buildInfoBox(QVBoxLayout *page);
+    void buildFeedBox(QVBoxLayout *page);
+    void buildSoluteGrids(QVBoxLayout *page);
+    void buildBalanceRow(QVBoxLayout *page);
+    void attachRules();
+    void setTabOrder();
+
+    void individualSolutesClicked(bool on);
+    /// Shows what an operation left: its texts, its notice, its effect on the other pages.
+    void show(const PageOutcome &outcome);
+    /// Where Enter in a solute field goes: the next field that can be typed in, in tab order.
+    QWidget *nextAfterSolute(Solute s, ConcentrationUnit u) const;
+    QLineEdit *solute(Solute s, ConcentrationUnit u) const;
+
+    Project &project_;
+    Notifier &notifier_;
+
+    QLineEdit *projectName_ = nullptr;
+    QLineEdit *designer_ = nullptr;
+    QLineEdit *company_ = nullptr;
+    QLineEdit *date_ = nullptr;
+
+    QComboBox *waterType_ = nullptr;
+    QLineEdit *tds_ = nullptr;
+    QLineEdit *temperature_ = nullptr;
+    QLineEdit *ph_ = nullptr;
+    QCheckBox *individualSolutes_ = nullptr;
+    std::array<QRadioButton *, 3> unitButtons_{};
+    QButtonGroup *units_ = nullptr;
+
+    QStackedWidget *soluteStack_ = nullptr;
+    QWidget *soluteFields_ = nullptr;
+    QWidget *panel2_ = nullptr;
+    std::array<std::array<QLineEdit *, 3>, kSoluteCount> soluteEdits_{};
+    std::array<std::array<QLineEdit *, 3>, kSoluteCount> panelEdits_{};
+
+    QLineEdit *cationSum_ = nullptr;
+    QLineEdit *anionSum_ = nullptr;
+    QLineEdit *balance_ = nullptr;
+    QPushButton *autoBalance_ = nullptr;
+    QPlainTextEdit *memo_ = nullptr;
+};
+
+} // namespace haldren::ui

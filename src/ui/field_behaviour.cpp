@@ -1,0 +1,150 @@
+#include "ui/field_behaviour.hpp"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPalette>
+#include <QWidget>
+
+#include <optional>
+
+namespace haldren::ui {
+namespace {
+
+constexpr char kEnter = '\r';
+constexpr char kBackspace = '\b';
+/// Stands for any typed character outside ASCII: no numeric field takes it.
+constexpr char kOtherCharacter = '\x7f';
+
+/// The character a key press types, as the page rules see it; nothing for keys that type no
+/// character (arrows, Delete, Tab, function keys), which keep their usual editing meaning.
+std::optional<char> typedCharacter(const QKeyEvent &e) {
+    if (e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter)
+        return kEnter;
+    if (e.key() == Qt::Key_Backspace)
+        return kBackspace;
+    const QString text = e.text();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return std::nullopt;
+    const char16_t c = text.at(0).unicode();
+    return c < 0x80 ? static_cast<char>(c) : kOtherCharacter;
+}
+
+/// Focus changes that leave a field: not the ones caused by another window or a menu
+/// taking the focus for a while.
+bool leavesField(Qt::FocusReason reason) {
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+           reason != Qt::MenuBarFocusReason;
+}
+
+} // namespace
+
+FieldBehaviour *FieldBehaviour::attach(QWidget *field, Notifier &notifier, FieldRule rule) {
+    return new FieldBehaviour(field, notifier, std::move(rule));
+}
+
+FieldBehaviour::FieldBehaviour(QWidget *field, Notifier &notifier, FieldRule rule)
+    : QObject(field), field_(field), notifier_(notifier), rule_(std::move(rule)) {
+    field->installEventFilter(this);
+    if (auto *combo = qobject_cast<QComboBox *>(field); combo && combo->lineEdit())
+        combo->lineEdit()->installEventFilter(this);
+}
+
+QString FieldBehaviour::currentText() const {
+    if (const auto *edit = qobject_cast<const QLineEdit *>(field_))
+        return edit->text();
+    if (const auto *combo = qobject_cast<const QComboBox *>(field_))
+        return combo->currentText();
+    return {};
+}
+
+bool FieldBehaviour::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != field_ && watched->parent() != field_)
+        return false;
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // The window's shortcuts (Ctrl+X among them) win over the field's editing shortcuts;
+        // a Ctrl key the window does not use still reaches the field as a key press.
+        return (static_cast<QKeyEvent *>(event)->modifiers() & Qt::ControlModifier) != 0;
+    case QEvent::KeyPress:
+        return keyPressed(static_cast<QKeyEvent *>(event));
+    case QEvent::FocusIn:
+        if (watched == field_ && rule_.focusIn)
+            rule_.focusIn();
+        return false;
+    case QEvent::FocusOut:
+        if (watched == field_ && rule_.leave && !running_ &&
+            leavesField(static_cast<QFocusEvent *>(event)->reason())) {
+            running_ = true;
+            rule_.leave();
+            running_ = false;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool FieldBehaviour::keyPressed(QKeyEvent *event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const std::optional<char> key = typedCharacter(*event);
+    if (!key)
+        return false;
+    if (rule_.beforeKey)
+        rule_.beforeKey();
+    if (rule_.keys == FieldKeys::MoveOn) {
+        moveOn();
+        return true;
+    }
+    KeyVerdict verdict = KeyVerdict::Accept;
+    const std::string text = currentText().toStdString();
+    switch (rule_.keys) {
+    case FieldKeys::Decimal:
+        verdict = acceptsKey(text, *key, true);
+        break;
+    case FieldKeys::Integer:
+        verdict = acceptsKey(text, *key, false);
+        break;
+    case FieldKeys::Text:
+        if (rule_.textKey && *key != kEnter)
+            verdict = rule_.textKey(*key);
+        break;
+    case FieldKeys::MoveOn:
+        break;
+    }
+    if (verdict == KeyVerdict::Beep) {
+        notifier_.beep();
+        return true;
+    }
+    if (verdict == KeyVerdict::Ignore)
+        return true;
+    if (*key != kEnter)
+        return false;
+    bool move = true;
+    if (rule_.enter) {
+        running_ = true;
+        move = rule_.enter();
+        running_ = false;
+    }
+    if (move)
+        moveOn();
+    return true;
+}
+
+void setFieldEditable(QLineEdit *field, bool editable) {
+    field->setReadOnly(!editable);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, editable ? QColor(Qt::white) : QColor(0xE0, 0xE0, 0xE0));
+    field->setPalette(palette);
+}
+
+void FieldBehaviour::moveOn() {
+    if (!rule_.next)
+        return;
+    if (QWidget *next = rule_.next())
+        next->setFocus(Qt::TabFocusReason);
+}
+
+} // namespace haldren::ui

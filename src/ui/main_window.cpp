@@ -1,0 +1,281 @@
+#include "ui/main_window.hpp"
+
+#include "project/page_links.hpp"
+#include "ui/analysis_page_widget.hpp"
+#include "ui/design_system_page.hpp"
+#include "ui/scaling_page_widget.hpp"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace haldren::ui {
+namespace {
+
+// Texts of the frame.
+constexpr const char *kFileMenu = "File";
+constexpr const char *kOpenMenuItem = "Open Project...";
+constexpr const char *kSaveMenuItem = "Save Project...";
+constexpr const char *kExitCaption = "E&xit";
+constexpr const char *kHelpMenu = "Help";
+constexpr const char *kHelpItem = "help";
+constexpr const char *kWebSiteItem = "HALDREN on the Web";
+constexpr const char *kAboutItem = "About...";
+constexpr const char *kOpenCaption = "&Open...";
+constexpr const char *kOpenHint = "Open";
+constexpr const char *kOpenLongHint = "Opens an existing file";
+constexpr const char *kSaveCaption = "Save &As...";
+constexpr const char *kSaveHint = "Save the Project.. ";
+constexpr const char *kExitHint = "Exit ";
+constexpr const char *kPageCaptions[] = {"Water Analysis", "Scaling", "Design System"};
+constexpr const char *kCloseQuestion = "Do you want to save current project ?";
+constexpr const char *kCloseCaption = " Yes:Save and Exit;  No: Exit ";
+constexpr const char *kFileFilter = "Project Data File (*.hdp)";
+constexpr const char *kFileSuffix = "hdp";
+
+/// The client area of the window below its menu bar [pixels].
+constexpr int kClientWidth = 767;
+constexpr int kClientHeight = 628;
+constexpr int kTabWidth = 100;
+/// How long a conversion error stays in the status bar [ms].
+constexpr int kStatusMessageTime = 10000;
+
+/// Page tabs of one width: 100 pixels, or the width of the widest caption where the font
+/// needs more.
+class FixedWidthTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override {
+        int width = kTabWidth;
+        for (int i = 0; i < count(); ++i)
+            width = std::max(width, QTabBar::tabSizeHint(i).width());
+        return {width, QTabBar::tabSizeHint(index).height()};
+    }
+};
+
+class PageControl : public QTabWidget {
+public:
+    explicit PageControl(QWidget *parent) : QTabWidget(parent) {
+        setTabBar(new FixedWidthTabBar(this));
+    }
+};
+
+std::filesystem::path toPath(const QString &name) {
+    return std::filesystem::path(name.toStdU16String());
+}
+
+} // namespace
+
+QString StandardProjectFileDialogs::openFileName(QWidget *parent) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(kFileFilter);
+    dialog.setDefaultSuffix(kFileSuffix);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+QString StandardProjectFileDialogs::saveFileName(QWidget *parent, const QString &proposed) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(kFileFilter);
+    dialog.setDefaultSuffix(kFileSuffix);
+    dialog.selectFile(proposed);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs,
+                       std::filesystem::path dataFolder, QWidget *parent)
+    : QMainWindow(parent), project_(newProject()), notifier_(notifier), dialogs_(dialogs),
+      dataFolder_(std::move(dataFolder)) {
+    // "." is the decimal separator of every number shown or read, whatever the system uses.
+    QLocale::setDefault(QLocale::c());
+    setObjectName("Form1");
+    setWindowTitle(kMainWindowCaption);
+
+    pages_ = new PageControl(this);
+    pages_->setObjectName("PageControl1");
+    analysis_ = new AnalysisPageWidget(project_, notifier_, pages_);
+    scaling_ = new ScalingPageWidget(project_, notifier_, pages_);
+    design_ = new DesignSystemPage(project_, notifier_, dataFolder_, pages_);
+    pages_->addTab(analysis_, kPageCaptions[0]);
+    pages_->addTab(scaling_, kPageCaptions[1]);
+    pages_->addTab(design_, kPageCaptions[2]);
+    setCentralWidget(pages_);
+    selectPage(Page::WaterAnalysis);
+    connect(pages_, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
+
+    statusBar()->setObjectName("StatusBar1");
+    statusBar()->setSizeGripEnabled(false);
+    const auto showConversionError = [this](const QString &message) {
+        statusBar()->showMessage(message, kStatusMessageTime);
+    };
+    connect(analysis_, &AnalysisPageWidget::conversionFailed, this, showConversionError);
+    connect(scaling_, &ScalingPageWidget::conversionFailed, this, showConversionError);
+    connect(analysis_, &AnalysisPageWidget::otherPagesChanged, scaling_,
+            &ScalingPageWidget::refresh);
+
+    buildMenuAndToolBar();
+    // The client area is fixed; the menu bar sits above it.
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+}
+
+void MainWindow::buildMenuAndToolBar() {
+    QMenu *file = menuBar()->addMenu(kFileMenu);
+    QAction *open = file->addAction(kOpenMenuItem, this, &MainWindow::askOpen);
+    open->setObjectName("OpenProject1");
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction *save = file->addAction(kSaveMenuItem, this, &MainWindow::askSave);
+    save->setObjectName("SaveProject1");
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    file->addSeparator();
+    QAction *exit = file->addAction(kExitCaption, this, &QWidget::close);
+    exit->setObjectName("Exit1");
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    QMenu *help = menuBar()->addMenu(kHelpMenu);
+    QAction *helpItem = help->addAction(kHelpItem);
+    helpItem->setObjectName("help1");
+    helpItem->setShortcut(QKeySequence(Qt::Key_F1));
+    QAction *web = help->addAction(kWebSiteItem, this,
+                                   [] { QDesktopServices::openUrl(QUrl(kWebSiteAddress)); });
+    web->setObjectName("WebSite1");
+    help->addSeparator();
+    help->addAction(kAboutItem)->setObjectName("About1");
+
+    QToolBar *tools = addToolBar("ToolBar1");
+    tools->setObjectName("ToolBar1");
+    tools->setMovable(false);
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QAction *openTool = tools->addAction(style()->standardIcon(QStyle::SP_DialogOpenButton),
+                                         kOpenCaption, this, &MainWindow::askOpen);
+    openTool->setObjectName("FileOpen1");
+    openTool->setToolTip(kOpenHint);
+    openTool->setStatusTip(kOpenLongHint);
+    QAction *saveTool = tools->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton),
+                                         kSaveCaption, this, &MainWindow::askSave);
+    saveTool->setObjectName("FileSaveAs1");
+    saveTool->setToolTip(kSaveHint);
+    QAction *exitTool = tools->addAction(kExitCaption, this, &MainWindow::exitFromToolBar);
+    exitTool->setObjectName("FileExit1");
+    exitTool->setToolTip(kExitHint);
+}
+
+void MainWindow::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (const QScreen *screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    project_.info.date =
+        QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
+    analysis_->refresh();
+    analysis_->projectNameField()->setFocus(Qt::OtherFocusReason);
+    QLocale::setDefault(QLocale::c());
+}
+
+void MainWindow::closeEvent(QCloseEvent *event) {
+    // Closing cannot be refused: the question only decides whether the project is saved first.
+    if (notifier_.question(kCloseQuestion, kCloseCaption, false) == Notifier::Answer::Yes)
+        askSave();
+    event->accept();
+}
+
+void MainWindow::exitFromToolBar() {
+    analysis_->setIndividualSolutes(false);
+    close();
+}
+
+void MainWindow::selectPage(Page page) {
+    const QSignalBlocker quiet(pages_);
+    pages_->setCurrentIndex(static_cast<int>(page));
+    project_.page = page;
+}
+
+void MainWindow::pageChanged(int index) {
+    const ProjectNotices notices = changePage(project_, static_cast<Page>(index));
+    if (notices.returnToAnalysisPage)
+        selectPage(Page::WaterAnalysis);
+    if (notices.markIndividualSolutesCaption)
+        analysis_->markIndividualSolutesCaption();
+    scaling_->refresh();
+    if (project_.page == Page::DesignSystem)
+        design_->pageShown();
+    showNotices(notices);
+}
+
+void MainWindow::showNotices(const ProjectNotices &notices) {
+    // The only notice that sends the user back is the scaling page's refusal, with its caption.
+    const QString caption =
+        notices.returnToAnalysisPage ? QString(kScalingRefusalCaption.data()) : QString();
+    for (const std::string &message : notices.messages)
+        notifier_.message(QString::fromStdString(message), caption);
+}
+
+void MainWindow::askOpen() {
+    const QString name = dialogs_.openFileName(this);
+    if (!name.isEmpty())
+        openProject(name);
+}
+
+void MainWindow::askSave() {
+    const QString name = dialogs_.saveFileName(this, QString::fromStdString(project_.info.name));
+    if (!name.isEmpty())
+        saveProject(name);
+}
+
+void MainWindow::openProject(const QString &fileName) {
+    const Result<ProjectFileData> file = openProjectFile(toPath(fileName));
+    if (!file) {
+        notifier_.message(QString::fromStdString(file.error().message));
+        return;
+    }
+    selectPage(Page::WaterAnalysis);
+    // The file is applied to a copy, so a reaction that fails leaves the project as it was.
+    Project opened = project_;
+    const Result<ProjectNotices> applied = applyFileData(opened, *file, dataFolder_);
+    if (!applied) {
+        notifier_.message(QString::fromStdString(applied.error().message));
+        return;
+    }
+    project_ = std::move(opened);
+    refreshPages();
+    if (applied->markIndividualSolutesCaption)
+        analysis_->markIndividualSolutesCaption();
+    showNotices(*applied);
+}
+
+void MainWindow::saveProject(const QString &fileName) {
+    const Result<bool> saved = saveProjectFile(toPath(fileName), toFileData(project_));
+    if (!saved)
+        notifier_.message(QString::fromStdString(saved.error().message));
+}
+
+void MainWindow::refreshPages() {
+    analysis_->refresh();
+    scaling_->refresh();
+    design_->refreshFromProject();
+}
+
+} // namespace haldren::ui

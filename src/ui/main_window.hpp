@@ -1,0 +1,84 @@
+#pragma once
+
+#include "project/project.hpp"
+#include "ui/notifier.hpp"
+
+#include <QMainWindow>
+#include <QString>
+#include <filesystem>
+
+class QTabWidget;
+
+namespace haldren::ui {
+
+class AnalysisPageWidget;
+class DesignSystemPage;
+class ScalingPageWidget;
+
+/// The caption of the main window (two blanks after the maker's name).
+inline constexpr const char *kMainWindowCaption = "HALDREN  RO Design Software Ver 5.0";
+/// The address the help menu's web-site item opens.
+inline constexpr const char *kWebSiteAddress = "https://example.com/haldren";
+
+/// The open and save dialogs of project files. The window asks through this interface so a
+/// test can answer without a modal dialog.
+class ProjectFileDialogs {
+public:
+    virtual ~ProjectFileDialogs() = default;
+    /// The file to open; empty when the dialog was cancelled.
+    virtual QString openFileName(QWidget *parent) = 0;
+    /// The file to save to, the dialog pre-filled with `proposed`; empty when cancelled.
+    virtual QString saveFileName(QWidget *parent, const QString &proposed) = 0;
+};
+
+/// The standard file dialogs, filter "Project Data File (*.hdp)", default suffix "hdp".
+class StandardProjectFileDialogs : public ProjectFileDialogs {
+public:
+    QString openFileName(QWidget *parent) override;
+    QString saveFileName(QWidget *parent, const QString &proposed) override;
+};
+
+/// The main window: menu, toolbar, the three pages and the project files. It owns the project
+/// that the pages edit.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs, std::filesystem::path dataFolder,
+               QWidget *parent = nullptr);
+
+    Project &project() { return project_; }
+
+    /// Opens a project file: a missing or malformed file changes nothing and is reported;
+    /// otherwise the window goes to "Water Analysis" and the file is applied through the
+    /// page reactions.
+    void openProject(const QString &fileName);
+    /// Saves the project under `fileName` (".hdp" appended unless the name holds ".HDP").
+    void saveProject(const QString &fileName);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenuAndToolBar();
+    void pageChanged(int index);
+    /// Makes `page` the active page without the page-change reaction.
+    void selectPage(Page page);
+    void askOpen();
+    void askSave();
+    void exitFromToolBar();
+    void refreshPages();
+    void showNotices(const ProjectNotices &notices);
+
+    Project project_;
+    Notifier &notifier_;
+    ProjectFileDialogs &dialogs_;
+    std::filesystem::path dataFolder_;
+
+    QTabWidget *pages_ = nullptr;
+    AnalysisPageWidget *analysis_ = nullptr;
+    ScalingPageWidget *scaling_ = nullptr;
+    DesignSystemPage *design_ = nullptr;
+};
+
+} // namespace haldren::ui

@@ -1,0 +1,422 @@
+#include "ui/scaling_page_widget.hpp"
+
+#include "project/page_links.hpp"
+#include "ui/field_behaviour.hpp"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <functional>
+
+namespace haldren::ui {
+namespace {
+
+// Captions of the page.
+constexpr const char *kFeedWaterCaption = "Feed Water";
+constexpr const char *kRecoveryLabel = "Recovery(%):";
+constexpr const char *kTemperatureLabel = "Temp(C):";
+constexpr const char *kScaleCalculationCaption = "Scale Calculation";
+constexpr const char *kAdjustPhCaption = "Adjusted pH values";
+constexpr const char *kChemicalLabel = "Dosing Chemcial";
+constexpr const char *kTargetPhLabel = "Target pH:";
+constexpr const char *kSofteningCaption = "Ion exchange softening";
+constexpr const char *kCaLeakageLabel = "Ca Leakage:";
+constexpr const char *kMgLeakageLabel = "Mg Leakage:";
+constexpr const char *kLeakageUnit = "mg/L";
+constexpr const char *kMessagesCaption = "Messages";
+
+constexpr int kControlsWidth = 250;
+constexpr int kGridRowHeight = 19;
+const QColor kFixedCellColour(0xE8, 0xE8, 0xE8);
+const QColor kMessageRed(0xFF, 0x00, 0x00);
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+void showText(QLineEdit *field, const std::string &text) {
+    const QString value = QString::fromStdString(text);
+    if (field->text() != value)
+        field->setText(value);
+}
+
+QLineEdit *makeField(const char *name, QWidget *parent) {
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setFixedWidth(70);
+    return field;
+}
+
+QPushButton *makeButton(const char *name, QWidget *parent) {
+    auto *button = new QPushButton(kScaleCalculationCaption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+/// The picture below the grid: a pressure vessel with its feed, permeate and concentrate, and
+/// a few crystals where scale would settle. Decoration only.
+class VesselPicture : public QWidget {
+public:
+    explicit VesselPicture(QWidget *parent) : QWidget(parent) {
+        setObjectName("Image1");
+        setMinimumHeight(120);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = QRectF(rect()).adjusted(1, 1, -1, -1);
+        QLinearGradient sky(area.topLeft(), area.bottomLeft());
+        sky.setColorAt(0, QColor(0xEE, 0xF5, 0xFB));
+        sky.setColorAt(1, QColor(0xD6, 0xE6, 0xF2));
+        p.setPen(QPen(QColor(0xA0, 0xB4, 0xC8), 1));
+        p.setBrush(sky);
+        p.drawRoundedRect(area, 6, 6);
+
+        // The vessel, a horizontal cylinder.
+        const double h = area.height();
+        const QRectF vessel(area.left() + area.width() * 0.22, area.top() + h * 0.22,
+                            area.width() * 0.56, h * 0.36);
+        QLinearGradient steel(vessel.topLeft(), vessel.bottomLeft());
+        steel.setColorAt(0, QColor(0xB8, 0xC4, 0xD0));
+        steel.setColorAt(0.45, QColor(0xF4, 0xF7, 0xFA));
+        steel.setColorAt(1, QColor(0x7E, 0x8E, 0x9E));
+        p.setPen(QPen(QColor(0x4A, 0x5A, 0x6A), 1.2));
+        p.setBrush(steel);
+        p.drawRoundedRect(vessel, vessel.height() / 2, vessel.height() / 2);
+        // Membrane leaves wound inside.
+        p.setPen(QPen(QColor(0x6A, 0x8A, 0xA8, 150), 1));
+        for (int i = 1; i < 12; ++i) {
+            const double x = vessel.left() + vessel.width() * i / 12.0;
+            p.drawLine(QPointF(x, vessel.top() + 3), QPointF(x - 6, vessel.bottom() - 3));
+        }
+
+        const auto arrow = [&](QPointF from, QPointF to, const QColor &colour, const QString &label,
+                               bool labelAbove) {
+            p.setPen(QPen(colour, 4, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(from, to);
+            const QPointF d = (to - from) / std::hypot(to.x() - from.x(), to.y() - from.y());
+            const QPointF n(-d.y(), d.x());
+            QPainterPath head;
+            head.moveTo(to + d * 7);
+            head.lineTo(to - d * 4 + n * 6);
+            head.lineTo(to - d * 4 - n * 6);
+            head.closeSubpath();
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            p.drawPath(head);
+            p.setPen(QColor(0x30, 0x40, 0x50));
+            const QPointF mid = (from + to) / 2;
+            const QRectF box(mid.x() - 60, labelAbove ? mid.y() - 22 : mid.y() + 6, 120, 16);
+            p.drawText(box, Qt::AlignCenter, label);
+        };
+        const double axis = vessel.center().y();
+        arrow({area.left() + 10, axis}, {vessel.left() - 10, axis}, QColor(0x3C, 0x78, 0xC8),
+              "Feed", true);
+        arrow({vessel.right() + 4, axis}, {area.right() - 16, axis}, QColor(0xC8, 0x6E, 0x28),
+              "Concentrate", true);
+        arrow({vessel.center().x(), vessel.bottom() + 2}, {vessel.center().x(), area.bottom() - 14},
+              QColor(0x3C, 0xAA, 0xDC), "", false);
+        p.setPen(QColor(0x30, 0x40, 0x50));
+        p.drawText(QRectF(vessel.center().x() + 10, area.bottom() - 30, 120, 16),
+                   Qt::AlignLeft | Qt::AlignVCenter, "Permeate");
+
+        // Crystals gathering at the concentrate end.
+        p.setPen(QPen(QColor(0x8A, 0x7A, 0x9A), 1));
+        p.setBrush(QColor(0xE4, 0xDC, 0xF0));
+        const QPointF crystals[] = {{0.86, 0.70}, {0.90, 0.80}, {0.82, 0.83}, {0.94, 0.68}};
+        for (const QPointF &c : crystals) {
+            const QPointF centre(area.left() + area.width() * c.x(),
+                                 area.top() + area.height() * c.y());
+            QPolygonF hexagon;
+            for (int k = 0; k < 6; ++k) {
+                const double a = k * 3.14159265358979 / 3;
+                hexagon << centre + QPointF(6 * std::cos(a), 6 * std::sin(a));
+            }
+            p.drawPolygon(hexagon);
+        }
+    }
+};
+
+} // namespace
+
+ScalingPageWidget::ScalingPageWidget(Project &project, Notifier &notifier, QWidget *parent)
+    : QWidget(parent), project_(project), notifier_(notifier) {
+    setObjectName("TabSheet2");
+    auto *page = new QHBoxLayout(this);
+    page->setContentsMargins(6, 6, 6, 6);
+    page->setSpacing(6);
+    page->addWidget(buildControls());
+    page->addWidget(buildResults(), 1);
+    attachRules();
+    refresh();
+}
+
+QWidget *ScalingPageWidget::buildControls() {
+    auto *column = new QWidget(this);
+    column->setFixedWidth(kControlsWidth);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+
+    auto *optionBox = new QGroupBox(qs(kScalingOptionsCaption), column);
+    optionBox->setObjectName("adjustfeedoption");
+    auto *optionLayout = new QVBoxLayout(optionBox);
+    optionLayout->setContentsMargins(8, 2, 8, 4);
+    optionLayout->setSpacing(2);
+    options_ = new QButtonGroup(this);
+    for (std::size_t i = 0; i < kScalingOptionTexts.size(); ++i) {
+        auto *button = new QRadioButton(qs(kScalingOptionTexts[i]), optionBox);
+        button->setObjectName(QStringLiteral("adjustfeedoption%1").arg(i));
+        options_->addButton(button, static_cast<int>(i));
+        optionButtons_[i] = button;
+        optionLayout->addWidget(button);
+    }
+    layout->addWidget(optionBox);
+
+    auto *feedBox = new QGroupBox(kFeedWaterCaption, column);
+    feedBox->setObjectName("GroupBox6");
+    auto *feed = new QGridLayout(feedBox);
+    feed->setContentsMargins(8, 2, 8, 4);
+    feed->setVerticalSpacing(3);
+    recovery_ = makeField("Edit7", feedBox);
+    temperature_ = makeField("Edit8", feedBox);
+    feedWaterButton_ = makeButton("Button4", feedBox);
+    feed->addWidget(new QLabel(kRecoveryLabel, feedBox), 0, 0);
+    feed->addWidget(recovery_, 0, 1);
+    feed->addWidget(new QLabel(kTemperatureLabel, feedBox), 1, 0);
+    feed->addWidget(temperature_, 1, 1);
+    feed->addWidget(feedWaterButton_, 2, 0, 1, 2);
+    layout->addWidget(feedBox);
+
+    adjustPhBox_ = new QGroupBox(kAdjustPhCaption, column);
+    adjustPhBox_->setObjectName("adjustphgbox");
+    auto *adjust = new QGridLayout(adjustPhBox_);
+    adjust->setContentsMargins(8, 2, 8, 4);
+    adjust->setVerticalSpacing(3);
+    chemical_ = new QComboBox(adjustPhBox_);
+    chemical_->setObjectName("ComboBox1");
+    chemical_->setEditable(true);
+    chemical_->setInsertPolicy(QComboBox::NoInsert);
+    for (const DosingChemicalInfo &c : kDosingChemicals)
+        chemical_->addItem(qs(c.item));
+    chemical_->setFixedWidth(90);
+    targetPh_ = makeField("Edit9", adjustPhBox_);
+    adjustPhButton_ = makeButton("Button2", adjustPhBox_);
+    adjust->addWidget(new QLabel(kChemicalLabel, adjustPhBox_), 0, 0);
+    adjust->addWidget(chemical_, 0, 1);
+    adjust->addWidget(new QLabel(kTargetPhLabel, adjustPhBox_), 1, 0);
+    adjust->addWidget(targetPh_, 1, 1);
+    adjust->addWidget(adjustPhButton_, 2, 0, 1, 2);
+    layout->addWidget(adjustPhBox_);
+
+    softeningBox_ = new QGroupBox(kSofteningCaption, column);
+    softeningBox_->setObjectName("ionchangegbox");
+    auto *soften = new QGridLayout(softeningBox_);
+    soften->setContentsMargins(8, 2, 8, 4);
+    soften->setVerticalSpacing(3);
+    caLeakage_ = makeField("Edit10", softeningBox_);
+    mgLeakage_ = makeField("Edit11", softeningBox_);
+    softeningButton_ = makeButton("Button3", softeningBox_);
+    soften->addWidget(new QLabel(kCaLeakageLabel, softeningBox_), 0, 0);
+    soften->addWidget(caLeakage_, 0, 1);
+    soften->addWidget(new QLabel(kLeakageUnit, softeningBox_), 0, 2);
+    soften->addWidget(new QLabel(kMgLeakageLabel, softeningBox_), 1, 0);
+    soften->addWidget(mgLeakage_, 1, 1);
+    soften->addWidget(new QLabel(kLeakageUnit, softeningBox_), 1, 2);
+    soften->addWidget(softeningButton_, 2, 0, 1, 3);
+    layout->addWidget(softeningBox_);
+
+    auto *messageBox = new QGroupBox(kMessagesCaption, column);
+    messageBox->setObjectName("GroupBox7");
+    auto *messageLayout = new QVBoxLayout(messageBox);
+    messageLayout->setContentsMargins(8, 2, 8, 4);
+    messages_ = new QPlainTextEdit(messageBox);
+    messages_->setObjectName("memo2");
+    messages_->setReadOnly(true);
+    messages_->setFocusPolicy(Qt::NoFocus);
+    messageLayout->addWidget(messages_);
+    layout->addWidget(messageBox, 1);
+    return column;
+}
+
+QWidget *ScalingPageWidget::buildResults() {
+    auto *column = new QWidget(this);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    grid_ = new QTableWidget(kScalingGridRows, kScalingGridColumns, column);
+    grid_->setObjectName("sgrd");
+    grid_->horizontalHeader()->hide();
+    grid_->verticalHeader()->hide();
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionMode(QAbstractItemView::NoSelection);
+    grid_->setFocusPolicy(Qt::NoFocus);
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int width = 2 * grid_->frameWidth();
+    for (int c = 0; c < kScalingGridColumns; ++c) {
+        grid_->setColumnWidth(c, kScalingGridColumnWidths[c]);
+        width += kScalingGridColumnWidths[c];
+    }
+    for (int r = 0; r < kScalingGridRows; ++r) {
+        grid_->setRowHeight(r, kGridRowHeight);
+        for (int c = 0; c < kScalingGridColumns; ++c) {
+            auto *item = new QTableWidgetItem;
+            // The first row and column hold captions: the look of fixed cells.
+            if (r == 0 || c == 0)
+                item->setBackground(kFixedCellColour);
+            if (c > 0)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid_->setItem(r, c, item);
+        }
+    }
+    grid_->setFixedSize(width, kScalingGridRows * kGridRowHeight + 2 * grid_->frameWidth());
+    layout->addWidget(grid_);
+    layout->addWidget(new VesselPicture(column), 1);
+    return column;
+}
+
+void ScalingPageWidget::attachRules() {
+    connect(options_, &QButtonGroup::idClicked, this, [this](int id) {
+        withFeedAnalysis([&](const FeedAnalysisValues &feed) {
+            return chooseScalingOption(project_.scaling, static_cast<ScalingOption>(id), feed);
+        });
+    });
+    connect(feedWaterButton_, &QPushButton::clicked, this, [this] {
+        withFeedAnalysis([&](const FeedAnalysisValues &feed) {
+            return calculateFeedWater(project_.scaling, feed);
+        });
+    });
+    connect(adjustPhButton_, &QPushButton::clicked, this,
+            [this] { show(calculateAdjustedPh(project_.scaling)); });
+    connect(softeningButton_, &QPushButton::clicked, this,
+            [this] { show(calculateSoftening(project_.scaling)); });
+
+    ScalingPage &page = project_.scaling;
+    const auto keepText = [this](QLineEdit *field, std::string ScalingPage::*text) {
+        connect(field, &QLineEdit::textEdited, this,
+                [this, text](const QString &t) { project_.scaling.*text = t.toStdString(); });
+    };
+    keepText(recovery_, &ScalingPage::recoveryText);
+    keepText(temperature_, &ScalingPage::temperatureText);
+    keepText(targetPh_, &ScalingPage::targetPhText);
+    keepText(caLeakage_, &ScalingPage::caLeakageText);
+    keepText(mgLeakage_, &ScalingPage::mgLeakageText);
+
+    // A field whose leaving rule and Enter rule are the same check; Enter moves on when the
+    // check lets it.
+    const auto checked = [this](std::function<ScalingPageOutcome()> check,
+                                std::function<QWidget *()> next) {
+        FieldRule rule;
+        rule.leave = [this, check] { show(check()); };
+        rule.enter = [this, check] {
+            const ScalingPageOutcome outcome = check();
+            show(outcome);
+            return outcome.ok() && outcome.moveFocus;
+        };
+        rule.next = std::move(next);
+        return rule;
+    };
+    FieldBehaviour::attach(
+        recovery_, notifier_,
+        checked([&page] { return leaveRecovery(page); }, [this] { return temperature_; }));
+    FieldRule temperature = checked(
+        [this, &page] {
+            ScalingPageOutcome outcome = leaveScalingTemperature(page);
+            if (outcome.copyTemperature)
+                copyScalingTemperature(project_);
+            return outcome;
+        },
+        [this] { return feedWaterButton_; });
+    temperature.beforeKey = [this] { copyScalingTemperature(project_); };
+    FieldBehaviour::attach(temperature_, notifier_, temperature);
+    FieldBehaviour::attach(
+        caLeakage_, notifier_,
+        checked([&page] { return leaveLeakage(page, Solute::Ca); }, [this] { return mgLeakage_; }));
+    FieldBehaviour::attach(mgLeakage_, notifier_,
+                           checked([&page] { return leaveLeakage(page, Solute::Mg); },
+                                   [this] { return softeningButton_; }));
+
+    FieldRule targetPh;
+    targetPh.focusIn = [&page] { focusTargetPh(page); };
+    targetPh.enter = [this, &page] {
+        const ScalingPageOutcome outcome = confirmTargetPh(page);
+        show(outcome);
+        return outcome.ok() && outcome.moveFocus;
+    };
+    targetPh.next = [this] { return adjustPhButton_; };
+    FieldBehaviour::attach(targetPh_, notifier_, targetPh);
+
+    connect(chemical_, &QComboBox::activated, this, [this](int i) {
+        selectChemical(project_.scaling, static_cast<DosingChemical>(i));
+        refresh();
+    });
+    connect(chemical_->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString &t) { typeChemicalText(project_.scaling, t.toStdString()); });
+}
+
+template <class Trigger> void ScalingPageWidget::withFeedAnalysis(Trigger trigger) {
+    FeedAnalysisValues feed;
+    if (const auto error = readFeedAnalysis(project_.analysis, feed)) {
+        refresh();
+        emit conversionFailed(QString::fromStdString(error->message()));
+        return;
+    }
+    show(trigger(feed));
+}
+
+void ScalingPageWidget::show(const ScalingPageOutcome &outcome) {
+    refresh();
+    if (outcome.error)
+        emit conversionFailed(QString::fromStdString(outcome.error->message()));
+    if (outcome.message)
+        notifier_.message(QString::fromStdString(*outcome.message),
+                          QString::fromStdString(outcome.messageCaption));
+}
+
+void ScalingPageWidget::refresh() {
+    const ScalingPage &page = project_.scaling;
+    optionButtons_[static_cast<std::size_t>(page.option)]->setChecked(true);
+    showText(recovery_, page.recoveryText);
+    showText(temperature_, page.temperatureText);
+    showText(targetPh_, page.targetPhText);
+    showText(caLeakage_, page.caLeakageText);
+    showText(mgLeakage_, page.mgLeakageText);
+    chemical_->setCurrentIndex(page.chemical ? static_cast<int>(*page.chemical) : -1);
+    if (chemical_->currentText() != QString::fromStdString(page.chemicalText))
+        chemical_->setEditText(QString::fromStdString(page.chemicalText));
+    adjustPhBox_->setVisible(page.adjustPhGroupVisible);
+    softeningBox_->setVisible(page.softeningGroupVisible);
+
+    for (int r = 0; r < kScalingGridRows; ++r)
+        for (int c = 0; c < kScalingGridColumns; ++c)
+            grid_->item(r, c)->setText(QString::fromStdString(page.grid[r][c]));
+
+    QStringList lines;
+    for (const std::string &line : page.messages)
+        lines << QString::fromStdString(line);
+    const QString text = lines.join('\n');
+    if (messages_->toPlainText() != text)
+        messages_->setPlainText(text);
+    QPalette palette = messages_->palette();
+    palette.setColor(QPalette::Text, page.messagesRed ? kMessageRed : QColor(Qt::black));
+    messages_->setPalette(palette);
+}
+
+} // namespace haldren::ui

@@ -1,0 +1,255 @@
+// The main window: its frame, start-up, the project files and the close question, driven with
+// clicks, shortcuts and the toolbar.
+
+#include "window_fixture.hpp"
+
+#include "project/project.hpp"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDate>
+#include <QFile>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace haldren::ui::test;
+
+namespace {
+
+QStringList fileLines(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool writeLines(const QString &path, const QStringList &lines) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return file.write((lines.join("\r\n") + "\r\n").toLatin1()) > 0;
+}
+
+std::vector<std::string> projectLines(haldren::Project &project) {
+    return haldren::projectFileLines(haldren::toFileData(project));
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+    WindowFixture f;
+    QTemporaryDir folder;
+
+    QAction *action(const char *name) const { return f.find<QAction>(name); }
+    /// Clicks the toolbar button of an action.
+    void clickTool(const char *name) const {
+        auto *bar = f.find<QToolBar>("ToolBar1");
+        QTest::mouseClick(bar->widgetForAction(action(name)), Qt::LeftButton);
+    }
+
+private slots:
+    void init() { QVERIFY(f.start()); }
+    void cleanup() { f.stop(); }
+
+    void frameMenusAndToolbar() {
+        QMainWindow *w = f.window.get();
+        QCOMPARE(w->windowTitle(), QString("HALDREN  RO Design Software Ver 5.0"));
+        QCOMPARE(w->width(), 767);
+        QCOMPARE(w->height() - w->menuBar()->height(), 628);
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        const QStringList pages{"Water Analysis", "Scaling", "Design System"};
+        QCOMPARE(f.pages()->count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(f.pages()->tabText(i), pages[i]);
+            // 100 pixels, unless the font needs more for a caption; all tabs alike.
+            QVERIFY(f.pages()->tabBar()->tabRect(i).width() >= 100);
+            QCOMPARE(f.pages()->tabBar()->tabRect(i).width(),
+                     f.pages()->tabBar()->tabRect(0).width());
+        }
+        QCOMPARE(f.pages()->widget(2)->objectName(), QString("TabSheet3"));
+        const struct {
+            const char *name, *text, *shortcut;
+        } items[] = {{"OpenProject1", "Open Project...", "Ctrl+O"},
+                     {"SaveProject1", "Save Project...", "Ctrl+S"},
+                     {"Exit1", "E&xit", "Ctrl+X"},
+                     {"help1", "help", "F1"},
+                     {"About1", "About...", ""}};
+        for (const auto &item : items) {
+            QCOMPARE(action(item.name)->text(), QString(item.text));
+            QCOMPARE(action(item.name)->shortcut().toString(), QString(item.shortcut));
+        }
+        const struct {
+            const char *name, *text, *hint;
+        } tools[] = {{"FileOpen1", "&Open...", "Open"},
+                     {"FileSaveAs1", "Save &As...", "Save the Project.. "},
+                     {"FileExit1", "E&xit", "Exit "}};
+        const QList<QAction *> onBar = f.find<QToolBar>("ToolBar1")->actions();
+        QCOMPARE(onBar.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(onBar[i]->objectName(), QString(tools[i].name));
+            QCOMPARE(onBar[i]->text(), QString(tools[i].text));
+            QCOMPARE(onBar[i]->toolTip(), QString(tools[i].hint));
+        }
+    }
+
+    void showingPutsFocusAndDate() {
+        QCOMPARE(f.nameOf(f.focused()), QString("projectname_edt"));
+        QCOMPARE(f.text("projectname_edt"), QString("RO_1T_H"));
+        QCOMPARE(f.text("designedby_edt"), QString("Untitled"));
+        QCOMPARE(f.text("componney_edt"), QString("Untitled"));
+        QCOMPARE(f.text("designdate_edt"),
+                 QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+        QCOMPARE(QLocale().decimalPoint(), QString("."));
+    }
+
+    void openTwoPassThenOnePass() {
+        f.pages()->setCurrentIndex(2);
+        f.dialogs.openName = examplePath("two-pass-recycle.hdp");
+        clickTool("FileOpen1");
+        QVERIFY2(f.notifier.shown.isEmpty(), qPrintable(f.notifier.shown.join('|')));
+        QCOMPARE(f.pages()->currentIndex(), 0);
+        QCOMPARE(f.text("projectname_edt"), QString("Two passes, pass-2 concentrate recycled"));
+        QCOMPARE(f.text("designdate_edt"), QString("2026-12-12"));
+        QVERIFY(f.find<QCheckBox>("CheckBox1")->isChecked());
+        QVERIFY(!f.find<QWidget>("Panel2")->isVisibleTo(f.window.get()));
+        QCOMPARE(f.text("na1_edt"), QString("384.53"));
+        QCOMPARE(f.text("f1_edt"), QString(".50"));
+        QCOMPARE(f.text("Edit8"), QString("25"));
+        // The file's option ran its "Scale Calculation": the grid holds values.
+        QVERIFY(!f.find<QTableWidget>("sgrd")->item(2, 1)->text().isEmpty());
+        haldren::Project &p = f.window->project();
+        QCOMPARE(p.design.passCount, std::string("2"));
+        QVERIFY(p.editor.pass2Shown);
+
+        QTest::keySequence(f.window.get(), QKeySequence("Ctrl+O"));
+        QCOMPARE(f.text("projectname_edt"), QString("Two passes, pass-2 concentrate recycled"));
+        f.dialogs.openName = examplePath("brackish-2to1.hdp");
+        QTest::keySequence(f.window.get(), QKeySequence("Ctrl+O"));
+        QVERIFY(f.notifier.shown.isEmpty());
+        QCOMPARE(f.text("projectname_edt"), QString("Brackish well, 2:1 array"));
+        QCOMPARE(p.design.passCount, std::string("1"));
+        QVERIFY(!p.editor.pass2Shown);
+    }
+
+    void aLine119IsAddedToTheScalingMessages() {
+        QVERIFY(folder.isValid());
+        QStringList lines = fileLines(examplePath("brackish-2to1.hdp"));
+        QCOMPARE(lines.size(), 118);
+        lines << "Saved with a note";
+        const QString path = folder.filePath("note.hdp");
+        QVERIFY(writeLines(path, lines));
+        f.window->openProject(path);
+        QVERIFY(f.notifier.shown.isEmpty());
+        QVERIFY(f.find<QPlainTextEdit>("memo2")->toPlainText().endsWith("\nSaved with a note"));
+    }
+
+    void aMalformedOrMissingFileChangesNothing() {
+        QVERIFY(folder.isValid());
+        QStringList lines = fileLines(examplePath("brackish-2to1.hdp"));
+        lines[6] = "x"; // the water type index
+        const QString path = folder.filePath("broken.hdp");
+        QVERIFY(writeLines(path, lines));
+        f.pages()->setCurrentIndex(2);
+        const auto before = projectLines(f.window->project());
+        f.dialogs.openName = path;
+        clickTool("FileOpen1");
+        QCOMPARE(f.notifier.shown.size(), 1);
+        QVERIFY2(f.lastShown().contains("Line 7"), qPrintable(f.lastShown()));
+        QCOMPARE(projectLines(f.window->project()), before);
+        QCOMPARE(f.pages()->currentIndex(), 2);
+        QCOMPARE(f.text("projectname_edt"), QString("RO_1T_H"));
+
+        f.window->openProject(folder.filePath("absent"));
+        QCOMPARE(f.lastShown(), QString("The File not Exist"));
+        QCOMPARE(projectLines(f.window->project()), before);
+    }
+
+    void saveWrites118LinesAndOpensAgain() {
+        QVERIFY(folder.isValid());
+        f.dialogs.saveName = folder.filePath("plant");
+        f.retype(f.edit("TDS_edt"), "1500");
+        QTest::keySequence(f.window.get(), QKeySequence("Ctrl+S"));
+        QCOMPARE(f.dialogs.proposed, QString("RO_1T_H"));
+        const QStringList lines = fileLines(folder.filePath("plant.hdp"));
+        QCOMPARE(lines.size(), 118);
+        QCOMPARE(lines[0], QString("RO_1T_H"));
+        QCOMPARE(lines[5], QString("0"));
+        QCOMPARE(lines[8], QString("1500"));
+        QCOMPARE(lines[35], QString("365"));
+
+        const auto saved = projectLines(f.window->project());
+        f.retype(f.edit("TDS_edt"), "900");
+        f.retype(f.edit("projectname_edt"), "Other");
+        f.dialogs.openName = folder.filePath("plant.hdp");
+        clickTool("FileOpen1");
+        QCOMPARE(f.text("TDS_edt"), QString("1500"));
+        QCOMPARE(f.text("projectname_edt"), QString("RO_1T_H"));
+        QCOMPARE(projectLines(f.window->project()), saved);
+    }
+
+    void closeAsksAndCannotBeRefused() {
+        f.notifier.queueAnswer(haldren::ui::Notifier::Answer::Yes);
+        QVERIFY(f.window->close());
+        QCOMPARE(f.notifier.shown, QStringList{"Do you want to save current project ?"});
+        QCOMPARE(f.notifier.captions, QStringList{" Yes:Save and Exit;  No: Exit "});
+        // Yes opened the save dialog; it was cancelled and the window closed all the same.
+        QCOMPARE(f.dialogs.saveAsked, 1);
+        QVERIFY(!f.window->isVisible());
+    }
+
+    void noClosesWithoutSaving() {
+        f.notifier.queueAnswer(haldren::ui::Notifier::Answer::No);
+        // Ctrl+X closes even from a field, whose own cut shortcut gives way.
+        f.focus(f.edit("temperature_edt"));
+        QTest::keySequence(f.window.get(), QKeySequence("Ctrl+X"));
+        QCOMPARE(f.notifier.shown, QStringList{"Do you want to save current project ?"});
+        QCOMPARE(f.dialogs.saveAsked, 0);
+        QVERIFY(!f.window->isVisible());
+        QCOMPARE(f.text("temperature_edt"), QString("25"));
+    }
+
+    void toolbarExitLeavesIndividualSolutesFirst() {
+        QVERIFY(folder.isValid());
+        f.individualSolutes();
+        f.dialogs.saveName = folder.filePath("on-exit");
+        clickTool("FileExit1");
+        QVERIFY(!f.window->isVisible());
+        const QStringList lines = fileLines(folder.filePath("on-exit.hdp"));
+        QCOMPARE(lines.size(), 118);
+        QCOMPARE(lines[7], QString("0"));
+        QCOMPARE(lines[8], QString("2000.0"));
+    }
+
+    void screenshotsOfThePages() {
+        const QString target = qEnvironmentVariable("HALDREN_SCREENSHOT_DIR");
+        if (target.isEmpty())
+            QSKIP("set HALDREN_SCREENSHOT_DIR to write screenshots of the pages");
+        f.window->openProject(examplePath("acid-dosing.hdp"));
+        QVERIFY(f.notifier.shown.isEmpty());
+        const char *names[] = {"analysis", "scaling", "design"};
+        for (int i = 0; i < 3; ++i) {
+            f.pages()->setCurrentIndex(i);
+            QApplication::processEvents();
+            QVERIFY(f.window->grab().save(target + "/page-" + names[i] + ".png"));
+        }
+        f.window->openProject(examplePath("seawater-tds-only.hdp"));
+        f.pages()->setCurrentIndex(0);
+        QVERIFY(f.window->grab().save(target + "/page-analysis-tds.png"));
+        f.individualSolutes();
+        f.retype(f.edit("ca1_edt"), "100");
+        QVERIFY(f.find<QPlainTextEdit>("memo1")->isVisible());
+        QVERIFY(f.window->grab().save(target + "/page-analysis-warning.png"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

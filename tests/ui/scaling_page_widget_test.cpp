@@ -1,0 +1,226 @@
+// The "Scaling" page driven through the main window: the refusal in TDS-only mode, the page
+// change, the options and their groups, and the checks of its fields.
+
+#include "window_fixture.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+using namespace haldren::ui::test;
+
+namespace {
+constexpr int kScalingPage = 1;
+constexpr int kDesignPage = 2;
+} // namespace
+
+class ScalingPageTest : public QObject {
+    Q_OBJECT
+    WindowFixture f;
+
+    QTableWidget *grid() const { return f.find<QTableWidget>("sgrd"); }
+    QString cell(int row, int column) const { return grid()->item(row, column)->text(); }
+    QStringList column(int c) const {
+        QStringList texts;
+        for (int r = 1; r < grid()->rowCount(); ++r)
+            texts << cell(r, c);
+        return texts;
+    }
+    void chooseOption(int index) const {
+        QTest::mouseClick(
+            f.find<QRadioButton>(qPrintable(QString("adjustfeedoption%1").arg(index))),
+            Qt::LeftButton);
+    }
+    /// Individual solutes on, then the scaling page entered.
+    void enterScalingPage() const {
+        f.individualSolutes();
+        f.pages()->setCurrentIndex(kScalingPage);
+    }
+
+private slots:
+    void init() { QVERIFY(f.start()); }
+    void cleanup() { f.stop(); }
+
+    void refusedInTdsOnlyMode() {
+        f.pages()->setCurrentIndex(kScalingPage);
+        QCOMPARE(f.pages()->currentIndex(), 0);
+        QCOMPARE(f.notifier.shown,
+                 QStringList{"A complete feed water analysis is required for scaling calculation"});
+        QCOMPARE(f.notifier.captions, QStringList{"Warning Messages"});
+        QCOMPARE(f.find<QCheckBox>("CheckBox1")->palette().color(QPalette::WindowText),
+                 QColor(0x00, 0x80, 0x00));
+        QCOMPARE(column(1).join(""), QString());
+        QCOMPARE(cell(0, 1), QString());
+        // Any other page is entered without a word and nothing is computed.
+        f.pages()->setCurrentIndex(kDesignPage);
+        QCOMPARE(f.pages()->currentIndex(), kDesignPage);
+        QCOMPARE(f.notifier.shown.size(), 1);
+        QCOMPARE(cell(0, 1), QString());
+    }
+
+    void pageChangeFillsTheGrid() {
+        enterScalingPage();
+        QCOMPARE(f.pages()->currentIndex(), kScalingPage);
+        QVERIFY(f.notifier.shown.isEmpty());
+        const QStringList captions{"   ", "Feed", "Adjusted Feed", "Concentrate"};
+        for (int c = 0; c < 4; ++c)
+            QCOMPARE(cell(0, c), captions[c]);
+        QCOMPARE(cell(7, 0), QString("Stiff&Davis Index"));
+        QCOMPARE(cell(12, 0), QString("SiO2 Saturation %"));
+        QCOMPARE(cell(1, 1), QString("7.50"));
+        QCOMPARE(cell(2, 1), QString("2000.00"));
+        // No chemicals: the adjusted feed is the feed; 15 % recovery concentrates it.
+        QCOMPARE(column(2), column(1));
+        QCOMPARE(cell(2, 3), QString("2352.94"));
+        const int widths[] = {182, 81, 114, 97};
+        for (int c = 0; c < 4; ++c)
+            QCOMPARE(grid()->columnWidth(c), widths[c]);
+        QCOMPARE(grid()->rowCount(), 13);
+    }
+
+    void optionsShowTheirGroups() {
+        enterScalingPage();
+        auto *adjust = f.find<QGroupBox>("adjustphgbox");
+        auto *soften = f.find<QGroupBox>("ionchangegbox");
+        QVERIFY(!adjust->isVisible() && !soften->isVisible());
+        chooseOption(1);
+        QVERIFY(adjust->isVisible() && !soften->isVisible());
+        QCOMPARE(f.text("Edit9"), QString("7.50"));
+        chooseOption(2);
+        QVERIFY(!adjust->isVisible() && soften->isVisible());
+        // Softening keeps the TDS and takes Ca and Mg out: the adjusted columns are computed.
+        QTest::mouseClick(f.find<QPushButton>("Button3"), Qt::LeftButton);
+        QCOMPARE(cell(2, 2), cell(2, 1));
+        const QStringList softened = column(2);
+        chooseOption(3);
+        QVERIFY(!adjust->isVisible() && !soften->isVisible());
+        QCOMPARE(column(2), softened);
+        // The next page change shows the adjusted feed equal to the feed again.
+        f.pages()->setCurrentIndex(0);
+        f.pages()->setCurrentIndex(kScalingPage);
+        QCOMPARE(column(2), column(1));
+    }
+
+    void feedWaterCalculationUsesItsOwnIndices() {
+        f.individualSolutes();
+        f.retype(f.edit("ca1_edt"), "200");
+        f.retype(f.edit("hco31_edt"), "300");
+        f.retype(f.edit("sio21_edt"), "20");
+        f.pages()->setCurrentIndex(kScalingPage);
+        const double lsi = cell(6, 1).toDouble();
+        const double silica = cell(12, 1).toDouble();
+        QVERIFY(lsi > 0.5);
+        QTest::mouseClick(f.find<QPushButton>("Button4"), Qt::LeftButton);
+        // Both grids show two decimals: the comparison allows one unit of the last digit.
+        QVERIFY(qAbs(cell(6, 1).toDouble() - 0.9 * lsi) <= 0.011);
+        QVERIFY(qAbs(cell(12, 1).toDouble() - (silica + 0.15)) <= 0.011);
+    }
+
+    void targetPhIsCheckedOnEnter_data() {
+        QTest::addColumn<int>("chemical");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("acid above the feed")
+            << 0 << "8"
+            << "7.50"
+            << "pH value in adjusted feed cannot be higher than original feed on scaling with "
+               "HCL or H2SO4";
+        QTest::newRow("acid below 3") << 1 << "2.5"
+                                      << "2.5"
+                                      << "Continuous Operation pH Range:3~10";
+        QTest::newRow("caustic below the feed")
+            << 2 << "7"
+            << "7.50"
+            << "pH value in adjusted feed cannot be lower than original feed on scaling with NaOH";
+        QTest::newRow("caustic above 10") << 2 << "10.5"
+                                          << "10.5"
+                                          << "Continuous Operation pH Range:3~10";
+        QTest::newRow("acid accepted") << 0 << "6.5"
+                                       << "6.5"
+                                       << "";
+    }
+    void targetPhIsCheckedOnEnter() {
+        QFETCH(int, chemical);
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        QFETCH(QString, message);
+        enterScalingPage();
+        chooseOption(1);
+        auto *list = f.find<QComboBox>("ComboBox1");
+        f.focus(list);
+        for (int i = 0; i < chemical; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(f.window->project().scaling.chemical,
+                 std::optional(haldren::DosingChemical(chemical)));
+        f.retype(f.edit("Edit9"), typed);
+        f.enter(f.edit("Edit9"));
+        QCOMPARE(f.text("Edit9"), after);
+        QCOMPARE(f.lastShown(), message);
+        QCOMPARE(f.nameOf(f.focused()), QString("Button2"));
+        QTest::mouseClick(f.find<QPushButton>("Button2"), Qt::LeftButton);
+        QCOMPARE(cell(1, 2), QString::number(after.toDouble(), 'f', 2));
+    }
+
+    void leakagesAreCheckedAgainstTheRawWater() {
+        enterScalingPage();
+        chooseOption(2);
+        // The analysis holds no Ca: only 0 is accepted.
+        f.focus(f.edit("Edit10"));
+        f.focus(f.edit("Edit11"));
+        QCOMPARE(f.lastShown(), QString("Ca of Raw water:0.0 mg/L"));
+        QCOMPARE(f.text("Edit10"), QString("0.1"));
+        f.pages()->setCurrentIndex(0);
+        f.retype(f.edit("ca1_edt"), "12");
+        f.retype(f.edit("mg1_edt"), "5");
+        f.pages()->setCurrentIndex(kScalingPage);
+        chooseOption(2);
+        f.notifier.clear();
+        f.retype(f.edit("Edit10"), "13");
+        f.enter(f.edit("Edit10"));
+        QCOMPARE(f.lastShown(), QString("Ca of Raw water:12.0 mg/L"));
+        QCOMPARE(f.text("Edit10"), QString("0.1"));
+        QCOMPARE(f.nameOf(f.focused()), QString("Edit10"));
+        f.retype(f.edit("Edit10"), "");
+        f.enter(f.edit("Edit10"));
+        QCOMPARE(f.text("Edit10"), QString("0.1"));
+        QCOMPARE(f.nameOf(f.focused()), QString("Edit11"));
+        f.enter(f.edit("Edit11"));
+        QCOMPARE(f.nameOf(f.focused()), QString("Button3"));
+        QCOMPARE(f.notifier.shown.size(), 1);
+    }
+
+    void recoveryAndTemperatureLimits() {
+        enterScalingPage();
+        f.retype(f.edit("Edit7"), "100");
+        f.enter(f.edit("Edit7"));
+        QCOMPARE(f.lastShown(), QString("The limits of recovery: 1%~100%"));
+        QCOMPARE(f.text("Edit7"), QString("15"));
+        QCOMPARE(f.nameOf(f.focused()), QString("Edit7"));
+        f.retype(f.edit("Edit7"), "99.9");
+        f.enter(f.edit("Edit7"));
+        QCOMPARE(f.nameOf(f.focused()), QString("Edit8"));
+        f.retype(f.edit("Edit8"), "40.5");
+        f.focus(f.edit("Edit7"));
+        QCOMPARE(f.lastShown(), QString("Temperature Limits:0~40 C"));
+        QCOMPARE(f.text("Edit8"), QString("25"));
+        f.notifier.clear();
+        // A valid temperature goes on to the pass temperatures; every key copies the text
+        // as it stood before the key.
+        f.retype(f.edit("Edit8"), "33");
+        const auto &passes = f.window->project().design.passes;
+        QCOMPARE(QString::fromStdString(passes[0].temperature), QString("3"));
+        f.enter(f.edit("Edit8"));
+        QCOMPARE(QString::fromStdString(passes[0].temperature), QString("33"));
+        QCOMPARE(QString::fromStdString(passes[1].temperature), QString("33"));
+        QCOMPARE(f.nameOf(f.focused()), QString("Button4"));
+        QVERIFY(f.notifier.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(ScalingPageTest)
+#include "scaling_page_widget_test.moc"
