@@ -306,6 +306,11 @@ void AnalysisPageWidget::buildBalanceRow(QVBoxLayout *page) {
     memo_->setReadOnly(true);
     memo_->setFocusPolicy(Qt::NoFocus);
     memo_->setFixedHeight(40);
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page keeps its layout whether the message shows or not.
+    QSizePolicy policy = memo_->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    memo_->setSizePolicy(policy);
     QPalette palette = memo_->palette();
     palette.setColor(QPalette::Text, kMessageRed);
     memo_->setPalette(palette);

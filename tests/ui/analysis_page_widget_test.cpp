@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 
 using namespace haldren::ui::test;
 
@@ -238,6 +239,17 @@ private slots:
         f.focus(f.edit("so43_edt"));
         f.enter(f.focused());
         QCOMPARE(f.nameOf(f.focused()), QString("Button1"));
+    }
+
+    void aTextThatIsNoNumberIsReportedWithTheFieldName() {
+        // A lone "." is no number: the leaving rule stops and names the field in the status
+        // bar; the field keeps what was typed.
+        f.retype(f.edit("temperature_edt"), "");
+        QTest::keyClicks(f.edit("temperature_edt"), ".");
+        f.focus(f.edit("PH1_edt"));
+        QCOMPARE(f.text("temperature_edt"), QString("."));
+        QVERIFY(f.window->statusBar()->currentMessage().contains("temperature_edt"));
+        QVERIFY(f.notifier.shown.isEmpty());
     }
 
     void leavingIndividualSolutesEmptiesTheScalingMessages() {

@@ -241,6 +241,9 @@ private slots:
             QApplication::processEvents();
             QVERIFY(f.window->grab().save(target + "/page-" + names[i] + ".png"));
         }
+        f.pages()->setCurrentIndex(1);
+        QTest::mouseClick(f.find<QWidget>("adjustfeedoption2"), Qt::LeftButton);
+        QVERIFY(f.window->grab().save(target + "/page-scaling-softening.png"));
         f.window->openProject(examplePath("seawater-tds-only.hdp"));
         f.pages()->setCurrentIndex(0);
         QVERIFY(f.window->grab().save(target + "/page-analysis-tds.png"));

@@ -83,7 +83,10 @@ private slots:
     }
 
     void optionsShowTheirGroups() {
-        enterScalingPage();
+        f.individualSolutes();
+        f.retype(f.edit("ca1_edt"), "100");
+        f.retype(f.edit("so41_edt"), "200");
+        f.pages()->setCurrentIndex(kScalingPage);
         auto *adjust = f.find<QGroupBox>("adjustphgbox");
         auto *soften = f.find<QGroupBox>("ionchangegbox");
         QVERIFY(!adjust->isVisible() && !soften->isVisible());
@@ -95,6 +98,8 @@ private slots:
         // Softening keeps the TDS and takes Ca and Mg out: the adjusted columns are computed.
         QTest::mouseClick(f.find<QPushButton>("Button3"), Qt::LeftButton);
         QCOMPARE(cell(2, 2), cell(2, 1));
+        QVERIFY(cell(8, 1).toDouble() > 1);
+        QVERIFY(cell(8, 2).toDouble() < 0.01 * cell(8, 1).toDouble());
         const QStringList softened = column(2);
         chooseOption(3);
         QVERIFY(!adjust->isVisible() && !soften->isVisible());
