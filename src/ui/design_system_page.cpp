@@ -1,15 +1,851 @@
 #include "ui/design_system_page.hpp"
 
+#include "common/number_text.hpp"
+#include "common/text_file.hpp"
+#include "design/field_names.hpp"
+#include "ui/field_behaviour.hpp"
+#include "ui/membrane_dialog.hpp"
+#include "ui/report_preview.hpp"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
 namespace haldren::ui {
+namespace {
+
+namespace fn = field_names;
+
+constexpr int kRowHeight = 22;
+constexpr int kCountWidth = 44;
+constexpr int kFlowWidth = 72;
+constexpr int kModelWidth = 112;
+constexpr int kDiagramWidth = 340;
+constexpr int kDiagramHeight = 156;
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
+
+QLineEdit *makeField(QWidget *parent, std::string_view name, int width, bool editable = true) {
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(qs(name));
+    field->setFixedSize(width, kRowHeight);
+    setFieldEditable(field, editable);
+    return field;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &text, std::string_view name = {}) {
+    auto *label = new QLabel(text, parent);
+    if (!name.empty())
+        label->setObjectName(qs(name));
+    label->setFixedHeight(kRowHeight);
+    return label;
+}
+
+// Up and down arrows that step a count, like a spin box without its own text.
+QWidget *makeUpDown(QWidget *parent, const QString &name, std::function<void(int)> step) {
+    auto *box = new QWidget(parent);
+    box->setObjectName(name);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const int delta : {1, -1}) {
+        auto *button = new QToolButton(box);
+        button->setObjectName(name + (delta > 0 ? "Up" : "Down"));
+        button->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
+        button->setFixedSize(16, kRowHeight / 2);
+        button->setAutoRepeat(true);
+        QObject::connect(button, &QToolButton::clicked, box, [step, delta] { step(delta); });
+        layout->addWidget(button);
+    }
+    return box;
+}
+
+// Runs an action when a field is clicked (the model fields open the selection dialog).
+class ClickAction : public QObject {
+public:
+    ClickAction(QWidget *field, std::function<void()> action)
+        : QObject(field), action_(std::move(action)) {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            action_();
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+// A recycle-flow or pump-efficiency field: the shared decimal keys, but an accepted key typed
+// into an empty field first puts `fill` there and takes effect at its start; Enter stays.
+FieldRule fillingRule(QLineEdit *field, std::string_view fill, std::function<void()> leave) {
+    const QString text = qs(fill);
+    const auto fillEmpty = [field, text] {
+        if (field->text().isEmpty() && !field->isReadOnly()) {
+            field->setText(text);
+            field->setCursorPosition(0);
+        }
+    };
+    FieldRule rule;
+    rule.keys = FieldKeys::Text;
+    rule.textKey = [field, fillEmpty](char key) {
+        const KeyVerdict verdict = acceptsKey(field->text().toStdString(), key, true);
+        if (verdict == KeyVerdict::Accept)
+            fillEmpty();
+        return verdict;
+    };
+    rule.enter = [fillEmpty] {
+        fillEmpty();
+        return false;
+    };
+    rule.leave = std::move(leave);
+    return rule;
+}
+
+int countOf(const std::string &text, int fallback) {
+    const auto n = parseInteger(text);
+    return n ? static_cast<int>(std::clamp<long long>(*n, 0, 100)) : fallback;
+}
+
+} // namespace
 
 DesignSystemPage::DesignSystemPage(Project &project, Notifier &notifier,
                                    std::filesystem::path dataFolder, QWidget *parent)
-    : QWidget(parent), project_(project), notifier_(notifier), dataFolder_(std::move(dataFolder)) {
+    : QWidget(parent), project_(project), notifier_(notifier), dataFolder_(std::move(dataFolder)),
+      diagramFolder_(executableFolder() / "BMP"), reportSink_(showReportPreview) {
     setObjectName("TabSheet3");
+
+    captionWidth_ = fontMetrics().horizontalAdvance("Number of Pressure Vessels in stage:") + 8;
+    // Top: unit set and counts. Middle: the stage editor beside the diagram and the flows.
+    // Bottom: the loops beside the pump efficiency and "Calculation".
+    auto *right = new QVBoxLayout;
+    right->setSpacing(4);
+    right->addWidget(buildDiagramBox());
+    right->addWidget(buildFlows());
+    auto *middle = new QHBoxLayout;
+    middle->setSpacing(6);
+    middle->addWidget(buildStageEditor(), 1);
+    middle->addLayout(right);
+    auto *bottom = new QHBoxLayout;
+    bottom->setSpacing(6);
+    bottom->addWidget(buildLoops(), 1);
+    bottom->addWidget(buildCalculationBar());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(4);
+    layout->addWidget(buildTopBar());
+    layout->addLayout(middle, 1);
+    layout->addLayout(bottom);
+
+    membraneDialog_ = new MembraneDialog(notifier_, dataFolder_, this);
+    membraneDialog_->setApply([this](const std::string &model) {
+        takeTypedTexts();
+        return applyCatalogueSelection(project_.design, project_.editor, model, dataFolder_);
+    });
+    connect(membraneDialog_, &MembraneDialog::applied, this, [this] { showTexts(); });
+
+    bindTexts();
+    attachFieldRules();
+    showTexts();
 }
 
-void DesignSystemPage::pageShown() { showDesignPage(project_.design); }
+// ---- Building the page ------------------------------------------------------------------------
 
-void DesignSystemPage::refreshFromProject() {}
+QWidget *DesignSystemPage::buildStageCount(int pass) {
+    auto *panel = new QWidget(this);
+    panel->setObjectName(pass == 0 ? "pass1_stageset_panel" : "pass2_stageset_panel");
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(makeLabel(panel, pass == 0 ? "Stages of Pass 1:" : "Stages of Pass 2:"));
+    PassWidgets &w = passes_[pass];
+    w.stageCountPanel = panel;
+    w.stageCount = makeField(panel, fn::kStageCount[pass], 28, pass == 0);
+    row->addWidget(w.stageCount);
+    row->addWidget(makeUpDown(panel, pass == 0 ? "pass1_stageset_updown" : "pass2_stageset_updown",
+                              [this, pass](int delta) { stepStageCount(pass, delta); }));
+    if (pass == 0)
+        connect(w.stageCount, &QLineEdit::textEdited, this, [this] { typeStageCount(0); });
+    return panel;
+}
+
+QWidget *DesignSystemPage::buildTopBar() {
+    auto *bar = new QWidget(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(makeLabel(bar, "Unit Set"));
+    unitSet_ = new QComboBox(bar);
+    unitSet_->setObjectName("ComboboxUnitset");
+    for (const UnitSetInfo &u : kUnitSets)
+        unitSet_->addItem(qs(u.listText));
+    connect(unitSet_, &QComboBox::activated, this, [this](int index) {
+        react([this, index] {
+            return chooseUnitSet(project_.design, project_.editor, static_cast<UnitSet>(index));
+        });
+    });
+    row->addWidget(unitSet_);
+    row->addSpacing(8);
+    row->addWidget(makeLabel(bar, "Number of Passes:"));
+    passCount_ = makeField(bar, fn::kPassCount, 28, false);
+    row->addWidget(passCount_);
+    row->addWidget(makeUpDown(bar, "passsetupd", [this](int delta) { stepPassCount(delta); }));
+    row->addSpacing(8);
+    row->addWidget(buildStageCount(0));
+    row->addSpacing(8);
+    row->addWidget(buildStageCount(1));
+    row->addStretch();
+    return bar;
+}
+
+QWidget *DesignSystemPage::buildStagePanel(int pass, int stage) {
+    static constexpr const char *kPanelNames[2][4] = {{"Panel11", "Panel12", "Panel13", "Panel14"},
+                                                      {"Panel21", "Panel22", "Panel23", "Panel24"}};
+    auto *panel = new QWidget;
+    panel->setObjectName(kPanelNames[pass][stage]);
+    panel->setProperty("tag", pass == 0 ? 11 : 21);
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(4);
+    StageWidgets &w = passes_[pass].stages[stage];
+    w.panel = panel;
+    w.vessels = makeField(panel, fn::kVessels[pass][stage], kCountWidth);
+    w.elementsPerVessel = makeField(panel, fn::kElementsPerVessel[pass][stage], kCountWidth);
+    w.elementTotal = makeField(panel, fn::kElementTotal[pass][stage], kCountWidth, false);
+    w.model = makeField(panel, fn::kModel[pass][stage], kModelWidth, false);
+    w.model->setProperty("tag", pass == 0 ? 12 : 22);
+    w.model->setToolTip("Select Membrane Elements");
+    w.model->setCursor(Qt::PointingHandCursor);
+    new ClickAction(w.model, [this] { openMembraneDialog(); });
+    const std::pair<const char *, QLineEdit *> rows[] = {
+        {"Number of Pressure Vessels in stage:", w.vessels},
+        {"Number of Elements in Each Vessel:", w.elementsPerVessel},
+        {"Total Number of Elements in Stage:", w.elementTotal},
+        {"Membrane Element:", w.model},
+    };
+    int r = 0;
+    for (const auto &[caption, field] : rows) {
+        grid->addWidget(makeLabel(panel, caption), r, 0);
+        grid->addWidget(field, r++, 1, Qt::AlignLeft);
+    }
+    grid->setColumnMinimumWidth(0, captionWidth_);
+    grid->setColumnStretch(2, 1);
+    return panel;
+}
+
+QWidget *DesignSystemPage::buildPressurePanel(int pass, int stage) {
+    static constexpr const char *kPanelNames[2][4] = {{"P11", "p12", "p13", "P14"},
+                                                      {"P21", "P22", "P23", "P24"}};
+    auto *panel = new QWidget;
+    panel->setObjectName(kPanelNames[pass][stage]);
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(4);
+    StageWidgets &w = passes_[pass].stages[stage];
+    w.pressurePanel = panel;
+    w.backPressure = makeField(panel, fn::kBackPressure[pass][stage], kCountWidth + 16);
+    // Stage 1 of a pass has no booster pump.
+    w.boosterPressure =
+        makeField(panel, fn::kBoosterPressure[pass][stage], kCountWidth + 16, stage != 0);
+    grid->addWidget(makeLabel(panel, "Permeate Back Pressure:"), 0, 0);
+    grid->addWidget(w.backPressure, 0, 1);
+    grid->addWidget(makeLabel(panel, "Booster Pressure:"), 1, 0);
+    grid->addWidget(w.boosterPressure, 1, 1);
+    grid->setColumnMinimumWidth(0, captionWidth_);
+    return panel;
+}
+
+QWidget *DesignSystemPage::buildStageEditor() {
+    auto *box = new QGroupBox("Passes and Stages", this);
+    box->setObjectName("GroupBoxStages");
+    auto *rows = new QVBoxLayout(box);
+    rows->setContentsMargins(8, 4, 8, 6);
+    rows->setSpacing(4);
+
+    auto *selectors = new QHBoxLayout;
+    selectors->setSpacing(4);
+    selectors->addWidget(makeLabel(box, "Select a pass"));
+    passSelect_ = new QComboBox(box);
+    passSelect_->setObjectName("passselectbox");
+    passSelect_->setMinimumWidth(80);
+    selectors->addWidget(passSelect_);
+    selectors->addSpacing(10);
+    selectors->addWidget(makeLabel(box, "Select a Stage"));
+    stageSelect_ = new QComboBox(box);
+    stageSelect_->setObjectName("stageselect_box");
+    stageSelect_->setMinimumWidth(80);
+    selectors->addWidget(stageSelect_);
+    selectors->addStretch();
+    rows->addLayout(selectors);
+    connect(passSelect_, &QComboBox::activated, this, [this](int index) {
+        react([this, index] {
+            return choosePass(project_.design, project_.editor, index, dataFolder_);
+        });
+    });
+    connect(stageSelect_, &QComboBox::activated, this, [this](int index) {
+        react([this, index]() -> DesignReaction {
+            chooseStage(project_.editor, index);
+            return DesignOutcome{};
+        });
+    });
+
+    passTitle_ = makeLabel(box, {}, "passtitle");
+    QFont bold = passTitle_->font();
+    bold.setBold(true);
+    passTitle_->setFont(bold);
+    rows->addWidget(passTitle_);
+
+    panels_ = new QStackedWidget(box);
+    pressurePanels_ = new QStackedWidget(box);
+    for (int p = 0; p < kMaxPasses; ++p)
+        for (int s = 0; s < kMaxStages; ++s) {
+            panels_->addWidget(buildStagePanel(p, s));
+            pressurePanels_->addWidget(buildPressurePanel(p, s));
+        }
+    panels_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    pressurePanels_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    rows->addWidget(panels_);
+    // The pressure units sit beside the pressure panel on show, one row each.
+    auto *backUnit = makeLabel(box, {}, "Label42");
+    auto *boosterUnit = makeLabel(box, {}, "Label43");
+    pressureUnitLabels_.push_back(backUnit);
+    pressureUnitLabels_.push_back(boosterUnit);
+    auto *units = new QVBoxLayout;
+    units->setSpacing(4);
+    units->addWidget(backUnit);
+    units->addWidget(boosterUnit);
+    auto *pressures = new QHBoxLayout;
+    pressures->setSpacing(6);
+    pressures->addWidget(pressurePanels_);
+    pressures->addLayout(units);
+    pressures->addStretch();
+    rows->addLayout(pressures);
+
+    for (int p = 0; p < kMaxPasses; ++p) {
+        PassWidgets &w = passes_[p];
+        const QString space = p == 0 ? "" : " ";
+        w.sameModel = new QCheckBox("Use the Same Elememnt in the Pass" + space, box);
+        w.sameModel->setObjectName(p == 0 ? "CheckBox3" : "CheckBox7");
+        w.sameBackPressure = new QCheckBox("Same Back Pressure for all stages ", box);
+        w.sameBackPressure->setObjectName(p == 0 ? "CheckBox2" : "CheckBox8");
+        connect(w.sameModel, &QCheckBox::clicked, this, [this, p](bool ticked) {
+            react([this, p, ticked]() -> DesignReaction {
+                setSameModel(project_.design, project_.editor, p, ticked);
+                return DesignOutcome{};
+            });
+        });
+        connect(w.sameBackPressure, &QCheckBox::clicked, this, [this, p](bool ticked) {
+            react([this, p, ticked]() -> DesignReaction {
+                project_.design.passes[p].sameBackPressure = ticked;
+                return DesignOutcome{};
+            });
+        });
+    }
+    // The boxes of the pass on show, one above the other.
+    rows->addWidget(passes_[0].sameModel);
+    rows->addWidget(passes_[1].sameModel);
+    rows->addWidget(passes_[0].sameBackPressure);
+    rows->addWidget(passes_[1].sameBackPressure);
+
+    for (int p = 0; p < kMaxPasses; ++p) {
+        PassWidgets &w = passes_[p];
+        w.elementTotalLabel =
+            makeLabel(box, QString("Total Number of Elements in %1 Pass").arg(p + 1));
+        w.elementTotalLabel->setFixedWidth(captionWidth_ + 6);
+        w.elementTotal = makeField(box, fn::kPassElementTotal[p], kCountWidth + 8, false);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(0);
+        row->addWidget(w.elementTotalLabel);
+        row->addWidget(w.elementTotal);
+        row->addStretch();
+        rows->addLayout(row);
+    }
+    // The feed pressures of the last run; the unit beside pass 1's.
+    for (int p = 0; p < kMaxPasses; ++p) {
+        PassWidgets &w = passes_[p];
+        w.feedPressureLabel = makeLabel(box, QString("Feed Pressure of Pass %1:").arg(p + 1));
+        w.feedPressureLabel->setFixedWidth(captionWidth_ + 6);
+        w.feedPressure = makeField(box, fn::kFeedPressure[p], kCountWidth + 16, false);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(0);
+        row->addWidget(w.feedPressureLabel);
+        row->addWidget(w.feedPressure);
+        if (p == 0) {
+            auto *unit = makeLabel(box, {}, "Label41");
+            pressureUnitLabels_.push_back(unit);
+            row->addSpacing(6);
+            row->addWidget(unit);
+        }
+        row->addStretch();
+        rows->addLayout(row);
+    }
+    rows->addStretch();
+    return box;
+}
+
+QWidget *DesignSystemPage::buildLoops() {
+    auto *box = new QGroupBox("Recirculation Loops", this);
+    box->setObjectName("GroupBoxLoops");
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(8, 4, 8, 6);
+    layout->setSpacing(4);
+    static constexpr const char *kBoxes[3] = {"CheckBox4", "CheckBox5", "CheckBox6"};
+    static constexpr const char *kCaptions[3] = {"Pass 1 Concentrate to Pass 1 Feed",
+                                                 "Pass 2 Concentrate to Pass 1 Feed",
+                                                 "Pass 2 Concentrate to Pass 2 Feed"};
+    static constexpr std::string_view kFields[3] = {fn::kLoop11Flow, fn::kLoop21Flow,
+                                                    fn::kLoop22Flow};
+    static constexpr const char *kUnits[3] = {"Label46", "Label48", "Label50"};
+
+    pass2LoopPanel_ = new QWidget(box);
+    pass2LoopPanel_->setObjectName("Panel_loops2");
+    auto *pass2Rows = new QVBoxLayout(pass2LoopPanel_);
+    pass2Rows->setContentsMargins(0, 0, 0, 0);
+    pass2Rows->setSpacing(4);
+    for (int i = 0; i < 3; ++i) {
+        QWidget *owner = i == 0 ? box : pass2LoopPanel_;
+        auto *row = new QHBoxLayout;
+        row->setSpacing(4);
+        LoopWidgets &w = loops_[i];
+        w.box = new QCheckBox(kCaptions[i], owner);
+        w.box->setObjectName(kBoxes[i]);
+        w.flow = makeField(owner, kFields[i], kFlowWidth - 12, false);
+        auto *unit = makeLabel(owner, {}, kUnits[i]);
+        unit->setFixedWidth(34);
+        flowUnitLabels_.push_back(unit);
+        row->addWidget(w.box);
+        row->addWidget(makeLabel(owner, "Recycle Flow:"));
+        row->addWidget(w.flow);
+        row->addWidget(unit);
+        if (i == 1) {
+            maxButton_ = new QPushButton("Max", owner);
+            maxButton_->setObjectName("Button6");
+            maxButton_->setFixedSize(40, kRowHeight + 2);
+            connect(maxButton_, &QPushButton::clicked, this,
+                    [this] { react([this] { return pressMax(project_.design); }); });
+            row->addWidget(maxButton_);
+        }
+        row->addStretch();
+        if (i == 0)
+            layout->addLayout(row);
+        else
+            pass2Rows->addLayout(row);
+        const Loop loop = static_cast<Loop>(i);
+        connect(w.box, &QCheckBox::clicked, this, [this, loop](bool ticked) {
+            react([this, loop, ticked] {
+                return setLoop(project_.design, project_.editor, loop, ticked, dataFolder_);
+            });
+        });
+    }
+    layout->addWidget(pass2LoopPanel_);
+    // The flow fields of the three rows line up.
+    int boxWidth = 0;
+    for (const LoopWidgets &w : loops_)
+        boxWidth = std::max(boxWidth, w.box->sizeHint().width());
+    for (const LoopWidgets &w : loops_)
+        w.box->setFixedWidth(boxWidth);
+    return box;
+}
+
+QWidget *DesignSystemPage::buildDiagramBox() {
+    auto *box = new QGroupBox("System Configuration", this);
+    box->setObjectName("GroupBoxConfiguration");
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(6, 2, 6, 4);
+    diagram_ = new QLabel(box);
+    diagram_->setObjectName("Image1");
+    diagram_->setFixedSize(kDiagramWidth, kDiagramHeight);
+    diagram_->setScaledContents(true);
+    diagram_->setFrameShape(QFrame::StyledPanel);
+    layout->addWidget(diagram_);
+    return box;
+}
+
+QWidget *DesignSystemPage::buildFlows() {
+    auto *box = new QGroupBox("Configuration for System", this);
+    box->setObjectName("GroupBoxFlows");
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(8, 4, 8, 6);
+    grid->setVerticalSpacing(4);
+    grid->setHorizontalSpacing(8);
+
+    auto *feedUnit = makeLabel(box, {}, "Label25");
+    auto *permeateUnit = makeLabel(box, {}, "Label27");
+    fluxUnitLabel_ = makeLabel(box, {}, "Label28");
+    flowUnitLabels_.push_back(feedUnit);
+    flowUnitLabels_.push_back(permeateUnit);
+
+    const std::pair<const char *, QLabel *> rows[] = {
+        {"Feed Flow:", feedUnit},
+        {"Recovery:", makeLabel(box, "%")},
+        {"PermeateFlow:", permeateUnit},
+        {"System Flux:", fluxUnitLabel_},
+        {"Feed Temp:", makeLabel(box, "C")},
+        {"Fouling Factor", nullptr},
+    };
+    for (int p = 0; p < kMaxPasses; ++p) {
+        PassWidgets &w = passes_[p];
+        w.columnTitle = makeLabel(box, QString("Pass %1").arg(p + 1));
+        w.feedFlow = makeField(box, fn::kFeedFlow[p], kFlowWidth);
+        w.recovery = makeField(box, fn::kRecovery[p], kFlowWidth);
+        w.permeateFlow = makeField(box, fn::kPermeateFlow[p], kFlowWidth);
+        w.flux = makeField(box, fn::kFlux[p], kFlowWidth, false);
+        w.temperature = makeField(box, fn::kTemperature[p], kFlowWidth);
+        w.foulingFactor = makeField(box, fn::kFoulingFactor[p], kFlowWidth);
+        QWidget *column[] = {w.feedFlow, w.recovery,    w.permeateFlow,
+                             w.flux,     w.temperature, w.foulingFactor};
+        grid->addWidget(w.columnTitle, 0, 1 + p, Qt::AlignHCenter);
+        for (int r = 0; r < 6; ++r)
+            grid->addWidget(column[r], 1 + r, 1 + p);
+    }
+    int r = 1;
+    for (const auto &[caption, unit] : rows) {
+        grid->addWidget(makeLabel(box, caption), r, 0);
+        if (unit)
+            grid->addWidget(unit, r, 3);
+        ++r;
+    }
+    grid->setColumnMinimumWidth(2, kFlowWidth);
+    grid->setColumnStretch(3, 1);
+    return box;
+}
+
+QWidget *DesignSystemPage::buildCalculationBar() {
+    auto *bar = new QWidget(this);
+    auto *column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(8);
+    auto *pump = new QHBoxLayout;
+    pump->setSpacing(4);
+    pumpBox_ = new QCheckBox("Pump Efficiency", bar);
+    pumpBox_->setObjectName("pumpCheckBox9");
+    pumpEfficiency_ = makeField(bar, fn::kPumpEfficiency, 44, false);
+    pump->addWidget(pumpBox_);
+    pump->addWidget(pumpEfficiency_);
+    pump->addWidget(makeLabel(bar, "%"));
+    column->addLayout(pump);
+    column->addStretch();
+    calculate_ = new QPushButton("Calculation", bar);
+    calculate_->setObjectName("Button5");
+    calculate_->setMinimumSize(120, 34);
+    column->addWidget(calculate_, 0, Qt::AlignRight);
+    connect(pumpBox_, &QCheckBox::clicked, this, [this](bool ticked) {
+        react([this, ticked]() -> DesignReaction {
+            setPumpEfficiencyBox(project_.design, ticked);
+            return DesignOutcome{};
+        });
+    });
+    connect(calculate_, &QPushButton::clicked, this, &DesignSystemPage::runCalculation);
+    return bar;
+}
+
+void DesignSystemPage::bindTexts() {
+    DesignPageTexts &d = project_.design;
+    bindings_.clear();
+    for (int p = 0; p < kMaxPasses; ++p) {
+        PassWidgets &w = passes_[p];
+        PassTexts &t = d.passes[p];
+        for (int s = 0; s < kMaxStages; ++s) {
+            StageWidgets &sw = w.stages[s];
+            StageTexts &st = t.stages[s];
+            bindings_.push_back({sw.vessels, &st.vessels, true});
+            bindings_.push_back({sw.elementsPerVessel, &st.elementsPerVessel, true});
+            bindings_.push_back({sw.elementTotal, &st.elementTotal, false});
+            bindings_.push_back({sw.model, &st.model, false});
+            bindings_.push_back({sw.backPressure, &st.backPressure, true});
+            bindings_.push_back({sw.boosterPressure, &st.boosterPressure, s != 0});
+        }
+        bindings_.push_back({w.stageCount, &t.stageCount, false});
+        bindings_.push_back({w.elementTotal, &t.elementTotal, false});
+        bindings_.push_back({w.feedFlow, &t.feedFlow, true});
+        bindings_.push_back({w.recovery, &t.recovery, true});
+        bindings_.push_back({w.permeateFlow, &t.permeateFlow, true});
+        bindings_.push_back({w.flux, &t.flux, false});
+        bindings_.push_back({w.temperature, &t.temperature, true});
+        bindings_.push_back({w.foulingFactor, &t.foulingFactor, true});
+        bindings_.push_back({w.feedPressure, &t.feedPressure, false});
+    }
+    bindings_.push_back({passCount_, &d.passCount, false});
+    for (int i = 0; i < 3; ++i)
+        bindings_.push_back({loops_[i].flow, &loopTexts(d, static_cast<Loop>(i)).flow, true});
+    bindings_.push_back({pumpEfficiency_, &d.pumpEfficiency, true});
+}
+
+void DesignSystemPage::attachFieldRules() {
+    DesignPageTexts &d = project_.design;
+    const auto leaving = [this](std::function<DesignReaction()> rule) {
+        return [this, rule = std::move(rule)] { react(rule); };
+    };
+    for (int p = 0; p < kMaxPasses; ++p) {
+        PassWidgets &w = passes_[p];
+        for (int s = 0; s < kMaxStages; ++s) {
+            StageWidgets &sw = w.stages[s];
+            for (const CountField field : {CountField::Vessels, CountField::ElementsPerVessel}) {
+                FieldRule rule;
+                rule.keys = FieldKeys::Integer;
+                QWidget *next = field == CountField::Vessels
+                                    ? static_cast<QWidget *>(sw.elementsPerVessel)
+                                    : sw.model;
+                rule.next = [next] { return next; };
+                rule.leave = leaving([this, &d, p, s, field] {
+                    return leaveCountField(d, p, s, field, dataFolder_);
+                });
+                FieldBehaviour::attach(field == CountField::Vessels ? sw.vessels
+                                                                    : sw.elementsPerVessel,
+                                       notifier_, std::move(rule));
+            }
+            FieldRule pressure;
+            pressure.keys = FieldKeys::Decimal;
+            FieldBehaviour::attach(sw.backPressure, notifier_, pressure);
+            FieldBehaviour::attach(sw.boosterPressure, notifier_, pressure);
+        }
+
+        // Feed flow -> recovery -> permeate flow -> temperature -> fouling factor -> pass count.
+        // Enter in the fields marked `again` applies the field's rule once more.
+        struct Chain {
+            QLineEdit *field;
+            QWidget *next;
+            std::function<DesignReaction()> rule;
+            bool again;
+        };
+        const Chain chain[] = {
+            {w.feedFlow, w.recovery, [&d, p] { return leaveFeedFlow(d, p); }, p == 0},
+            {w.recovery, w.permeateFlow,
+             [this, &d, p] {
+                 return leaveRecovery(d, p,
+                                      ScalingRecoveryCheck{project_.analysis.individualSolutes,
+                                                           project_.scaling.recoveryText});
+             },
+             p == 1},
+            {w.permeateFlow, w.temperature, [&d, p] { return leavePermeateFlow(d, p); }, p == 1},
+            {w.temperature, w.foulingFactor, [&d, p] { return leavePassTemperature(d, p); }, true},
+            {w.foulingFactor, passCount_, [&d, p] { return leaveFoulingFactor(d, p); }, true},
+        };
+        for (const Chain &c : chain) {
+            FieldRule rule;
+            rule.keys = FieldKeys::Decimal;
+            QWidget *next = c.next;
+            rule.next = [next] { return next; };
+            rule.leave = leaving(c.rule);
+            if (c.again)
+                rule.enter = [this, f = c.rule] {
+                    react(f);
+                    return true;
+                };
+            FieldBehaviour::attach(c.field, notifier_, std::move(rule));
+        }
+
+        if (p == 0) {
+            FieldRule count;
+            count.keys = FieldKeys::Integer;
+            count.leave = [this] { showTexts(); }; // a half-typed count shows the count again
+            FieldBehaviour::attach(w.stageCount, notifier_, std::move(count));
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const Loop loop = static_cast<Loop>(i);
+        FieldBehaviour::attach(loops_[i].flow, notifier_,
+                               fillingRule(loops_[i].flow, kEmptyRecycleFlowText,
+                                           leaving([&d, loop]() -> DesignReaction {
+                                               leaveRecycleFlow(d, loop);
+                                               return DesignOutcome{};
+                                           })));
+    }
+    FieldBehaviour::attach(pumpEfficiency_, notifier_,
+                           fillingRule(pumpEfficiency_, kDefaultPumpEfficiencyText,
+                                       leaving([&d] { return leavePumpEfficiency(d); })));
+}
+
+// ---- Showing the texts ------------------------------------------------------------------------
+
+void DesignSystemPage::takeTypedTexts() {
+    for (const Binding &b : bindings_)
+        if (b.typed)
+            *b.text = b.field->text().toStdString();
+}
+
+void DesignSystemPage::showTexts() {
+    const DesignPageTexts &d = project_.design;
+    for (const Binding &b : bindings_) {
+        const QString text = QString::fromStdString(*b.text);
+        if (b.field->text() != text)
+            b.field->setText(text);
+    }
+    for (QLabel *label : flowUnitLabels_)
+        label->setText(QString::fromStdString(d.flowUnitLabel));
+    for (QLabel *label : pressureUnitLabels_)
+        label->setText(QString::fromStdString(d.pressureUnitLabel));
+    fluxUnitLabel_->setText(QString::fromStdString(d.fluxUnitLabel));
+    unitSet_->setCurrentIndex(static_cast<int>(d.unitSet));
+    for (int p = 0; p < kMaxPasses; ++p) {
+        passes_[p].sameModel->setChecked(d.passes[p].sameModel);
+        passes_[p].sameBackPressure->setChecked(d.passes[p].sameBackPressure);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const LoopTexts &loop = loopTexts(d, static_cast<Loop>(i));
+        loops_[i].box->setChecked(loop.ticked);
+        setFieldEditable(loops_[i].flow, loop.ticked);
+    }
+    pumpBox_->setChecked(d.pumpEfficiencyTicked);
+    setFieldEditable(pumpEfficiency_, d.pumpEfficiencyTicked);
+    showEditor();
+}
+
+void DesignSystemPage::showEditor() {
+    const DesignEditorState &e = project_.editor;
+    const auto fill = [](QComboBox *list, const std::vector<std::string> &items, int selected) {
+        QStringList texts;
+        for (const std::string &item : items)
+            texts << QString::fromStdString(item);
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->itemText(i);
+        if (shown != texts) {
+            list->clear();
+            list->addItems(texts);
+        }
+        list->setCurrentIndex(selected);
+    };
+    fill(passSelect_, e.passItems, e.selectedPass);
+    fill(stageSelect_, e.stageItems, e.selectedStage);
+    passTitle_->setText(QString::fromStdString(e.title));
+    const int panel = std::clamp(e.panelPass, 0, kMaxPasses - 1) * kMaxStages +
+                      std::clamp(e.panelStage, 0, kMaxStages - 1);
+    panels_->setCurrentIndex(panel);
+    pressurePanels_->setCurrentIndex(panel);
+
+    PassWidgets &pass2 = passes_[1];
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             pass2.stageCountPanel, pass2.columnTitle, pass2.feedFlow, pass2.recovery,
+             pass2.permeateFlow, pass2.flux, pass2.temperature, pass2.foulingFactor,
+             pass2.feedPressure, pass2.feedPressureLabel, pass2LoopPanel_, pass2.elementTotal,
+             pass2.elementTotalLabel})
+        w->setVisible(e.pass2Shown);
+    passes_[0].sameModel->setVisible(e.pass1SameModelBoxShown);
+    passes_[0].sameBackPressure->setVisible(!e.pass2SameModelBoxShown);
+    passes_[1].sameModel->setVisible(e.pass2SameModelBoxShown);
+    passes_[1].sameBackPressure->setVisible(e.pass2SameModelBoxShown);
+    showDiagram();
+}
+
+void DesignSystemPage::setDiagramFolder(std::filesystem::path folder) {
+    diagramFolder_ = std::move(folder);
+    showDiagram();
+}
+
+void DesignSystemPage::showDiagram() {
+    const std::string &name = project_.editor.diagram;
+    diagram_->setProperty("diagram", QString::fromStdString(name));
+    // A missing picture leaves the box empty; the page works on without it.
+    QPixmap picture;
+    if (picture.load(QString::fromStdString((diagramFolder_ / name).string())))
+        diagram_->setPixmap(picture);
+    else
+        diagram_->clear();
+}
+
+void DesignSystemPage::pageShown() {
+    showDesignPage(project_.design);
+    refreshFromProject();
+}
+
+void DesignSystemPage::refreshFromProject() {
+    showTexts();
+}
+
+// ---- Reactions --------------------------------------------------------------------------------
+
+void DesignSystemPage::react(const std::function<DesignReaction()> &reaction) {
+    takeTypedTexts();
+    const DesignReaction r = reaction();
+    showTexts();
+    report(r);
+}
+
+void DesignSystemPage::report(const DesignReaction &r) {
+    if (!r) {
+        notifier_.warning(QString::fromStdString(r.error().message));
+        return;
+    }
+    if (!r->notice)
+        return;
+    const QString text = QString::fromStdString(r->notice->text);
+    if (r->notice->kind == DesignNotice::Kind::Warning)
+        notifier_.warning(text);
+    else
+        notifier_.message(text);
+}
+
+void DesignSystemPage::stepPassCount(int delta) {
+    const int now = countOf(project_.design.passCount, 1);
+    const int to = std::clamp(now + delta, 1, kMaxPasses);
+    if (to == now)
+        return;
+    react(
+        [this, to] { return changePassCount(project_.design, project_.editor, to, dataFolder_); });
+}
+
+void DesignSystemPage::stepStageCount(int pass, int delta) {
+    const int now = std::clamp(countOf(project_.design.passes[pass].stageCount, 1), 1, kMaxStages);
+    const int to = std::clamp(now + delta, 1, kMaxStages);
+    if (to == now)
+        return;
+    react([this, pass, to] {
+        return changeStageCount(project_.design, project_.editor, pass, to, dataFolder_);
+    });
+}
+
+void DesignSystemPage::typeStageCount(int pass) {
+    const std::string text = passes_[pass].stageCount->text().toStdString();
+    if (!parseInteger(text))
+        return; // a count being typed; leaving the field shows the count again
+    react([this, pass, &text] {
+        return changeStageCountText(project_.design, project_.editor, pass, text, dataFolder_);
+    });
+}
+
+void DesignSystemPage::openMembraneDialog() {
+    takeTypedTexts();
+    membraneDialog_->showSelection();
+}
+
+void DesignSystemPage::runCalculation() {
+    takeTypedTexts();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto calculation = calculate(project_, dataFolder_);
+    QApplication::restoreOverrideCursor();
+    showTexts();
+    if (!calculation) {
+        notifier_.message(QString::fromStdString(calculation.error().message));
+        return;
+    }
+    lastCalculation_ = std::move(*calculation);
+    if (lastCalculation_->result.status != RunStatus::Ok) {
+        notifier_.message(QString::fromStdString(lastCalculation_->result.message));
+        return;
+    }
+    if (reportSink_)
+        reportSink_(reportData(project_, *lastCalculation_), this);
+    emit calculated();
+}
 
 } // namespace haldren::ui

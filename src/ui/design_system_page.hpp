@@ -1,16 +1,36 @@
 #pragma once
 
 #include "project/project.hpp"
+#include "results/report_data.hpp"
 #include "ui/notifier.hpp"
 
 #include <QWidget>
+#include <array>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
 
 namespace haldren::ui {
+
+class MembraneDialog;
 
 /// The "Design System" page: unit set, passes and stages, flows, membrane selection, loops,
 /// the configuration diagram and the "Calculation" button. It edits the design of `project`
 /// through the design rules and shows their texts.
+///
+/// The page keeps no values of its own: every reaction first takes the typed texts into the
+/// project's design record, then runs the rule, then shows the record's texts and the editor
+/// state again.
 class DesignSystemPage : public QWidget {
     Q_OBJECT
 public:
@@ -23,10 +43,118 @@ public:
     /// Every field shows the project's texts again (after a project was opened).
     void refreshFromProject();
 
+    /// Where a finished calculation's report goes; the report preview unless replaced.
+    using ReportSink = std::function<void(const ReportData &, QWidget *)>;
+    void setReportSink(ReportSink sink) { reportSink_ = std::move(sink); }
+    /// The folder of the configuration diagrams (BMP beside the executable unless replaced).
+    void setDiagramFolder(std::filesystem::path folder);
+
+    MembraneDialog *membraneDialog() const { return membraneDialog_; }
+    /// The last calculation that produced tables, kept until the next one.
+    const std::optional<Calculation> &lastCalculation() const { return lastCalculation_; }
+
+    /// "Calculation" (Button5): runs the engine on the page and opens the report.
+    void runCalculation();
+
+signals:
+    /// A calculation finished and its report was handed on.
+    void calculated();
+
 private:
+    struct StageWidgets {
+        QWidget *panel = nullptr; ///< Panel11 ...
+        QLineEdit *vessels = nullptr;
+        QLineEdit *elementsPerVessel = nullptr;
+        QLineEdit *elementTotal = nullptr;
+        QLineEdit *model = nullptr;
+        QWidget *pressurePanel = nullptr; ///< P11 ...
+        QLineEdit *backPressure = nullptr;
+        QLineEdit *boosterPressure = nullptr;
+    };
+    struct PassWidgets {
+        std::array<StageWidgets, 4> stages{};
+        QWidget *stageCountPanel = nullptr;
+        QLineEdit *stageCount = nullptr;
+        QLineEdit *elementTotal = nullptr;
+        QLabel *elementTotalLabel = nullptr;
+        QLabel *columnTitle = nullptr;
+        QLineEdit *feedFlow = nullptr;
+        QLineEdit *recovery = nullptr;
+        QLineEdit *permeateFlow = nullptr;
+        QLineEdit *flux = nullptr;
+        QLineEdit *temperature = nullptr;
+        QLineEdit *foulingFactor = nullptr;
+        QLineEdit *feedPressure = nullptr;
+        QLabel *feedPressureLabel = nullptr;
+        QCheckBox *sameModel = nullptr;
+        QCheckBox *sameBackPressure = nullptr;
+    };
+    struct LoopWidgets {
+        QCheckBox *box = nullptr;
+        QLineEdit *flow = nullptr;
+    };
+    /// A field and the design text it shows; `typed` fields are read back before a reaction.
+    struct Binding {
+        QLineEdit *field;
+        std::string *text;
+        bool typed;
+    };
+
+    QWidget *buildTopBar();
+    QWidget *buildStageEditor();
+    QWidget *buildLoops();
+    QWidget *buildDiagramBox();
+    QWidget *buildFlows();
+    QWidget *buildCalculationBar();
+    QWidget *buildStagePanel(int pass, int stage);
+    QWidget *buildPressurePanel(int pass, int stage);
+    QWidget *buildStageCount(int pass);
+    void bindTexts();
+    void attachFieldRules();
+
+    /// Takes the typed texts into the design record.
+    void takeTypedTexts();
+    /// Shows the record's texts, captions, boxes and the editor state.
+    void showTexts();
+    void showEditor();
+    void showDiagram();
+    /// Runs one reaction between taking and showing the texts, then shows its notice or error.
+    void react(const std::function<DesignReaction()> &reaction);
+    void report(const DesignReaction &reaction);
+
+    void stepPassCount(int delta);
+    void stepStageCount(int pass, int delta);
+    void typeStageCount(int pass);
+    void openMembraneDialog();
+
     Project &project_;
     Notifier &notifier_;
     std::filesystem::path dataFolder_;
+    std::filesystem::path diagramFolder_;
+    ReportSink reportSink_;
+    std::optional<Calculation> lastCalculation_;
+
+    QComboBox *unitSet_ = nullptr;
+    QLineEdit *passCount_ = nullptr;
+    QComboBox *passSelect_ = nullptr;
+    QComboBox *stageSelect_ = nullptr;
+    QLabel *passTitle_ = nullptr;
+    QStackedWidget *panels_ = nullptr;
+    QStackedWidget *pressurePanels_ = nullptr;
+    std::array<PassWidgets, 2> passes_{};
+    std::array<LoopWidgets, 3> loops_{}; ///< in the order of `Loop`
+    QWidget *pass2LoopPanel_ = nullptr;
+    QPushButton *maxButton_ = nullptr;
+    QCheckBox *pumpBox_ = nullptr;
+    QLineEdit *pumpEfficiency_ = nullptr;
+    QLabel *diagram_ = nullptr;
+    QPushButton *calculate_ = nullptr;
+    std::vector<QLabel *> flowUnitLabels_;
+    std::vector<QLabel *> pressureUnitLabels_;
+    QLabel *fluxUnitLabel_ = nullptr;
+    std::vector<Binding> bindings_;
+    int captionWidth_ = 0; ///< the caption column of the stage and pressure panels
+    MembraneDialog *membraneDialog_ = nullptr;
 };
 
 } // namespace haldren::ui

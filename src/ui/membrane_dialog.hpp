@@ -1,0 +1,57 @@
+#pragma once
+
+#include "design/design_rules.hpp"
+#include "ui/notifier.hpp"
+
+#include <QDialog>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+class QTableWidget;
+class QPushButton;
+
+namespace haldren::ui {
+
+/// "Select Membrane Elements": the catalogue as a grid of 37 rows, refilled from
+/// dat/membrane.dat each time it is shown. "OK" hands the model of the selected row to the
+/// page; "ESC" closes and changes nothing. The selected row stays selected between shows.
+class MembraneDialog : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kRows = 37;
+    static constexpr int kColumns = 8; ///< the eight lines of a record; 6 and 7 are hidden
+
+    MembraneDialog(Notifier &notifier, std::filesystem::path dataFolder, QWidget *parent = nullptr);
+
+    /// What "OK" does with the model of the selected row. An error is shown and keeps the
+    /// dialog open.
+    using Apply = std::function<DesignReaction(const std::string &model)>;
+    void setApply(Apply apply) { apply_ = std::move(apply); }
+
+    /// Refills the grid from the catalogue and shows the dialog modally without waiting for
+    /// it. A catalogue that cannot be read is reported and the dialog stays closed.
+    bool showSelection();
+    /// Refills the grid from the catalogue.
+    Result<bool> refill();
+
+    QTableWidget *grid() const { return grid_; }
+    QPushButton *okButton() const { return ok_; }
+    QPushButton *escButton() const { return esc_; }
+
+signals:
+    /// A model was applied to the design (the page shows its texts again).
+    void applied();
+
+private:
+    void pressOk();
+
+    Notifier &notifier_;
+    std::filesystem::path dataFolder_;
+    Apply apply_;
+    QTableWidget *grid_;
+    QPushButton *ok_;
+    QPushButton *esc_;
+};
+
+} // namespace haldren::ui
