@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -117,6 +118,8 @@ int pageOf(const QStringList &pages, const QString &text) {
 class ReportTest : public QObject {
     Q_OBJECT
 private slots:
+    void tablesCopyTheirSourceCellByCell_data();
+    void tablesCopyTheirSourceCellByCell();
     void headingsInOrderOnTheirPages_data();
     void headingsInOrderOnTheirPages();
     void everyCellPrintedInOrder_data();
@@ -132,9 +135,47 @@ private slots:
     void jpegWritesOneImagePerPage_data();
     void jpegWritesOneImagePerPage();
     void exportsOverwriteAndLeaveNothingWhenTheyFail();
+    void printingHonoursThePageRange();
     void previewNavigatesZoomsAndExports();
     void showReportPreviewHandsTheReportToTheHandler();
 };
+
+void ReportTest::tablesCopyTheirSourceCellByCell_data() {
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<int>("ionRows"); // printed rows of each ionic table
+    QTest::newRow("one pass") << "brackish-2to1.hdp" << 19;
+    QTest::newRow("two passes") << "two-pass-recycle.hdp" << 19;
+}
+
+// One bordered cell per source cell, table by table in print order; the ionic tables print
+// their heading row, the 17 solute rows and one empty row.
+void ReportTest::tablesCopyTheirSourceCellByCell() {
+    QFETCH(QString, example);
+    QFETCH(int, ionRows);
+    const ReportData data = computed(example);
+    const ReportDocument report(data);
+    std::vector<const ReportBand *> tables;
+    for (const ReportBand &b : report.bands())
+        if (b.kind == ReportBand::Kind::Table)
+            tables.push_back(&b);
+    const auto expected = printedTables(data);
+    QCOMPARE(tables.size(), expected.size());
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        const auto &[name, rows] = expected[t];
+        QCOMPARE(tables[t]->rows.size(), rows.size());
+        if (name.startsWith(QStringLiteral("ions")))
+            QCOMPARE(static_cast<int>(rows.size()), ionRows);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            QStringList cells;
+            for (const std::string &cell : rows[r])
+                cells << QString::fromStdString(cell);
+            QCOMPARE(tables[t]->rows[r], cells);
+        }
+        QCOMPARE(tables[t]->bold, name == QStringLiteral("project"));
+        QCOMPARE(tables[t]->centred, name.startsWith(QStringLiteral("stages")) ||
+                                         name.startsWith(QStringLiteral("elements")));
+    }
+}
 
 // Each expected heading as "page|text" (trimmed as pdftotext prints it), in print order.
 void ReportTest::headingsInOrderOnTheirPages_data() {
@@ -428,6 +469,21 @@ void ReportTest::exportsOverwriteAndLeaveNothingWhenTheyFail() {
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{"old.pdf"});
+}
+
+void ReportTest::printingHonoursThePageRange() {
+    const ReportDocument report(computed(QStringLiteral("two-pass-recycle.hdp")));
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setFromTo(2, 3);
+    printReport(report, printer);
+    const QStringList pages = pdfPages(printer.outputFileName());
+    QCOMPARE(pages.size(), 2);
+    QVERIFY(pages[0].trimmed().startsWith(QStringLiteral("1 Pass RO System Warnings")));
+    QVERIFY(pages[1].contains(QStringLiteral("Summary of All Stages -- Pass 2")));
 }
 
 void ReportTest::previewNavigatesZoomsAndExports() {
