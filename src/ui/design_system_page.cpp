@@ -3,6 +3,7 @@
 #include "common/number_text.hpp"
 #include "common/text_file.hpp"
 #include "design/field_names.hpp"
+#include "project/feed_pressure_display.hpp"
 #include "ui/field_behaviour.hpp"
 #include "ui/membrane_dialog.hpp"
 #include "ui/report_preview.hpp"
@@ -136,14 +137,17 @@ DesignSystemPage::DesignSystemPage(Project &project, Notifier &notifier,
 
     captionWidth_ = fontMetrics().horizontalAdvance("Number of Pressure Vessels in stage:") + 8;
     // Top: unit set and counts. Middle: the stage editor beside the diagram and the flows.
-    // Bottom: the loops beside the pump efficiency and "Calculation".
+    // Bottom: the loops beside the pump efficiency and "Calculation". Built in this order,
+    // which is also the order Tab walks.
+    QWidget *topBar = buildTopBar();
+    QWidget *stageEditor = buildStageEditor();
     auto *right = new QVBoxLayout;
     right->setSpacing(4);
     right->addWidget(buildDiagramBox());
     right->addWidget(buildFlows());
     auto *middle = new QHBoxLayout;
     middle->setSpacing(6);
-    middle->addWidget(buildStageEditor(), 1);
+    middle->addWidget(stageEditor, 1);
     middle->addLayout(right);
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(6);
@@ -152,7 +156,7 @@ DesignSystemPage::DesignSystemPage(Project &project, Notifier &notifier,
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(4);
-    layout->addWidget(buildTopBar());
+    layout->addWidget(topBar);
     layout->addLayout(middle, 1);
     layout->addLayout(bottom);
 
@@ -839,6 +843,8 @@ void DesignSystemPage::runCalculation() {
         return;
     }
     lastCalculation_ = std::move(*calculation);
+    showFeedPressures(project_.design, lastCalculation_->tables);
+    showTexts();
     if (lastCalculation_->result.status != RunStatus::Ok) {
         notifier_.message(QString::fromStdString(lastCalculation_->result.message));
         return;

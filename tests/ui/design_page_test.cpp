@@ -531,6 +531,8 @@ void DesignPageTest::calculationGivesTheCommandLineTables() {
     QVERIFY(!tables.empty());
     QVERIFY(out.str().find(tables) != std::string::npos);
     QCOMPARE(w.report->flowUnit, w.project.design.flowUnitLabel);
+    // The feed pressure the report prints shows beside the stages.
+    QCOMPARE(w.text("Edtfeedp").toStdString(), w.report->tables.systemSummary1.cell(1, 2));
     QCOMPARE(w.report->passCount, 1);
 }
 
