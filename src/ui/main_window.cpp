@@ -197,7 +197,8 @@ void MainWindow::showEvent(QShowEvent *event) {
 
 void MainWindow::closeEvent(QCloseEvent *event) {
     // Closing cannot be refused: the question only decides whether the project is saved first.
-    if (notifier_.question(kCloseQuestion, kCloseCaption, false) == Notifier::Answer::Yes)
+    if (notifier_.question(kCloseQuestion, kCloseCaption, false, Notifier::Icon::Information) ==
+        Notifier::Answer::Yes)
         askSave();
     event->accept();
 }

@@ -19,18 +19,25 @@ void DialogNotifier::warning(const QString &text, const QString &caption) {
 }
 
 Notifier::Answer DialogNotifier::question(const QString &text, const QString &caption,
-                                          bool withCancel) {
+                                          bool withCancel, Icon icon) {
     auto buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel)
         buttons |= QMessageBox::Cancel;
-    switch (QMessageBox::question(parent_, captionOr(caption), text, buttons)) {
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    default: return Answer::Cancel;
+    QMessageBox box(icon == Icon::Information ? QMessageBox::Information : QMessageBox::Question,
+                    captionOr(caption), text, buttons, parent_);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
     }
 }
 
-void DialogNotifier::beep() { QApplication::beep(); }
+void DialogNotifier::beep() {
+    QApplication::beep();
+}
 
 void RecordingNotifier::message(const QString &text, const QString &caption) {
     shown << text;
@@ -42,9 +49,11 @@ void RecordingNotifier::warning(const QString &text, const QString &caption) {
     captions << caption;
 }
 
-Notifier::Answer RecordingNotifier::question(const QString &text, const QString &caption, bool) {
+Notifier::Answer RecordingNotifier::question(const QString &text, const QString &caption, bool,
+                                             Icon icon) {
     shown << text;
     captions << caption;
+    questionIcons.push_back(icon);
     if (answers.empty())
         return Answer::Yes;
     const Answer a = answers.front();

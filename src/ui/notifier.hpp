@@ -13,13 +13,15 @@ namespace haldren::ui {
 class Notifier {
 public:
     enum class Answer { Yes, No, Cancel, Ok };
+    enum class Icon { Question, Information };
     virtual ~Notifier() = default;
     /// A plain message box with an OK button. An empty caption is the program's own.
     virtual void message(const QString &text, const QString &caption = {}) = 0;
     /// A warning dialog with an OK button.
     virtual void warning(const QString &text, const QString &caption = {}) = 0;
-    /// A question with the given buttons (Yes/No/Cancel); returns the button pressed.
-    virtual Answer question(const QString &text, const QString &caption, bool withCancel) = 0;
+    /// A question with the given buttons (Yes/No/Cancel) and icon; returns the button pressed.
+    virtual Answer question(const QString &text, const QString &caption, bool withCancel,
+                            Icon icon = Icon::Question) = 0;
     /// The warning beep of a refused key.
     virtual void beep() = 0;
 };
@@ -31,7 +33,8 @@ public:
     void setParent(QWidget *parent) { parent_ = parent; }
     void message(const QString &text, const QString &caption = {}) override;
     void warning(const QString &text, const QString &caption = {}) override;
-    Answer question(const QString &text, const QString &caption, bool withCancel) override;
+    Answer question(const QString &text, const QString &caption, bool withCancel,
+                    Icon icon = Icon::Question) override;
     void beep() override;
 
 private:
@@ -43,7 +46,8 @@ class RecordingNotifier : public Notifier {
 public:
     void message(const QString &text, const QString &caption = {}) override;
     void warning(const QString &text, const QString &caption = {}) override;
-    Answer question(const QString &text, const QString &caption, bool withCancel) override;
+    Answer question(const QString &text, const QString &caption, bool withCancel,
+                    Icon icon = Icon::Question) override;
     void beep() override { ++beeps; }
 
     void queueAnswer(Answer a) { answers.push_back(a); }
@@ -53,8 +57,9 @@ public:
         beeps = 0;
     }
 
-    QStringList shown;    ///< texts of messages, warnings and questions, in order
-    QStringList captions; ///< their captions
+    QStringList shown;              ///< texts of messages, warnings and questions, in order
+    QStringList captions;           ///< their captions
+    std::deque<Icon> questionIcons; ///< icons of the questions asked
     int beeps = 0;
     std::deque<Answer> answers;
 };

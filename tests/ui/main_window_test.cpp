@@ -201,6 +201,8 @@ private slots:
         QVERIFY(f.window->close());
         QCOMPARE(f.notifier.shown, QStringList{"Do you want to save current project ?"});
         QCOMPARE(f.notifier.captions, QStringList{" Yes:Save and Exit;  No: Exit "});
+        QCOMPARE(f.notifier.questionIcons.size(), std::size_t(1));
+        QVERIFY(f.notifier.questionIcons.front() == haldren::ui::Notifier::Icon::Information);
         // Yes opened the save dialog; it was cancelled and the window closed all the same.
         QCOMPARE(f.dialogs.saveAsked, 1);
         QVERIFY(!f.window->isVisible());
