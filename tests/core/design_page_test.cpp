@@ -630,3 +630,11 @@ TEST(DesignKeys, NumericFieldsTakeDigitsOnePointBackspaceAndEnter) {
     for (const Case &c : cases)
         EXPECT_EQ(acceptsKey(c.text, c.key, c.allowPoint), c.verdict) << c.text << " + " << c.key;
 }
+
+TEST(DesignPageNew, ElementTotalsMatchTheDefaultStages) {
+    const DesignPageTexts page;
+    for (const PassTexts &p : page.passes) {
+        EXPECT_EQ(p.stages[0].elementTotal, "1");
+        EXPECT_EQ(p.elementTotal, "1");
+    }
+}

@@ -71,7 +71,9 @@ struct DesignPageTexts {
 
     static std::array<PassTexts, kMaxPasses> defaultPasses() {
         std::array<PassTexts, kMaxPasses> p{};
-        p[0].elementTotal = "72";
+        // The new design has one element in one vessel; its total says so (the flux "19.7"
+        // is that of one 365 ft2 element too).
+        p[0].elementTotal = "1";
         p[0].feedFlow = "33.34";
         p[0].recovery = "15";
         p[0].permeateFlow = "5";
