@@ -1,3 +1,4 @@
+#include "common/number_text.hpp"
 #include "engine/calculation.hpp"
 #include "engine_fixture.hpp"
 
@@ -215,4 +216,43 @@ TEST(Calculation, SixteenElementsPerVesselAreComputedAndAbsurdCountsRefused) {
     const auto refused = readRunInputs(d, 1, brackishFeed());
     ASSERT_FALSE(refused.ok());
     EXPECT_NE(refused.error().message.find("Edit2"), std::string::npos);
+}
+
+TEST(Calculation, FirstIterationWithinToleranceIsComputedFully) {
+    // The start pressure counts the feed's osmotic pressure only and usually lies low; a pass
+    // total below the real element count raises the mean element permeate and with it the start
+    // pressure. Then bisect the permeate target on the direction of the search's first step
+    // (the last computed iteration lies on that side of the start) until the start pressure
+    // already meets the target.
+    DesignPageTexts d = brackishDesign();
+    RunResult r;
+    bool found = false;
+    for (int total = 17; total >= 9 && !found; --total) {
+        d.passes[0].elementTotal = std::to_string(total);
+        double lo = 20, hi = 45;
+        for (int i = 0; i < 60 && !found; ++i) {
+            const double target = (lo + hi) / 2;
+            d.passes[0].permeateFlow = fmt::general(target);
+            r = runCalculation(inputsFor(d, brackishFeed()));
+            if (r.status != RunStatus::Ok)
+                break;
+            const PassResult &p = r.passes[0];
+            found = p.iterations == 1;
+            const auto &lead = p.stages[0].elements;
+            const double lastComputed = double(lead[1].feedPressure) + lead[0].pressureDrop;
+            (lastComputed > p.startFeedPressure ? lo : hi) = target;
+        }
+    }
+    ASSERT_TRUE(found);
+    const PassResult &p = r.passes[0];
+    // The stop test sits at the top of an iteration, so iteration 1 ran in full and P moved once.
+    EXPECT_NEAR(std::fabs(p.feedPressure - p.startFeedPressure), 0.5, 1e-4);
+    for (const auto &s : p.stages)
+        for (const auto &e : s.elements)
+            EXPECT_GT(e.permFlow, 0);
+    EXPECT_GT(p.permTds, 0);
+    double perm = 0;
+    for (const auto &s : p.stages)
+        perm += s.permFlow;
+    EXPECT_LE(std::fabs(perm - p.permFlowTarget) / p.permFlowTarget, 0.0005);
 }

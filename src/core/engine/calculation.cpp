@@ -82,6 +82,7 @@ public:
         const double ndp = double(meanPermeate_) * 1440 /
                            (double(out_.temperatureFactor) * p_.foulingFactor * *a * s1.catalogue.area);
         pressure_ = single(ndp + p0sm + s1.backPressure);
+        out_.startFeedPressure = pressure_;
         return std::nullopt;
     }
 

@@ -51,6 +51,7 @@ struct PassResult {
     float blendedTds = 0;     ///< [mg/L]
     Concentrations sourceConc{}; ///< [mg/L] composition before blending (pass 2: pass-1 permeate)
     int seriesElements = 0;
+    float startFeedPressure = 0; ///< [psi] where the feed-pressure search started
     float feedPressure = 0;   ///< [psi] the searched pressure, moved once more at the end
     Concentrations permConc{}; ///< [mg/L] mixed permeate
     float permTds = 0;
