@@ -158,13 +158,27 @@ TEST(AnalysisPageEntry, FieldOutsideTheEntryColumnOnlyUpdatesSumsAndTds) {
     EXPECT_EQ(page.tds, "2100.0");
 }
 
-TEST(AnalysisPageEntry, HiddenFieldsOnlyKeepTheirTextInTdsOnlyMode) {
+TEST(AnalysisPageEntry, HiddenFieldsKeepTheirColumnsTogetherInTdsOnlyMode) {
+    // Under the split panel an mg/L text (as a project file brings it) carries its sister
+    // fields along; the TDS, the split and the sums stay as they are.
     AnalysisPageTexts page;
     const AnalysisPageTexts before = page;
     ASSERT_TRUE(changeSoluteField(page, Solute::Ca, U::MgPerLitre, "100").ok());
     AnalysisPageTexts expected = before;
     expected.text(Solute::Ca, U::MgPerLitre) = "100";
+    expected.text(Solute::Ca, U::PpmAsCaCO3) = "250.00";
+    expected.text(Solute::Ca, U::MeqPerLitre) = "4.99";
     EXPECT_EQ(page, expected);
+
+    // Another column only keeps its text.
+    ASSERT_TRUE(changeSoluteField(page, Solute::Mg, U::MeqPerLitre, "2").ok());
+    expected.text(Solute::Mg, U::MeqPerLitre) = "2";
+    EXPECT_EQ(page, expected);
+
+    // Switching individual solutes on then counts the calcium in the sums.
+    ASSERT_TRUE(changeSoluteField(page, Solute::Mg, U::MgPerLitre, ".00").ok());
+    enterIndividualSolutes(page);
+    EXPECT_EQ(page.cationSum, "39.2"); // 34.19 Na + 4.99 Ca
 }
 
 TEST(AnalysisPageEntry, TdsCountsSilicaAndBoronAfterEveryAction) {

@@ -163,9 +163,14 @@ private:
 
     void soluteChanged(Solute s, Unit u) {
         // In TDS-only mode the solute fields lie hidden under the split panel and keep their
-        // texts for the return to individual solutes.
-        if (!p_.individualSolutes)
+        // texts for the return to individual solutes. An mg/L text (what a project file
+        // carries) still brings its two sister fields along, so the three columns stay one
+        // analysis when individual solutes are switched on again.
+        if (!p_.individualSolutes) {
+            if (!isUncharged(s) && u == Unit::MgPerLitre && !p_.text(s, u).empty())
+                convertToSisters(s, u);
             return;
+        }
         if (isUncharged(s)) {
             traceChanged(s);
             return;
@@ -179,14 +184,21 @@ private:
             writeSolute(s, u, std::string(kEmptySoluteText));
             return;
         }
-        const auto v = read(typed, soluteFieldName(s, u));
-        if (!v)
+        if (!convertToSisters(s, u))
             return;
+        recomputeSumsAndTds(tdsPatternAfter(u));
+    }
+
+    // The two sister fields of a charged solute's field, as absolute values ".00".
+    bool convertToSisters(Solute s, Unit u) {
+        const auto v = read(p_.text(s, u), soluteFieldName(s, u));
+        if (!v)
+            return false;
         const EntryTriple triple = convertEntry(s, u, *v);
         for (const Unit sister : kUnits)
             if (sister != u)
                 writeSolute(s, sister, fmt::dotTwo(std::fabs(valueIn(triple, sister))));
-        recomputeSumsAndTds(tdsPatternAfter(u));
+        return !failed();
     }
 
     void traceChanged(Solute s) {
