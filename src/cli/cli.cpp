@@ -6,6 +6,8 @@
 #include "project/project.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <array>
 #include <filesystem>
 #include <ostream>
@@ -86,7 +88,15 @@ struct Outcome {
     const Calculation *calculation = nullptr;
 };
 
-std::string number(double v) { return fmt::general(static_cast<float>(v)); }
+// A stored single value as the shortest text that reads back to it; JSON has no NaN or
+// infinity, so those become null.
+std::string number(float v) {
+    if (!std::isfinite(v))
+        return "null";
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string("null");
+}
 
 std::string passesJson(const RunResult &run) {
     std::ostringstream o;
