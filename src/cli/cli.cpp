@@ -1,7 +1,6 @@
 #include "cli/cli.hpp"
 
 #include "common/json_text.hpp"
-#include "common/number_text.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "project/project.hpp"
 
