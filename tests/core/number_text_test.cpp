@@ -22,14 +22,23 @@ TEST(ParseNumber, RejectsTextThatIsNotANumber) {
         EXPECT_FALSE(parseNumber(text)) << '"' << text << '"';
 }
 
-TEST(ParseNumber, IgnoresTheUserLocale) {
-    // A locale with a decimal comma must not change how "1.5" reads.
+TEST(NumberText, IgnoreTheUserLocale) {
+    // A locale with a decimal comma must change neither how "1.5" reads nor how values show.
     if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
-        GTEST_SKIP() << "de_DE locale not installed";
+        GTEST_SKIP() << "de_DE locale not installed (scripts/bootstrap generates it)";
     const auto v = parseNumber("1.5");
+    const bool comma = parseNumber("1,5").has_value();
+    const std::string shown[] = {fmt::dotTwo(12.345), fmt::zeroOne(0.25), fmt::general(81.25),
+                                 fmt::fixed8(1234.5678, 2), fmt::whole(2.5)};
     std::setlocale(LC_ALL, "C");
     ASSERT_TRUE(v);
     EXPECT_DOUBLE_EQ(*v, 1.5);
+    EXPECT_FALSE(comma);
+    EXPECT_EQ(shown[0], "12.35");
+    EXPECT_EQ(shown[1], "0.3");
+    EXPECT_EQ(shown[2], "81.25");
+    EXPECT_EQ(shown[3], "1234.57");
+    EXPECT_EQ(shown[4], "3");
 }
 
 TEST(ParseInteger, WholeNumbersOnly) {
