@@ -131,14 +131,7 @@ TEST(Calculation, UnreachableTargetEndsWithTheAbnormalPermeateMessage) {
     // Twelve elements in series asked for 90 % recovery: the pressure the first elements need
     // leaves the tail with negative driving pressure.
     DesignPageTexts d = brackishDesign();
-    d.passes[0].stageCount = "1";
-    d.passes[0].stages[0].vessels = "1";
-    d.passes[0].stages[0].elementsPerVessel = "12";
-    d.passes[0].stages[0].elementTotal = "12";
-    d.passes[0].elementTotal = "12";
-    d.passes[0].feedFlow = "40";
-    d.passes[0].recovery = "95";
-    d.passes[0].permeateFlow = "38";
+    oneStage(d, 1, 12, "40", "95", "38");
     const RunResult r = runCalculation(inputsFor(d, brackishFeed()));
     EXPECT_EQ(r.status, RunStatus::AbnormalPermeate);
     EXPECT_EQ(r.message, kAbnormalPermeateMessage);
@@ -199,14 +192,7 @@ TEST(Calculation, PumpPower) {
 
 TEST(Calculation, SixteenElementsPerVesselAreComputedAndAbsurdCountsRefused) {
     DesignPageTexts d = brackishDesign();
-    d.passes[0].stageCount = "1";
-    d.passes[0].stages[0].vessels = "4";
-    d.passes[0].stages[0].elementsPerVessel = "16";
-    d.passes[0].stages[0].elementTotal = "64";
-    d.passes[0].elementTotal = "64";
-    d.passes[0].feedFlow = "200";
-    d.passes[0].permeateFlow = "130";
-    d.passes[0].recovery = "65";
+    oneStage(d, 4, 16, "200", "65", "130");
     const RunResult r = runCalculation(inputsFor(d, brackishFeed()));
     ASSERT_EQ(r.status, RunStatus::Ok) << r.message;
     EXPECT_EQ(r.passes[0].stages[0].elements.size(), 16u);

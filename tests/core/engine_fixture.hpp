@@ -4,6 +4,7 @@
 #include "engine/calculation.hpp"
 
 #include <filesystem>
+#include <string>
 
 namespace haldren::testing {
 
@@ -47,6 +48,20 @@ inline DesignPageTexts brackishDesign() {
     p.recovery = "75";
     p.permeateFlow = "45";
     return d;
+}
+
+/// Makes pass 1 one stage of `vessels` x `elements` with the given flow texts.
+inline void oneStage(DesignPageTexts &d, int vessels, int elements, const char *feed,
+                     const char *recovery, const char *permeate) {
+    PassTexts &p = d.passes[0];
+    p.stageCount = "1";
+    p.stages[0].vessels = std::to_string(vessels);
+    p.stages[0].elementsPerVessel = std::to_string(elements);
+    p.stages[0].elementTotal = std::to_string(vessels * elements);
+    p.elementTotal = p.stages[0].elementTotal;
+    p.feedFlow = feed;
+    p.recovery = recovery;
+    p.permeateFlow = permeate;
 }
 
 } // namespace haldren::testing

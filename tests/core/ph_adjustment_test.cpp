@@ -3,17 +3,17 @@
 
 #include "common/number_text.hpp"
 
+#include "scaling_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace haldren;
+using namespace haldren::testing;
 
 namespace {
 
-constexpr ScalingColumn kFeed = ScalingColumn::Feed;
-constexpr ScalingColumn kAdjusted = ScalingColumn::AdjustedFeed;
-constexpr ScalingColumn kConcentrate = ScalingColumn::Concentrate;
 
 // Feed pH 7.5 with 100 mg/L HCO3, the feed of the worked dosing values.
 ScalingResult loadedFeed() {

@@ -1,27 +1,18 @@
 // The scaling page: its triggers, grid, messages, fields and hand-over.
 #include "water/scaling_page.hpp"
 
+#include "scaling_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 using namespace haldren;
+using namespace haldren::testing;
 
 namespace {
 
-constexpr ScalingColumn kFeed = ScalingColumn::Feed;
-constexpr ScalingColumn kAdjusted = ScalingColumn::AdjustedFeed;
-constexpr ScalingColumn kConcentrate = ScalingColumn::Concentrate;
-
-// A brackish well water; TDS 1293.5 mg/L as the analysis page shows it.
-FeedAnalysisValues brackishWater() {
-    FeedAnalysisValues a;
-    a.ph = 7.6f;
-    a.tds = 1293.5f;
-    a.concentration = {300, 80, 25, 5, 0.05f, 1.5f, 0, 400, 0.5f, 250, 0.8f, 10, 200, 0.3f, 20};
-    return a;
-}
 
 // The feed of the worked dosing values: pH 7.5, HCO3 100 mg/L.
 FeedAnalysisValues dosingWater() {

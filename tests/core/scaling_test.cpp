@@ -1,27 +1,18 @@
 // Saturation and scaling indices of the three streams.
 #include "water/scaling.hpp"
 
+#include "scaling_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 using namespace haldren;
+using namespace haldren::testing;
 
 namespace {
 
-constexpr ScalingColumn kFeed = ScalingColumn::Feed;
-constexpr ScalingColumn kAdjusted = ScalingColumn::AdjustedFeed;
-constexpr ScalingColumn kConcentrate = ScalingColumn::Concentrate;
-
-// A brackish well water; TDS 1293.5 mg/L is the sum of the solutes (boron 5.72 times, NH4 0).
-FeedAnalysisValues brackishWater() {
-    FeedAnalysisValues a;
-    a.ph = 7.6f;
-    a.tds = 1293.5f;
-    a.concentration = {300, 80, 25, 5, 0.05f, 1.5f, 0, 400, 0.5f, 250, 0.8f, 10, 200, 0.3f, 20};
-    return a;
-}
 
 ScalingResult computedBrackish(float temperature, float recovery) {
     ScalingResult r;

@@ -3,17 +3,17 @@
 
 #include "common/number_text.hpp"
 
+#include "scaling_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace haldren;
+using namespace haldren::testing;
 
 namespace {
 
-constexpr ScalingColumn kFeed = ScalingColumn::Feed;
-constexpr ScalingColumn kAdjusted = ScalingColumn::AdjustedFeed;
-constexpr ScalingColumn kConcentrate = ScalingColumn::Concentrate;
 
 // Raw Ca 50 mg/L, Mg 10 mg/L, no Ba or Sr: the worked softening example.
 ScalingResult hardFeed(float ba = 0, float sr = 0) {

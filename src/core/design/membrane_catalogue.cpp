@@ -28,8 +28,8 @@ Result<std::size_t> locate(const TextLines &file, std::string_view designation,
         return Error{"Membrane model \"" + std::string(designation) + "\" not found in " +
                      file.path.string()};
     if (*at + recordLines > file.lines.size())
-        return Error{"Record of \"" + std::string(designation) + "\" ends early: " +
-                     where(file, file.lines.size()) + " is missing"};
+        return Error{"Record of \"" + std::string(designation) +
+                     "\" ends early: " + where(file, file.lines.size()) + " is missing"};
     return *at;
 }
 
@@ -43,7 +43,9 @@ Result<float> numberAt(const TextLines &file, std::size_t index, std::string_vie
 
 } // namespace
 
-std::filesystem::path defaultDataFolder() { return executableFolder() / "dat"; }
+std::filesystem::path defaultDataFolder() {
+    return executableFolder() / "dat";
+}
 
 std::filesystem::path catalogueFile(const std::filesystem::path &dataFolder) {
     return dataFolder / "membrane.dat";
@@ -109,11 +111,16 @@ Result<ElementLimits> readElementLimits(const TextLines &file, std::string_view 
 }
 
 Result<int> sizeCodeOf(const MembraneRecord &stage1Model, const std::filesystem::path &file) {
-    const auto size = parseInteger(stage1Model.size);
-    if (!size)
-        return Error{file.string() + ": size \"" + stage1Model.size + "\" of model \"" +
-                     stage1Model.model + "\" is not an integer"};
-    return *size == 8040 ? 2 : 1;
+    return sizeCodeOf(stage1Model.size, stage1Model.model, file);
+}
+
+Result<int> sizeCodeOf(const std::string &size, const std::string &model,
+                       const std::filesystem::path &file) {
+    const auto value = parseInteger(size);
+    if (!value)
+        return Error{file.string() + ": size \"" + size + "\" of model \"" + model +
+                     "\" is not an integer"};
+    return *value == 8040 ? 2 : 1;
 }
 
 std::vector<std::array<std::string, kCatalogueRecordLines>>

@@ -49,8 +49,7 @@ std::optional<std::size_t> findRecord(const std::vector<std::string> &lines,
 /// Reads the catalogue record of `designation` from the lines of dat/membrane.dat.
 /// Errors name the file and the 1-based line: designation not found, file ending inside the
 /// record, a number line that does not convert.
-Result<MembraneRecord> readMembraneRecord(const TextLines &catalogue,
-                                          std::string_view designation);
+Result<MembraneRecord> readMembraneRecord(const TextLines &catalogue, std::string_view designation);
 
 /// Reads the five limits of `designation` from the lines of a limit file.
 Result<ElementLimits> readElementLimits(const TextLines &limitFile, std::string_view designation);
@@ -58,6 +57,9 @@ Result<ElementLimits> readElementLimits(const TextLines &limitFile, std::string_
 /// The size class of a pass from the `size` text of its stage-1 model: 2 for 8040, else 1.
 /// A text that is not an integer is an error.
 Result<int> sizeCodeOf(const MembraneRecord &stage1Model, const std::filesystem::path &file);
+/// The same from the `size` text of the model `model` as the catalogue gave it.
+Result<int> sizeCodeOf(const std::string &size, const std::string &model,
+                       const std::filesystem::path &file);
 
 /// The fixed eight-line grid rows of the selection dialog: row r holds lines 8r..8r+7 of the
 /// file, empty text where the file has no more lines.

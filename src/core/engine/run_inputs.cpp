@@ -6,6 +6,8 @@
 #include "engine/permeability.hpp"
 #include "engine/solute_passage.hpp"
 
+#include <optional>
+
 namespace haldren {
 namespace {
 
@@ -102,18 +104,29 @@ Result<RunInputs> readRunInputs(const DesignPageTexts &page, int waterType,
         return single(pressureToPsi(page.unitSet, *v));
     };
 
-    // Both passes are read, as the page holds them; pass 2 is used only with two passes.
+    // A field that does not convert stops the reading; the first one is reported.
+    std::optional<Error> failure;
+    const auto take = [&failure](auto &target, auto result) {
+        if (failure)
+            return;
+        if (result)
+            target = *result;
+        else
+            failure = result.error();
+    };
+    const auto recovery = [&](int p) -> Result<float> {
+        const auto percent = number(fn::kRecovery[p], page.passes[p].recovery);
+        if (!percent)
+            return percent;
+        return single(double(*percent) / 100);
+    };
+
     for (int p = 0; p < in.passCount; ++p) {
         const PassTexts &pt = page.passes[p];
         PassInputs &pi = in.passes[p];
-#define HALDREN_READ(target, expr)                                                             \
-    do {                                                                                       \
-        auto r_ = (expr);                                                                      \
-        if (!r_)                                                                               \
-            return r_.error();                                                                 \
-        target = *r_;                                                                          \
-    } while (false)
-        HALDREN_READ(pi.stageCount, stageCountOf(page, p));
+        take(pi.stageCount, stageCountOf(page, p));
+        if (failure)
+            return *failure;
         for (int s = 0; s < kMaxStages; ++s) {
             const StageTexts &st = pt.stages[s];
             StageInputs &si = pi.stages[s];
@@ -121,14 +134,14 @@ Result<RunInputs> readRunInputs(const DesignPageTexts &page, int waterType,
             si.catalogue = pt.catalogue[s];
             if (s >= pi.stageCount)
                 continue;
-            HALDREN_READ(si.vessels, integer(fn::kVessels[p][s], st.vessels));
-            HALDREN_READ(si.elementsPerVessel,
-                         integer(fn::kElementsPerVessel[p][s], st.elementsPerVessel));
-            HALDREN_READ(si.elementTotal, number(fn::kElementTotal[p][s], st.elementTotal));
-            HALDREN_READ(si.backPressure, pressure(fn::kBackPressure[p][s], st.backPressure));
+            take(si.vessels, integer(fn::kVessels[p][s], st.vessels));
+            take(si.elementsPerVessel, integer(fn::kElementsPerVessel[p][s], st.elementsPerVessel));
+            take(si.elementTotal, number(fn::kElementTotal[p][s], st.elementTotal));
+            take(si.backPressure, pressure(fn::kBackPressure[p][s], st.backPressure));
             if (s > 0)
-                HALDREN_READ(si.boosterPressure,
-                             pressure(fn::kBoosterPressure[p][s], st.boosterPressure));
+                take(si.boosterPressure, pressure(fn::kBoosterPressure[p][s], st.boosterPressure));
+            if (failure)
+                return *failure;
             if (si.elementsPerVessel > kMaxElementsPerVessel)
                 return Error{"Stage " + std::to_string(s + 1) + " of pass " +
                              std::to_string(p + 1) + " has " +
@@ -143,19 +156,15 @@ Result<RunInputs> readRunInputs(const DesignPageTexts &page, int waterType,
                              std::string(fn::kVessels[p][s]) + ", " +
                              std::string(fn::kElementsPerVessel[p][s]) + ")"};
         }
-        HALDREN_READ(pi.elementTotal, integer(fn::kPassElementTotal[p], pt.elementTotal));
-        HALDREN_READ(pi.feedFlow, flow(fn::kFeedFlow[p], pt.feedFlow));
-        HALDREN_READ(pi.permeateFlow, flow(fn::kPermeateFlow[p], pt.permeateFlow));
-        float recoveryPercent = 0;
-        HALDREN_READ(recoveryPercent, number(fn::kRecovery[p], pt.recovery));
-        pi.recovery = single(double(recoveryPercent) / 100);
-        HALDREN_READ(pi.temperature, number(fn::kTemperature[p], pt.temperature));
-        HALDREN_READ(pi.foulingFactor, number(fn::kFoulingFactor[p], pt.foulingFactor));
-        const auto size = parseInteger(pt.catalogue[0].size);
-        if (!size)
-            return Error{"The size \"" + pt.catalogue[0].size + "\" of membrane model \"" +
-                         pt.stages[0].model + "\" is not a whole number (membrane.dat)"};
-        pi.sizeCode = *size == 8040 ? 2 : 1;
+        take(pi.elementTotal, integer(fn::kPassElementTotal[p], pt.elementTotal));
+        take(pi.feedFlow, flow(fn::kFeedFlow[p], pt.feedFlow));
+        take(pi.permeateFlow, flow(fn::kPermeateFlow[p], pt.permeateFlow));
+        take(pi.recovery, recovery(p));
+        take(pi.temperature, number(fn::kTemperature[p], pt.temperature));
+        take(pi.foulingFactor, number(fn::kFoulingFactor[p], pt.foulingFactor));
+        take(pi.sizeCode, sizeCodeOf(pt.catalogue[0].size, pt.stages[0].model, "membrane.dat"));
+        if (failure)
+            return *failure;
     }
 
     const auto loop = [&](const LoopTexts &t, std::string_view field) -> Result<LoopInputs> {
@@ -169,19 +178,17 @@ Result<RunInputs> readRunInputs(const DesignPageTexts &page, int waterType,
         l.active = *q != 0;
         return l;
     };
-    HALDREN_READ(in.pass1ToPass1, loop(page.pass1ToPass1, fn::kLoop11Flow));
-    HALDREN_READ(in.pass2ToPass1, loop(page.pass2ToPass1, fn::kLoop21Flow));
-    HALDREN_READ(in.pass2ToPass2, loop(page.pass2ToPass2, fn::kLoop22Flow));
+    take(in.pass1ToPass1, loop(page.pass1ToPass1, fn::kLoop11Flow));
+    take(in.pass2ToPass1, loop(page.pass2ToPass1, fn::kLoop21Flow));
+    take(in.pass2ToPass2, loop(page.pass2ToPass2, fn::kLoop22Flow));
     // The pass-2-to-pass-1 loop blends with the pass-2 flow inputs whatever the pass count.
     if (in.passCount == 1 && in.pass2ToPass1.active) {
-        const PassTexts &pt = page.passes[1];
-        HALDREN_READ(in.passes[1].feedFlow, flow(fn::kFeedFlow[1], pt.feedFlow));
-        float recoveryPercent = 0;
-        HALDREN_READ(recoveryPercent, number(fn::kRecovery[1], pt.recovery));
-        in.passes[1].recovery = single(double(recoveryPercent) / 100);
+        take(in.passes[1].feedFlow, flow(fn::kFeedFlow[1], page.passes[1].feedFlow));
+        take(in.passes[1].recovery, recovery(1));
     }
-    HALDREN_READ(in.pumpEfficiency, number(fn::kPumpEfficiency, page.pumpEfficiency));
-#undef HALDREN_READ
+    take(in.pumpEfficiency, number(fn::kPumpEfficiency, page.pumpEfficiency));
+    if (failure)
+        return *failure;
     return in;
 }
 
