@@ -2,6 +2,7 @@
 
 #include "project/page_links.hpp"
 #include "ui/field_behaviour.hpp"
+#include "ui/page_parts.hpp"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -297,14 +298,9 @@ void AnalysisPageWidget::buildBalanceRow(QVBoxLayout *page) {
             [this] { show(autoBalance(project_.analysis)); });
     row->addWidget(sums);
 
-    auto *messages = new QGroupBox(kMessagesCaption, this);
-    messages->setObjectName("GroupBox5");
-    auto *messageLayout = new QVBoxLayout(messages);
-    messageLayout->setContentsMargins(8, 2, 8, 4);
-    memo_ = new QPlainTextEdit(messages);
-    memo_->setObjectName("memo1");
-    memo_->setReadOnly(true);
-    memo_->setFocusPolicy(Qt::NoFocus);
+    QVBoxLayout *messageLayout = nullptr; // holds the message list only
+    auto *messages = captionedBox(kMessagesCaption, "GroupBox5", this, messageLayout);
+    memo_ = messageList("memo1", messages);
     memo_->setFixedHeight(40);
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The page keeps its layout whether the message shows or not.
@@ -314,7 +310,6 @@ void AnalysisPageWidget::buildBalanceRow(QVBoxLayout *page) {
     QPalette palette = memo_->palette();
     palette.setColor(QPalette::Text, kMessageRed);
     memo_->setPalette(palette);
-    messageLayout->addWidget(memo_);
     row->addWidget(messages, 1);
     page->addLayout(row);
 }

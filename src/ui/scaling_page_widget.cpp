@@ -2,6 +2,7 @@
 
 #include "project/page_links.hpp"
 #include "ui/field_behaviour.hpp"
+#include "ui/page_parts.hpp"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -174,10 +175,9 @@ QWidget *ScalingPageWidget::buildControls() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
 
-    auto *optionBox = new QGroupBox(qs(kScalingOptionsCaption), column);
-    optionBox->setObjectName("adjustfeedoption");
-    auto *optionLayout = new QVBoxLayout(optionBox);
-    optionLayout->setContentsMargins(8, 2, 8, 4);
+    QVBoxLayout *optionLayout = nullptr;
+    auto *optionBox =
+        captionedBox(qs(kScalingOptionsCaption), "adjustfeedoption", column, optionLayout);
     optionLayout->setSpacing(2);
     options_ = new QButtonGroup(this);
     for (std::size_t i = 0; i < kScalingOptionTexts.size(); ++i) {
@@ -189,10 +189,8 @@ QWidget *ScalingPageWidget::buildControls() {
     }
     layout->addWidget(optionBox);
 
-    auto *feedBox = new QGroupBox(kFeedWaterCaption, column);
-    feedBox->setObjectName("GroupBox6");
-    auto *feed = new QGridLayout(feedBox);
-    feed->setContentsMargins(8, 2, 8, 4);
+    QGridLayout *feed = nullptr;
+    auto *feedBox = captionedBox(kFeedWaterCaption, "GroupBox6", column, feed);
     feed->setVerticalSpacing(3);
     recovery_ = makeField("Edit7", feedBox);
     temperature_ = makeField("Edit8", feedBox);
@@ -204,10 +202,8 @@ QWidget *ScalingPageWidget::buildControls() {
     feed->addWidget(feedWaterButton_, 2, 0, 1, 2);
     layout->addWidget(feedBox);
 
-    adjustPhBox_ = new QGroupBox(kAdjustPhCaption, column);
-    adjustPhBox_->setObjectName("adjustphgbox");
-    auto *adjust = new QGridLayout(adjustPhBox_);
-    adjust->setContentsMargins(8, 2, 8, 4);
+    QGridLayout *adjust = nullptr;
+    adjustPhBox_ = captionedBox(kAdjustPhCaption, "adjustphgbox", column, adjust);
     adjust->setVerticalSpacing(3);
     chemical_ = new QComboBox(adjustPhBox_);
     chemical_->setObjectName("ComboBox1");
@@ -225,10 +221,8 @@ QWidget *ScalingPageWidget::buildControls() {
     adjust->addWidget(adjustPhButton_, 2, 0, 1, 2);
     layout->addWidget(adjustPhBox_);
 
-    softeningBox_ = new QGroupBox(kSofteningCaption, column);
-    softeningBox_->setObjectName("ionchangegbox");
-    auto *soften = new QGridLayout(softeningBox_);
-    soften->setContentsMargins(8, 2, 8, 4);
+    QGridLayout *soften = nullptr;
+    softeningBox_ = captionedBox(kSofteningCaption, "ionchangegbox", column, soften);
     soften->setVerticalSpacing(3);
     caLeakage_ = makeField("Edit10", softeningBox_);
     mgLeakage_ = makeField("Edit11", softeningBox_);
@@ -242,15 +236,9 @@ QWidget *ScalingPageWidget::buildControls() {
     soften->addWidget(softeningButton_, 2, 0, 1, 3);
     layout->addWidget(softeningBox_);
 
-    auto *messageBox = new QGroupBox(kMessagesCaption, column);
-    messageBox->setObjectName("GroupBox7");
-    auto *messageLayout = new QVBoxLayout(messageBox);
-    messageLayout->setContentsMargins(8, 2, 8, 4);
-    messages_ = new QPlainTextEdit(messageBox);
-    messages_->setObjectName("memo2");
-    messages_->setReadOnly(true);
-    messages_->setFocusPolicy(Qt::NoFocus);
-    messageLayout->addWidget(messages_);
+    QVBoxLayout *messageLayout = nullptr;
+    auto *messageBox = captionedBox(kMessagesCaption, "GroupBox7", column, messageLayout);
+    messages_ = messageList("memo2", messageBox);
     layout->addWidget(messageBox, 1);
     return column;
 }
