@@ -187,8 +187,13 @@ Outcome computeFile(const std::string &file, const std::filesystem::path &dataFo
     Outcome r;
     r.project = &project;
     const auto opened = openProjectFile(file);
-    if (!opened)
-        return {kExitInvalidInput, "error", file + ": " + opened.error().message, &project, nullptr};
+    if (!opened) {
+        // The reader names the file in its messages, except in the window's own "The File not
+        // Exist".
+        const std::string &why = opened.error().message;
+        return {kExitInvalidInput, "error", why == kFileNotExistMessage ? file + ": " + why : why,
+                &project, nullptr};
+    }
     const auto applied = applyFileData(project, *opened, dataFolder);
     if (!applied)
         return {kExitInvalidInput, "error", file + ": " + applied.error().message, &project,
@@ -275,7 +280,10 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
         Project project;
         Calculation calculation;
         const Outcome r = computeFile(file, dataFolder, project, calculation);
-        if (!r.message.empty())
+        // Every line on stderr names its project, so a long batch tells which one failed.
+        if (r.exit == kExitAbnormalPermeate)
+            err << file << ": " << r.message << '\n';
+        else if (!r.message.empty())
             err << r.message << '\n';
         if (json)
             printJson(out, file, r);

@@ -181,6 +181,8 @@ TEST(CommandLine, BadFilesReportAndTheRestStillRun) {
     const std::string good = (kExamples / "seawater-tds-only.hdp").string();
     EXPECT_EQ(run({cut, good}, out, err), kExitInvalidInput);
     EXPECT_NE(err.find("line 51"), std::string::npos) << err;
+    EXPECT_EQ(err.find(cut), 0u) << err;
+    EXPECT_EQ(err.find(cut, 1), std::string::npos) << "the file is named once: " << err;
     EXPECT_NE(out.find("System Summary -- Pass 1"), std::string::npos);
 
     EXPECT_EQ(run({"--json", missingModel}, out, err), kExitInvalidInput);
@@ -188,7 +190,7 @@ TEST(CommandLine, BadFilesReportAndTheRestStillRun) {
     EXPECT_NE(out.find("\"status\":\"error\""), std::string::npos);
 
     EXPECT_EQ(run({abnormal}, out, err), kExitAbnormalPermeate);
-    EXPECT_NE(err.find("Permeate of end elements are abnormal"), std::string::npos) << err;
+    EXPECT_EQ(err, abnormal + ": " + kAbnormalPermeateMessage + "\n");
 
     EXPECT_EQ(run({(dir / "absent.hdp").string()}, out, err), kExitInvalidInput);
     EXPECT_NE(err.find("The File not Exist"), std::string::npos);

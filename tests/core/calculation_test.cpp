@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace haldren;
 using namespace haldren::testing;
@@ -190,18 +191,57 @@ TEST(Calculation, PumpPower) {
     EXPECT_NEAR(pumpPowerKw(pass, r, 80), (20000.0 + 3 * 10 * 50) / 1714 * 0.7457 / 0.8, 1e-4);
 }
 
-TEST(Calculation, SixteenElementsPerVesselAreComputedAndAbsurdCountsRefused) {
+TEST(Calculation, FifteenElementsPerVesselComputeAndCountsBeyondTheFieldsAreRefused) {
     DesignPageTexts d = brackishDesign();
-    oneStage(d, 4, 16, "200", "65", "130");
+    oneStage(d, 4, 15, "200", "65", "130");
     const RunResult r = runCalculation(inputsFor(d, brackishFeed()));
     ASSERT_EQ(r.status, RunStatus::Ok) << r.message;
-    EXPECT_EQ(r.passes[0].stages[0].elements.size(), 16u);
+    EXPECT_EQ(r.passes[0].stages[0].elements.size(), 15u);
 
-    d.passes[0].stages[0].elementsPerVessel = "100000";
-    ASSERT_TRUE(loadStageCatalogueValues(d, 0, 1, kDataFolder).ok());
-    const auto refused = readRunInputs(d, 1, brackishFeed());
-    ASSERT_FALSE(refused.ok());
-    EXPECT_NE(refused.error().message.find("Edit2"), std::string::npos);
+    // Read from the page: a count the field refuses never reaches the engine, even one that
+    // an int would wrap (4294967298 is not 2).
+    for (const char *vessels : {"4294967298", "10000", "-2"}) {
+        d.passes[0].stages[0].vessels = vessels;
+        ASSERT_TRUE(loadStageCatalogueValues(d, 0, 1, kDataFolder).ok());
+        const auto refused = readRunInputs(d, 1, brackishFeed());
+        ASSERT_FALSE(refused.ok()) << vessels;
+        EXPECT_NE(refused.error().message.find(
+                      "Number of Pressure Vessels in stage: (pass 1, stage 1)"),
+                  std::string::npos)
+            << refused.error().message;
+    }
+}
+
+TEST(Calculation, InputsBuiltDirectlyAreCheckedBeforeAnythingIsComputed) {
+    struct Case {
+        const char *what;
+        std::function<void(RunInputs &)> change;
+        const char *label;
+    };
+    const Case cases[] = {
+        {"negative feed flow", [](RunInputs &in) { in.passes[0].feedFlow = -80; }, "Feed Flow: (pass 1)"},
+        {"negative recovery", [](RunInputs &in) { in.passes[0].recovery = -0.75f; }, "Recovery: (pass 1)"},
+        {"recovery of 1", [](RunInputs &in) { in.passes[0].recovery = 1; }, "Recovery: (pass 1)"},
+        {"no fouling factor", [](RunInputs &in) { in.passes[0].foulingFactor = 0; }, "Fouling Factor (pass 1)"},
+        {"16 elements per vessel", [](RunInputs &in) { in.passes[0].stages[0].elementsPerVessel = 16; }, "Number of Elements in Each Vessel: (pass 1, stage 1)"},
+        {"no vessel", [](RunInputs &in) { in.passes[0].stages[1].vessels = 0; }, "Number of Pressure Vessels in stage: (pass 1, stage 2)"},
+        {"five stages", [](RunInputs &in) { in.passes[0].stageCount = 5; }, "Stages of Pass 1:"},
+        {"three passes", [](RunInputs &in) { in.passCount = 3; }, "Number of Passes:"},
+        {"temperature not a number", [](RunInputs &in) { in.passes[0].temperature = NAN; }, "Feed Temp: (pass 1)"},
+        {"pump efficiency 0", [](RunInputs &in) { in.pumpEfficiency = 0; }, "Pump Efficiency"},
+        {"no element area", [](RunInputs &in) { in.passes[0].stages[0].catalogue.area = 0; }, "Element area (ft2) (pass 1, stage 1)"},
+        {"feed not a number", [](RunInputs &in) { in.feed.conc[0] = INFINITY; }, "Feed water"},
+    };
+    const RunInputs good = inputsFor(brackishDesign(), brackishFeed());
+    ASSERT_FALSE(checkRunInputs(good));
+    for (const Case &c : cases) {
+        RunInputs in = good;
+        c.change(in);
+        const RunResult r = runCalculation(in);
+        EXPECT_EQ(r.status, RunStatus::Error) << c.what;
+        EXPECT_TRUE(r.passes.empty()) << c.what;
+        EXPECT_NE(r.message.find(c.label), std::string::npos) << c.what << ": " << r.message;
+    }
 }
 
 TEST(Calculation, FirstIterationWithinToleranceIsComputedFully) {

@@ -1,6 +1,7 @@
 #include "design/design_rules.hpp"
 
 #include "common/number_text.hpp"
+#include "design/design_fields.hpp"
 #include "water/analysis_page.hpp"
 #include "water/scaling_page.hpp"
 
@@ -169,12 +170,36 @@ TEST(DesignStages, CountFieldsFallBackToOneAndGiveTheStageTotal) {
     }
 }
 
-TEST(DesignStages, ElementCountsTooLargeForTheCalculationAreRefused) {
-    DesignPageTexts page;
-    page.passes[0].stages[0].vessels = "100000";
-    page.passes[0].stages[0].elementsPerVessel = "100000";
-    EXPECT_FALSE(leaveCountField(page, 0, 0, CountField::Vessels, kData));
-    EXPECT_EQ(page.passes[0].stages[0].elementTotal, "1");
+TEST(DesignStages, CountsBeyondTheirLimitsAreRefusedWithTheLimit) {
+    struct Case {
+        CountField field;
+        const char *typed;
+        const char *textAfter;
+        const char *totalAfter;
+        std::optional<std::string> message;
+    };
+    const std::string vessels(design_fields::kVesselsLimitMessage);
+    const std::string elements(design_fields::kElementsPerVesselLimitMessage);
+    const Case cases[] = {
+        {CountField::Vessels, "9999", "9999", "9999", std::nullopt},
+        {CountField::Vessels, "10000", "1", "1", vessels},
+        {CountField::Vessels, "99999999999", "1", "1", vessels},
+        {CountField::Vessels, "0", "1", "1", std::nullopt},
+        {CountField::ElementsPerVessel, "15", "15", "15", std::nullopt},
+        {CountField::ElementsPerVessel, "16", "1", "1", elements},
+    };
+    for (const Case &c : cases) {
+        DesignPageTexts page;
+        StageTexts &stage = page.passes[0].stages[0];
+        std::string &text = c.field == CountField::Vessels ? stage.vessels : stage.elementsPerVessel;
+        text = c.typed;
+        const auto r = leaveCountField(page, 0, 0, c.field, kData);
+        ASSERT_TRUE(r) << r.error().message;
+        EXPECT_EQ(noticeText(r), c.message) << c.typed;
+        EXPECT_EQ(text, c.textAfter) << c.typed;
+        EXPECT_EQ(stage.elementTotal, c.totalAfter) << c.typed;
+        EXPECT_EQ(page.passes[0].elementTotal, c.totalAfter) << c.typed;
+    }
 }
 
 TEST(DesignStages, AChangedPassTotalRefreshesAreasFromTheCatalogueAndTheFlux) {
@@ -382,18 +407,20 @@ TEST(DesignFlows, EmptyFieldsAreRefilledFromTheOtherTwo) {
     EXPECT_EQ(page.passes[1].permeateFlow, "4.250");
 }
 
-TEST(DesignFlows, RecoveryLimitsOfPassOne) {
+TEST(DesignFlows, RecoveryLimitsOfBothPasses) {
     struct Case {
         int pass;
         const char *typed;
         bool refused;
         const char *recoveryAfter, *permeateAfter;
     };
-    // Refused values fall back to permeate / feed x 100 = 5 / 33.34 = 14.997 -> "15.0".
+    // Refused values fall back to permeate / feed x 100: pass 1 5 / 33.34 = 14.997 -> "15.0",
+    // pass 2 4.25 / 5 -> "85.0". An empty pass-2 recovery follows from its flows.
     const Case cases[] = {
         {0, "100", true, "15.0", "5"},        {0, "0.5", true, "15.0", "5"},
         {0, "99.9", false, "99.9", "33.307"}, {0, "1", false, "1", "0.333"},
-        {0, "", false, "15", "5.001"},        {1, "120", false, "120", "6.000"},
+        {0, "", false, "15", "5.001"},        {1, "120", true, "85.0", "4.25"},
+        {1, "99", false, "99", "4.950"},      {1, "", false, "85.000", "4.25"},
     };
     for (const Case &c : cases) {
         DesignPageTexts page;
@@ -443,7 +470,7 @@ TEST(DesignFlows, TemperatureAndFoulingLimits) {
         {false, "40.1", "25", message},    {false, "", "25.0", std::nullopt},
         {false, ".5", ".5", std::nullopt}, {true, "1.2", "0.85", warning},
         {true, "1", "1", std::nullopt},    {true, "0.05", "0.05", std::nullopt},
-        {true, "", "0.85", std::nullopt},
+        {true, "", "0.85", std::nullopt},  {true, "0", "0.85", warning},
     };
     for (int pass = 0; pass < kMaxPasses; ++pass)
         for (const Case &c : cases) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <limits>
 
 using namespace haldren;
 
@@ -47,6 +49,23 @@ TEST(ParseInteger, WholeNumbersOnly) {
     EXPECT_FALSE(parseInteger("8040.0"));
     EXPECT_FALSE(parseInteger(""));
     EXPECT_FALSE(parseInteger("40a"));
+    // One sign at most, and no wrap-around at the ends of the range.
+    EXPECT_FALSE(parseInteger("--2"));
+    EXPECT_FALSE(parseInteger("+-2"));
+    EXPECT_FALSE(parseInteger("--9223372036854775808"));
+    EXPECT_FALSE(parseInteger("9223372036854775808"));
+    EXPECT_FALSE(parseInteger("-9223372036854775809"));
+    EXPECT_EQ(parseInteger("9223372036854775807"), std::numeric_limits<long long>::max());
+    EXPECT_EQ(parseInteger("-9223372036854775808"), std::numeric_limits<long long>::min());
+}
+
+TEST(DisplayPatterns, AValueThatCouldNotBeComputedIsNeverShownAsANumber) {
+    for (const double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        for (const std::string &text :
+             {fmt::dotTwo(v), fmt::dotOne(v), fmt::whole(v), fmt::zeroOne(v), fmt::zeroTwo(v),
+              fmt::fixed8(v, 2), fmt::fixed3sig2(v), fmt::general(v)})
+            EXPECT_EQ(text, kNotApplicableText) << v;
+    }
 }
 
 struct PatternCase {

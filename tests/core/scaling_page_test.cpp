@@ -241,6 +241,21 @@ TEST(ScalingPage, PageChangeRecomputesTheSoftenedFeedWithThePlainIndices) {
     EXPECT_EQ(page.grid[0][2], "Adjusted Feed");
 }
 
+TEST(ScalingPage, SofteningToNoCalciumShowsTheCalciumIndicesAsNotApplicable) {
+    // A calcium leakage of 0 is valid, but LSI and Stiff & Davis take the logarithm of the
+    // calcium: "0.00" would read as exact saturation.
+    ScalingPage page = pageAt("75");
+    chooseScalingOption(page, ScalingOption::Softening, brackishWater());
+    page.caLeakageText = "0";
+    ASSERT_TRUE(calculateSoftening(page).ok());
+    pageChanged(page, brackishWater(), true, true);
+    for (int col : {2, 3}) {
+        EXPECT_EQ(page.grid[6][col], kNotApplicableText) << "LSI, column " << col;
+        EXPECT_EQ(page.grid[7][col], kNotApplicableText) << "S&D, column " << col;
+    }
+    EXPECT_NE(page.grid[6][1], kNotApplicableText);
+}
+
 TEST(ScalingPage, DosedAndSoftenedFeedsCarryTheBoronOfTheAnalysis) {
     // A freshly opened page: no earlier trigger has loaded any boron.
     ScalingPage dosing;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace haldren {
@@ -170,13 +171,20 @@ std::optional<long long> parseInteger(std::string_view text) {
         negative = text[0] == '-';
         text.remove_prefix(1);
     }
-    if (text.empty())
+    // One sign at most: from_chars would read the second sign of "--2" itself.
+    if (text.empty() || !isDigit(text[0]))
         return std::nullopt;
-    long long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    unsigned long long magnitude = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
     if (ec != std::errc() || end != text.data() + text.size())
         return std::nullopt;
-    return negative ? -value : value;
+    constexpr auto kMax = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+    if (magnitude > kMax + (negative ? 1 : 0))
+        return std::nullopt;
+    if (negative)
+        return magnitude == kMax + 1 ? std::numeric_limits<long long>::min()
+                                     : -static_cast<long long>(magnitude);
+    return static_cast<long long>(magnitude);
 }
 
 std::string ConversionError::message() const {
@@ -184,6 +192,23 @@ std::string ConversionError::message() const {
 }
 
 namespace fmt {
+namespace {
+
+// A value that could not be computed (a logarithm of zero, a division by zero) is never shown
+// as a number: "0.00" would read as an exact result.
+std::optional<std::string> notApplicable(double value) {
+    if (std::isfinite(value))
+        return std::nullopt;
+    return std::string(kNotApplicableText);
+}
+
+std::string pattern(double value, int decimals, bool leadingZero) {
+    if (auto na = notApplicable(value))
+        return *na;
+    return haldren::pattern(value, decimals, leadingZero);
+}
+
+} // namespace
 
 std::string dotTwo(double value) { return pattern(value, 2, false); }
 std::string dotOne(double value) { return pattern(value, 1, false); }
@@ -192,6 +217,8 @@ std::string zeroOne(double value) { return pattern(value, 1, true); }
 std::string zeroTwo(double value) { return pattern(value, 2, true); }
 
 std::string fixed(double value, int precision, int decimals) {
+    if (auto na = notApplicable(value))
+        return *na;
     Decimal d = toDecimal(value);
     if (d.point > precision) {
         roundTo(d, precision);
@@ -205,6 +232,8 @@ std::string fixed8(double value, int decimals) { return fixed(value, 8, decimals
 std::string fixed3sig2(double value) { return fixed(value, 3, 2); }
 
 std::string general(double value) {
+    if (auto na = notApplicable(value))
+        return *na;
     Decimal d = toDecimal(value);
     if (d.digits.empty())
         return "0";

@@ -22,7 +22,11 @@ struct ConversionError {
     std::string message() const;
 };
 
-/// Display patterns. All round half away from zero on the value's decimal form to 15
+/// What a field or cell shows where a value does not apply or could not be computed.
+inline constexpr std::string_view kNotApplicableText = "n.a";
+
+/// Display patterns. A value that is not finite shows as `kNotApplicableText`, never as a
+/// number. All round half away from zero on the value's decimal form to 15
 /// significant digits, so 12.345 shows as 12.35 although its binary double lies just below.
 /// A result that rounds to zero is shown without a minus sign.
 namespace fmt {

@@ -3,6 +3,7 @@
 #include "common/number_text.hpp"
 #include "common/single.hpp"
 #include "common/text_file.hpp"
+#include "design/design_fields.hpp"
 #include "design/field_names.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "water/analysis_page.hpp"
@@ -17,6 +18,7 @@ namespace haldren {
 namespace {
 
 namespace fn = field_names;
+namespace df = design_fields;
 
 const DesignOutcome kNothingToShow{};
 
@@ -341,8 +343,18 @@ DesignReaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIn
     const auto value = integer(name, text);
     if (!value)
         return value.error();
-    if (*value == 0)
+    std::optional<DesignOutcome> refused;
+    if (*value == 0) {
         text = kDefaultCountText;
+    } else {
+        const FieldRule &rule = field == CountField::Vessels ? df::kVessels : df::kElementsPerVessel;
+        if (!rule.range.contains(static_cast<double>(*value))) {
+            text = kDefaultCountText;
+            refused = show(DesignNotice::Kind::Message, field == CountField::Vessels
+                                                            ? df::kVesselsLimitMessage
+                                                            : df::kElementsPerVesselLimitMessage);
+        }
+    }
 
     const auto vessels = integer(fn::kVessels[passIndex][stageIndex], stage.vessels);
     if (!vessels)
@@ -355,9 +367,12 @@ DesignReaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIn
         return tooManyElements(fn::kElementTotal[passIndex][stageIndex]);
     const std::string total = std::to_string(*vessels * *elements);
     if (total == stage.elementTotal)
-        return kNothingToShow;
+        return refused.value_or(kNothingToShow);
     stage.elementTotal = total;
-    return stageElementTotalChanged(page, passIndex, dataFolder);
+    const auto changed = stageElementTotalChanged(page, passIndex, dataFolder);
+    if (changed && refused)
+        return *refused;
+    return changed;
 }
 
 DesignReaction stageElementTotalChanged(DesignPageTexts &page, int passIndex,
@@ -541,24 +556,27 @@ DesignReaction leaveRecovery(DesignPageTexts &page, int passIndex,
                              const ScalingRecoveryCheck &check) {
     return atomically(page, [passIndex, &check](DesignPageTexts &work) -> DesignReaction {
         PassTexts &pass = work.passes[passIndex];
-        if (passIndex == 0) {
-            if (pass.recovery.empty())
-                pass.recovery = kDefaultRecoveryText;
-            const auto recovery = number(fn::kRecovery[0], pass.recovery);
-            if (!recovery)
-                return recovery.error();
-            if (*recovery >= 100 || *recovery < 1) {
-                const auto permeate = number(fn::kPermeateFlow[0], pass.permeateFlow);
-                if (!permeate)
-                    return permeate.error();
-                const auto feed = number(fn::kFeedFlow[0], pass.feedFlow);
-                if (!feed)
-                    return feed.error();
-                if (*feed == 0)
-                    return divisionByZero(named("the feed flow", fn::kFeedFlow[0]));
-                pass.recovery = fmt::dotOne(single(static_cast<double>(*permeate) / *feed * 100));
-                return show(DesignNotice::Kind::Message, kRecoveryLimitMessage);
-            }
+        const int p = passIndex;
+        // Pass 2 takes the same range as pass 1: a recovery of 100 % or more leaves no
+        // concentrate to compute.
+        if (pass.recovery.empty() && p == 0)
+            pass.recovery = kDefaultRecoveryText;
+        // An empty pass-2 recovery follows from its flows below.
+        const auto recovery = pass.recovery.empty() ? Result<float>(50.0f)
+                                                    : number(fn::kRecovery[p], pass.recovery);
+        if (!recovery)
+            return recovery.error();
+        if (!df::kRecovery.range.contains(*recovery)) {
+            const auto permeate = number(fn::kPermeateFlow[p], pass.permeateFlow);
+            if (!permeate)
+                return permeate.error();
+            const auto feed = number(fn::kFeedFlow[p], pass.feedFlow);
+            if (!feed)
+                return feed.error();
+            if (*feed == 0)
+                return divisionByZero(named("the feed flow", fn::kFeedFlow[p]));
+            pass.recovery = fmt::dotOne(single(static_cast<double>(*permeate) / *feed * 100));
+            return show(DesignNotice::Kind::Message, kRecoveryLimitMessage);
         }
         if (const auto r = balanceFlows(work, passIndex, BalanceMode::Multiply); !r)
             return r;
@@ -596,7 +614,7 @@ DesignReaction leavePassTemperature(DesignPageTexts &page, int passIndex) {
     const auto value = number(fn::kTemperature[passIndex], checked);
     if (!value)
         return value.error();
-    if (*value > 40 || *value <= 0) {
+    if (!df::kTemperature.range.contains(*value)) {
         text = kRefusedTemperatureText;
         return show(DesignNotice::Kind::Message, kTemperatureLimitMessage);
     }
@@ -610,8 +628,9 @@ DesignReaction leaveFoulingFactor(DesignPageTexts &page, int passIndex) {
     const auto value = number(fn::kFoulingFactor[passIndex], checked);
     if (!value)
         return value.error();
-    text = *value > 1 ? std::string(kDefaultFoulingFactorText) : checked;
-    if (*value > 1)
+    const bool refused = !df::kFoulingFactor.range.contains(*value);
+    text = refused ? std::string(kDefaultFoulingFactorText) : checked;
+    if (refused)
         return show(DesignNotice::Kind::Warning, kFoulingFactorLimitMessage);
     return kNothingToShow;
 }
@@ -670,7 +689,7 @@ DesignReaction leavePumpEfficiency(DesignPageTexts &page) {
     const auto value = number(fn::kPumpEfficiency, page.pumpEfficiency);
     if (!value)
         return value.error();
-    if (*value > 100 || *value < 1) {
+    if (!df::kPumpEfficiency.range.contains(*value)) {
         page.pumpEfficiency = kDefaultPumpEfficiencyText;
         return show(DesignNotice::Kind::Message, kPumpEfficiencyLimitMessage);
     }

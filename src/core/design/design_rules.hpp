@@ -141,9 +141,9 @@ void chooseStage(DesignEditorState &editor, int stageIndex);
 
 /// The two count fields of a stage.
 enum class CountField { Vessels, ElementsPerVessel };
-/// A vessels or elements-per-vessel field left (or Enter): empty or 0 becomes "1", then the
-/// stage's element total = vessels x elements per vessel; a changed total runs
-/// `stageElementTotalChanged`.
+/// A vessels or elements-per-vessel field left (or Enter): empty or 0 becomes "1"; a count above
+/// its limit (`design_fields`) shows the limit message and becomes "1"; then the stage's element
+/// total = vessels x elements per vessel; a changed total runs `stageElementTotalChanged`.
 DesignReaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIndex,
                                CountField field, const std::filesystem::path &dataFolder);
 /// A stage element total changed (Edit3Change, Edit20Change): the pass's total (Edit58 or
@@ -196,10 +196,11 @@ struct ScalingRecoveryCheck {
 /// Feed flow left: an empty feed is refilled from permeate and recovery, then the permeate
 /// follows, then the flux.
 DesignReaction leaveFeedFlow(DesignPageTexts &page, int passIndex);
-/// Recovery left. Pass 1: empty becomes "15"; 100 or more, or below 1, shows the limit message
-/// and the field becomes permeate / feed x 100 (".0"); otherwise the permeate and the flux
-/// follow, and with individual solutes a recovery other than the Scaling page's asks (warning)
-/// to return to that page. Pass 2: the permeate and the flux follow, unchecked.
+/// Recovery left. Pass 1: empty becomes "15". Both passes: 100 or more, or below 1, shows the
+/// limit message and the field becomes permeate / feed x 100 (".0"); otherwise the permeate and
+/// the flux follow (an empty pass-2 recovery follows from its flows), and with individual
+/// solutes a pass-1 recovery other than the Scaling page's asks (warning) to return to that
+/// page.
 DesignReaction leaveRecovery(DesignPageTexts &page, int passIndex,
                              const ScalingRecoveryCheck &check = {});
 /// Permeate flow left. Pass 1: the feed follows (the permeate, when it is empty), then the flux;
@@ -209,8 +210,8 @@ DesignReaction leavePermeateFlow(DesignPageTexts &page, int passIndex);
 /// Temperature left: empty becomes "25.0"; not above 0 or above 40 shows the limit message and
 /// becomes "25".
 DesignReaction leavePassTemperature(DesignPageTexts &page, int passIndex);
-/// Fouling factor left: empty becomes "0.85"; above 1 shows the limit warning and becomes
-/// "0.85". Small values are accepted.
+/// Fouling factor left: empty becomes "0.85"; above 1 or not above 0 shows the limit warning
+/// and becomes "0.85". Small values above 0 are accepted.
 DesignReaction leaveFoulingFactor(DesignPageTexts &page, int passIndex);
 
 // ---- Recirculation loops and pump efficiency -------------------------------------------------

@@ -316,6 +316,8 @@ double temperatureFactor(double t) {
 
 RunResult runCalculation(const RunInputs &in) {
     RunResult result;
+    if (auto why = checkRunInputs(in))
+        return stopped(result, {RunStatus::Error, std::move(*why)});
 
     // Pass 1.
     const auto blend1 = blendPass1Feed(in, in.feed.tds);

@@ -2,16 +2,21 @@
 
 #include "common/number_text.hpp"
 #include "common/single.hpp"
+#include "design/design_fields.hpp"
 #include "design/field_names.hpp"
 #include "engine/permeability.hpp"
 #include "engine/solute_passage.hpp"
+#include "water/analysis_fields.hpp"
 
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace haldren {
 namespace {
 
 namespace fn = field_names;
+namespace df = design_fields;
 
 Error notANumber(std::string_view field, const std::string &text) {
     return Error{ConversionError{std::string(field), text}.message()};
@@ -26,9 +31,17 @@ Result<float> number(std::string_view field, const std::string &text) {
 
 Result<int> integer(std::string_view field, const std::string &text) {
     const auto v = parseInteger(text);
-    if (!v)
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
         return Error{"'" + text + "' is not a whole number (" + std::string(field) + ")"};
     return static_cast<int>(*v);
+}
+
+// A count of a stage read within its field's range, so a count the field would refuse never
+// reaches the engine (4294967298 vessels is not 2).
+Result<int> boundedCount(const FieldRule &rule, int pass, int stage, const std::string &text) {
+    if (const auto breach = ruleBreach(rule, text); breach || text.empty())
+        return Error{fieldLabel(rule, pass, stage) + " " + breach.value_or("must not be empty")};
+    return static_cast<int>(*parseInteger(text));
 }
 
 // Reads the stage count of a pass, kept within 1..4.
@@ -134,27 +147,15 @@ Result<RunInputs> readRunInputs(const DesignPageTexts &page, int waterType,
             si.catalogue = pt.catalogue[s];
             if (s >= pi.stageCount)
                 continue;
-            take(si.vessels, integer(fn::kVessels[p][s], st.vessels));
-            take(si.elementsPerVessel, integer(fn::kElementsPerVessel[p][s], st.elementsPerVessel));
+            take(si.vessels, boundedCount(df::kVessels, p, s, st.vessels));
+            take(si.elementsPerVessel,
+                 boundedCount(df::kElementsPerVessel, p, s, st.elementsPerVessel));
             take(si.elementTotal, number(fn::kElementTotal[p][s], st.elementTotal));
             take(si.backPressure, pressure(fn::kBackPressure[p][s], st.backPressure));
             if (s > 0)
                 take(si.boosterPressure, pressure(fn::kBoosterPressure[p][s], st.boosterPressure));
             if (failure)
                 return *failure;
-            if (si.elementsPerVessel > kMaxElementsPerVessel)
-                return Error{"Stage " + std::to_string(s + 1) + " of pass " +
-                             std::to_string(p + 1) + " has " +
-                             std::to_string(si.elementsPerVessel) +
-                             " elements per vessel; a vessel holds at most " +
-                             std::to_string(kMaxElementsPerVessel) + " (" +
-                             std::string(fn::kElementsPerVessel[p][s]) + ")"};
-            if (si.vessels < 1 || si.elementsPerVessel < 1)
-                return Error{"Stage " + std::to_string(s + 1) + " of pass " +
-                             std::to_string(p + 1) +
-                             " needs at least one vessel and one element per vessel (" +
-                             std::string(fn::kVessels[p][s]) + ", " +
-                             std::string(fn::kElementsPerVessel[p][s]) + ")"};
         }
         take(pi.elementTotal, integer(fn::kPassElementTotal[p], pt.elementTotal));
         take(pi.feedFlow, flow(fn::kFeedFlow[p], pt.feedFlow));
@@ -190,6 +191,70 @@ Result<RunInputs> readRunInputs(const DesignPageTexts &page, int waterType,
     if (failure)
         return *failure;
     return in;
+}
+
+namespace {
+
+// "<label> must be <range>, not <value>" when `value` is not a finite number within `rule`.
+std::optional<std::string> outside(const FieldRule &rule, int pass, int stage, double value) {
+    if (std::isfinite(value) && rule.range.contains(value))
+        return std::nullopt;
+    return fieldLabel(rule, pass, stage) + " " + *ruleBreach(rule, fmt::general(value));
+}
+
+// The recovery as the engine holds it, a fraction, shown in percent: any value strictly between
+// 0 and 100 computes (the field itself takes 1 to below 100).
+constexpr FieldRule kRecoveryPercent{design_fields::kRecovery.label, FieldKind::Number,
+                                     {0, 100, true, true}};
+// The feed after pre-treatment: any finite concentration computes.
+constexpr FieldRule kFeedValue{"Feed water", FieldKind::Number, {-kNoUpperLimit, kNoUpperLimit}};
+
+} // namespace
+
+std::optional<std::string> checkRunInputs(const RunInputs &in) {
+    if (in.passCount < 1 || in.passCount > kMaxPasses)
+        return outside(df::kPassCount, -1, -1, in.passCount);
+    // The pass-2 flows take part in a one-pass run through the pass-2-to-pass-1 loop.
+    const bool pass2Flows = in.passCount == 2 || in.pass2ToPass1.active;
+    std::optional<std::string> why;
+    const auto check = [&why](const FieldRule &rule, int pass, int stage, double value) {
+        if (!why)
+            why = outside(rule, pass, stage, value);
+    };
+    for (int p = 0; p < kMaxPasses; ++p) {
+        const PassInputs &pi = in.passes[p];
+        if (p == 1 && !pass2Flows)
+            break;
+        check(df::kFeedFlow, p, -1, pi.feedFlow);
+        check(kRecoveryPercent, p, -1, double(pi.recovery) * 100);
+        if (p >= in.passCount)
+            continue;
+        check(df::kStageCount[p], -1, -1, pi.stageCount);
+        if (why)
+            return why;
+        for (int s = 0; s < pi.stageCount; ++s) {
+            const StageInputs &si = pi.stages[s];
+            check(df::kVessels, p, s, si.vessels);
+            check(df::kElementsPerVessel, p, s, si.elementsPerVessel);
+            check(df::kStageElementTotal, p, s, si.elementTotal);
+            check(df::kElementArea, p, s, si.catalogue.area);
+            check(df::kBackPressure, p, s, si.backPressure);
+            check(df::kBoosterPressure, p, s, si.boosterPressure);
+        }
+        check(df::kPassElementTotal[p], -1, -1, pi.elementTotal);
+        check(df::kPermeateFlow, p, -1, pi.permeateFlow);
+        check(df::kTemperature, p, -1, pi.temperature);
+        check(df::kFoulingFactor, p, -1, pi.foulingFactor);
+    }
+    check(df::kLoop11Flow, -1, -1, in.pass1ToPass1.flow);
+    check(df::kLoop21Flow, -1, -1, in.pass2ToPass1.flow);
+    check(df::kLoop22Flow, -1, -1, in.pass2ToPass2.flow);
+    check(df::kPumpEfficiency, -1, -1, in.pumpEfficiency);
+    check(kFeedValue, -1, -1, in.feed.tds);
+    for (const float c : in.feed.conc)
+        check(kFeedValue, -1, -1, c);
+    check(analysis_fields::kPh, -1, -1, in.feed.rawPh);
+    return why;
 }
 
 } // namespace haldren

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace haldren {
@@ -17,10 +18,6 @@ struct EngineFeed {
     float tds = 0;         ///< [mg/L] the stream's own TDS, not a new sum
     float rawPh = 7;       ///< [pH]
 };
-
-/// Elements in series in one vessel that a calculation accepts. The element storage is sized by
-/// the design; this bound only keeps a mistyped count from asking for absurd storage.
-inline constexpr int kMaxElementsPerVessel = 100;
 
 /// One stage of a pass, read from the page and converted to engine units.
 struct StageInputs {
@@ -74,5 +71,11 @@ Result<bool> loadStageCatalogueValues(DesignPageTexts &page, int pass, int water
 /// flows and pressures to engine units. A field that is not a number is an error naming it.
 Result<RunInputs> readRunInputs(const DesignPageTexts &page, int waterType,
                                 const EngineFeed &feed);
+
+/// Why the engine cannot compute `in`, naming the field by its label: a count, flow, recovery,
+/// temperature, fouling factor, area, pressure or efficiency outside what its field accepts, or
+/// a value that is not a finite number. Nothing when every input is within its field's range.
+/// The calculation checks this before anything is computed.
+std::optional<std::string> checkRunInputs(const RunInputs &in);
 
 } // namespace haldren

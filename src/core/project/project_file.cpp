@@ -1,7 +1,11 @@
 #include "project/project_file.hpp"
 
 #include "common/number_text.hpp"
+#include "common/field_rule.hpp"
 #include "common/text_file.hpp"
+#include "design/design_fields.hpp"
+#include "water/analysis_fields.hpp"
+#include "water/scaling_fields.hpp"
 #include "water/solute.hpp"
 
 #include <algorithm>
@@ -18,7 +22,8 @@ namespace {
 
 std::string boolText(bool b) { return b ? "-1" : "0"; }
 
-// Walks the lines in file order; every accessor checks what its line must hold.
+// Walks the lines in file order; each line is checked against the rule of the field it holds,
+// so a file can hold nothing that typing into that field would refuse.
 class LineReader {
 public:
     explicit LineReader(const std::vector<std::string> &lines) : lines_(lines) {}
@@ -26,78 +31,52 @@ public:
     bool failed() const { return error_.has_value(); }
     const Error &error() const { return *error_; }
 
-    std::string text() {
-        const std::string *l = next("a text");
+    std::string text(const FieldRule &rule, int pass = -1, int stage = -1) {
+        const std::string *l = next(rule, pass, stage);
         return l ? *l : std::string();
     }
-    // A numeric field: a number, or empty (a field the user left empty).
-    std::string number(const char *what) {
-        const std::string *l = next(what);
-        if (l && !l->empty() && !parseNumber(*l))
-            fail(what);
-        return l ? *l : std::string();
-    }
-    // A count field: a whole number.
-    std::string count(const char *what) {
-        const std::string *l = next(what);
-        if (l && !parseInteger(*l))
-            fail(what);
-        return l ? *l : std::string();
-    }
-    int index(const char *what, int lo, int hi) {
-        const std::string *l = next(what);
-        if (!l)
-            return lo;
-        const auto v = parseInteger(*l);
-        if (!v || *v < lo || *v > hi) {
-            fail(what);
-            return lo;
-        }
-        return static_cast<int>(*v);
-    }
-    bool box(const char *what) {
-        const std::string *l = next(what);
-        if (!l)
-            return false;
-        const auto v = parseInteger(*l);
-        if (!v) {
-            fail(what);
-            return false;
-        }
-        return *v != 0;
-    }
-    double area() {
-        const std::string *l = next("an element area");
+    int integer(const FieldRule &rule, int pass = -1, int stage = -1) {
+        const std::string *l = next(rule, pass, stage);
         if (!l)
             return 0;
-        const auto v = parseNumber(*l);
-        if (!v) {
-            fail("an element area");
-            return 0;
-        }
-        return *v;
+        const auto v = parseInteger(*l);
+        return v ? static_cast<int>(*v) : 0;
     }
+    bool box(const FieldRule &rule, int pass = -1, int stage = -1) {
+        return integer(rule, pass, stage) != 0;
+    }
+    double area(const FieldRule &rule, int pass, int stage) {
+        const std::string *l = next(rule, pass, stage);
+        if (!l)
+            return 0;
+        return parseNumber(*l).value_or(0);
+    }
+    // Line 119, when the file has one that is not empty; later lines are not read.
     std::optional<std::string> extra() const {
-        if (pos_ < lines_.size())
+        if (pos_ < lines_.size() && !lines_[pos_].empty())
             return lines_[pos_];
         return std::nullopt;
     }
 
 private:
-    const std::string *next(const char *what) {
+    // The next line, or nothing once the file has failed (ended early, or a line broke its
+    // field's rule).
+    const std::string *next(const FieldRule &rule, int pass, int stage) {
         if (failed())
             return nullptr;
         if (pos_ >= lines_.size()) {
-            error_ = Error{"The project file ends at line " + std::to_string(lines_.size()) +
-                           "; line " + std::to_string(pos_ + 1) + " should hold " + what};
+            error_ = Error{"The file ends at line " + std::to_string(lines_.size()) + "; line " +
+                           std::to_string(pos_ + 1) + " should hold " +
+                           fieldLabel(rule, pass, stage)};
             return nullptr;
         }
-        return &lines_[pos_++];
-    }
-    void fail(const char *what) {
-        if (!failed())
-            error_ = Error{"Line " + std::to_string(pos_) + " of the project file (\"" +
-                           lines_[pos_ - 1] + "\") should hold " + what};
+        const std::string &line = lines_[pos_++];
+        if (const auto breach = ruleBreach(rule, line)) {
+            error_ = Error{"Line " + std::to_string(pos_) + ": " + fieldLabel(rule, pass, stage) +
+                           " " + *breach};
+            return nullptr;
+        }
+        return &line;
     }
 
     const std::vector<std::string> &lines_;
@@ -143,68 +122,73 @@ std::vector<std::string> projectFileLines(const ProjectFileData &d) {
 }
 
 Result<ProjectFileData> parseProjectFile(const std::vector<std::string> &lines) {
+    namespace af = analysis_fields;
+    namespace sf = scaling_fields;
+    namespace df = design_fields;
     LineReader r(lines);
     ProjectFileData d;
-    d.projectName = r.text();
-    d.date = r.text();
-    d.designer = r.text();
-    d.company = r.text();
-    d.balanceMessage = r.text();
-    d.balanceMessageVisible = r.box("a box (-1 or 0)");
-    d.waterType = r.index("a water type index 0 to 8", 0, 8);
-    d.individualSolutes = r.box("a box (-1 or 0)");
-    d.tds = r.number("the TDS");
-    d.temperature = r.number("the temperature");
-    d.ph = r.number("the pH");
-    for (auto &s : d.solutes)
-        s = r.number("a concentration in mg/L");
-    d.splitNa = r.number("a concentration in mg/L");
-    d.splitCl = r.number("a concentration in mg/L");
-    d.scalingOption = r.index("a scaling option index 0 to 3", 0, 3);
-    d.scalingRecovery = r.number("the scaling recovery");
-    d.scalingTemperature = r.number("the scaling temperature");
-    d.chemical = r.index("a dosing chemical index 0 to 2", -1, 2);
-    d.targetPh = r.number("the target pH");
-    d.caLeakage = r.number("the Ca leakage");
-    d.mgLeakage = r.number("the Mg leakage");
+    d.projectName = r.text(af::kProjectName);
+    d.date = r.text(af::kDate);
+    d.designer = r.text(af::kDesigner);
+    d.company = r.text(af::kCompany);
+    d.balanceMessage = r.text(af::kBalanceMessage);
+    d.balanceMessageVisible = r.box(af::kBalanceMessageShown);
+    d.waterType = r.integer(af::kWaterType);
+    d.individualSolutes = r.box(af::kIndividualSolutes);
+    d.tds = r.text(af::kTds);
+    d.temperature = r.text(af::kTemperature);
+    d.ph = r.text(af::kPh);
+    for (std::size_t i = 0; i < d.solutes.size(); ++i)
+        d.solutes[i] = r.text(af::kSoluteMgL[kProjectSoluteOrder[i]]);
+    d.splitNa = r.text(af::kSplitNa);
+    d.splitCl = r.text(af::kSplitCl);
+    d.scalingOption = r.integer(sf::kOption);
+    d.scalingRecovery = r.text(sf::kRecovery);
+    d.scalingTemperature = r.text(sf::kTemperature);
+    d.chemical = r.integer(sf::kChemical);
+    d.targetPh = r.text(sf::kTargetPh);
+    d.caLeakage = r.text(sf::kCaLeakage);
+    d.mgLeakage = r.text(sf::kMgLeakage);
     for (int s = 0; s < 4; ++s)
         for (int p = 0; p < 2; ++p)
-            d.area[p][s] = r.area();
+            d.area[p][s] = r.area(df::kElementArea, p, s);
     for (int p = 0; p < 2; ++p)
-        for (auto &st : d.stages[p]) {
-            st.vessels = r.count("a number of vessels");
-            st.elementsPerVessel = r.count("a number of elements per vessel");
-            st.elementTotal = r.count("a number of elements");
-            st.model = r.text();
+        for (int s = 0; s < 4; ++s) {
+            auto &st = d.stages[p][s];
+            st.vessels = r.text(df::kVessels, p, s);
+            st.elementsPerVessel = r.text(df::kElementsPerVessel, p, s);
+            st.elementTotal = r.text(df::kStageElementTotal, p, s);
+            st.model = r.text(df::kModel, p, s);
         }
     for (int p = 0; p < 2; ++p)
-        for (auto &st : d.stages[p]) {
-            st.backPressure = r.number("a back pressure");
-            st.boosterPressure = r.number("a booster pressure");
+        for (int s = 0; s < 4; ++s) {
+            d.stages[p][s].backPressure = r.text(df::kBackPressure, p, s);
+            d.stages[p][s].boosterPressure = r.text(df::kBoosterPressure, p, s);
         }
-    d.passElementTotal[0] = r.count("the number of elements of pass 1");
-    d.passElementTotal[1] = r.count("the number of elements of pass 2");
-    d.unitSet = r.index("a unit set index 0 to 3", 0, 3);
-    d.stageCount[0] = std::to_string(r.index("a stage count 1 to 4", 1, 4));
-    d.passCount = std::to_string(r.index("a pass count 1 or 2", 1, 2));
-    d.stageCount[1] = std::to_string(r.index("a stage count 1 to 4", 1, 4));
-    for (auto &f : d.flows) {
-        f.feedFlow = r.number("a feed flow");
-        f.recovery = r.number("a recovery");
-        f.permeateFlow = r.number("a permeate flow");
-        f.flux = r.number("a flux");
-        f.temperature = r.number("a temperature");
-        f.foulingFactor = r.number("a fouling factor");
+    d.passElementTotal[0] = r.text(df::kPassElementTotal[0]);
+    d.passElementTotal[1] = r.text(df::kPassElementTotal[1]);
+    d.unitSet = r.integer(df::kUnitSet);
+    d.stageCount[0] = std::to_string(r.integer(df::kStageCount[0]));
+    d.passCount = std::to_string(r.integer(df::kPassCount));
+    d.stageCount[1] = std::to_string(r.integer(df::kStageCount[1]));
+    for (int p = 0; p < 2; ++p) {
+        auto &f = d.flows[p];
+        f.feedFlow = r.text(df::kFeedFlow, p);
+        f.recovery = r.text(df::kRecovery, p);
+        f.permeateFlow = r.text(df::kPermeateFlow, p);
+        f.flux = r.text(df::kFlux, p);
+        f.temperature = r.text(df::kTemperature, p);
+        f.foulingFactor = r.text(df::kFoulingFactor, p);
     }
-    d.sameBackPressure1 = r.box("a box (-1 or 0)");
-    d.sameModel[0] = r.box("a box (-1 or 0)");
-    d.sameModel[1] = r.box("a box (-1 or 0)");
-    d.loop11 = r.box("a box (-1 or 0)");
-    d.loop11Flow = r.number("a recycle flow");
-    d.loop21 = r.box("a box (-1 or 0)");
-    d.loop21Flow = r.number("a recycle flow");
-    d.loop22 = r.box("a box (-1 or 0)");
-    d.loop22Flow = r.number("a recycle flow");
+    d.sameBackPressure1 = r.box(df::kSameBackPressure, 0);
+    d.sameModel[0] = r.box(df::kSameModel, 0);
+    d.sameModel[1] = r.box(df::kSameModel, 1);
+    d.loop11 = r.box(df::kLoop11);
+    d.loop11Flow = r.text(df::kLoop11Flow);
+    d.loop21 = r.box(df::kLoop21);
+    d.loop21Flow = r.text(df::kLoop21Flow);
+    d.loop22 = r.box(df::kLoop22);
+    d.loop22Flow = r.text(df::kLoop22Flow);
     if (r.failed())
         return r.error();
     d.extraMessage = r.extra();
@@ -230,8 +214,10 @@ Result<bool> saveProjectFile(const std::filesystem::path &name, const ProjectFil
 
 Result<ProjectFileData> openProjectFile(const std::filesystem::path &name) {
     const auto path = projectFileName(name);
+    // Only a file that is not there at all is "The File not Exist"; a folder or a file that
+    // cannot be read is told by the reader, naming the file.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    if (!std::filesystem::exists(path, ec) && !ec)
         return Error{kFileNotExistMessage};
     const auto lines = readTextLines(path);
     if (!lines)

@@ -57,9 +57,10 @@ extern const std::array<int, 15> kProjectSoluteOrder;
 /// The lines of a project file (without line ends).
 std::vector<std::string> projectFileLines(const ProjectFileData &data);
 
-/// Reads and checks the lines of a project file. A file that ends early, or a line that does
-/// not hold what its place needs (an index, a box, an area, a count, a number), is an error
-/// naming the line; nothing of the file is returned then.
+/// Reads and checks the lines of a project file. A file that ends early, or a line that breaks
+/// the rule of the field it holds (the values typing into that field accepts), is an error
+/// naming the line and the field's label; nothing of the file is returned then. Line 119, when
+/// present and not empty, is kept; later lines are ignored.
 Result<ProjectFileData> parseProjectFile(const std::vector<std::string> &lines);
 
 /// The name a project is saved under: unchanged when its upper-cased form contains ".HDP",
@@ -69,7 +70,8 @@ std::filesystem::path projectFileName(const std::filesystem::path &name);
 /// Writes a project file through a temporary file, so a failed save leaves the old one.
 Result<bool> saveProjectFile(const std::filesystem::path &name, const ProjectFileData &data);
 
-/// Opens a project file: "The File not Exist" when it is missing.
+/// Opens a project file: "The File not Exist" when it is missing; every other error names the
+/// file once.
 Result<ProjectFileData> openProjectFile(const std::filesystem::path &name);
 
 inline constexpr const char *kFileNotExistMessage = "The File not Exist";

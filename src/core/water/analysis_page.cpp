@@ -1,6 +1,7 @@
 #include "water/analysis_page.hpp"
 
 #include "common/single.hpp"
+#include "water/analysis_fields.hpp"
 
 #include <cctype>
 #include <cmath>
@@ -263,12 +264,11 @@ template <class Rule> PageOutcome runOnCopy(AnalysisPageTexts &page, Rule rule) 
     return runOnCopy(page, rule, [](AnalysisPageTexts &) {});
 }
 
-// The leaving rule shared by temperature and pH: empty -> default; out of range -> message
-// and default. `refused` decides the range.
-template <class Refused>
+// The leaving rule shared by temperature and pH: empty -> default; outside the field's range
+// -> message and default.
 PageOutcome leaveWithLimits(AnalysisPageTexts &page, std::string AnalysisPageTexts::*field,
-                            std::string_view fieldName, std::string_view defaultText,
-                            std::string_view limitMessage, Refused refused) {
+                            std::string_view fieldName, const FieldRule &rule,
+                            std::string_view defaultText, std::string_view limitMessage) {
     PageOutcome outcome;
     std::string &text = page.*field;
     if (text.empty()) {
@@ -280,7 +280,7 @@ PageOutcome leaveWithLimits(AnalysisPageTexts &page, std::string AnalysisPageTex
         outcome.error = ConversionError{std::string(fieldName), text};
         return outcome;
     }
-    if (refused(single(*v))) {
+    if (!rule.range.contains(single(*v))) {
         outcome.message = std::string(limitMessage);
         text = defaultText;
     }
@@ -301,8 +301,8 @@ AnalysisPageTexts::AnalysisPageTexts() {
     text(Solute::Cl, Unit::PpmAsCaCO3) = "1711.08";
     text(Solute::Cl, Unit::MeqPerLitre) = "34.23";
     for (const Solute s : {Solute::B, Solute::SiO2}) {
-        text(s, Unit::PpmAsCaCO3) = "n.a";
-        text(s, Unit::MeqPerLitre) = "n.a";
+        text(s, Unit::PpmAsCaCO3) = kNotApplicableText;
+        text(s, Unit::MeqPerLitre) = kNotApplicableText;
     }
 }
 
@@ -459,15 +459,15 @@ PageOutcome changeTemperature(AnalysisPageTexts &page, std::string_view text) {
 PageOutcome leaveTemperature(AnalysisPageTexts &page, LeaveBy how) {
     const std::string before = page.temperature;
     PageOutcome outcome = leaveWithLimits(
-        page, &AnalysisPageTexts::temperature, kTemperatureFieldName, kDefaultTemperatureText,
-        kTemperatureLimitMessage, [](double t) { return t <= 0 || t > 40; });
+        page, &AnalysisPageTexts::temperature, kTemperatureFieldName,
+        analysis_fields::kTemperature, kDefaultTemperatureText, kTemperatureLimitMessage);
     outcome.copyTemperature = outcome.ok() && (page.temperature != before || how == LeaveBy::Enter);
     return outcome;
 }
 
 PageOutcome leavePh(AnalysisPageTexts &page) {
-    return leaveWithLimits(page, &AnalysisPageTexts::ph, kPhFieldName, kDefaultPhText,
-                           kPhLimitMessage, [](double ph) { return ph < 0 || ph > 14; });
+    return leaveWithLimits(page, &AnalysisPageTexts::ph, kPhFieldName, analysis_fields::kPh,
+                           kDefaultPhText, kPhLimitMessage);
 }
 
 } // namespace haldren

@@ -1,6 +1,8 @@
 #include "water/ph_adjustment.hpp"
 
 #include "common/single.hpp"
+#include "water/analysis_page.hpp"
+#include "water/scaling_fields.hpp"
 
 #include <cmath>
 
@@ -54,6 +56,11 @@ ScalingFieldCheck checkTargetPh(std::string_view text, std::string_view textOnEn
         return check;
     }
     const float v = single(*parsed);
+    if (!scaling_fields::kTargetPh.range.contains(v)) {
+        check.message = kPhLimitMessage;
+        check.text = restored;
+        return check;
+    }
     if (!chemical)
         return check;
     const bool acid = info(*chemical).direction > 0;

@@ -1,6 +1,7 @@
 #include "water/scaling_page.hpp"
 
 #include "common/single.hpp"
+#include "water/scaling_fields.hpp"
 
 namespace haldren {
 namespace {
@@ -237,7 +238,7 @@ ScalingPageOutcome leaveRecovery(ScalingPage &page) {
     if (auto e = readField("Edit7", page.recoveryText, percent))
         return failed(std::move(*e));
     ScalingPageOutcome out;
-    if (percent >= 100) {
+    if (!scaling_fields::kRecovery.range.contains(percent)) {
         out.message = std::string(kRecoveryLimitMessage);
         page.recoveryText = kDefaultScalingRecoveryText;
     } else {
@@ -253,7 +254,7 @@ ScalingPageOutcome leaveScalingTemperature(ScalingPage &page) {
     if (auto e = readField("Edit8", page.temperatureText, t))
         return failed(std::move(*e));
     ScalingPageOutcome out;
-    if (!(t > 0) || t > 40) {
+    if (!scaling_fields::kTemperature.range.contains(t)) {
         out.message = std::string(kTemperatureLimitMessage);
         page.temperatureText = kDefaultTemperatureText;
     } else {

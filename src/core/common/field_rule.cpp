@@ -1,0 +1,79 @@
+#include "common/field_rule.hpp"
+
+#include "common/number_text.hpp"
+#include "common/single.hpp"
+
+namespace haldren {
+namespace {
+
+// "from 1 to 9999", "above 0 and at most 40", "0 or more".
+std::string rangeText(const FieldRange &r) {
+    const std::string lo = fmt::general(r.min);
+    if (r.max == kNoUpperLimit)
+        return r.minOpen ? "above " + lo : lo + " or more";
+    const std::string hi = fmt::general(r.max);
+    if (!r.minOpen && !r.maxOpen)
+        return "from " + lo + " to " + hi;
+    return (r.minOpen ? "above " + lo : "at least " + lo) + " and " +
+           (r.maxOpen ? "below " + hi : "at most " + hi);
+}
+
+} // namespace
+
+std::string fieldLabel(const FieldRule &rule, int pass, int stage) {
+    std::string label(rule.label);
+    if (pass >= 0 && stage >= 0)
+        label += " (pass " + std::to_string(pass + 1) + ", stage " + std::to_string(stage + 1) + ")";
+    else if (pass >= 0)
+        label += " (pass " + std::to_string(pass + 1) + ")";
+    return label;
+}
+
+std::string quotedText(std::string_view text) {
+    constexpr std::size_t kShown = 80;
+    if (text.size() <= kShown)
+        return "\"" + std::string(text) + "\"";
+    // Cut at a character boundary so the message stays valid UTF-8.
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return "\"" + std::string(text.substr(0, cut)) + "...\"";
+}
+
+std::optional<std::string> ruleBreach(const FieldRule &rule, std::string_view text) {
+    const auto breach = [&](const std::string &what) {
+        return "must be " + what + ", not " + quotedText(text);
+    };
+    if (rule.kind == FieldKind::Text)
+        return std::nullopt;
+    if (text.empty()) {
+        if (rule.emptyAllowed && rule.kind != FieldKind::Index && rule.kind != FieldKind::Box &&
+            rule.kind != FieldKind::Area)
+            return std::nullopt;
+        return std::string("must not be empty");
+    }
+    switch (rule.kind) {
+    case FieldKind::Box:
+        if (!parseInteger(text))
+            return breach("-1 or 0");
+        return std::nullopt;
+    case FieldKind::Count:
+    case FieldKind::Index: {
+        const auto v = parseInteger(text);
+        if (!v || !rule.range.contains(static_cast<double>(*v)))
+            return breach("a whole number " + rangeText(rule.range));
+        return std::nullopt;
+    }
+    case FieldKind::Number:
+    case FieldKind::Area: {
+        const auto v = parseNumber(text);
+        if (!v || !rule.range.contains(single(*v)))
+            return breach("a number " + rangeText(rule.range));
+        return std::nullopt;
+    }
+    case FieldKind::Text: break;
+    }
+    return std::nullopt;
+}
+
+} // namespace haldren

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/field_rule.hpp"
+
+namespace haldren::scaling_fields {
+
+// The fields of the "Scaling" page: the label each shows and the values it accepts. The page's
+// leaving rules and the project-file reader both use them.
+
+// clang-format off
+inline constexpr FieldRule kOption{"Scaling Calculation options", FieldKind::Index, {0, 3}, false};
+/// 0 up to below 100: "The limits of recovery: 1%~100%" (0 gives a concentrate equal to the
+/// adjusted feed).
+inline constexpr FieldRule kRecovery{"Recovery(%):", FieldKind::Number, {0, 100, false, true}};
+/// Above 0 and at most 40: "Temperature Limits:0~40 C".
+inline constexpr FieldRule kTemperature{"Temp(C):", FieldKind::Number, {0, 40, true}};
+/// -1 when the list's text was typed and no item is selected. The label is the page's own
+/// caption, spelled as users know it.
+inline constexpr FieldRule kChemical{"Dosing Chemcial", FieldKind::Index, {-1, 2}, false};
+/// 0 to 14, as the analysis pH: "Limits of pH:0~14".
+inline constexpr FieldRule kTargetPh{"Target pH:", FieldKind::Number, {0, 14}};
+inline constexpr FieldRule kCaLeakage{"Ca Leakage:", FieldKind::Number};
+inline constexpr FieldRule kMgLeakage{"Mg Leakage:", FieldKind::Number};
+// clang-format on
+
+} // namespace haldren::scaling_fields
