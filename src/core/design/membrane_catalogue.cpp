@@ -1,5 +1,6 @@
 #include "design/membrane_catalogue.hpp"
 
+#include "common/field_rule.hpp"
 #include "common/number_text.hpp"
 #include "common/single.hpp"
 
@@ -36,8 +37,8 @@ Result<std::size_t> locate(const TextLines &file, std::string_view designation,
 Result<float> numberAt(const TextLines &file, std::size_t index, std::string_view what) {
     const auto value = parseNumber(file.lines[index]);
     if (!value)
-        return Error{where(file, index) + ": " + std::string(what) + " \"" + file.lines[index] +
-                     "\" is not a number"};
+        return Error{where(file, index) + ": " + std::string(what) + " " +
+                     quotedText(file.lines[index]) + " is not a number"};
     return single(*value);
 }
 
