@@ -306,6 +306,16 @@ void DesignPageTest::rangeChecksRefuseAndReset() {
     w.enter("Edit12", "0.05");
     QVERIFY(w.notifier.shown.isEmpty());
     QCOMPARE(w.text("Edit12"), "0.05");
+
+    // Counts the calculation cannot take are refused with their limit.
+    w.enter("Edit1", "10000");
+    QCOMPARE(w.notifier.shown, QStringList({"Pressure Vessels Limits:1~9999"}));
+    QCOMPARE(w.text("Edit1"), "1");
+    w.notifier.clear();
+    w.enter("Edit2", "16");
+    QCOMPARE(w.notifier.shown, QStringList({"Elements per Vessel Limits:1~15"}));
+    QCOMPARE(w.text("Edit2"), "1");
+    QCOMPARE(w.text("Edit3"), "1");
 }
 
 void DesignPageTest::keysAreFiltered() {

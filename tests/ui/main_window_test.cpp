@@ -168,6 +168,16 @@ private slots:
         QCOMPARE(f.pages()->currentIndex(), 2);
         QCOMPARE(f.text("projectname_edt"), QString("RO_1T_H"));
 
+        // A value the field would refuse: the file once, the line and the field's label.
+        lines[6] = "1";
+        lines[43] = "0";
+        QVERIFY(writeLines(path, lines));
+        f.window->openProject(path);
+        QCOMPARE(f.lastShown(),
+                 path + ": Line 44: Number of Pressure Vessels in stage: (pass 1, stage 1) must "
+                        "be a whole number from 1 to 9999, not \"0\"");
+        QCOMPARE(projectLines(f.window->project()), before);
+
         f.window->openProject(folder.filePath("absent"));
         QCOMPARE(f.lastShown(), QString("The File not Exist"));
         QCOMPARE(projectLines(f.window->project()), before);
