@@ -10,13 +10,10 @@ namespace {
 const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
 
 Project opened(const char *name) {
-    Project p;
-    const auto data = kSource / "data" / "dat";
-    const auto file = openProjectFile(kSource / "examples" / name);
-    if (!file || !applyFileData(p, *file, data))
-        throw std::runtime_error(std::string("cannot open example ") + name);
-    changePage(p, Page::DesignSystem);
-    return p;
+    auto c = openAndCalculate(kSource / "examples" / name, kSource / "data" / "dat");
+    if (!c)
+        throw std::runtime_error(c.error().message);
+    return std::move(c->project);
 }
 
 void runExample(benchmark::State &state, const char *name) {

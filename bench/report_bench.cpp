@@ -14,16 +14,11 @@ namespace {
 const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
 
 ReportData brackishReport() {
-    const auto data = kSource / "data" / "dat";
-    Project project;
-    const auto file = openProjectFile(kSource / "examples" / "brackish-2to1.hdp");
-    if (!file || !applyFileData(project, *file, data))
-        throw std::runtime_error("cannot open the brackish example");
-    changePage(project, Page::DesignSystem);
-    const auto calculation = calculate(project, data);
-    if (!calculation)
-        throw std::runtime_error("cannot calculate the brackish example");
-    return reportData(project, *calculation);
+    const auto c = openAndCalculate(kSource / "examples" / "brackish-2to1.hdp",
+                                    kSource / "data" / "dat");
+    if (!c)
+        throw std::runtime_error(c.error().message);
+    return reportData(c->project, c->calculation);
 }
 
 void BM_reportLayoutBrackish(benchmark::State &state) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <ostream>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
@@ -83,8 +84,7 @@ struct Outcome {
     int exit = kExitOk;
     std::string status = "ok";
     std::string message;
-    const Project *project = nullptr;
-    const Calculation *calculation = nullptr;
+    std::optional<OpenedCalculation> computed; ///< when the project opened and computed
 };
 
 // A stored single value as the shortest text that reads back to it; JSON has no NaN or
@@ -147,24 +147,27 @@ std::string scalingGridJson(const ScalingGrid &grid) {
 void printJson(std::ostream &out, const std::string &file, const Outcome &r) {
     out << "{\"file\":" << jsonQuoted(file) << ",\"status\":" << jsonQuoted(r.status)
         << ",\"message\":" << jsonQuoted(r.message);
-    if (r.calculation && !r.calculation->result.passes.empty()) {
-        std::string tables = tablesToJson(r.calculation->tables);
-        if (r.project->analysis.individualSolutes && tables.size() >= 2) {
+    if (r.computed && !r.computed->calculation.result.passes.empty()) {
+        const Project &project = r.computed->project;
+        const Calculation &calculation = r.computed->calculation;
+        std::string tables = tablesToJson(calculation.tables);
+        if (project.analysis.individualSolutes && tables.size() >= 2) {
             tables.pop_back(); // the closing brace
-            tables += ",\"scaling\":" + scalingGridJson(r.project->scaling.grid) + "}";
+            tables += ",\"scaling\":" + scalingGridJson(project.scaling.grid) + "}";
         }
-        out << ",\"tables\":" << tables << ",\"passes\":" << passesJson(r.calculation->result);
+        out << ",\"tables\":" << tables << ",\"passes\":" << passesJson(calculation.result);
     }
     out << "}\n";
 }
 
 void printText(std::ostream &out, const std::string &file, const Outcome &r) {
     out << "== " << file << " ==\n";
-    if (!r.calculation || r.calculation->result.passes.empty())
+    if (!r.computed || r.computed->calculation.result.passes.empty())
         return;
-    if (r.project->analysis.individualSolutes) {
+    const Project &project = r.computed->project;
+    if (project.analysis.individualSolutes) {
         // The scaling grid as aligned columns, like the result tables.
-        const ScalingGrid &grid = r.project->scaling.grid;
+        const ScalingGrid &grid = project.scaling.grid;
         std::array<std::size_t, kScalingGridColumns> width{};
         for (const auto &row : grid)
             for (std::size_t c = 0; c < row.size(); ++c)
@@ -178,45 +181,29 @@ void printText(std::ostream &out, const std::string &file, const Outcome &r) {
         }
         out << '\n';
     }
-    out << formatTablesAsText(r.calculation->tables) << '\n';
+    out << formatTablesAsText(r.computed->calculation.tables) << '\n';
 }
 
-// Opens, shows the design page and calculates one project, as a user would in the window.
-Outcome computeFile(const std::string &file, const std::filesystem::path &dataFolder,
-                    Project &project, Calculation &calculation) {
+Outcome computeFile(const std::string &file, const std::filesystem::path &dataFolder) {
+    auto computed = openAndCalculate(file, dataFolder);
+    if (!computed)
+        return {kExitInvalidInput, "error", computed.error().message, std::nullopt};
     Outcome r;
-    r.project = &project;
-    const auto opened = openProjectFile(file);
-    if (!opened) {
-        // The reader names the file in its messages, except in the window's own "The File not
-        // Exist".
-        const std::string &why = opened.error().message;
-        return {kExitInvalidInput, "error", why == kFileNotExistMessage ? file + ": " + why : why,
-                &project, nullptr};
-    }
-    const auto applied = applyFileData(project, *opened, dataFolder);
-    if (!applied)
-        return {kExitInvalidInput, "error", file + ": " + applied.error().message, &project,
-                nullptr};
-    changePage(project, Page::DesignSystem);
-    auto calc = calculate(project, dataFolder);
-    if (!calc)
-        return {kExitInvalidInput, "error", file + ": " + calc.error().message, &project, nullptr};
-    calculation = std::move(*calc);
-    r.calculation = &calculation;
-    switch (calculation.result.status) {
+    const RunResult &result = computed->calculation.result;
+    switch (result.status) {
     case RunStatus::Ok: break;
     case RunStatus::AbnormalPermeate:
         r.exit = kExitAbnormalPermeate;
         r.status = "abnormal-permeate";
-        r.message = calculation.result.message;
+        r.message = result.message;
         break;
     case RunStatus::Error:
         r.exit = kExitInvalidInput;
         r.status = "error";
-        r.message = file + ": " + calculation.result.message;
+        r.message = file + ": " + result.message;
         break;
     }
+    r.computed = std::move(*computed);
     return r;
 }
 
@@ -277,9 +264,7 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
 
     int exit = kExitOk;
     for (const std::string &file : files) {
-        Project project;
-        Calculation calculation;
-        const Outcome r = computeFile(file, dataFolder, project, calculation);
+        const Outcome r = computeFile(file, dataFolder);
         // Every line on stderr names its project, so a long batch tells which one failed.
         if (r.exit == kExitAbnormalPermeate)
             err << file << ": " << r.message << '\n';
@@ -290,13 +275,13 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
         else
             printText(out, file, r);
         exit = std::max(exit, r.exit);
-        if (r.calculation && r.calculation->result.status == RunStatus::Ok)
+        if (r.computed && r.computed->calculation.result.status == RunStatus::Ok)
             for (const ExportRequest &request : exports) {
                 const std::filesystem::path path = exportPath(request, file);
                 std::error_code ignored;
                 if (path.has_parent_path())
                     std::filesystem::create_directories(path.parent_path(), ignored);
-                const std::string error = exporter->exportReport(reportData(project, calculation),
+                const std::string error = exporter->exportReport(reportData(r.computed->project, r.computed->calculation),
                                                                  request.format, path.string());
                 if (!error.empty()) {
                     err << error << '\n';

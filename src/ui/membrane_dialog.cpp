@@ -1,6 +1,6 @@
 #include "ui/membrane_dialog.hpp"
 
-#include "common/text_file.hpp"
+#include "common/data_file_cache.hpp"
 #include "design/membrane_catalogue.hpp"
 
 #include <QHBoxLayout>
@@ -72,10 +72,10 @@ MembraneDialog::MembraneDialog(Notifier &notifier, std::filesystem::path dataFol
 }
 
 Result<bool> MembraneDialog::refill() {
-    const auto catalogue = readTextLines(catalogueFile(dataFolder_));
+    const auto catalogue = readDataFile(catalogueFile(dataFolder_));
     if (!catalogue)
         return catalogue.error();
-    const auto rows = catalogueRows(catalogue->lines, kRows);
+    const auto rows = catalogueRows((*catalogue)->lines, kRows);
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c)
             grid_->item(r, c)->setText(QString::fromStdString(rows[r][c]));

@@ -21,17 +21,11 @@ struct Computed {
 };
 
 Computed compute(const std::string &name) {
-    Computed c;
-    const auto file = openProjectFile(kExamples / name);
-    EXPECT_TRUE(file.ok()) << name;
-    const auto applied = applyFileData(c.project, *file, kData);
-    EXPECT_TRUE(applied.ok()) << name << ": " << applied.error().message;
-    changePage(c.project, Page::DesignSystem);
-    auto calc = calculate(c.project, kData);
-    EXPECT_TRUE(calc.ok()) << name << ": " << calc.error().message;
-    if (calc)
-        c.calculation = std::move(*calc);
-    return c;
+    auto opened = openAndCalculate(kExamples / name, kData);
+    EXPECT_TRUE(opened.ok()) << opened.error().message;
+    if (!opened)
+        return {};
+    return {std::move(opened->project), std::move(opened->calculation)};
 }
 
 int run(const std::vector<std::string> &args, std::string &out, std::string &err) {

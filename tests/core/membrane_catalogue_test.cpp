@@ -1,9 +1,11 @@
+#include "common/data_file_cache.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "engine/permeability.hpp"
 #include "engine/solute_passage.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -162,4 +164,31 @@ TEST(MembraneCatalogue, DataFolderSitsBesideTheExecutable) {
     EXPECT_TRUE(std::filesystem::exists(catalogueFile(defaultDataFolder())))
         << "the build copies data/dat beside the executables";
     EXPECT_EQ(limitFile("dat", 7).filename(), "7.dat");
+}
+
+TEST(DataFiles, AreReadOnceAndAgainWhenTheyChange) {
+    const auto path = std::filesystem::temp_directory_path() / "haldren-data-cache.dat";
+    const auto write = [&path](const char *text) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+    };
+    write("EM-115\r\n365\r\n");
+    const auto first = readDataFile(path);
+    ASSERT_TRUE(first.ok()) << first.error().message;
+    const auto again = readDataFile(path);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(first->get(), again->get()) << "an unchanged file is not read again";
+
+    // Edited while the program runs: another size, then the same size with a later time.
+    write("EM-115\r\n400\r\n");
+    const auto edited = readDataFile(path);
+    ASSERT_TRUE(edited.ok());
+    EXPECT_EQ((*edited)->lines[1], "400");
+    write("EM-115\r\n401\r\n");
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) +
+                                               std::chrono::seconds(2));
+    EXPECT_EQ((*readDataFile(path))->lines[1], "401");
+
+    std::filesystem::remove(path);
+    EXPECT_FALSE(readDataFile(path).ok()) << "a removed file is not served from memory";
 }

@@ -1,8 +1,8 @@
 #include "design/design_rules.hpp"
 
+#include "common/data_file_cache.hpp"
 #include "common/number_text.hpp"
 #include "common/single.hpp"
-#include "common/text_file.hpp"
 #include "design/design_fields.hpp"
 #include "design/field_names.hpp"
 #include "design/membrane_catalogue.hpp"
@@ -386,12 +386,12 @@ DesignReaction refreshPassArea(DesignPageTexts &page, int passIndex,
         const auto n = stageCountOf(work, passIndex);
         if (!n)
             return n.error();
-        const auto catalogue = readTextLines(catalogueFile(dataFolder));
+        const auto catalogue = readDataFile(catalogueFile(dataFolder));
         if (!catalogue)
             return catalogue.error();
         PassTexts &pass = work.passes[passIndex];
         for (int s = 0; s < kMaxStages; ++s) {
-            const auto record = readMembraneRecord(*catalogue, pass.stages[s].model);
+            const auto record = readMembraneRecord(**catalogue, pass.stages[s].model);
             if (record)
                 pass.catalogue[s].area = record->area;
             else if (s < *n)
@@ -703,10 +703,10 @@ DesignReaction applyCatalogueSelection(DesignPageTexts &page, const DesignEditor
                                        const std::filesystem::path &dataFolder) {
     if (model.empty())
         return Error{"The selected row holds no membrane model"};
-    const auto catalogue = readTextLines(catalogueFile(dataFolder));
+    const auto catalogue = readDataFile(catalogueFile(dataFolder));
     if (!catalogue)
         return catalogue.error();
-    const auto record = readMembraneRecord(*catalogue, model);
+    const auto record = readMembraneRecord(**catalogue, model);
     if (!record)
         return record.error();
     const int passIndex = passOfSelector(editor);

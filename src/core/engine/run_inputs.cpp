@@ -1,5 +1,6 @@
 #include "engine/run_inputs.hpp"
 
+#include "common/data_file_cache.hpp"
 #include "common/number_text.hpp"
 #include "common/single.hpp"
 #include "design/design_fields.hpp"
@@ -62,11 +63,11 @@ Result<bool> loadStageCatalogueValues(DesignPageTexts &page, int pass, int water
     const auto stages = stageCountOf(page, pass);
     if (!stages)
         return stages.error();
-    const auto catalogue = readTextLines(catalogueFile(dataFolder));
+    const auto catalogue = readDataFile(catalogueFile(dataFolder));
     if (!catalogue)
         return catalogue.error();
     const int limitType = pass == 0 ? waterType : 0;
-    const auto limits = readTextLines(limitFile(dataFolder, limitType));
+    const auto limits = readDataFile(limitFile(dataFolder, limitType));
     if (!limits)
         return limits.error();
 
@@ -74,10 +75,10 @@ Result<bool> loadStageCatalogueValues(DesignPageTexts &page, int pass, int water
     std::array<StageCatalogueSlot, kMaxStages> slots = page.passes[pass].catalogue;
     for (int s = 0; s < *stages; ++s) {
         const std::string &model = page.passes[pass].stages[s].model;
-        const auto record = readMembraneRecord(*catalogue, model);
+        const auto record = readMembraneRecord(**catalogue, model);
         if (!record)
             return record.error();
-        const auto limit = readElementLimits(*limits, model);
+        const auto limit = readElementLimits(**limits, model);
         if (!limit)
             return limit.error();
         if (!hasRejectionModel(record->performanceKey) ||

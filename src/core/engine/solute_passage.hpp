@@ -36,8 +36,10 @@ struct RejectionSet {
 /// Rejections of the membrane model `key` (exact, case-sensitive designation) for the
 /// permeate flow of one element `q` [m3/h], the feed temperature `temperature` [deg C] and
 /// the feed pH `pH` [-]. A key that names no model, or a model whose coefficients are not
-/// held, is an error naming the key. Pure: nothing is kept between calls; allocates only for
-/// an error message.
+/// held, is an error naming the key. The temperature and pH corrections of the last family,
+/// temperature and pH are kept per thread and reused while those stay the same (they depend on
+/// nothing else), so the result equals a fresh evaluation bit for bit; allocates only for an
+/// error message.
 Result<RejectionSet> evaluateRejections(std::string_view key, double q, double temperature,
                                         double pH);
 

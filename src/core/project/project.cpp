@@ -333,6 +333,31 @@ Result<Calculation> calculate(Project &p, const std::filesystem::path &dataFolde
     return c;
 }
 
+Result<OpenedCalculation> openAndCalculate(const std::filesystem::path &file,
+                                          const std::filesystem::path &dataFolder) {
+    const auto named = [&file](const Error &e) {
+        return Error{file.string() + ": " + e.message};
+    };
+    const auto opened = openProjectFile(file);
+    if (!opened) {
+        // The reader names the file in its messages, except in "The File not Exist".
+        if (opened.error().message == kFileNotExistMessage)
+            return named(opened.error());
+        return opened.error();
+    }
+    OpenedCalculation c;
+    auto notices = applyFileData(c.project, *opened, dataFolder);
+    if (!notices)
+        return named(notices.error());
+    c.notices = std::move(*notices);
+    changePage(c.project, Page::DesignSystem);
+    auto calculation = calculate(c.project, dataFolder);
+    if (!calculation)
+        return named(calculation.error());
+    c.calculation = std::move(*calculation);
+    return c;
+}
+
 ReportData reportData(const Project &p, const Calculation &c) {
     ReportData r;
     r.tables = c.tables;

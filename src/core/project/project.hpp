@@ -70,6 +70,19 @@ struct Calculation {
 };
 Result<Calculation> calculate(Project &project, const std::filesystem::path &dataFolder);
 
+/// A project file opened and computed as a user does it in the window: the file read and
+/// checked, applied through the page rules, the design page shown, then "Calculation" pressed.
+/// Every way into a computed example (the command line, tests, benchmarks) goes through here,
+/// so none of them can skip a step and compute other numbers.
+struct OpenedCalculation {
+    Project project;
+    ProjectNotices notices;  ///< what opening asked the window to show
+    Calculation calculation; ///< its `result.status` tells whether the run ended normally
+};
+/// Errors name the file once.
+Result<OpenedCalculation> openAndCalculate(const std::filesystem::path &file,
+                                          const std::filesystem::path &dataFolder);
+
 /// What the report prints after a calculation: its tables, the scaling grid and unit texts.
 ReportData reportData(const Project &project, const Calculation &calculation);
 

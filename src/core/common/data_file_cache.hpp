@@ -1,0 +1,18 @@
+#pragma once
+
+#include "common/result.hpp"
+#include "common/text_file.hpp"
+
+#include <filesystem>
+#include <memory>
+
+namespace haldren {
+
+/// A data file (the membrane catalogue, a limit file) read once and kept: the file is read again
+/// only when its path, modification time or size changes, so the design rules, which look a
+/// model up on nearly every reaction, cost a file-status call instead of a read and a parse,
+/// and editing a data file while the program runs still takes effect at the next look-up.
+/// Safe to call from several threads.
+Result<std::shared_ptr<const TextLines>> readDataFile(const std::filesystem::path &path);
+
+} // namespace haldren
