@@ -150,11 +150,10 @@ void printJson(std::ostream &out, const std::string &file, const Outcome &r) {
     if (r.computed && !r.computed->calculation.result.passes.empty()) {
         const Project &project = r.computed->project;
         const Calculation &calculation = r.computed->calculation;
-        std::string tables = tablesToJson(calculation.tables);
-        if (project.analysis.individualSolutes && tables.size() >= 2) {
-            tables.pop_back(); // the closing brace
-            tables += ",\"scaling\":" + scalingGridJson(project.scaling.grid) + "}";
-        }
+        std::vector<JsonMember> more;
+        if (project.analysis.individualSolutes)
+            more.emplace_back("scaling", scalingGridJson(project.scaling.grid));
+        const std::string tables = tablesToJson(calculation.tables, more);
         out << ",\"tables\":" << tables << ",\"passes\":" << passesJson(calculation.result);
     }
     out << "}\n";

@@ -108,19 +108,16 @@ ReportBand heading(const char *caption, const QString &unitLine = {}) {
     return b;
 }
 
-std::vector<QStringList> rowsOf(const TextTable &t, int rowCount) {
+/// The rows of `t` the report prints.
+std::vector<QStringList> rowsOf(const TextTable &t) {
     std::vector<QStringList> rows;
-    for (int r = 0; r < std::min(rowCount, t.rowCount()); ++r) {
+    for (int r = 0; r < std::min(t.printedRowCount(), t.rowCount()); ++r) {
         QStringList cells;
         for (const std::string &cell : t.rows[r])
             cells << qs(cell);
         rows.push_back(cells);
     }
     return rows;
-}
-
-std::vector<QStringList> rowsOf(const TextTable &t) {
-    return rowsOf(t, t.rowCount());
 }
 
 /// A bordered table, one cell per source cell; each column as wide as its widest text (plus
@@ -196,10 +193,7 @@ std::vector<ReportBand> fillTemplate(const ReportData &data) {
     add(heading(kStages1, unitLine));
     add(table(rowsOf(t.stageSummary1), kStageWidths, false, true, measure));
     add(heading(kIons1));
-    // The ionic table prints its heading row, the solute rows and one empty row: all but the
-    // last two rows of the pass-1 table.
-    add(table(rowsOf(t.ionicSummary1, t.ionicSummary1.rowCount() - 2), kIonWidths, false, false,
-              measure));
+    add(table(rowsOf(t.ionicSummary1), kIonWidths, false, false, measure));
     add(heading(kElements1, unitLine));
     add(table(rowsOf(t.arrayDetails1), kElementWidths, false, true, measure));
     add(startingNewPage(heading(kWarnings1)));

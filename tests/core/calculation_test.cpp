@@ -1,4 +1,5 @@
 #include "common/number_text.hpp"
+#include "design/design_rules.hpp"
 #include "engine/calculation.hpp"
 #include "engine_fixture.hpp"
 
@@ -13,7 +14,7 @@ using namespace haldren::testing;
 namespace {
 
 RunInputs inputsFor(DesignPageTexts d, const EngineFeed &feed, int waterType = 1) {
-    for (int p = 0; p < (d.passCount == "2" ? 2 : 1); ++p) {
+    for (int p = 0; p < passCountOf(d); ++p) {
         const auto loaded = loadStageCatalogueValues(d, p, waterType, kDataFolder);
         EXPECT_TRUE(loaded.ok()) << loaded.error().message;
     }

@@ -1,31 +1,32 @@
 #include "project/feed_pressure_display.hpp"
 
+#include "project/project.hpp"
+
 #include <gtest/gtest.h>
 
 using namespace haldren;
 
 namespace {
 
-TextTable summary(const std::string &caption, const std::string &value) {
-    TextTable t;
-    t.rows = {{"Feed Flow to Stage 1", "50.0", "gpm"}, {caption, value, "psi"}};
-    return t;
-}
+const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
 
 } // namespace
 
-TEST(FeedPressureDisplay, TakesTheSummaryTextOfEachComputedPass) {
-    DesignPageTexts page;
-    ResultTables tables;
-    tables.systemSummary1 = summary("Feed Pressure:", "118.6");
-    tables.systemSummary2 = summary("Feed Pressure", "95.2");
-    showFeedPressures(page, tables);
-    EXPECT_EQ(page.passes[0].feedPressure, "118.6");
-    EXPECT_EQ(page.passes[1].feedPressure, "0.0"); // no pass 2 in this run
-
-    tables.hasPass2 = true;
-    showFeedPressures(page, tables);
-    EXPECT_EQ(page.passes[1].feedPressure, "95.2");
+TEST(FeedPressureDisplay, ShowsWhatEachComputedPassPrints) {
+    for (const char *example : {"brackish-2to1.hdp", "two-pass-recycle.hdp", "metric-m3h.hdp"}) {
+        const auto c =
+            openAndCalculate(kSource / "examples" / example, kSource / "data" / "dat");
+        ASSERT_TRUE(c.ok()) << c.error().message;
+        const ResultTables &t = c->calculation.tables;
+        DesignPageTexts page;
+        showFeedPressures(page, t);
+        // Row 2, column 1 of a system summary: the feed pressure in the display unit.
+        EXPECT_EQ(page.passes[0].feedPressure, t.systemSummary1.cell(1, 2)) << example;
+        if (t.hasPass2)
+            EXPECT_EQ(page.passes[1].feedPressure, t.systemSummary2.cell(1, 2)) << example;
+        else
+            EXPECT_EQ(page.passes[1].feedPressure, "0.0") << example; // no pass 2 in this run
+    }
 }
 
 TEST(FeedPressureDisplay, KeepsTheTextsWithoutSummaries) {

@@ -1,5 +1,6 @@
 #include "common/json_text.hpp"
 #include "common/number_text.hpp"
+#include "design/design_rules.hpp"
 #include "engine_fixture.hpp"
 #include "results/result_tables.hpp"
 
@@ -97,7 +98,7 @@ bool endsWith(const std::string &text, const std::string &end) {
 
 // A real design computed on the shipped data files.
 RunResult realRun(DesignPageTexts &design, ResultContext &context) {
-    const int passes = design.passCount == "2" ? 2 : 1;
+    const int passes = passCountOf(design);
     for (int p = 0; p < passes; ++p) {
         const auto loaded = loadStageCatalogueValues(design, p, 1, kDataFolder);
         EXPECT_TRUE(loaded.ok()) << loaded.error().message;

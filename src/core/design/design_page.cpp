@@ -241,6 +241,10 @@ DesignReaction chooseUnitSet(DesignPageTexts &page, DesignEditorState &editor, U
 
 // ---- Passes and stages ----
 
+int passCountOf(const DesignPageTexts &page) {
+    return parseInteger(page.passCount) == 2 ? 2 : 1;
+}
+
 DesignReaction changePassCount(DesignPageTexts &page, DesignEditorState &editor, int count,
                                const std::filesystem::path &dataFolder) {
     page.passCount = std::to_string(std::clamp(count, 1, kMaxPasses));
@@ -249,7 +253,8 @@ DesignReaction changePassCount(DesignPageTexts &page, DesignEditorState &editor,
 
 DesignReaction passCountChanged(DesignPageTexts &page, DesignEditorState &editor,
                                 const std::filesystem::path &dataFolder) {
-    if (page.passCount == "1") {
+    const auto passes = parseInteger(page.passCount);
+    if (passes == 1) {
         editor.pass2Shown = false;
         // Pass 2 back to one stage and its loops unticked; each of these writes runs the pass
         // selector's reaction, whose lasting part is the recount of the element totals.
@@ -272,7 +277,7 @@ DesignReaction passCountChanged(DesignPageTexts &page, DesignEditorState &editor
             return recomputeElementTotals(page, dataFolder);
         return kNothingToShow;
     }
-    if (page.passCount == "2") {
+    if (passes == 2) {
         editor.pass2Shown = true;
         editor.passItems = {passText(0), passText(1)};
         editor.selectedPass = 0;

@@ -108,6 +108,9 @@ void applyUnitSetCaptions(DesignPageTexts &page, UnitSet set);
 
 // ---- Passes and stages -----------------------------------------------------------------------
 
+/// The passes the page holds: 2 when the pass count `passsetedt` reads 2, else 1.
+int passCountOf(const DesignPageTexts &page);
+
 /// The pass count stepped to `count` (kept within 1..2); runs `passCountChanged`.
 DesignReaction changePassCount(DesignPageTexts &page, DesignEditorState &editor, int count,
                                const std::filesystem::path &dataFolder);

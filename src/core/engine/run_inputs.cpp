@@ -4,6 +4,7 @@
 #include "common/number_text.hpp"
 #include "common/single.hpp"
 #include "design/design_fields.hpp"
+#include "design/design_rules.hpp"
 #include "design/field_names.hpp"
 #include "engine/permeability.hpp"
 #include "engine/solute_passage.hpp"
@@ -101,7 +102,7 @@ Result<bool> loadStageCatalogueValues(DesignPageTexts &page, int pass, int water
 Result<RunInputs> readRunInputs(const DesignPageTexts &page, int waterType,
                                 const EngineFeed &feed) {
     RunInputs in;
-    in.passCount = page.passCount == "2" ? 2 : 1;
+    in.passCount = passCountOf(page);
     in.unitSet = page.unitSet;
     in.waterType = waterType;
     in.feed = feed;

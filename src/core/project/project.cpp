@@ -312,7 +312,7 @@ Result<EngineFeed> settleFeed(Project &p) {
 
 Result<Calculation> calculate(Project &p, const std::filesystem::path &dataFolder) {
     DesignPageTexts &d = p.design;
-    const int passes = d.passCount == "2" ? 2 : 1;
+    const int passes = passCountOf(d);
     // Every model in use is checked against the catalogue, its limit file and the model
     // coefficients before anything is computed.
     for (int pass = 0; pass < passes; ++pass) {

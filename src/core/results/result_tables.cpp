@@ -80,6 +80,18 @@ std::vector<std::string> loopRow(std::string label, const LoopTexts &loop, const
     return {std::move(label), loop.flow, u.flowText};
 }
 
+// The feed pressure a pass's system summary prints: pass 1 the searched pressure with its
+// allowance, pass 2 the pressure at its first element.
+std::string feedPressure1(const PassResult &r, const Units &u) {
+    return fixed8((r.feedPressure + kPass1PressureAllowance) * u.pressure, 1);
+}
+std::string feedPressure2(const PassResult &r, const Units &u) {
+    const float first = r.stages.empty() || r.stages[0].elements.empty()
+                            ? 0.0f
+                            : r.stages[0].elements[0].feedPressure;
+    return fixed8(first * u.pressure, 1);
+}
+
 TextTable systemSummary1(const ResultContext &c, const PassResult &r, const Units &u) {
     const PassTexts &pt = c.design.passes[0];
     TextTable t = blankTable("System Summary -- Pass 1", 6, 8);
@@ -101,8 +113,8 @@ TextTable systemSummary1(const ResultContext &c, const PassResult &r, const Unit
            {"Raw Water Flow to System", fixed8(rawFlow * u.flow, 1), u.flowText,
             "Recovery:", fixed8(r.recoveryTarget * 100.0, 1), "%"});
     setRow(t, 2,
-           {"Feed Pressure:", fixed8((r.feedPressure + kPass1PressureAllowance) * u.pressure, 1),
-            u.pressureText, "Feed Temp:", fixed8(r.temperature, 1), "C"});
+           {"Feed Pressure:", feedPressure1(r, u), u.pressureText, "Feed Temp:",
+            fixed8(r.temperature, 1), "C"});
     setRow(
         t, 3,
         {"Feed TDS", fixed8(r.referenceTds, 1), "ppm", "Number of Elements", pt.elementTotal, " "});
@@ -128,9 +140,6 @@ TextTable systemSummary1(const ResultContext &c, const PassResult &r, const Unit
 TextTable systemSummary2(const ResultContext &c, const PassResult &r, const Units &u) {
     const PassTexts &pt = c.design.passes[1];
     TextTable t = blankTable("?System Summary -- Pass 2", 6, 6);
-    const float firstPressure = r.stages.empty() || r.stages[0].elements.empty()
-                                    ? 0.0f
-                                    : r.stages[0].elements[0].feedPressure;
     setRow(t, 0,
            {"Feed Flow to Stage 1", fixed8(r.feedFlow * u.flow, 1), u.flowText,
             "PermeateFlow:", fixed8(r.permFlowTarget * u.flow, 1), u.flowText});
@@ -138,8 +147,8 @@ TextTable systemSummary2(const ResultContext &c, const PassResult &r, const Unit
            {"Raw Water Flow to System", fixed8(r.rawFeedFlow * u.flow, 1), u.flowText,
             "Recovery:", fixed8(r.recoveryTarget * 100.0, 1), "%"});
     setRow(t, 2,
-           {"Feed Pressure", fixed8(firstPressure * u.pressure, 1), u.pressureText,
-            "Feed Temp:", fixed8(r.temperature, 1), "C"});
+           {"Feed Pressure", feedPressure2(r, u), u.pressureText, "Feed Temp:",
+            fixed8(r.temperature, 1), "C"});
     setRow(
         t, 3,
         {"Feed TDS", fixed8(r.referenceTds, 1), "ppm", "Number of Elements", pt.elementTotal, ""});
@@ -274,10 +283,14 @@ IonColumn adjustedColumn(const PassResult &r, float co2) {
 }
 
 TextTable ionicSummary1(const ResultContext &c, const PassResult &r) {
-    return ionicSummary(" Ionic Summary -- Pass 1", "Ions", 21,
-                        {IonColumn{c.rawConc, c.rawCo2, c.rawTds}, adjustedColumn(r, c.adjustedCo2),
-                         IonColumn{r.concConc, c.concentrateCo2, r.concTds},
-                         IonColumn{r.permConc, c.permeateCo2, r.permTds}});
+    TextTable t =
+        ionicSummary(" Ionic Summary -- Pass 1", "Ions", 21,
+                     {IonColumn{c.rawConc, c.rawCo2, c.rawTds}, adjustedColumn(r, c.adjustedCo2),
+                      IonColumn{r.concConc, c.concentrateCo2, r.concTds},
+                      IonColumn{r.permConc, c.permeateCo2, r.permTds}});
+    // The report prints the heading row, the ion rows and one empty row of it.
+    t.printedRows = 1 + static_cast<int>(kIonRowCount) + 1;
+    return t;
 }
 
 // Pass 2 starts from the pass-1 permeate; its CO2 is the permeate CO2 in every column.
@@ -451,6 +464,7 @@ ResultTables buildPass1Tables(const ResultContext &context, const PassResult &pa
     t.ionicSummary1 = ionicSummary1(context, pass1);
     t.arrayDetails1 = arrayDetails(0, pass1, u);
     t.warnings1 = warnings1(context, pass1, u);
+    t.feedPressure[0] = feedPressure1(pass1, u);
     return t;
 }
 
@@ -461,6 +475,7 @@ void addPass2Tables(const ResultContext &context, const PassResult &pass2, Resul
     tables.ionicSummary2 = ionicSummary2(context, pass2);
     tables.arrayDetails2 = arrayDetails(1, pass2, u);
     tables.warnings2 = warnings2(context, pass2, u);
+    tables.feedPressure[1] = feedPressure2(pass2, u);
     tables.hasPass2 = true;
 }
 
@@ -492,8 +507,8 @@ std::string formatTablesAsText(const ResultTables &t) {
     return out;
 }
 
-std::string tablesToJson(const ResultTables &t) {
-    std::vector<std::pair<const char *, std::string>> members{
+std::string tablesToJson(const ResultTables &t, const std::vector<JsonMember> &more) {
+    std::vector<JsonMember> members{
         {"projectInformation", tableJson(t.projectInformation)},
         {"systemSummary1", tableJson(t.systemSummary1)},
         {"array1", tableJson(t.array1)},
@@ -509,6 +524,7 @@ std::string tablesToJson(const ResultTables &t) {
                                        {"arrayDetails2", tableJson(t.arrayDetails2)},
                                        {"warnings2", linesJson(t.warnings2)}});
     }
+    members.insert(members.end(), more.begin(), more.end());
     std::string out = "{";
     for (std::size_t i = 0; i < members.size(); ++i) {
         out += i == 0 ? "\n  " : ",\n  ";

@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace haldren {
@@ -19,7 +20,11 @@ struct TextTable {
     int columns = 0;
     std::vector<std::vector<std::string>> rows;
 
+    /// How many of the first rows the printed report shows; the text views show every row.
+    int printedRows = -1; ///< -1: all
+
     int rowCount() const { return static_cast<int>(rows.size()); }
+    int printedRowCount() const { return printedRows < 0 ? rowCount() : printedRows; }
     const std::string &cell(int column, int row) const { return rows.at(row).at(column); }
 };
 
@@ -39,6 +44,10 @@ struct ResultTables {
     TextTable ionicSummary2;
     TextTable arrayDetails2;
     std::vector<std::string> warnings2;
+
+    /// The feed pressure of each computed pass as its system summary prints it (display
+    /// pressure unit), for the feed-pressure displays of the design page.
+    std::array<std::string, kMaxPasses> feedPressure;
 };
 
 /// The project box of the main window.
@@ -103,8 +112,11 @@ ResultTables buildResultTables(const ResultContext &context, const RunResult &ru
 /// warning lists line by line.
 std::string formatTablesAsText(const ResultTables &tables);
 
+/// A member of a JSON object: its key and its value as JSON text.
+using JsonMember = std::pair<std::string, std::string>;
+
 /// The "tables" object as JSON: each table an array of rows of cell texts, each warning list
-/// an array of lines; the pass-2 members only with two passes.
-std::string tablesToJson(const ResultTables &tables);
+/// an array of lines; the pass-2 members only with two passes; then `more` (the scaling grid).
+std::string tablesToJson(const ResultTables &tables, const std::vector<JsonMember> &more = {});
 
 } // namespace haldren
