@@ -128,7 +128,7 @@ QString panelFieldName(Solute s, Unit u) {
 } // namespace
 
 AnalysisPageWidget::AnalysisPageWidget(Project &project, Notifier &notifier, QWidget *parent)
-    : QWidget(parent), project_(project), notifier_(notifier) {
+    : PageWidget(project, notifier, parent) {
     setObjectName("TabSheet1");
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(6, 6, 6, 6);
@@ -397,15 +397,12 @@ QWidget *AnalysisPageWidget::nextAfterSolute(Solute s, Unit u) const {
     return autoBalance_;
 }
 
-void AnalysisPageWidget::show(const PageOutcome &outcome) {
-    applyAnalysisOutcome(project_, outcome);
+void AnalysisPageWidget::show(const Reaction &reaction) {
+    applyAnalysisReaction(project_, reaction);
     refresh();
-    if (outcome.copyTemperature || outcome.clearRunMessages)
+    if (reaction.copyTemperature || reaction.clearRunMessages)
         emit otherPagesChanged();
-    if (outcome.error)
-        emit conversionFailed(QString::fromStdString(outcome.error->message()));
-    if (outcome.message)
-        notifier_.message(QString::fromStdString(*outcome.message));
+    showReaction(reaction);
 }
 
 void AnalysisPageWidget::refresh() {

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "project/project.hpp"
-#include "ui/notifier.hpp"
+#include "ui/page_widget.hpp"
 
-#include <QWidget>
 #include <array>
 
 class QButtonGroup;
@@ -21,7 +19,7 @@ namespace haldren::ui {
 /// The "Water Analysis" page: the project information box, the feed-water fields, the fifteen
 /// solutes in three unit columns (or the TDS split panel), the sums and the balance message.
 /// Every event calls one operation of the analysis page rules and then shows the texts.
-class AnalysisPageWidget : public QWidget {
+class AnalysisPageWidget : public PageWidget {
     Q_OBJECT
 public:
     AnalysisPageWidget(Project &project, Notifier &notifier, QWidget *parent = nullptr);
@@ -39,8 +37,6 @@ signals:
     /// A reaction changed texts of the other pages (the temperature copy, the emptied scaling
     /// messages).
     void otherPagesChanged();
-    /// A text did not read as a number; the message names the field.
-    void conversionFailed(const QString &message);
 
 private:
     void buildInfoBox(QVBoxLayout *page);
@@ -52,13 +48,10 @@ private:
 
     void individualSolutesClicked(bool on);
     /// Shows what an operation left: its texts, its notice, its effect on the other pages.
-    void show(const PageOutcome &outcome);
+    void show(const Reaction &reaction);
     /// Where Enter in a solute field goes: the next field that can be typed in, in tab order.
     QWidget *nextAfterSolute(Solute s, ConcentrationUnit u) const;
     QLineEdit *solute(Solute s, ConcentrationUnit u) const;
-
-    Project &project_;
-    Notifier &notifier_;
 
     QLineEdit *projectName_ = nullptr;
     QLineEdit *designer_ = nullptr;

@@ -131,7 +131,7 @@ int countOf(const std::string &text, int fallback) {
 
 DesignSystemPage::DesignSystemPage(Project &project, Notifier &notifier,
                                    std::filesystem::path dataFolder, QWidget *parent)
-    : QWidget(parent), project_(project), notifier_(notifier), dataFolder_(std::move(dataFolder)),
+    : PageWidget(project, notifier, parent), dataFolder_(std::move(dataFolder)),
       diagramFolder_(executableFolder() / "BMP"), reportSink_(showReportPreview) {
     setObjectName("TabSheet3");
 
@@ -306,9 +306,9 @@ QWidget *DesignSystemPage::buildStageEditor() {
         });
     });
     connect(stageSelect_, &QComboBox::activated, this, [this](int index) {
-        react([this, index]() -> DesignReaction {
+        react([this, index]() -> Reaction {
             chooseStage(project_.editor, index);
-            return DesignOutcome{};
+            return Reaction{};
         });
     });
 
@@ -352,15 +352,15 @@ QWidget *DesignSystemPage::buildStageEditor() {
         w.sameBackPressure = new QCheckBox("Same Back Pressure for all stages ", box);
         w.sameBackPressure->setObjectName(p == 0 ? "CheckBox2" : "CheckBox8");
         connect(w.sameModel, &QCheckBox::clicked, this, [this, p](bool ticked) {
-            react([this, p, ticked]() -> DesignReaction {
+            react([this, p, ticked]() -> Reaction {
                 setSameModel(project_.design, project_.editor, p, ticked);
-                return DesignOutcome{};
+                return Reaction{};
             });
         });
         connect(w.sameBackPressure, &QCheckBox::clicked, this, [this, p](bool ticked) {
-            react([this, p, ticked]() -> DesignReaction {
+            react([this, p, ticked]() -> Reaction {
                 project_.design.passes[p].sameBackPressure = ticked;
-                return DesignOutcome{};
+                return Reaction{};
             });
         });
     }
@@ -553,9 +553,9 @@ QWidget *DesignSystemPage::buildCalculationBar() {
     calculate_->setMinimumSize(120, 34);
     column->addWidget(calculate_, 0, Qt::AlignRight);
     connect(pumpBox_, &QCheckBox::clicked, this, [this](bool ticked) {
-        react([this, ticked]() -> DesignReaction {
+        react([this, ticked]() -> Reaction {
             setPumpEfficiencyBox(project_.design, ticked);
-            return DesignOutcome{};
+            return Reaction{};
         });
     });
     connect(calculate_, &QPushButton::clicked, this, &DesignSystemPage::runCalculation);
@@ -596,7 +596,7 @@ void DesignSystemPage::bindTexts() {
 
 void DesignSystemPage::attachFieldRules() {
     DesignPageTexts &d = project_.design;
-    const auto leaving = [this](std::function<DesignReaction()> rule) {
+    const auto leaving = [this](std::function<Reaction()> rule) {
         return [this, rule = std::move(rule)] { react(rule); };
     };
     for (int p = 0; p < kMaxPasses; ++p) {
@@ -628,7 +628,7 @@ void DesignSystemPage::attachFieldRules() {
         struct Chain {
             QLineEdit *field;
             QWidget *next;
-            std::function<DesignReaction()> rule;
+            std::function<Reaction()> rule;
             bool again;
         };
         const Chain chain[] = {
@@ -669,9 +669,9 @@ void DesignSystemPage::attachFieldRules() {
         const Loop loop = static_cast<Loop>(i);
         FieldBehaviour::attach(loops_[i].flow, notifier_,
                                fillingRule(loops_[i].flow, kEmptyRecycleFlowText,
-                                           leaving([&d, loop]() -> DesignReaction {
+                                           leaving([&d, loop]() -> Reaction {
                                                leaveRecycleFlow(d, loop);
-                                               return DesignOutcome{};
+                                               return Reaction{};
                                            })));
     }
     FieldBehaviour::attach(pumpEfficiency_, notifier_,
@@ -778,25 +778,11 @@ void DesignSystemPage::refreshFromProject() {
 
 // ---- Reactions --------------------------------------------------------------------------------
 
-void DesignSystemPage::react(const std::function<DesignReaction()> &reaction) {
+void DesignSystemPage::react(const std::function<Reaction()> &reaction) {
     takeTypedTexts();
-    const DesignReaction r = reaction();
+    const Reaction r = reaction();
     showTexts();
-    report(r);
-}
-
-void DesignSystemPage::report(const DesignReaction &r) {
-    if (!r) {
-        notifier_.warning(QString::fromStdString(r.error().message));
-        return;
-    }
-    if (!r->notice)
-        return;
-    const QString text = QString::fromStdString(r->notice->text);
-    if (r->notice->kind == DesignNotice::Kind::Warning)
-        notifier_.warning(text);
-    else
-        notifier_.message(text);
+    showReaction(r);
 }
 
 void DesignSystemPage::stepPassCount(int delta) {

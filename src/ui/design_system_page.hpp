@@ -2,7 +2,7 @@
 
 #include "project/project.hpp"
 #include "results/report_data.hpp"
-#include "ui/notifier.hpp"
+#include "ui/page_widget.hpp"
 
 #include <QWidget>
 #include <array>
@@ -31,7 +31,7 @@ class MembraneDialog;
 /// The page keeps no values of its own: every reaction first takes the typed texts into the
 /// project's design record, then runs the rule, then shows the record's texts and the editor
 /// state again.
-class DesignSystemPage : public QWidget {
+class DesignSystemPage : public PageWidget {
     Q_OBJECT
 public:
     DesignSystemPage(Project &project, Notifier &notifier, std::filesystem::path dataFolder,
@@ -119,16 +119,13 @@ private:
     void showEditor();
     void showDiagram();
     /// Runs one reaction between taking and showing the texts, then shows its notice or error.
-    void react(const std::function<DesignReaction()> &reaction);
-    void report(const DesignReaction &reaction);
+    void react(const std::function<Reaction()> &reaction);
 
     void stepPassCount(int delta);
     void stepStageCount(int pass, int delta);
     void typeStageCount(int pass);
     void openMembraneDialog();
 
-    Project &project_;
-    Notifier &notifier_;
     std::filesystem::path dataFolder_;
     std::filesystem::path diagramFolder_;
     ReportSink reportSink_;

@@ -125,11 +125,11 @@ MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs,
 
     statusBar()->setObjectName("StatusBar1");
     statusBar()->setSizeGripEnabled(false);
-    const auto showConversionError = [this](const QString &message) {
+    const auto showStatus = [this](const QString &message) {
         statusBar()->showMessage(message, kStatusMessageTime);
     };
-    connect(analysis_, &AnalysisPageWidget::conversionFailed, this, showConversionError);
-    connect(scaling_, &ScalingPageWidget::conversionFailed, this, showConversionError);
+    for (PageWidget *page : std::initializer_list<PageWidget *>{analysis_, scaling_, design_})
+        connect(page, &PageWidget::statusMessage, this, showStatus);
     connect(analysis_, &AnalysisPageWidget::otherPagesChanged, scaling_,
             &ScalingPageWidget::refresh);
 

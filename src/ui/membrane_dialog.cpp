@@ -98,9 +98,9 @@ void MembraneDialog::pressOk() {
     const std::string model = row < 0 ? std::string() : grid_->item(row, 0)->text().toStdString();
     if (!apply_)
         return;
-    const DesignReaction r = apply_(model);
+    const Reaction r = apply_(model);
     if (!r) {
-        notifier_.warning(QString::fromStdString(r.error().message));
+        notifier_.warning(QString::fromStdString(r.error->message));
         return;
     }
     emit applied();

@@ -26,7 +26,7 @@ public:
 
     /// What "OK" does with the model of the selected row. An error is shown and keeps the
     /// dialog open.
-    using Apply = std::function<DesignReaction(const std::string &model)>;
+    using Apply = std::function<Reaction(const std::string &model)>;
     void setApply(Apply apply) { apply_ = std::move(apply); }
 
     /// Refills the grid from the catalogue and shows the dialog modally without waiting for

@@ -157,7 +157,7 @@ protected:
 } // namespace
 
 ScalingPageWidget::ScalingPageWidget(Project &project, Notifier &notifier, QWidget *parent)
-    : QWidget(parent), project_(project), notifier_(notifier) {
+    : PageWidget(project, notifier, parent) {
     setObjectName("TabSheet2");
     auto *page = new QHBoxLayout(this);
     page->setContentsMargins(6, 6, 6, 6);
@@ -309,12 +309,12 @@ void ScalingPageWidget::attachRules() {
 
     // A field whose leaving rule and Enter rule are the same check; Enter moves on when the
     // check lets it.
-    const auto checked = [this](std::function<ScalingPageOutcome()> check,
+    const auto checked = [this](std::function<Reaction()> check,
                                 std::function<QWidget *()> next) {
         FieldRule rule;
         rule.leave = [this, check] { show(check()); };
         rule.enter = [this, check] {
-            const ScalingPageOutcome outcome = check();
+            const Reaction outcome = check();
             show(outcome);
             return outcome.ok() && outcome.moveFocus;
         };
@@ -326,7 +326,7 @@ void ScalingPageWidget::attachRules() {
         checked([&page] { return leaveRecovery(page); }, [this] { return temperature_; }));
     FieldRule temperature = checked(
         [this, &page] {
-            ScalingPageOutcome outcome = leaveScalingTemperature(page);
+            Reaction outcome = leaveScalingTemperature(page);
             if (outcome.copyTemperature)
                 copyScalingTemperature(project_);
             return outcome;
@@ -344,7 +344,7 @@ void ScalingPageWidget::attachRules() {
     FieldRule targetPh;
     targetPh.focusIn = [&page] { focusTargetPh(page); };
     targetPh.enter = [this, &page] {
-        const ScalingPageOutcome outcome = confirmTargetPh(page);
+        const Reaction outcome = confirmTargetPh(page);
         show(outcome);
         return outcome.ok() && outcome.moveFocus;
     };
@@ -362,20 +362,15 @@ void ScalingPageWidget::attachRules() {
 template <class Trigger> void ScalingPageWidget::withFeedAnalysis(Trigger trigger) {
     FeedAnalysisValues feed;
     if (const auto error = readFeedAnalysis(project_.analysis, feed)) {
-        refresh();
-        emit conversionFailed(QString::fromStdString(error->message()));
+        show(*error);
         return;
     }
     show(trigger(feed));
 }
 
-void ScalingPageWidget::show(const ScalingPageOutcome &outcome) {
+void ScalingPageWidget::show(const Reaction &reaction) {
     refresh();
-    if (outcome.error)
-        emit conversionFailed(QString::fromStdString(outcome.error->message()));
-    if (outcome.message)
-        notifier_.message(QString::fromStdString(*outcome.message),
-                          QString::fromStdString(outcome.messageCaption));
+    showReaction(reaction);
 }
 
 void ScalingPageWidget::refresh() {

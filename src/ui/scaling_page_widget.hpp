@@ -1,9 +1,7 @@
 #pragma once
 
-#include "project/project.hpp"
-#include "ui/notifier.hpp"
+#include "ui/page_widget.hpp"
 
-#include <QWidget>
 #include <array>
 
 class QButtonGroup;
@@ -20,7 +18,7 @@ namespace haldren::ui {
 /// The "Scaling" page: the pre-treatment options, recovery and temperature, the three
 /// "Scale Calculation" commands with their groups, the result grid and the message list.
 /// Every event calls one operation of the scaling page rules and then shows the page.
-class ScalingPageWidget : public QWidget {
+class ScalingPageWidget : public PageWidget {
     Q_OBJECT
 public:
     ScalingPageWidget(Project &project, Notifier &notifier, QWidget *parent = nullptr);
@@ -28,21 +26,14 @@ public:
     /// Every control shows the project's scaling page again.
     void refresh();
 
-signals:
-    /// A text did not read as a number; the message names the field.
-    void conversionFailed(const QString &message);
-
 private:
     QWidget *buildControls();
     QWidget *buildResults();
     void attachRules();
     /// Shows what a trigger left: the page, its notice.
-    void show(const ScalingPageOutcome &outcome);
+    void show(const Reaction &reaction);
     /// Runs a trigger that reads the analysis page; a text there that is not a number stops it.
     template <class Trigger> void withFeedAnalysis(Trigger trigger);
-
-    Project &project_;
-    Notifier &notifier_;
 
     QButtonGroup *options_ = nullptr;
     std::array<QRadioButton *, 4> optionButtons_{};

@@ -184,7 +184,7 @@ TEST(AnalysisPageEntry, HiddenFieldsKeepTheirColumnsTogetherInTdsOnlyMode) {
 TEST(AnalysisPageEntry, TdsCountsSilicaAndBoronAfterEveryAction) {
     struct Step {
         const char *action;
-        std::function<PageOutcome(AnalysisPageTexts &)> run;
+        std::function<Reaction(AnalysisPageTexts &)> run;
         const char *tds;
     };
     // Base Na 786.47 + Cl 1213.53 = 2000; B 10 counts 57.2; SiO2 20.
@@ -300,7 +300,7 @@ TEST(AnalysisPageModes, EachModeKeepsItsOwnValues) {
     setEntryUnit(page, U::MeqPerLitre);
     ASSERT_TRUE(changeSoluteField(page, Solute::Ca, U::MeqPerLitre, "40").ok());
 
-    const PageOutcome off = enterTdsOnly(page);
+    const Reaction off = enterTdsOnly(page);
     ASSERT_TRUE(off.ok());
     EXPECT_TRUE(off.clearRunMessages);
     EXPECT_EQ(page.tds, "2000.0");
@@ -391,7 +391,7 @@ TEST(AnalysisPageLimits, TemperatureAndPhAreCheckedOnLeaving) {
     };
     for (const Case &c : cases) {
         AnalysisPageTexts page;
-        const PageOutcome outcome = c.temperature ? (changeTemperature(page, c.typed),
+        const Reaction outcome = c.temperature ? (changeTemperature(page, c.typed),
                                                      leaveTemperature(page, LeaveBy::FocusChange))
                                                   : (page.ph = c.typed, leavePh(page));
         ASSERT_TRUE(outcome.ok()) << c.typed;
@@ -408,7 +408,7 @@ TEST(AnalysisPageLimits, TemperatureChangesAreCopiedOn) {
     EXPECT_FALSE(leaveTemperature(page, LeaveBy::FocusChange).copyTemperature);
     EXPECT_TRUE(leaveTemperature(page, LeaveBy::Enter).copyTemperature);
     changeTemperature(page, "41");
-    const PageOutcome refused = leaveTemperature(page, LeaveBy::FocusChange);
+    const Reaction refused = leaveTemperature(page, LeaveBy::FocusChange);
     EXPECT_TRUE(refused.copyTemperature); // the reset to 25 is a change
     EXPECT_EQ(page.temperature, "25");
 }
@@ -417,7 +417,7 @@ TEST(AnalysisPageErrors, UnreadableTextStopsTheUpdateAndNamesTheField) {
     struct Case {
         const char *field, *text;
         std::function<void(AnalysisPageTexts &)> setUp;
-        std::function<PageOutcome(AnalysisPageTexts &)> run;
+        std::function<Reaction(AnalysisPageTexts &)> run;
         std::function<void(AnalysisPageTexts &)> userInput; // what stays on failure
     };
     const auto none = [](AnalysisPageTexts &) {};
@@ -463,10 +463,10 @@ TEST(AnalysisPageErrors, UnreadableTextStopsTheUpdateAndNamesTheField) {
         c.setUp(page);
         AnalysisPageTexts expected = page;
         c.userInput(expected);
-        const PageOutcome outcome = c.run(page);
+        const Reaction outcome = c.run(page);
         ASSERT_FALSE(outcome.ok()) << c.field;
-        EXPECT_EQ(outcome.error->field, c.field);
-        EXPECT_EQ(outcome.error->text, c.text) << c.field;
+        EXPECT_EQ(outcome.error->message, (ConversionError{c.field, c.text}.message()));
+        EXPECT_EQ(outcome.errorShown, Shown::StatusBar) << c.field;
         EXPECT_FALSE(outcome.copyTemperature);
         EXPECT_EQ(page, expected) << c.field;
     }

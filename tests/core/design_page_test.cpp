@@ -54,10 +54,10 @@ struct TwoPassPage {
     TwoPassPage() { EXPECT_TRUE(changePassCount(page, editor, 2, kData)); }
 };
 
-std::optional<std::string> noticeText(const DesignReaction &r) {
-    if (!r || !r->notice)
+std::optional<std::string> noticeText(const Reaction &r) {
+    if (!r)
         return std::nullopt;
-    return r->notice->text;
+    return r.message;
 }
 
 } // namespace
@@ -89,7 +89,7 @@ TEST(DesignUnitSet, ConvertsEveryFlowFieldAndRoundsEachTimeToTwoDecimals) {
             *flow = c.before;
         page.passes[0].recovery = page.passes[1].recovery = "50";
         const auto r = chooseUnitSet(page, editor, c.to);
-        ASSERT_TRUE(r) << r.error().message;
+        ASSERT_TRUE(r) << r.error->message;
         EXPECT_EQ(page.unitSet, c.to);
         EXPECT_EQ(page.flowUnitLabel, info(c.to).flowUnitText);
         for (const std::string *flow :
@@ -126,7 +126,7 @@ TEST(DesignUnitSet, AFieldThatIsNotANumberStopsTheConversionThere) {
     page.passes[1].feedFlow = "5x";
     const auto r = chooseUnitSet(page, editor, UnitSet::M3dBar);
     ASSERT_FALSE(r);
-    EXPECT_NE(r.error().message.find("EditQf2"), std::string::npos) << r.error().message;
+    EXPECT_NE(r.error->message.find("EditQf2"), std::string::npos) << r.error->message;
     EXPECT_EQ(page.flowUnitLabel, "m3/d");
     EXPECT_EQ(page.passes[0].feedFlow, "181.48");   // 33.34 x 5.4432, converted before
     EXPECT_EQ(page.passes[1].permeateFlow, "4.25"); // after: untouched
@@ -162,7 +162,7 @@ TEST(DesignStages, CountFieldsFallBackToOneAndGiveTheStageTotal) {
         stage.vessels = c.vessels;
         stage.elementsPerVessel = c.elements;
         const auto r = leaveCountField(page, 0, 0, c.left, kData);
-        ASSERT_TRUE(r) << r.error().message;
+        ASSERT_TRUE(r) << r.error->message;
         EXPECT_EQ(stage.vessels, c.vesselsAfter);
         EXPECT_EQ(stage.elementsPerVessel, c.elementsAfter);
         EXPECT_EQ(stage.elementTotal, c.total);
@@ -194,7 +194,7 @@ TEST(DesignStages, CountsBeyondTheirLimitsAreRefusedWithTheLimit) {
         std::string &text = c.field == CountField::Vessels ? stage.vessels : stage.elementsPerVessel;
         text = c.typed;
         const auto r = leaveCountField(page, 0, 0, c.field, kData);
-        ASSERT_TRUE(r) << r.error().message;
+        ASSERT_TRUE(r) << r.error->message;
         EXPECT_EQ(noticeText(r), c.message) << c.typed;
         EXPECT_EQ(text, c.textAfter) << c.typed;
         EXPECT_EQ(stage.elementTotal, c.totalAfter) << c.typed;
@@ -369,8 +369,8 @@ TEST(DesignFlows, RecoveryGivesThePermeate) {
     page.passes[0].feedFlow = "100";
     page.passes[0].recovery = "75";
     const auto r = leaveRecovery(page, 0);
-    ASSERT_TRUE(r) << r.error().message;
-    EXPECT_FALSE(r->notice);
+    ASSERT_TRUE(r) << r.error->message;
+    EXPECT_FALSE(r.message);
     EXPECT_EQ(page.passes[0].permeateFlow, "75.000");
     EXPECT_EQ(page.passes[0].flux, "295.9"); // 75 x 1440 / 365
 }
@@ -429,7 +429,7 @@ TEST(DesignFlows, RecoveryLimitsOfBothPasses) {
             pass.feedFlow = "5";
         pass.recovery = c.typed;
         const auto r = leaveRecovery(page, c.pass);
-        ASSERT_TRUE(r) << r.error().message;
+        ASSERT_TRUE(r) << r.error->message;
         EXPECT_EQ(noticeText(r),
                   c.refused ? std::optional<std::string>(kRecoveryLimitMessage) : std::nullopt)
             << c.typed;
@@ -449,10 +449,10 @@ TEST(DesignFlows, ChangedRecoveryAsksToReturnToScaling) {
         DesignPageTexts page;
         const auto r = leaveRecovery(page, 0, {c.individualSolutes, c.scalingRecovery});
         ASSERT_TRUE(r);
-        EXPECT_EQ(r->notice.has_value(), c.warned);
+        EXPECT_EQ(r.message.has_value(), c.warned);
         if (c.warned) {
-            EXPECT_EQ(r->notice->kind, DesignNotice::Kind::Warning);
-            EXPECT_EQ(r->notice->text, kReturnToScalingMessage);
+            EXPECT_EQ(r.messageShown, Shown::WarningBox);
+            EXPECT_EQ(*r.message, kReturnToScalingMessage);
         }
     }
 }
@@ -461,10 +461,10 @@ TEST(DesignFlows, TemperatureAndFoulingLimits) {
     struct Case {
         bool fouling;
         const char *typed, *after;
-        std::optional<DesignNotice::Kind> notice;
+        std::optional<Shown> notice;
     };
-    const auto message = DesignNotice::Kind::Message;
-    const auto warning = DesignNotice::Kind::Warning;
+    const auto message = Shown::MessageBox;
+    const auto warning = Shown::WarningBox;
     const Case cases[] = {
         {false, "0", "25", message},       {false, "40", "40", std::nullopt},
         {false, "40.1", "25", message},    {false, "", "25.0", std::nullopt},
@@ -482,10 +482,10 @@ TEST(DesignFlows, TemperatureAndFoulingLimits) {
                 c.fouling ? leaveFoulingFactor(page, pass) : leavePassTemperature(page, pass);
             ASSERT_TRUE(r);
             EXPECT_EQ(field, c.after) << c.typed;
-            ASSERT_EQ(r->notice.has_value(), c.notice.has_value()) << c.typed;
+            ASSERT_EQ(r.message.has_value(), c.notice.has_value()) << c.typed;
             if (c.notice) {
-                EXPECT_EQ(r->notice->kind, *c.notice);
-                EXPECT_EQ(r->notice->text,
+                EXPECT_EQ(r.messageShown, *c.notice);
+                EXPECT_EQ(*r.message,
                           c.fouling ? kFoulingFactorLimitMessage : kTemperatureLimitMessage);
             }
         }
@@ -506,7 +506,7 @@ TEST(DesignFlows, DivisionByZeroOrABadNumberChangesNoField) {
     struct Case {
         const char *what;
         std::function<void(DesignPageTexts &)> arrange;
-        std::function<DesignReaction(DesignPageTexts &)> act;
+        std::function<Reaction(DesignPageTexts &)> act;
     };
     const Case cases[] = {
         {"feed 0 with empty recovery",
@@ -614,7 +614,7 @@ TEST(DesignSelection, SameModelBoxAppliesTheRecordToTheWholePass) {
     DesignPageTexts page;
     DesignEditorState editor;
     const auto r = applyCatalogueSelection(page, editor, "em-116", kData);
-    ASSERT_TRUE(r) << r.error().message;
+    ASSERT_TRUE(r) << r.error->message;
     for (int s = 0; s < kMaxStages; ++s) {
         EXPECT_EQ(page.passes[0].stages[s].model, "EM-116"); // as the catalogue spells it
         EXPECT_EQ(page.passes[0].catalogue[s].area, 400);

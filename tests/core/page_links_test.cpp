@@ -14,8 +14,8 @@ TEST(PageLinks, NewProjectHasTheDefaultProjectBox) {
 
 TEST(PageLinks, AnalysisTemperatureGoesToScalingAndPasses) {
     Project p = newProject();
-    const PageOutcome outcome = changeTemperature(p.analysis, "31");
-    applyAnalysisOutcome(p, outcome);
+    const Reaction outcome = changeTemperature(p.analysis, "31");
+    applyAnalysisReaction(p, outcome);
     EXPECT_EQ(p.scaling.temperatureText, "31");
     EXPECT_EQ(p.design.passes[0].temperature, "31");
     EXPECT_EQ(p.design.passes[1].temperature, "31");
@@ -25,7 +25,7 @@ TEST(PageLinks, LeavingIndividualSolutesEmptiesTheScalingMessages) {
     Project p = newProject();
     ASSERT_TRUE(enterIndividualSolutes(p.analysis).ok());
     p.scaling.messages = {"CaSO4 line"};
-    applyAnalysisOutcome(p, enterTdsOnly(p.analysis));
+    applyAnalysisReaction(p, enterTdsOnly(p.analysis));
     EXPECT_TRUE(p.scaling.messages.empty());
 }
 

@@ -2,6 +2,7 @@
 #include "water/ph_adjustment.hpp"
 
 #include "common/number_text.hpp"
+#include "water/analysis_page.hpp"
 
 #include "scaling_fixture.hpp"
 
@@ -163,22 +164,27 @@ TEST(PhAdjustment, TargetPhCheckOnEnter) {
         {DosingChemical::NaOH,  "7",    "7.50",  "7.50", caustic},
         {DosingChemical::NaOH,  "9",    "10.25", "10.25", caustic},
         {std::nullopt,          "13",   "7.50",  "13",   ""},
+        {std::nullopt,          "14.1", "7.50",  "7.50", kPhLimitMessage},
+        {DosingChemical::NaOH,  "15",   "7.50",  "7.50", kPhLimitMessage},
     };
     // clang-format on
     for (const Case &c : cases) {
-        const ScalingFieldCheck check = checkTargetPh(c.text, c.onEntry, c.chemical);
+        std::string text = c.text;
+        const Reaction check = checkTargetPh(text, c.onEntry, c.chemical);
         const std::string what = std::string(c.text) + " over " + c.onEntry;
         EXPECT_FALSE(check.error) << what;
-        EXPECT_EQ(check.text, c.after) << what;
-        EXPECT_EQ(check.message, c.message) << what;
+        EXPECT_EQ(text, c.after) << what;
+        EXPECT_EQ(check.message.value_or(""), c.message) << what;
         EXPECT_TRUE(check.moveFocus) << what;
     }
 }
 
 TEST(PhAdjustment, TargetPhThatIsNotANumberIsAConversionError) {
-    const ScalingFieldCheck check = checkTargetPh(".", "7.50", DosingChemical::H2SO4);
+    std::string text = ".";
+    const Reaction check = checkTargetPh(text, "7.50", DosingChemical::H2SO4);
     ASSERT_TRUE(check.error);
-    EXPECT_EQ(check.error->field, "Edit9");
-    EXPECT_EQ(check.text, ".");
-    EXPECT_TRUE(check.message.empty());
+    EXPECT_EQ(check.error->message, "'.' is not a valid number (Edit9)");
+    EXPECT_EQ(check.errorShown, Shown::StatusBar);
+    EXPECT_EQ(text, ".");
+    EXPECT_FALSE(check.message);
 }

@@ -60,7 +60,7 @@ TEST(ScalingPage, OpensWithDefaultsAndABlankGrid) {
 
 TEST(ScalingPage, TdsOnlyModeRefusesTheScalingPage) {
     ScalingPage page;
-    const ScalingPageOutcome out = pageChanged(page, brackishWater(), false, true);
+    const Reaction out = pageChanged(page, brackishWater(), false, true);
     EXPECT_TRUE(out.ok());
     EXPECT_TRUE(out.returnToAnalysisPage);
     EXPECT_EQ(out.message, "A complete feed water analysis is required for scaling calculation");
@@ -70,7 +70,7 @@ TEST(ScalingPage, TdsOnlyModeRefusesTheScalingPage) {
     EXPECT_EQ(page.messages, lines({"       -None-"}));
     EXPECT_EQ(page.result.stream(kFeed).tds, 0) << "nothing computed";
 
-    const ScalingPageOutcome other = pageChanged(page, brackishWater(), false, false);
+    const Reaction other = pageChanged(page, brackishWater(), false, false);
     EXPECT_FALSE(other.returnToAnalysisPage);
     EXPECT_FALSE(other.message);
     EXPECT_EQ(page.grid, ScalingGrid{});
@@ -353,7 +353,7 @@ TEST(ScalingPage, RecoveryField) {
                          {"150", "15", true}}) {
         ScalingPage page;
         page.recoveryText = c.typed;
-        const ScalingPageOutcome out = leaveRecovery(page);
+        const Reaction out = leaveRecovery(page);
         EXPECT_EQ(page.recoveryText, c.after) << c.typed;
         EXPECT_EQ(out.message.value_or(""), c.refused ? "The limits of recovery: 1%~100%" : "")
             << c.typed;
@@ -384,7 +384,7 @@ TEST(ScalingPage, TemperatureField) {
                          {"41", "25", true}}) {
         ScalingPage page;
         page.temperatureText = c.typed;
-        const ScalingPageOutcome out = leaveScalingTemperature(page);
+        const Reaction out = leaveScalingTemperature(page);
         EXPECT_EQ(page.temperatureText, c.after) << c.typed;
         EXPECT_EQ(out.message.value_or(""), c.refused ? "Temperature Limits:0~40 C" : "")
             << c.typed;
@@ -396,9 +396,9 @@ TEST(ScalingPage, TemperatureField) {
 TEST(ScalingPage, FieldsThatAreNotNumbersStopTheTrigger) {
     ScalingPage page;
     page.temperatureText = ".";
-    const ScalingPageOutcome out = pageChanged(page, brackishWater(), true, true);
+    const Reaction out = pageChanged(page, brackishWater(), true, true);
     ASSERT_FALSE(out.ok());
-    EXPECT_EQ(out.error->field, "Edit8");
+    EXPECT_EQ(out.error->message, "'.' is not a valid number (Edit8)");
     EXPECT_EQ(page.grid, ScalingGrid{});
     EXPECT_EQ(page.result.stream(kFeed).tds, 0);
     EXPECT_FALSE(leaveScalingTemperature(page).ok());
@@ -406,9 +406,9 @@ TEST(ScalingPage, FieldsThatAreNotNumbersStopTheTrigger) {
     page = ScalingPage{};
     chooseScalingOption(page, ScalingOption::Softening, brackishWater());
     page.mgLeakageText = ".";
-    const ScalingPageOutcome soft = calculateSoftening(page);
+    const Reaction soft = calculateSoftening(page);
     ASSERT_FALSE(soft.ok());
-    EXPECT_EQ(soft.error->field, "Edit11");
+    EXPECT_EQ(soft.error->message, "'.' is not a valid number (Edit11)");
     EXPECT_EQ(page.result.stream(kAdjusted)[Solute::Ca], 80) << "not softened";
 }
 
@@ -418,7 +418,7 @@ TEST(ScalingPage, TargetPhEnterComparesWithTheTextOnFocus) {
     selectChemical(page, DosingChemical::H2SO4);
     focusTargetPh(page);
     page.targetPhText = "8";
-    ScalingPageOutcome out = confirmTargetPh(page);
+    Reaction out = confirmTargetPh(page);
     EXPECT_EQ(out.message, std::string(kAcidPhAboveFeedMessage));
     EXPECT_EQ(page.targetPhText, "7.50");
     EXPECT_TRUE(out.moveFocus);
@@ -441,7 +441,7 @@ TEST(ScalingPage, LeakageFieldsCheckAgainstTheLoadedRawWater) {
     FeedAnalysisValues a = brackishWater();
     a.concentration[index(Solute::Ca)] = 0;
     chooseScalingOption(page, ScalingOption::Softening, a);
-    ScalingPageOutcome out = leaveLeakage(page, Solute::Ca);
+    Reaction out = leaveLeakage(page, Solute::Ca);
     EXPECT_EQ(out.message, "Ca of Raw water:0.0 mg/L");
     EXPECT_EQ(page.caLeakageText, "0.1");
     EXPECT_FALSE(out.moveFocus);

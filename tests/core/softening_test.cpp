@@ -132,18 +132,20 @@ TEST(Softening, LeakageCheck) {
     };
     // clang-format on
     for (const Case &c : cases) {
-        const ScalingFieldCheck check = checkLeakage(c.text, c.ion, c.raw);
+        std::string text = c.text;
+        const Reaction check = checkLeakage(text, c.ion, c.raw);
         const std::string what = std::string(c.text) + " over " + std::to_string(c.raw);
         EXPECT_FALSE(check.error) << what;
-        EXPECT_EQ(check.text, c.after) << what;
-        EXPECT_EQ(check.message, c.message) << what;
-        EXPECT_EQ(check.moveFocus, check.message.empty()) << what;
+        EXPECT_EQ(text, c.after) << what;
+        EXPECT_EQ(check.message.value_or(""), c.message) << what;
+        EXPECT_EQ(check.moveFocus, !check.message) << what;
     }
 }
 
 TEST(Softening, LeakageThatIsNotANumberIsAConversionError) {
-    const ScalingFieldCheck check = checkLeakage(".", Solute::Mg, 10);
+    std::string text = ".";
+    const Reaction check = checkLeakage(text, Solute::Mg, 10);
     ASSERT_TRUE(check.error);
-    EXPECT_EQ(check.error->field, "Edit11");
-    EXPECT_EQ(check.text, ".");
+    EXPECT_EQ(check.error->message, "'.' is not a valid number (Edit11)");
+    EXPECT_EQ(text, ".");
 }

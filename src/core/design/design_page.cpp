@@ -20,10 +20,10 @@ namespace {
 namespace fn = field_names;
 namespace df = design_fields;
 
-const DesignOutcome kNothingToShow{};
+const Reaction kNothingToShow{};
 
-DesignOutcome show(DesignNotice::Kind kind, std::string_view text) {
-    return DesignOutcome{DesignNotice{kind, std::string(text)}};
+Reaction show(Shown shown, std::string_view text) {
+    return Reaction::notice(std::string(text), shown);
 }
 
 Error notANumber(std::string_view field, const std::string &text) {
@@ -69,9 +69,9 @@ Result<int> stageCountOf(const DesignPageTexts &page, int passIndex) {
 
 // Runs a reaction on a copy of the page and keeps the copy only when the reaction succeeds, so
 // a failing reaction changes no field.
-template <class Reaction> DesignReaction atomically(DesignPageTexts &page, Reaction reaction) {
+template <class Rule> Reaction atomically(DesignPageTexts &page, Rule reaction) {
     DesignPageTexts work = page;
-    DesignReaction result = reaction(work);
+    Reaction result = reaction(work);
     if (result)
         page = std::move(work);
     return result;
@@ -122,7 +122,7 @@ Result<bool> showPassView(const DesignPageTexts &page, DesignEditorState &editor
 
 // Writes a pass element total (Edit58, Edit59) as the sum of the stage totals in use; a changed
 // text runs its change reaction, the area and flux refresh.
-DesignReaction updatePassElementTotal(DesignPageTexts &page, int passIndex,
+Reaction updatePassElementTotal(DesignPageTexts &page, int passIndex,
                                       const std::filesystem::path &dataFolder) {
     const auto n = stageCountOf(page, passIndex);
     if (!n)
@@ -144,7 +144,7 @@ DesignReaction updatePassElementTotal(DesignPageTexts &page, int passIndex,
     return refreshPassArea(page, passIndex, dataFolder);
 }
 
-DesignReaction recomputeElementTotals(DesignPageTexts &page,
+Reaction recomputeElementTotals(DesignPageTexts &page,
                                       const std::filesystem::path &dataFolder) {
     for (int p = 0; p < kMaxPasses; ++p) {
         const auto r = updatePassElementTotal(page, p, dataFolder);
@@ -185,7 +185,7 @@ void applyUnitSetCaptions(DesignPageTexts &page, UnitSet set) {
     page.fluxUnitLabel = info(set).fluxUnitText;
 }
 
-DesignReaction chooseUnitSet(DesignPageTexts &page, DesignEditorState &editor, UnitSet set) {
+Reaction chooseUnitSet(DesignPageTexts &page, DesignEditorState &editor, UnitSet set) {
     // The click: the ratios from the unit the flow fields hold now to the chosen set.
     if (const auto from = unitSetOfFlowText(page.flowUnitLabel)) {
         editor.pendingFlowRatio = kFlowRatio[static_cast<int>(*from)][static_cast<int>(set)];
@@ -245,13 +245,13 @@ int passCountOf(const DesignPageTexts &page) {
     return parseInteger(page.passCount) == 2 ? 2 : 1;
 }
 
-DesignReaction changePassCount(DesignPageTexts &page, DesignEditorState &editor, int count,
+Reaction changePassCount(DesignPageTexts &page, DesignEditorState &editor, int count,
                                const std::filesystem::path &dataFolder) {
     page.passCount = std::to_string(std::clamp(count, 1, kMaxPasses));
     return passCountChanged(page, editor, dataFolder);
 }
 
-DesignReaction passCountChanged(DesignPageTexts &page, DesignEditorState &editor,
+Reaction passCountChanged(DesignPageTexts &page, DesignEditorState &editor,
                                 const std::filesystem::path &dataFolder) {
     const auto passes = parseInteger(page.passCount);
     if (passes == 1) {
@@ -297,14 +297,14 @@ DesignReaction passCountChanged(DesignPageTexts &page, DesignEditorState &editor
     return kNothingToShow;
 }
 
-DesignReaction showSelectedPass(DesignPageTexts &page, DesignEditorState &editor,
+Reaction showSelectedPass(DesignPageTexts &page, DesignEditorState &editor,
                                 const std::filesystem::path &dataFolder) {
     if (const auto r = showPassView(page, editor, passOfSelector(editor)); !r)
         return r.error();
     return recomputeElementTotals(page, dataFolder);
 }
 
-DesignReaction choosePass(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
+Reaction choosePass(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
                           const std::filesystem::path &dataFolder) {
     editor.selectedPass = std::clamp(passIndex, 0, static_cast<int>(editor.passItems.size()) - 1);
     return showSelectedPass(page, editor, dataFolder);
@@ -319,13 +319,13 @@ void chooseStage(DesignEditorState &editor, int stageIndex) {
     editor.panelStage = editor.selectedStage;
 }
 
-DesignReaction changeStageCount(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
+Reaction changeStageCount(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
                                 int count, const std::filesystem::path &dataFolder) {
     page.passes[passIndex].stageCount = std::to_string(std::clamp(count, 1, kMaxStages));
     return showSelectedPass(page, editor, dataFolder);
 }
 
-DesignReaction changeStageCountText(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
+Reaction changeStageCountText(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
                                     std::string_view text,
                                     const std::filesystem::path &dataFolder) {
     const auto count = integer(fn::kStageCount[passIndex], std::string(text));
@@ -336,7 +336,7 @@ DesignReaction changeStageCountText(DesignPageTexts &page, DesignEditorState &ed
                             dataFolder);
 }
 
-DesignReaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIndex,
+Reaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIndex,
                                CountField field, const std::filesystem::path &dataFolder) {
     StageTexts &stage = page.passes[passIndex].stages[stageIndex];
     std::string &text = field == CountField::Vessels ? stage.vessels : stage.elementsPerVessel;
@@ -348,14 +348,14 @@ DesignReaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIn
     const auto value = integer(name, text);
     if (!value)
         return value.error();
-    std::optional<DesignOutcome> refused;
+    std::optional<Reaction> refused;
     if (*value == 0) {
         text = kDefaultCountText;
     } else {
         const FieldRule &rule = field == CountField::Vessels ? df::kVessels : df::kElementsPerVessel;
         if (!rule.range.contains(static_cast<double>(*value))) {
             text = kDefaultCountText;
-            refused = show(DesignNotice::Kind::Message, field == CountField::Vessels
+            refused = show(Shown::MessageBox, field == CountField::Vessels
                                                             ? df::kVesselsLimitMessage
                                                             : df::kElementsPerVesselLimitMessage);
         }
@@ -380,14 +380,14 @@ DesignReaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIn
     return changed;
 }
 
-DesignReaction stageElementTotalChanged(DesignPageTexts &page, int passIndex,
+Reaction stageElementTotalChanged(DesignPageTexts &page, int passIndex,
                                         const std::filesystem::path &dataFolder) {
     return updatePassElementTotal(page, passIndex, dataFolder);
 }
 
-DesignReaction refreshPassArea(DesignPageTexts &page, int passIndex,
+Reaction refreshPassArea(DesignPageTexts &page, int passIndex,
                                const std::filesystem::path &dataFolder) {
-    return atomically(page, [&](DesignPageTexts &work) -> DesignReaction {
+    return atomically(page, [&](DesignPageTexts &work) -> Reaction {
         const auto n = stageCountOf(work, passIndex);
         if (!n)
             return n.error();
@@ -465,7 +465,7 @@ std::vector<std::string> allDiagramNames() {
 
 // ---- Flows, recovery and flux ----
 
-DesignReaction balanceFlows(DesignPageTexts &page, int passIndex, BalanceMode mode) {
+Reaction balanceFlows(DesignPageTexts &page, int passIndex, BalanceMode mode) {
     const std::string pass = "pass " + std::to_string(passIndex + 1);
     const auto f = balanceFields(page.passes[passIndex], passIndex, mode);
     const bool multiply = mode == BalanceMode::Multiply;
@@ -529,7 +529,7 @@ Result<float> passActiveArea(const DesignPageTexts &page, int passIndex) {
     return single(area);
 }
 
-DesignReaction refreshFlux(DesignPageTexts &page, int passIndex) {
+Reaction refreshFlux(DesignPageTexts &page, int passIndex) {
     const auto area = passActiveArea(page, passIndex);
     if (!area)
         return area.error();
@@ -546,8 +546,8 @@ DesignReaction refreshFlux(DesignPageTexts &page, int passIndex) {
     return kNothingToShow;
 }
 
-DesignReaction leaveFeedFlow(DesignPageTexts &page, int passIndex) {
-    return atomically(page, [passIndex](DesignPageTexts &work) -> DesignReaction {
+Reaction leaveFeedFlow(DesignPageTexts &page, int passIndex) {
+    return atomically(page, [passIndex](DesignPageTexts &work) -> Reaction {
         if (work.passes[passIndex].feedFlow.empty())
             if (const auto r = balanceFlows(work, passIndex, BalanceMode::Divide); !r)
                 return r;
@@ -557,9 +557,9 @@ DesignReaction leaveFeedFlow(DesignPageTexts &page, int passIndex) {
     });
 }
 
-DesignReaction leaveRecovery(DesignPageTexts &page, int passIndex,
+Reaction leaveRecovery(DesignPageTexts &page, int passIndex,
                              const ScalingRecoveryCheck &check) {
-    return atomically(page, [passIndex, &check](DesignPageTexts &work) -> DesignReaction {
+    return atomically(page, [passIndex, &check](DesignPageTexts &work) -> Reaction {
         PassTexts &pass = work.passes[passIndex];
         const int p = passIndex;
         // Pass 2 takes the same range as pass 1: a recovery of 100 % or more leaves no
@@ -581,20 +581,20 @@ DesignReaction leaveRecovery(DesignPageTexts &page, int passIndex,
             if (*feed == 0)
                 return divisionByZero(named("the feed flow", fn::kFeedFlow[p]));
             pass.recovery = fmt::dotOne(single(static_cast<double>(*permeate) / *feed * 100));
-            return show(DesignNotice::Kind::Message, kRecoveryLimitMessage);
+            return show(Shown::MessageBox, kRecoveryLimitMessage);
         }
         if (const auto r = balanceFlows(work, passIndex, BalanceMode::Multiply); !r)
             return r;
         if (const auto r = refreshFlux(work, passIndex); !r)
             return r;
         if (passIndex == 0 && check.individualSolutes && pass.recovery != check.scalingRecovery)
-            return show(DesignNotice::Kind::Warning, kReturnToScalingMessage);
+            return show(Shown::WarningBox, kReturnToScalingMessage);
         return kNothingToShow;
     });
 }
 
-DesignReaction leavePermeateFlow(DesignPageTexts &page, int passIndex) {
-    return atomically(page, [passIndex](DesignPageTexts &work) -> DesignReaction {
+Reaction leavePermeateFlow(DesignPageTexts &page, int passIndex) {
+    return atomically(page, [passIndex](DesignPageTexts &work) -> Reaction {
         PassTexts &pass = work.passes[passIndex];
         const BalanceMode mode = passIndex == 1 || !pass.permeateFlow.empty()
                                      ? BalanceMode::Divide
@@ -613,7 +613,7 @@ DesignReaction leavePermeateFlow(DesignPageTexts &page, int passIndex) {
     });
 }
 
-DesignReaction leavePassTemperature(DesignPageTexts &page, int passIndex) {
+Reaction leavePassTemperature(DesignPageTexts &page, int passIndex) {
     std::string &text = page.passes[passIndex].temperature;
     const std::string checked = text.empty() ? std::string(kEmptyTemperatureText) : text;
     const auto value = number(fn::kTemperature[passIndex], checked);
@@ -621,13 +621,13 @@ DesignReaction leavePassTemperature(DesignPageTexts &page, int passIndex) {
         return value.error();
     if (!df::kTemperature.range.contains(*value)) {
         text = kRefusedTemperatureText;
-        return show(DesignNotice::Kind::Message, kTemperatureLimitMessage);
+        return show(Shown::MessageBox, kTemperatureLimitMessage);
     }
     text = checked;
     return kNothingToShow;
 }
 
-DesignReaction leaveFoulingFactor(DesignPageTexts &page, int passIndex) {
+Reaction leaveFoulingFactor(DesignPageTexts &page, int passIndex) {
     std::string &text = page.passes[passIndex].foulingFactor;
     const std::string checked = text.empty() ? std::string(kDefaultFoulingFactorText) : text;
     const auto value = number(fn::kFoulingFactor[passIndex], checked);
@@ -636,7 +636,7 @@ DesignReaction leaveFoulingFactor(DesignPageTexts &page, int passIndex) {
     const bool refused = !df::kFoulingFactor.range.contains(*value);
     text = refused ? std::string(kDefaultFoulingFactorText) : checked;
     if (refused)
-        return show(DesignNotice::Kind::Warning, kFoulingFactorLimitMessage);
+        return show(Shown::WarningBox, kFoulingFactorLimitMessage);
     return kNothingToShow;
 }
 
@@ -654,7 +654,7 @@ const LoopTexts &loopTexts(const DesignPageTexts &page, Loop loop) {
                                         : page.pass2ToPass2;
 }
 
-DesignReaction setLoop(DesignPageTexts &page, DesignEditorState &editor, Loop loop, bool ticked,
+Reaction setLoop(DesignPageTexts &page, DesignEditorState &editor, Loop loop, bool ticked,
                        const std::filesystem::path &dataFolder) {
     LoopTexts &texts = loopTexts(page, loop);
     texts.ticked = ticked;
@@ -663,7 +663,7 @@ DesignReaction setLoop(DesignPageTexts &page, DesignEditorState &editor, Loop lo
     return showSelectedPass(page, editor, dataFolder);
 }
 
-DesignReaction pressMax(DesignPageTexts &page) {
+Reaction pressMax(DesignPageTexts &page) {
     if (!page.pass2ToPass1.ticked)
         return kNothingToShow;
     const auto feed = number(fn::kFeedFlow[1], page.passes[1].feedFlow);
@@ -688,7 +688,7 @@ void setPumpEfficiencyBox(DesignPageTexts &page, bool ticked) {
         page.pumpEfficiency = kDefaultPumpEfficiencyText;
 }
 
-DesignReaction leavePumpEfficiency(DesignPageTexts &page) {
+Reaction leavePumpEfficiency(DesignPageTexts &page) {
     if (page.pumpEfficiency.empty())
         page.pumpEfficiency = kDefaultPumpEfficiencyText;
     const auto value = number(fn::kPumpEfficiency, page.pumpEfficiency);
@@ -696,14 +696,14 @@ DesignReaction leavePumpEfficiency(DesignPageTexts &page) {
         return value.error();
     if (!df::kPumpEfficiency.range.contains(*value)) {
         page.pumpEfficiency = kDefaultPumpEfficiencyText;
-        return show(DesignNotice::Kind::Message, kPumpEfficiencyLimitMessage);
+        return show(Shown::MessageBox, kPumpEfficiencyLimitMessage);
     }
     return kNothingToShow;
 }
 
 // ---- Membrane selection ----
 
-DesignReaction applyCatalogueSelection(DesignPageTexts &page, const DesignEditorState &editor,
+Reaction applyCatalogueSelection(DesignPageTexts &page, const DesignEditorState &editor,
                                        std::string_view model,
                                        const std::filesystem::path &dataFolder) {
     if (model.empty())
@@ -715,7 +715,7 @@ DesignReaction applyCatalogueSelection(DesignPageTexts &page, const DesignEditor
     if (!record)
         return record.error();
     const int passIndex = passOfSelector(editor);
-    return atomically(page, [&](DesignPageTexts &work) -> DesignReaction {
+    return atomically(page, [&](DesignPageTexts &work) -> Reaction {
         PassTexts &pass = work.passes[passIndex];
         const int selected = std::clamp(editor.selectedStage, 0, kMaxStages - 1);
         for (int s = 0; s < kMaxStages; ++s)

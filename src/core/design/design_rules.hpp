@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/reaction.hpp"
 #include "common/result.hpp"
 #include "design/design_page.hpp"
 #include "design/unit_set.hpp"
@@ -55,19 +56,6 @@ inline constexpr std::string_view kUntickedLoopFlowText = "0.0";
 inline constexpr std::string_view kEmptyRecycleFlowText = ".00";
 inline constexpr std::string_view kDefaultPumpEfficiencyText = "80";
 
-/// A notice the window shows after a reaction: a plain message box, or a warning dialog with
-/// an OK button.
-struct DesignNotice {
-    enum class Kind { Message, Warning };
-    Kind kind = Kind::Message;
-    std::string text;
-};
-
-/// What a reaction asks the window to show besides the texts.
-struct DesignOutcome {
-    std::optional<DesignNotice> notice;
-};
-using DesignReaction = Result<DesignOutcome>;
 
 /// The state of the page's editor that a project file does not hold: the selectors, the title,
 /// which panels and boxes are shown, the diagram and the pending unit-set ratios. A
@@ -101,7 +89,7 @@ struct DesignEditorState {
 /// multiplied by its ratio and written ".00", hidden ones too; then the flux of both passes is
 /// refreshed. A field that is not a number stops the conversion there: the fields before it
 /// keep their new texts and the captions show the new units.
-DesignReaction chooseUnitSet(DesignPageTexts &page, DesignEditorState &editor, UnitSet set);
+Reaction chooseUnitSet(DesignPageTexts &page, DesignEditorState &editor, UnitSet set);
 /// The captions of `set` and the list index, converting nothing (an opened project file holds
 /// its values in its own unit set).
 void applyUnitSetCaptions(DesignPageTexts &page, UnitSet set);
@@ -112,32 +100,32 @@ void applyUnitSetCaptions(DesignPageTexts &page, UnitSet set);
 int passCountOf(const DesignPageTexts &page);
 
 /// The pass count stepped to `count` (kept within 1..2); runs `passCountChanged`.
-DesignReaction changePassCount(DesignPageTexts &page, DesignEditorState &editor, int count,
+Reaction changePassCount(DesignPageTexts &page, DesignEditorState &editor, int count,
                                const std::filesystem::path &dataFolder);
 /// passsetedt changed. "1": pass 2 back to one stage and its two loops unticked, the pass-2
 /// parts hidden, the selector holding "1 pass" only, pass 1 stage 1 shown. "2": the pass-2 parts
 /// shown, the selector holding both passes with "1 pass" selected, the pass-1 permeate text
 /// copied into the pass-2 feed flow. Any other text changes nothing.
-DesignReaction passCountChanged(DesignPageTexts &page, DesignEditorState &editor,
+Reaction passCountChanged(DesignPageTexts &page, DesignEditorState &editor,
                                 const std::filesystem::path &dataFolder);
 
 /// A pass's stage count stepped or typed to `count` (kept within 1..4); runs
 /// `showSelectedPass`.
-DesignReaction changeStageCount(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
+Reaction changeStageCount(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
                                 int count, const std::filesystem::path &dataFolder);
 /// The same with the typed text; a text that is not a whole number changes nothing.
-DesignReaction changeStageCountText(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
+Reaction changeStageCountText(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
                                     std::string_view text, const std::filesystem::path &dataFolder);
 
 /// Another pass chosen in the pass selector (index into `editor.passItems`); runs
 /// `showSelectedPass`.
-DesignReaction choosePass(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
+Reaction choosePass(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
                           const std::filesystem::path &dataFolder);
 /// The reaction of the pass selector, also run by a stage count change and a loop box: the
 /// stage selector rebuilt for the selected pass with stage 1 selected, its title, panels,
 /// same-model box and diagram; then both pass element totals (Edit58, Edit59) recomputed, each
 /// changed total refreshing its pass's areas and flux.
-DesignReaction showSelectedPass(DesignPageTexts &page, DesignEditorState &editor,
+Reaction showSelectedPass(DesignPageTexts &page, DesignEditorState &editor,
                                 const std::filesystem::path &dataFolder);
 /// Another stage chosen in the stage selector: the title and the panels of that stage.
 void chooseStage(DesignEditorState &editor, int stageIndex);
@@ -147,16 +135,16 @@ enum class CountField { Vessels, ElementsPerVessel };
 /// A vessels or elements-per-vessel field left (or Enter): empty or 0 becomes "1"; a count above
 /// its limit (`design_fields`) shows the limit message and becomes "1"; then the stage's element
 /// total = vessels x elements per vessel; a changed total runs `stageElementTotalChanged`.
-DesignReaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIndex,
+Reaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIndex,
                                CountField field, const std::filesystem::path &dataFolder);
 /// A stage element total changed (Edit3Change, Edit20Change): the pass's total (Edit58 or
 /// Edit59) becomes the sum over its stages in use; a changed total runs `refreshPassArea`.
-DesignReaction stageElementTotalChanged(DesignPageTexts &page, int passIndex,
+Reaction stageElementTotalChanged(DesignPageTexts &page, int passIndex,
                                         const std::filesystem::path &dataFolder);
 /// The pass element total changed: the areas of all four stages are read again from the
 /// catalogue, then the pass area and flux recomputed. A model missing from the catalogue is an
 /// error for a stage in use (nothing changes) and keeps its area for a stage beyond the count.
-DesignReaction refreshPassArea(DesignPageTexts &page, int passIndex,
+Reaction refreshPassArea(DesignPageTexts &page, int passIndex,
                                const std::filesystem::path &dataFolder);
 
 /// The same-model box of a pass clicked to `ticked`. Ticking copies the model of the stage
@@ -183,12 +171,12 @@ enum class BalanceMode { Multiply, Divide };
 /// Keeps permeate = feed x recovery / 100 for one pass. With a and b given, c follows; with a
 /// empty, a follows from b and c; with b empty, the recovery follows (permeate / feed x 100).
 /// Results are written with three decimals.
-DesignReaction balanceFlows(DesignPageTexts &page, int passIndex, BalanceMode mode);
+Reaction balanceFlows(DesignPageTexts &page, int passIndex, BalanceMode mode);
 /// Pass membrane area [ft2]: the sum over the stages in use of element total x element area.
 Result<float> passActiveArea(const DesignPageTexts &page, int passIndex);
 /// The pass flux (EditFlux1, EditFlux2): permeate x flux factor of the flow unit in
 /// `flowUnitLabel` / pass area, with one decimal. Areas are not read again.
-DesignReaction refreshFlux(DesignPageTexts &page, int passIndex);
+Reaction refreshFlux(DesignPageTexts &page, int passIndex);
 
 /// What the pass-1 recovery rule needs from the analysis and scaling pages.
 struct ScalingRecoveryCheck {
@@ -198,24 +186,24 @@ struct ScalingRecoveryCheck {
 
 /// Feed flow left: an empty feed is refilled from permeate and recovery, then the permeate
 /// follows, then the flux.
-DesignReaction leaveFeedFlow(DesignPageTexts &page, int passIndex);
+Reaction leaveFeedFlow(DesignPageTexts &page, int passIndex);
 /// Recovery left. Pass 1: empty becomes "15". Both passes: 100 or more, or below 1, shows the
 /// limit message and the field becomes permeate / feed x 100 (".0"); otherwise the permeate and
 /// the flux follow (an empty pass-2 recovery follows from its flows), and with individual
 /// solutes a pass-1 recovery other than the Scaling page's asks (warning) to return to that
 /// page.
-DesignReaction leaveRecovery(DesignPageTexts &page, int passIndex,
+Reaction leaveRecovery(DesignPageTexts &page, int passIndex,
                              const ScalingRecoveryCheck &check = {});
 /// Permeate flow left. Pass 1: the feed follows (the permeate, when it is empty), then the flux;
 /// then the pass-2 feed takes the pass-1 permeate text and pass 2's permeate and flux follow.
 /// Pass 2: the feed follows (or the permeate, when it is empty), then the flux.
-DesignReaction leavePermeateFlow(DesignPageTexts &page, int passIndex);
+Reaction leavePermeateFlow(DesignPageTexts &page, int passIndex);
 /// Temperature left: empty becomes "25.0"; not above 0 or above 40 shows the limit message and
 /// becomes "25".
-DesignReaction leavePassTemperature(DesignPageTexts &page, int passIndex);
+Reaction leavePassTemperature(DesignPageTexts &page, int passIndex);
 /// Fouling factor left: empty becomes "0.85"; above 1 or not above 0 shows the limit warning
 /// and becomes "0.85". Small values above 0 are accepted.
-DesignReaction leaveFoulingFactor(DesignPageTexts &page, int passIndex);
+Reaction leaveFoulingFactor(DesignPageTexts &page, int passIndex);
 
 // ---- Recirculation loops and pump efficiency -------------------------------------------------
 
@@ -226,11 +214,11 @@ const LoopTexts &loopTexts(const DesignPageTexts &page, Loop loop);
 /// A loop box clicked to `ticked`. Its recycle-flow field is editable exactly while the box is
 /// ticked; unticking sets the flow to "0.0". Then `showSelectedPass` runs (the diagram follows
 /// the loops).
-DesignReaction setLoop(DesignPageTexts &page, DesignEditorState &editor, Loop loop, bool ticked,
+Reaction setLoop(DesignPageTexts &page, DesignEditorState &editor, Loop loop, bool ticked,
                        const std::filesystem::path &dataFolder);
 /// "Max": with the pass-2-to-pass-1 loop ticked its recycle flow becomes pass-2 feed minus
 /// pass-2 permeate (".00"); otherwise nothing happens.
-DesignReaction pressMax(DesignPageTexts &page);
+Reaction pressMax(DesignPageTexts &page);
 /// A recycle-flow field left: empty becomes ".00".
 void leaveRecycleFlow(DesignPageTexts &page, Loop loop);
 /// The pump-efficiency box clicked: the field is editable exactly while the box is ticked;
@@ -238,7 +226,7 @@ void leaveRecycleFlow(DesignPageTexts &page, Loop loop);
 void setPumpEfficiencyBox(DesignPageTexts &page, bool ticked);
 /// The pump-efficiency field left: empty becomes "80"; above 100 or below 1 shows the limit
 /// message and becomes "80".
-DesignReaction leavePumpEfficiency(DesignPageTexts &page);
+Reaction leavePumpEfficiency(DesignPageTexts &page);
 
 // ---- Membrane selection ----------------------------------------------------------------------
 
@@ -247,7 +235,7 @@ DesignReaction leavePumpEfficiency(DesignPageTexts &page);
 /// receives its designation, as the catalogue spells it, and its area: all four stages when the
 /// pass's same-model box is ticked, else the selected stage. Then the pass flux is refreshed.
 /// A model not in the catalogue is an error and changes nothing (the dialog stays open).
-DesignReaction applyCatalogueSelection(DesignPageTexts &page, const DesignEditorState &editor,
+Reaction applyCatalogueSelection(DesignPageTexts &page, const DesignEditorState &editor,
                                        std::string_view model,
                                        const std::filesystem::path &dataFolder);
 

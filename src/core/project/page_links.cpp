@@ -10,7 +10,7 @@ Project newProject() {
     return project;
 }
 
-void applyAnalysisOutcome(Project &project, const PageOutcome &outcome) {
+void applyAnalysisReaction(Project &project, const Reaction &outcome) {
     if (outcome.copyTemperature)
         copyAnalysisTemperature(project);
     if (outcome.clearRunMessages)

@@ -22,7 +22,7 @@ Project newProject();
 /// Carries out what an analysis-page operation asked for besides its own texts: the
 /// temperature copy to the scaling and pass temperatures, and emptying the scaling page's
 /// message list when individual solutes are switched off.
-void applyAnalysisOutcome(Project &project, const PageOutcome &outcome);
+void applyAnalysisReaction(Project &project, const Reaction &outcome);
 
 /// The scaling temperature text (`Edit8`) goes to the pass temperatures (`EditTemp1`,
 /// `EditTemp2`): after a valid value was confirmed, and on every key typed in that field, with

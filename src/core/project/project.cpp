@@ -14,25 +14,13 @@ public:
     bool ok() const { return !error_; }
     const Error &error() const { return *error_; }
 
-    void take(const PageOutcome &o) {
-        if (o.error)
-            fail(o.error->message());
-        else if (o.message)
-            notices_.messages.push_back(*o.message);
-    }
-    void take(const ScalingPageOutcome &o) {
-        if (o.error)
-            fail(o.error->message());
-        else if (o.message)
-            notices_.messages.push_back(*o.message);
-        notices_.returnToAnalysisPage |= o.returnToAnalysisPage;
-        notices_.markIndividualSolutesCaption |= o.markIndividualSolutesCaption;
-    }
-    void take(const DesignReaction &r) {
-        if (!r)
-            fail(r.error().message);
-        else if (r->notice)
-            notices_.messages.push_back(r->notice->text);
+    void take(const Reaction &r) {
+        if (r.error)
+            fail(r.error->message);
+        else if (r.message)
+            notices_.messages.push_back(*r.message);
+        notices_.returnToAnalysisPage |= r.returnToAnalysisPage;
+        notices_.markIndividualSolutesCaption |= r.markIndividualSolutesCaption;
     }
 
 private:
@@ -126,7 +114,7 @@ Result<ProjectNotices> applyFileData(Project &p, const ProjectFileData &f,
         r.take(f.individualSolutes ? enterIndividualSolutes(a) : enterTdsOnly(a));
     assign(a.tds, f.tds, [&] { r.take(changeTds(a, f.tds)); });
     assign(a.temperature, f.temperature, [&] {
-        const PageOutcome o = changeTemperature(a, f.temperature);
+        const Reaction o = changeTemperature(a, f.temperature);
         r.take(o);
         if (o.copyTemperature)
             copyAnalysisTemperature(p);

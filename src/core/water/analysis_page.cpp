@@ -245,41 +245,37 @@ private:
 // On failure the page keeps its texts except for the user's own input, which `keepInput`
 // puts back (the text typed, the box clicked): the window shows what the user did.
 template <class Rule, class KeepInput>
-PageOutcome runOnCopy(AnalysisPageTexts &page, Rule rule, KeepInput keepInput) {
+Reaction runOnCopy(AnalysisPageTexts &page, Rule rule, KeepInput keepInput) {
     AnalysisPageTexts work = page;
     Cascade cascade(work);
-    PageOutcome outcome;
+    Reaction outcome;
     rule(cascade, work, outcome);
     if (cascade.error) {
         keepInput(page);
-        PageOutcome failed;
-        failed.error = std::move(cascade.error);
-        return failed;
+        return Reaction(*cascade.error);
     }
     page = std::move(work);
     return outcome;
 }
 
-template <class Rule> PageOutcome runOnCopy(AnalysisPageTexts &page, Rule rule) {
+template <class Rule> Reaction runOnCopy(AnalysisPageTexts &page, Rule rule) {
     return runOnCopy(page, rule, [](AnalysisPageTexts &) {});
 }
 
 // The leaving rule shared by temperature and pH: empty -> default; outside the field's range
 // -> message and default.
-PageOutcome leaveWithLimits(AnalysisPageTexts &page, std::string AnalysisPageTexts::*field,
-                            std::string_view fieldName, const FieldRule &rule,
-                            std::string_view defaultText, std::string_view limitMessage) {
-    PageOutcome outcome;
+Reaction leaveWithLimits(AnalysisPageTexts &page, std::string AnalysisPageTexts::*field,
+                         std::string_view fieldName, const FieldRule &rule,
+                         std::string_view defaultText, std::string_view limitMessage) {
+    Reaction outcome;
     std::string &text = page.*field;
     if (text.empty()) {
         text = defaultText;
         return outcome;
     }
     const auto v = parseNumber(text);
-    if (!v) {
-        outcome.error = ConversionError{std::string(fieldName), text};
-        return outcome;
-    }
+    if (!v)
+        return Reaction(ConversionError{std::string(fieldName), text});
     if (!rule.range.contains(single(*v))) {
         outcome.message = std::string(limitMessage);
         text = defaultText;
@@ -326,12 +322,12 @@ bool isTdsEditable(const AnalysisPageTexts &page) {
     return !page.individualSolutes;
 }
 
-PageOutcome enterIndividualSolutes(AnalysisPageTexts &page) {
+Reaction enterIndividualSolutes(AnalysisPageTexts &page) {
     if (page.individualSolutes)
         return {};
     return runOnCopy(
         page,
-        [](Cascade &c, AnalysisPageTexts &p, PageOutcome &) {
+        [](Cascade &c, AnalysisPageTexts &p, Reaction &) {
             p.individualSolutes = true;
             p.entryUnit = Unit::MgPerLitre;
             c.recomputeSumsAndTds(fmt::whole);
@@ -342,12 +338,12 @@ PageOutcome enterIndividualSolutes(AnalysisPageTexts &page) {
         });
 }
 
-PageOutcome enterTdsOnly(AnalysisPageTexts &page) {
+Reaction enterTdsOnly(AnalysisPageTexts &page) {
     if (!page.individualSolutes)
         return {};
     return runOnCopy(
         page,
-        [](Cascade &c, AnalysisPageTexts &p, PageOutcome &out) {
+        [](Cascade &c, AnalysisPageTexts &p, Reaction &out) {
             p.individualSolutes = false;
             const auto na =
                 c.read(p.panelNa[at(Unit::MgPerLitre)], panelFieldName("Na", Unit::MgPerLitre));
@@ -378,53 +374,53 @@ void setEntryUnit(AnalysisPageTexts &page, ConcentrationUnit unit) {
     page.entryUnit = unit;
 }
 
-PageOutcome changeSoluteField(AnalysisPageTexts &page, Solute s, ConcentrationUnit u,
+Reaction changeSoluteField(AnalysisPageTexts &page, Solute s, ConcentrationUnit u,
                               std::string_view text) {
     if (isUncharged(s))
-        return u == Unit::MgPerLitre ? changeBoronOrSilica(page, s, text) : PageOutcome{};
+        return u == Unit::MgPerLitre ? changeBoronOrSilica(page, s, text) : Reaction{};
     return runOnCopy(
         page,
-        [&](Cascade &c, AnalysisPageTexts &, PageOutcome &) {
+        [&](Cascade &c, AnalysisPageTexts &, Reaction &) {
             c.writeSolute(s, u, std::string(text));
         },
         [&](AnalysisPageTexts &p) { p.text(s, u) = text; });
 }
 
-PageOutcome changeBoronOrSilica(AnalysisPageTexts &page, Solute s, std::string_view text) {
+Reaction changeBoronOrSilica(AnalysisPageTexts &page, Solute s, std::string_view text) {
     if (!isUncharged(s))
         return changeSoluteField(page, s, Unit::MgPerLitre, text);
     return runOnCopy(
         page,
-        [&](Cascade &c, AnalysisPageTexts &, PageOutcome &) {
+        [&](Cascade &c, AnalysisPageTexts &, Reaction &) {
             c.writeSolute(s, Unit::MgPerLitre, std::string(text));
         },
         [&](AnalysisPageTexts &p) { p.text(s, Unit::MgPerLitre) = text; });
 }
 
-PageOutcome leaveSilica(AnalysisPageTexts &page) {
+Reaction leaveSilica(AnalysisPageTexts &page) {
     std::string &t = page.text(Solute::SiO2, Unit::MgPerLitre);
     if (t.empty())
         t = kEmptySoluteText;
     return {};
 }
 
-PageOutcome changeTds(AnalysisPageTexts &page, std::string_view text) {
+Reaction changeTds(AnalysisPageTexts &page, std::string_view text) {
     return runOnCopy(
         page,
-        [&](Cascade &c, AnalysisPageTexts &, PageOutcome &) { c.writeTds(std::string(text)); },
+        [&](Cascade &c, AnalysisPageTexts &, Reaction &) { c.writeTds(std::string(text)); },
         [&](AnalysisPageTexts &p) { p.tds = text; });
 }
 
-PageOutcome leaveTds(AnalysisPageTexts &page) {
+Reaction leaveTds(AnalysisPageTexts &page) {
     if (!page.tds.empty())
         return {};
     return changeTds(page, kDefaultTdsText);
 }
 
-PageOutcome autoBalance(AnalysisPageTexts &page) {
+Reaction autoBalance(AnalysisPageTexts &page) {
     if (!page.individualSolutes)
         return {};
-    return runOnCopy(page, [](Cascade &c, AnalysisPageTexts &p, PageOutcome &) {
+    return runOnCopy(page, [](Cascade &c, AnalysisPageTexts &p, Reaction &) {
         const auto b = c.read(p.balance, kBalanceFieldName);
         if (!b || std::fabs(*b) <= kAutoBalanceThreshold)
             return;
@@ -447,8 +443,8 @@ PageOutcome autoBalance(AnalysisPageTexts &page) {
     });
 }
 
-PageOutcome changeTemperature(AnalysisPageTexts &page, std::string_view text) {
-    PageOutcome outcome;
+Reaction changeTemperature(AnalysisPageTexts &page, std::string_view text) {
+    Reaction outcome;
     if (page.temperature != text) {
         page.temperature = text;
         outcome.copyTemperature = true;
@@ -456,16 +452,16 @@ PageOutcome changeTemperature(AnalysisPageTexts &page, std::string_view text) {
     return outcome;
 }
 
-PageOutcome leaveTemperature(AnalysisPageTexts &page, LeaveBy how) {
+Reaction leaveTemperature(AnalysisPageTexts &page, LeaveBy how) {
     const std::string before = page.temperature;
-    PageOutcome outcome = leaveWithLimits(
+    Reaction outcome = leaveWithLimits(
         page, &AnalysisPageTexts::temperature, kTemperatureFieldName,
         analysis_fields::kTemperature, kDefaultTemperatureText, kTemperatureLimitMessage);
     outcome.copyTemperature = outcome.ok() && (page.temperature != before || how == LeaveBy::Enter);
     return outcome;
 }
 
-PageOutcome leavePh(AnalysisPageTexts &page) {
+Reaction leavePh(AnalysisPageTexts &page) {
     return leaveWithLimits(page, &AnalysisPageTexts::ph, kPhFieldName, analysis_fields::kPh,
                            kDefaultPhText, kPhLimitMessage);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/number_text.hpp"
+#include "common/reaction.hpp"
 #include "water/solute.hpp"
 
 #include <array>
@@ -76,23 +77,6 @@ struct AnalysisPageTexts {
     bool operator==(const AnalysisPageTexts &) const = default;
 };
 
-/// What an operation asks of the window besides showing the texts.
-struct PageOutcome {
-    /// The update stopped because this field's text is not a number. The text the user typed
-    /// (or the mode the user clicked) stays; every other text is as it was before.
-    std::optional<ConversionError> error;
-    /// A limit message for the message box.
-    std::optional<std::string> message;
-    /// The temperature text changed (or Enter confirmed it): the window copies
-    /// `AnalysisPageTexts::temperature` to the scaling temperature `Edit8` and to the pass
-    /// temperatures `EditTemp1` and `EditTemp2`. The page's temperature is their source.
-    bool copyTemperature = false;
-    /// Leaving individual solutes: the scaling page's message list and the pass-1 warning list
-    /// of the result window are emptied.
-    bool clearRunMessages = false;
-
-    bool ok() const { return !error; }
-};
 
 /// Control name of a solute field: "ca1_edt" (mg/L), "ca2_edt" (ppm), "ca3_edt" (meq/L).
 std::string soluteFieldName(Solute s, ConcentrationUnit u);
@@ -108,10 +92,10 @@ bool isTdsEditable(const AnalysisPageTexts &page);
 /// "Specify Individual Solutes" switched on: the entry unit becomes mg/L, the sums are
 /// recomputed from the meq/L fields and the TDS from the mg/L fields ("0"). Nothing happens
 /// when the mode is already on.
-PageOutcome enterIndividualSolutes(AnalysisPageTexts &page);
+Reaction enterIndividualSolutes(AnalysisPageTexts &page);
 /// Switched off: TDS := Na + Cl of the split panel ("0.0"), which splits it again; the sums come
 /// from the panel. Asks the window to empty the scaling and pass-1 message lists.
-PageOutcome enterTdsOnly(AnalysisPageTexts &page);
+Reaction enterTdsOnly(AnalysisPageTexts &page);
 /// A unit button selected. Only decides which column can be typed in; converts nothing.
 void setEntryUnit(AnalysisPageTexts &page, ConcentrationUnit unit);
 
@@ -120,36 +104,36 @@ void setEntryUnit(AnalysisPageTexts &page, ConcentrationUnit unit);
 /// the sums ("0.0") and the TDS are then recomputed, the TDS with one decimal after an mg/L
 /// field and none after a ppm or meq/L field. In TDS-only mode the hidden fields only keep the
 /// text. B and SiO2 go to `changeBoronOrSilica`.
-PageOutcome changeSoluteField(AnalysisPageTexts &page, Solute s, ConcentrationUnit u,
+Reaction changeSoluteField(AnalysisPageTexts &page, Solute s, ConcentrationUnit u,
                               std::string_view text);
 /// The B or SiO2 field's text became `text`: empty becomes ".00" and nothing else; otherwise the
 /// TDS is recomputed with two decimals.
-PageOutcome changeBoronOrSilica(AnalysisPageTexts &page, Solute s, std::string_view text);
+Reaction changeBoronOrSilica(AnalysisPageTexts &page, Solute s, std::string_view text);
 /// The SiO2 field was left: an empty field becomes ".00".
-PageOutcome leaveSilica(AnalysisPageTexts &page);
+Reaction leaveSilica(AnalysisPageTexts &page);
 
 /// The TDS text became `text`. In TDS-only mode a non-empty TDS is split as NaCl into the
 /// panel, and the sums take the panel's meq/L texts.
-PageOutcome changeTds(AnalysisPageTexts &page, std::string_view text);
+Reaction changeTds(AnalysisPageTexts &page, std::string_view text);
 /// The TDS field was left: an empty field becomes "2000.0" (and is split).
-PageOutcome leaveTds(AnalysisPageTexts &page);
+Reaction leaveTds(AnalysisPageTexts &page);
 
 /// "Auto Balance", with individual solutes only: adds the displayed imbalance as Cl (cations
 /// in excess) or Na (anions in excess), then recomputes the sums and the TDS ("0.0"). A
 /// balance that shows as 0.0 changes nothing.
-PageOutcome autoBalance(AnalysisPageTexts &page);
+Reaction autoBalance(AnalysisPageTexts &page);
 
-/// The temperature text became `text`; a change is copied on (see `PageOutcome`).
-PageOutcome changeTemperature(AnalysisPageTexts &page, std::string_view text);
+/// The temperature text became `text`; a change is copied on (see `Reaction`).
+Reaction changeTemperature(AnalysisPageTexts &page, std::string_view text);
 
 /// How a field is left: by moving the focus or by pressing Enter in it.
 enum class LeaveBy { FocusChange, Enter };
 
 /// Temperature left: empty becomes "25"; a value not above 0 or above 40 shows
 /// "Temperature Limits:0~40 C" and becomes "25". Enter copies the text on again.
-PageOutcome leaveTemperature(AnalysisPageTexts &page, LeaveBy how);
+Reaction leaveTemperature(AnalysisPageTexts &page, LeaveBy how);
 /// pH left: empty becomes "7.5"; a value below 0 or above 14 shows "Limits of pH:0~14" and
 /// becomes "7.5".
-PageOutcome leavePh(AnalysisPageTexts &page);
+Reaction leavePh(AnalysisPageTexts &page);
 
 } // namespace haldren

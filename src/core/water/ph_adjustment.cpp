@@ -44,34 +44,35 @@ void adjustPh(ScalingResult &result, std::optional<DosingChemical> chemical, flo
                           kDosingVariant);
 }
 
-ScalingFieldCheck checkTargetPh(std::string_view text, std::string_view textOnEntry,
-                                std::optional<DosingChemical> chemical) {
+Reaction checkTargetPh(std::string &text, std::string_view textOnEntry,
+                       std::optional<DosingChemical> chemical) {
     const std::optional<double> onEntry = parseNumber(textOnEntry);
     const std::string restored =
         onEntry ? fmt::zeroTwo(single(*onEntry)) : std::string(textOnEntry);
-    ScalingFieldCheck check{text.empty() ? restored : std::string(text), {}, true, {}};
-    const std::optional<double> parsed = parseNumber(check.text);
-    if (!parsed) {
-        check.error = ConversionError{"Edit9", check.text};
-        return check;
-    }
+    const std::string checked = text.empty() ? restored : text;
+    const std::optional<double> parsed = parseNumber(checked);
+    if (!parsed)
+        return ConversionError{"Edit9", checked};
+    text = checked;
+    Reaction r;
+    r.moveFocus = true;
     const float v = single(*parsed);
     if (!scaling_fields::kTargetPh.range.contains(v)) {
-        check.message = kPhLimitMessage;
-        check.text = restored;
-        return check;
+        r.message = kPhLimitMessage;
+        text = restored;
+        return r;
     }
     if (!chemical)
-        return check;
+        return r;
     const bool acid = info(*chemical).direction > 0;
     const bool wrongSide = onEntry && (acid ? v > single(*onEntry) : v < single(*onEntry));
     if (wrongSide) {
-        check.message = acid ? kAcidPhAboveFeedMessage : kCausticPhBelowFeedMessage;
-        check.text = restored;
+        r.message = acid ? kAcidPhAboveFeedMessage : kCausticPhBelowFeedMessage;
+        text = restored;
     } else if (acid ? v < 3 : v > 10) {
-        check.message = kOperationPhRangeMessage;
+        r.message = kOperationPhRangeMessage;
     }
-    return check;
+    return r;
 }
 
 } // namespace haldren

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/reaction.hpp"
 #include "water/scaling.hpp"
-#include "water/scaling_field_check.hpp"
 
 #include <array>
 #include <optional>
@@ -61,10 +61,11 @@ inline constexpr std::string_view kCausticPhBelowFeedMessage =
 inline constexpr std::string_view kOperationPhRangeMessage = "Continuous Operation pH Range:3~10";
 
 /// Enter in the target pH field: `text` is the field, `textOnEntry` what it held when it got the
-/// focus. An empty field, or a target on the wrong side of the value on entry, gets that value
-/// back with two decimals; a target outside 3..10 in the chemical's direction is kept with a
-/// notice. The focus always moves on.
-ScalingFieldCheck checkTargetPh(std::string_view text, std::string_view textOnEntry,
-                                std::optional<DosingChemical> chemical);
+/// focus. An empty field, a target outside 0..14 ("Limits of pH:0~14") or a target on the wrong
+/// side of the value on entry gets that value back with two decimals; a target outside 3..10 in
+/// the chemical's direction is kept with a notice. The focus moves on; a text that does not
+/// convert stops the rule and stays.
+Reaction checkTargetPh(std::string &text, std::string_view textOnEntry,
+                       std::optional<DosingChemical> chemical);
 
 } // namespace haldren

@@ -104,23 +104,6 @@ void setConditions(ScalingResult &r, const PageConditions &c) {
     r.recovery = c.recovery;
 }
 
-ScalingPageOutcome failed(ConversionError e) {
-    ScalingPageOutcome out;
-    out.error = std::move(e);
-    return out;
-}
-
-ScalingPageOutcome fromFieldCheck(std::string &field, ScalingFieldCheck check) {
-    ScalingPageOutcome out;
-    if (check.error)
-        return failed(std::move(*check.error));
-    field = std::move(check.text);
-    if (!check.message.empty())
-        out.message = std::move(check.message);
-    out.moveFocus = check.moveFocus;
-    return out;
-}
-
 } // namespace
 
 std::optional<ConversionError> readFeedAnalysis(const AnalysisPageTexts &texts,
@@ -141,9 +124,9 @@ std::optional<ConversionError> readFeedAnalysis(const AnalysisPageTexts &texts,
     return std::nullopt;
 }
 
-ScalingPageOutcome pageChanged(ScalingPage &page, const FeedAnalysisValues &analysis,
+Reaction pageChanged(ScalingPage &page, const FeedAnalysisValues &analysis,
                                bool individualSolutes, bool enteringScalingPage) {
-    ScalingPageOutcome out;
+    Reaction out;
     if (!individualSolutes) {
         if (enteringScalingPage) {
             out.returnToAnalysisPage = true;
@@ -156,7 +139,7 @@ ScalingPageOutcome pageChanged(ScalingPage &page, const FeedAnalysisValues &anal
     if (reloadsOnPageChange(page.option)) {
         PageConditions c;
         if (auto e = readConditions(page, c))
-            return failed(std::move(*e));
+            return *e;
         loadFeedColumn(page.result, analysis, c.temperature, c.recovery,
                        BoronReading::ReadAndFloor);
     }
@@ -170,12 +153,12 @@ ScalingPageOutcome pageChanged(ScalingPage &page, const FeedAnalysisValues &anal
     return out;
 }
 
-ScalingPageOutcome chooseScalingOption(ScalingPage &page, ScalingOption option,
+Reaction chooseScalingOption(ScalingPage &page, ScalingOption option,
                                        const FeedAnalysisValues &analysis) {
     page.option = option;
     PageConditions c;
     if (auto e = readConditions(page, c))
-        return failed(std::move(*e));
+        return *e;
     // The feed is loaded with its boron, so a dosed or softened feed always carries the boron
     // of the analysis, whatever ran before.
     loadFeedColumn(page.result, analysis, c.temperature, c.recovery, BoronReading::Read);
@@ -189,10 +172,10 @@ ScalingPageOutcome chooseScalingOption(ScalingPage &page, ScalingOption option,
     return {};
 }
 
-ScalingPageOutcome calculateFeedWater(ScalingPage &page, const FeedAnalysisValues &analysis) {
+Reaction calculateFeedWater(ScalingPage &page, const FeedAnalysisValues &analysis) {
     PageConditions c;
     if (auto e = readConditions(page, c))
-        return failed(std::move(*e));
+        return *e;
     if (reloadsOnPageChange(page.option))
         loadFeedColumn(page.result, analysis, c.temperature, c.recovery, BoronReading::Read);
     else
@@ -201,43 +184,43 @@ ScalingPageOutcome calculateFeedWater(ScalingPage &page, const FeedAnalysisValue
     return {};
 }
 
-ScalingPageOutcome calculateAdjustedPh(ScalingPage &page) {
+Reaction calculateAdjustedPh(ScalingPage &page) {
     PageConditions c;
     if (auto e = readConditions(page, c))
-        return failed(std::move(*e));
+        return *e;
     float target = 0;
     if (page.chemical)
         if (auto e = readField("Edit9", page.targetPhText, target))
-            return failed(std::move(*e));
+            return *e;
     setConditions(page.result, c);
     adjustPh(page.result, page.chemical, target);
     showAdjustedColumns(page, kDosingVariant);
     return {};
 }
 
-ScalingPageOutcome calculateSoftening(ScalingPage &page) {
+Reaction calculateSoftening(ScalingPage &page) {
     PageConditions c;
     if (auto e = readConditions(page, c))
-        return failed(std::move(*e));
+        return *e;
     float caLeakage = 0;
     float mgLeakage = 0;
     if (auto e = readField("Edit10", page.caLeakageText, caLeakage))
-        return failed(std::move(*e));
+        return *e;
     if (auto e = readField("Edit11", page.mgLeakageText, mgLeakage))
-        return failed(std::move(*e));
+        return *e;
     setConditions(page.result, c);
     softenFeed(page.result, caLeakage, mgLeakage);
     showAdjustedColumns(page, kSofteningVariant);
     return {};
 }
 
-ScalingPageOutcome leaveRecovery(ScalingPage &page) {
+Reaction leaveRecovery(ScalingPage &page) {
     if (page.recoveryText.empty())
         page.recoveryText = kDefaultScalingRecoveryText;
     float percent = 0;
     if (auto e = readField("Edit7", page.recoveryText, percent))
-        return failed(std::move(*e));
-    ScalingPageOutcome out;
+        return *e;
+    Reaction out;
     if (!scaling_fields::kRecovery.range.contains(percent)) {
         out.message = std::string(kRecoveryLimitMessage);
         page.recoveryText = kDefaultScalingRecoveryText;
@@ -247,13 +230,13 @@ ScalingPageOutcome leaveRecovery(ScalingPage &page) {
     return out;
 }
 
-ScalingPageOutcome leaveScalingTemperature(ScalingPage &page) {
+Reaction leaveScalingTemperature(ScalingPage &page) {
     if (page.temperatureText.empty())
         page.temperatureText = kDefaultTemperatureText;
     float t = 0;
     if (auto e = readField("Edit8", page.temperatureText, t))
-        return failed(std::move(*e));
-    ScalingPageOutcome out;
+        return *e;
+    Reaction out;
     if (!scaling_fields::kTemperature.range.contains(t)) {
         out.message = std::string(kTemperatureLimitMessage);
         page.temperatureText = kDefaultTemperatureText;
@@ -268,15 +251,14 @@ void focusTargetPh(ScalingPage &page) {
     page.targetPhOnEntry = page.targetPhText;
 }
 
-ScalingPageOutcome confirmTargetPh(ScalingPage &page) {
-    return fromFieldCheck(page.targetPhText,
-                          checkTargetPh(page.targetPhText, page.targetPhOnEntry, page.chemical));
+Reaction confirmTargetPh(ScalingPage &page) {
+    return checkTargetPh(page.targetPhText, page.targetPhOnEntry, page.chemical);
 }
 
-ScalingPageOutcome leaveLeakage(ScalingPage &page, Solute ion) {
+Reaction leaveLeakage(ScalingPage &page, Solute ion) {
     std::string &text = ion == Solute::Ca ? page.caLeakageText : page.mgLeakageText;
     const float raw = page.result.stream(kFeed)[ion];
-    return fromFieldCheck(text, checkLeakage(text, ion, raw));
+    return checkLeakage(text, ion, raw);
 }
 
 void selectChemical(ScalingPage &page, DosingChemical chemical) {

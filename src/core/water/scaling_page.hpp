@@ -79,24 +79,6 @@ struct ScalingPage {
     ScalingResult result;  ///< the three streams
 };
 
-/// What a trigger asks of the window besides showing the page.
-struct ScalingPageOutcome {
-    /// A text did not read as a number; the trigger stopped before changing the streams.
-    std::optional<ConversionError> error;
-    /// Text of a modal notice, and its caption (empty: the program's default caption).
-    std::optional<std::string> message;
-    std::string messageCaption;
-    /// The "Scaling" page may not be entered: the "Water Analysis" page is made active again.
-    bool returnToAnalysisPage = false;
-    /// The caption of "Specify Individual Solutes" is shown in green from now on.
-    bool markIndividualSolutesCaption = false;
-    /// On Enter, the focus moves on to the next control.
-    bool moveFocus = false;
-    /// The scaling temperature text goes to the pass temperatures `EditTemp1`, `EditTemp2`.
-    bool copyTemperature = false;
-
-    bool ok() const { return !error; }
-};
 
 /// The analysis values the scaling page reads: pH, TDS and the fifteen mg/L texts of the
 /// analysis page. A text that is not a number is reported with its field's name.
@@ -109,39 +91,39 @@ std::optional<ConversionError> readFeedAnalysis(const AnalysisPageTexts &texts,
 /// as the permeate CO2 and the message list is rebuilt. With no chemicals or antiscalant the
 /// feed is reloaded first (boron floored) at the T and R of the page; with dosing or softening
 /// the streams, T and R stay as they are.
-ScalingPageOutcome pageChanged(ScalingPage &page, const FeedAnalysisValues &analysis,
+Reaction pageChanged(ScalingPage &page, const FeedAnalysisValues &analysis,
                                bool individualSolutes, bool enteringScalingPage);
 
 /// An option clicked (also run when a project file is read). Reloads the feed with its boron at
 /// the T and R of the page, the adjusted feed equal to it; shows the option's group; with
 /// "User adjusted pH values" the target pH becomes the feed pH. Except for antiscalant dosing,
 /// which leaves grid and messages as they were, computes columns 2..3 with the plain indices.
-ScalingPageOutcome chooseScalingOption(ScalingPage &page, ScalingOption option,
+Reaction chooseScalingOption(ScalingPage &page, ScalingOption option,
                                        const FeedAnalysisValues &analysis);
 
 /// Feed Water "Scale Calculation" (`Button4`): columns 1..3 with the Feed Water variant; with no
 /// chemicals or antiscalant the feed (with boron, not floored) is reloaded first.
-ScalingPageOutcome calculateFeedWater(ScalingPage &page, const FeedAnalysisValues &analysis);
+Reaction calculateFeedWater(ScalingPage &page, const FeedAnalysisValues &analysis);
 
 /// "Scale Calculation" of "Adjusted pH values" (`Button2`): `adjustPh` with the selected
 /// chemical and the target pH, columns 2..3.
-ScalingPageOutcome calculateAdjustedPh(ScalingPage &page);
+Reaction calculateAdjustedPh(ScalingPage &page);
 
 /// "Scale Calculation" of "Ion exchange softening" (`Button3`): `softenFeed` with the two
 /// leakages, columns 2..3.
-ScalingPageOutcome calculateSoftening(ScalingPage &page);
+Reaction calculateSoftening(ScalingPage &page);
 
 /// Enter in, or leaving, the recovery field `Edit7`.
-ScalingPageOutcome leaveRecovery(ScalingPage &page);
+Reaction leaveRecovery(ScalingPage &page);
 /// Enter in, or leaving, the temperature field `Edit8`.
-ScalingPageOutcome leaveScalingTemperature(ScalingPage &page);
+Reaction leaveScalingTemperature(ScalingPage &page);
 /// The target pH field `Edit9` got the focus: its text is the reference of `confirmTargetPh`.
 void focusTargetPh(ScalingPage &page);
 /// Enter in the target pH field.
-ScalingPageOutcome confirmTargetPh(ScalingPage &page);
+Reaction confirmTargetPh(ScalingPage &page);
 /// Enter in, or leaving, a leakage field (`ion` Ca: `Edit10`, Mg: `Edit11`), checked against
 /// the raw-water value of the Feed stream.
-ScalingPageOutcome leaveLeakage(ScalingPage &page, Solute ion);
+Reaction leaveLeakage(ScalingPage &page, Solute ion);
 
 /// An item chosen in the chemical list.
 void selectChemical(ScalingPage &page, DosingChemical chemical);

@@ -26,20 +26,21 @@ void softenFeed(ScalingResult &result, float caLeakage, float mgLeakage) {
                           kSofteningVariant);
 }
 
-ScalingFieldCheck checkLeakage(std::string_view text, Solute ion, float rawValue) {
-    ScalingFieldCheck check{std::string(text.empty() ? kDefaultLeakageText : text), {}, true, {}};
-    const std::optional<double> v = parseNumber(check.text);
-    if (!v) {
-        check.error = ConversionError{ion == Solute::Ca ? "Edit10" : "Edit11", check.text};
-        return check;
-    }
+Reaction checkLeakage(std::string &text, Solute ion, float rawValue) {
+    const std::string checked(text.empty() ? kDefaultLeakageText : text);
+    const std::optional<double> v = parseNumber(checked);
+    if (!v)
+        return ConversionError{ion == Solute::Ca ? "Edit10" : "Edit11", checked};
+    text = checked;
+    Reaction r;
+    r.moveFocus = true;
     if (single(*v) > rawValue) {
         const std::string_view label = ion == Solute::Ca ? "Ca" : "Mg";
-        check.message = std::string(label) + " of Raw water:" + fmt::zeroOne(rawValue) + " mg/L";
-        check.text = kDefaultLeakageText;
-        check.moveFocus = false;
+        r.message = std::string(label) + " of Raw water:" + fmt::zeroOne(rawValue) + " mg/L";
+        text = kDefaultLeakageText;
+        r.moveFocus = false;
     }
-    return check;
+    return r;
 }
 
 } // namespace haldren

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/reaction.hpp"
 #include "water/scaling.hpp"
-#include "water/scaling_field_check.hpp"
 
 #include <array>
 #include <string_view>
@@ -41,6 +41,7 @@ inline constexpr std::string_view kDefaultLeakageText = "0.1";
 
 /// Enter in, or leaving, a leakage field (`ion` is Ca or Mg): empty becomes "0.1"; a value above
 /// the raw-water value [mg/L] gives "Ca of Raw water:12.0 mg/L" (Mg alike) and resets "0.1".
-ScalingFieldCheck checkLeakage(std::string_view text, Solute ion, float rawValue);
+/// A text that does not convert stops the rule and stays.
+Reaction checkLeakage(std::string &text, Solute ion, float rawValue);
 
 } // namespace haldren
