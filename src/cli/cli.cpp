@@ -1,6 +1,7 @@
 #include "cli/cli.hpp"
 
 #include "common/json_text.hpp"
+#include "common/text_encoding.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "project/project.hpp"
 
@@ -159,7 +160,7 @@ void printJson(std::ostream &out, const std::string &file, const Outcome &r) {
 }
 
 void printText(std::ostream &out, const std::string &file, const Outcome &r) {
-    out << "== " << file << " ==\n";
+    out << "== " << printableText(file) << " ==\n";
     if (!r.calculation || r.calculation->result.passes.empty())
         return;
     if (r.project->analysis.individualSolutes) {
@@ -276,7 +277,7 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
         Calculation calculation;
         const Outcome r = computeFile(file, dataFolder, project, calculation);
         if (!r.message.empty())
-            err << r.message << '\n';
+            err << printableText(r.message) << '\n';
         if (json)
             printJson(out, file, r);
         else
@@ -291,7 +292,7 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
                 const std::string error = exporter->exportReport(reportData(project, calculation),
                                                                  request.format, path.string());
                 if (!error.empty()) {
-                    err << error << '\n';
+                    err << printableText(error) << '\n';
                     exit = std::max(exit, kExitExportFailed);
                 }
             }
