@@ -1,9 +1,11 @@
+#include "../failing_writes.hpp"
 #include "common/text_file.hpp"
 #include "project/project_file.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 using namespace haldren;
 
@@ -57,6 +59,11 @@ std::filesystem::path scratch(const std::string &name) {
     return std::filesystem::temp_directory_path() /
            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
             name);
+}
+
+std::string bytesOf(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace
@@ -156,16 +163,75 @@ TEST(ProjectFile, SaveAndOpenOnDisk) {
 }
 
 TEST(ProjectFile, FailedSaveKeepsThePreviousFile) {
-    const auto path = scratch("keep.hdp");
+    using test_support::WriteFault;
+    const auto folder = scratch("keep");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "keep.hdp";
     ASSERT_TRUE(saveProjectFile(path, sample()).ok());
-    // A folder where the temporary file should go makes the save fail.
-    auto blocker = path;
-    blocker += ".tmp~";
-    std::filesystem::create_directory(blocker);
-    ProjectFileData changed = sample();
-    changed.projectName = "Changed";
-    EXPECT_FALSE(saveProjectFile(path, changed).ok());
+    const std::string before = bytesOf(path);
+    struct Case {
+        const char *what;
+        WriteFault fault;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"disk full half-way", {.step = WriteFault::Step::Write, .error = ENOSPC, .bytesBefore = 300},
+         "No space left on device"},
+        {"disk full at once", {.step = WriteFault::Step::Write, .error = ENOSPC},
+         "No space left on device"},
+        {"sync fails", {.step = WriteFault::Step::Fsync, .error = EIO}, "Input/output error"},
+        {"rename refused", {.step = WriteFault::Step::Rename, .error = EACCES},
+         "Permission denied"},
+    };
+    for (const Case &c : cases) {
+        ProjectFileData changed = sample();
+        changed.projectName = "Changed";
+        test_support::ScopedWriteFault fault(c.fault);
+        const auto saved = saveProjectFile(path, changed);
+        ASSERT_FALSE(saved.ok()) << c.what;
+        EXPECT_EQ(saved.error().message, "Cannot write " + path.string() + ": " + c.reason);
+        EXPECT_EQ(bytesOf(path), before) << c.what;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << c.what; // no temporary file left behind
+    }
     EXPECT_EQ(openProjectFile(path)->projectName, "Well 4");
-    std::filesystem::remove(blocker);
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(folder);
+}
+
+// Saving keeps what the user set up around the file: a link stays a link, a private file
+// stays private, a read-only file is not replaced.
+TEST(ProjectFile, SaveKeepsLinksAndPermissions) {
+    const auto folder = scratch("files");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "real");
+    const auto real = folder / "real" / "plant.hdp";
+    const auto link = folder / "plant.hdp";
+    ASSERT_TRUE(saveProjectFile(real, sample()).ok());
+    std::filesystem::create_symlink("real/plant.hdp", link);
+    struct Case {
+        std::filesystem::perms mode;
+        bool saves;
+    };
+    for (const Case c : {Case{std::filesystem::perms(0600), true},
+                         Case{std::filesystem::perms(0644), true},
+                         Case{std::filesystem::perms(0444), false}}) {
+        std::filesystem::permissions(real, c.mode);
+        const std::string before = bytesOf(real);
+        ProjectFileData changed = sample();
+        changed.company = "Mode " + std::to_string(static_cast<int>(c.mode));
+        const auto saved = saveProjectFile(link, changed);
+        EXPECT_EQ(saved.ok(), c.saves) << changed.company;
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(std::filesystem::status(real).permissions(), c.mode) << changed.company;
+        if (c.saves) {
+            EXPECT_EQ(openProjectFile(real)->company, changed.company);
+        } else {
+            EXPECT_EQ(saved.error().message, "Cannot write " + link.string() + ": Permission denied");
+            EXPECT_EQ(bytesOf(real), before);
+        }
+    }
+    std::filesystem::remove_all(folder);
 }

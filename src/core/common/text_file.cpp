@@ -1,5 +1,7 @@
 #include "common/text_file.hpp"
 
+#include "common/atomic_file.hpp"
+
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -27,30 +29,12 @@ Result<TextLines> readTextLines(const std::filesystem::path &path) {
 
 Result<bool> writeTextLinesAtomically(const std::filesystem::path &path,
                                       const std::vector<std::string> &lines) {
-    std::filesystem::path temp = path;
-    temp += ".tmp~";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return Error{"Cannot write file: " + path.string()};
-        for (const auto &line : lines)
-            out << line << "\r\n";
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return Error{"Cannot write file: " + path.string()};
-        }
+    std::string bytes;
+    for (const auto &line : lines) {
+        bytes += line;
+        bytes += "\r\n";
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return Error{"Cannot write file: " + path.string() + " (" + ec.message() + ")"};
-    }
-    return true;
+    return writeFileAtomically(path, bytes);
 }
 
 std::filesystem::path executableFolder() {

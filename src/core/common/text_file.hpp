@@ -17,8 +17,8 @@ struct TextLines {
 /// Reads a whole text file. A missing or unreadable file is an error naming its path.
 Result<TextLines> readTextLines(const std::filesystem::path &path);
 
-/// Writes lines with CR LF ends through a temporary file in the same folder that replaces the
-/// target only when complete, so a failed write never destroys the previous file.
+/// Writes lines with CR LF ends, all or nothing as `writeFileAtomically` writes: a failed
+/// write leaves the previous file as it was.
 Result<bool> writeTextLinesAtomically(const std::filesystem::path &path,
                                       const std::vector<std::string> &lines);
 
