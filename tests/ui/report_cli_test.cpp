@@ -1,5 +1,6 @@
 // haldren-calc's report exports: --pdf, --html and --jpeg with one project and several, the
-// refusals, and the installed program drawing without a display.
+// refusals, exports that fail, and the installed program drawing without a display.
+#include "../failing_writes.hpp"
 #include "cli/cli.hpp"
 #include "common/text_file.hpp"
 #include "ui/report_export.hpp"
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace haldren;
@@ -51,6 +53,16 @@ bool isPdf(const QString &path) {
     return f.open(QIODevice::ReadOnly) && f.read(8) == "%PDF-1.6";
 }
 
+std::map<QString, QByteArray> contentsOf(const QTemporaryDir &dir) {
+    std::map<QString, QByteArray> files;
+    for (const QString &name : filesIn(dir)) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            files[name] = f.readAll();
+    }
+    return files;
+}
+
 } // namespace
 
 class ReportCliTest : public QObject {
@@ -61,6 +73,8 @@ private slots:
     void refusals_data();
     void refusals();
     void abnormalRunIsNotExported();
+    void failedExportExitsWithTheReason_data();
+    void failedExportExitsWithTheReason();
     void programDrawsWithoutADisplay();
 };
 
@@ -161,6 +175,60 @@ void ReportCliTest::abnormalRunIsNotExported() {
     QCOMPARE(failed.status, kExitExportFailed);
     QVERIFY2(failed.err.find("brackish-2to1.pdf") != std::string::npos, failed.err.c_str());
     QVERIFY(failed.out.find("Pass 2") != std::string::npos);
+}
+
+void ReportCliTest::failedExportExitsWithTheReason_data() {
+    using Step = test_support::WriteFault::Step;
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("bytesBefore");
+    QTest::addColumn<int>("renameCall");
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("html, disk full") << "--html" << "r.html" << int(Step::Write) << 0 << 1
+                                     << "r-header.png" << "No space left on device";
+    QTest::newRow("html, page not renamed") << "--html" << "r.html" << int(Step::Rename) << 0 << 2
+                                            << "r.html" << "Input/output error";
+    QTest::newRow("pdf, disk full half-way") << "--pdf" << "r.pdf" << int(Step::Write) << 5000
+                                             << 1 << "r.pdf" << "No space left on device";
+    QTest::newRow("jpeg, disk full half-way") << "--jpeg" << "r.jpg" << int(Step::Write) << 5000
+                                              << 1 << "r-1.jpg" << "No space left on device";
+}
+
+// Exporting over an earlier report onto a full disk: the status says the report was not
+// written, the message says why, and the earlier report is still there byte for byte.
+void ReportCliTest::failedExportExitsWithTheReason() {
+    QFETCH(QString, option);
+    QFETCH(QString, target);
+    QFETCH(int, step);
+    QFETCH(int, bytesBefore);
+    QFETCH(int, renameCall);
+    QFETCH(QString, failing);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(target).toStdString();
+    ui::FileReportExporter exporter;
+    QCOMPARE(run({option.toStdString(), path, kBrackish}, &exporter).status, kExitOk);
+    const auto before = contentsOf(dir);
+    QVERIFY(!before.empty());
+
+    test_support::WriteFault fault;
+    fault.step = static_cast<test_support::WriteFault::Step>(step);
+    fault.error = step == int(test_support::WriteFault::Step::Rename) ? EIO : ENOSPC;
+    fault.bytesBefore = static_cast<std::size_t>(bytesBefore);
+    fault.renameCall = renameCall;
+    test_support::ScopedWriteFault scoped(fault);
+    const Run r = run({option.toStdString(), path, kTwoPass}, &exporter);
+    QCOMPARE(r.status, kExitExportFailed);
+    const std::string expected =
+        "Cannot write " + dir.filePath(failing).toStdString() + ": " + reason.toStdString() + "\n";
+    QCOMPARE(QString::fromStdString(r.err), QString::fromStdString(expected));
+    QVERIFY(r.out.find("System Summary -- Pass 2") != std::string::npos);
+    QVERIFY(contentsOf(dir) == before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                 .size(),
+             static_cast<int>(before.size()));
 }
 
 // The program as installed, started with no display and no platform named.
