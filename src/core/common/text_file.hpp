@@ -2,11 +2,18 @@
 
 #include "common/result.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace haldren {
+
+/// A project or data file holds a few kilobytes; anything beyond these is not one of ours and
+/// is refused before it is read whole.
+inline constexpr std::uintmax_t kMaxTextFileBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxTextLineLength = 4096; ///< bytes, without the line end
 
 /// A plain text data file read as lines (CR LF or LF; the line ends are dropped).
 struct TextLines {
@@ -14,7 +21,9 @@ struct TextLines {
     std::vector<std::string> lines;
 };
 
-/// Reads a whole text file. A missing or unreadable file is an error naming its path.
+/// Reads a text file line by line. Errors name the file: one that is missing, a folder,
+/// unreadable (with the system's reason), larger than `kMaxTextFileBytes`, or with a line
+/// longer than `kMaxTextLineLength` (naming the line).
 Result<TextLines> readTextLines(const std::filesystem::path &path);
 
 /// Writes lines with CR LF ends, all or nothing as `writeFileAtomically` writes: a failed
