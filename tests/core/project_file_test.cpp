@@ -1,4 +1,5 @@
 #include "../failing_writes.hpp"
+#include "common/text_encoding.hpp"
 #include "common/text_file.hpp"
 #include "project/project_file.hpp"
 
@@ -232,6 +233,55 @@ TEST(ProjectFile, SaveKeepsLinksAndPermissions) {
             EXPECT_EQ(saved.error().message, "Cannot write " + link.string() + ": Permission denied");
             EXPECT_EQ(bytesOf(real), before);
         }
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// Texts typed on a Western Windows system come in Windows-1252: they read as the same
+// letters, and a file opened and saved again is the same file byte for byte.
+TEST(ProjectFile, Windows1252TextsReadAndSaveBackUnchanged) {
+    const auto folder = scratch("texts");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    struct Case {
+        std::string name, designer, company; ///< as in the file
+        std::string nameText;                ///< the project name as read
+        bool sameBytes;                      ///< saving again gives the same file
+    };
+    const Case cases[] = {
+        {"Kl\xE4ranlage M\xFCller", "J. Sch\xF6n", "\x80 & \x93" "Co\x94",
+         "Kl\xC3\xA4ranlage M\xC3\xBCller", true},
+        {"Kl\xC3\xA4ranlage M\xC3\xBCller", "x", "y", "Kl\xC3\xA4ranlage M\xC3\xBCller", false},
+        {"\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xE6\xB0\xB4", "x", "y",
+         "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xE6\xB0\xB4", true},
+        {"\xC3\xA9", "x", "y", "\xC3\xA9", false}, // "é" in UTF-8, saved as Windows-1252
+        {"Caf\xC3\x83\xC2\xA9", "x", "y", "Caf\xC3\x83\xC2\xA9", true}, // "CafÃ©" stays UTF-8
+        {"odd \x81\x8D\x8F\x90\x9D", "x", "y",
+         "odd \xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D", true},
+    };
+    for (const Case &c : cases) {
+        auto lines = projectFileLines(sample());
+        lines[0] = c.name;
+        lines[2] = c.designer;
+        lines[3] = c.company;
+        const auto original = folder / "original.hdp";
+        {
+            std::ofstream out(original, std::ios::binary);
+            for (const auto &l : lines)
+                out << l << "\r\n";
+        }
+        const auto opened = openProjectFile(original);
+        ASSERT_TRUE(opened.ok()) << opened.error().message;
+        EXPECT_EQ(opened->projectName, c.nameText);
+        EXPECT_EQ(opened->designer, decodeFileLine(c.designer));
+        EXPECT_EQ(opened->company, decodeFileLine(c.company));
+
+        const auto again = folder / "again.hdp";
+        ASSERT_TRUE(saveProjectFile(again, *opened).ok());
+        EXPECT_EQ(bytesOf(again) == bytesOf(original), c.sameBytes) << c.nameText;
+        const auto reopened = openProjectFile(again);
+        ASSERT_TRUE(reopened.ok());
+        EXPECT_EQ(projectFileLines(*reopened), projectFileLines(*opened)) << c.nameText;
     }
     std::filesystem::remove_all(folder);
 }

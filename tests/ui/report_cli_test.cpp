@@ -1,7 +1,9 @@
 // haldren-calc's report exports: --pdf, --html and --jpeg with one project and several, the
-// refusals, exports that fail, and the installed program drawing without a display.
+// refusals, exports that fail, the project's own letters in every output, and the installed
+// program drawing without a display.
 #include "../failing_writes.hpp"
 #include "cli/cli.hpp"
+#include "common/text_encoding.hpp"
 #include "common/text_file.hpp"
 #include "ui/report_export.hpp"
 
@@ -14,6 +16,7 @@
 #include <QtTest>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -63,6 +66,26 @@ std::map<QString, QByteArray> contentsOf(const QTemporaryDir &dir) {
     return files;
 }
 
+/// A copy of the brackish example in `dir` whose first line (the project name) is `name`, as
+/// bytes.
+std::string withProjectName(const QTemporaryDir &dir, const QByteArray &name) {
+    const std::string path = dir.filePath(QStringLiteral("named.hdp")).toStdString();
+    std::ifstream in(kBrackish, std::ios::binary);
+    std::string first, rest;
+    std::getline(in, first);
+    rest.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ofstream(path, std::ios::binary) << name.toStdString() << "\r\n" << rest;
+    return path;
+}
+
+QString pdfText(const QString &pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        qFatal("pdftotext failed");
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 } // namespace
 
 class ReportCliTest : public QObject {
@@ -75,6 +98,8 @@ private slots:
     void abnormalRunIsNotExported();
     void failedExportExitsWithTheReason_data();
     void failedExportExitsWithTheReason();
+    void projectNameLettersReachEveryOutput_data();
+    void projectNameLettersReachEveryOutput();
     void programDrawsWithoutADisplay();
 };
 
@@ -229,6 +254,52 @@ void ReportCliTest::failedExportExitsWithTheReason() {
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                  .size(),
              static_cast<int>(before.size()));
+}
+
+void ReportCliTest::projectNameLettersReachEveryOutput_data() {
+    QTest::addColumn<QByteArray>("line");  // the name line as stored
+    QTest::addColumn<QString>("name");     // the name as shown
+    QTest::newRow("Windows-1252") << QByteArray("Kl\xE4ranlage M\xFCller")
+                                  << QStringLiteral("Kl\u00e4ranlage M\u00fcller");
+    QTest::newRow("Windows-1252 with markup characters")
+        << QByteArray("Kl\xE4ranlage <Nord> & S\xF6hne \x80" "5")
+        << QStringLiteral("Kl\u00e4ranlage <Nord> & S\u00f6hne \u20ac5");
+    QTest::newRow("UTF-8") << QByteArray("Kl\xC3\xA4ranlage \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1")
+                           << QStringLiteral("Kl\u00e4ranlage \u03a9\u03bc\u03ad\u03b3\u03b1");
+}
+
+// A project name read from the file shows its letters in the JSON, the text listing, the PDF
+// and the HTML page.
+void ReportCliTest::projectNameLettersReachEveryOutput() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const std::string project = withProjectName(dir, line);
+    const QString pdf = dir.filePath(QStringLiteral("named.pdf"));
+    const QString html = dir.filePath(QStringLiteral("named.html"));
+    ui::FileReportExporter exporter;
+    const Run json = run({"--json", "--pdf", pdf.toStdString(), "--html", html.toStdString(),
+                          project},
+                         &exporter);
+    QCOMPARE(json.status, kExitOk);
+    QVERIFY(isValidUtf8(json.out));
+    const QString quoted = QStringLiteral("[\"Project Name:\", \"%1\"").arg(name);
+    QVERIFY2(QString::fromStdString(json.out).contains(quoted), json.out.c_str());
+
+    const Run text = run({project}, nullptr);
+    QCOMPARE(text.status, kExitOk);
+    QVERIFY2(QString::fromStdString(text.out).contains(QStringLiteral("Project Name:  ") + name),
+             text.out.c_str());
+
+    QVERIFY2(pdfText(pdf).simplified().contains(name), qPrintable(pdfText(pdf)));
+    QFile page(html);
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QByteArray bytes = page.readAll();
+    QVERIFY(isValidUtf8(bytes.toStdString()));
+    QVERIFY(QString::fromUtf8(bytes).contains(QStringLiteral("<td>") + name.toHtmlEscaped() +
+                                              QStringLiteral("</td>")));
+    if (name.contains(QLatin1Char('<')))
+        QVERIFY(!QString::fromUtf8(bytes).contains(QStringLiteral("<Nord>")));
 }
 
 // The program as installed, started with no display and no platform named.

@@ -1,15 +1,19 @@
 #include "common/text_file.hpp"
 
 #include "common/atomic_file.hpp"
+#include "common/text_encoding.hpp"
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 namespace haldren {
 namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 Error unreadable(const std::filesystem::path &path, int error) {
     return Error{path.string() + " cannot be read: " +
@@ -60,7 +64,9 @@ Result<TextLines> readTextLines(const std::filesystem::path &path) {
             line.pop_back();
         if (line.size() > kMaxTextLineLength)
             return false;
-        out.lines.push_back(std::move(line));
+        if (out.lines.empty() && line.starts_with(kByteOrderMark))
+            line.erase(0, kByteOrderMark.size());
+        out.lines.push_back(decodeFileLine(line));
         line.clear();
         return true;
     };
@@ -95,7 +101,7 @@ Result<bool> writeTextLinesAtomically(const std::filesystem::path &path,
                                       const std::vector<std::string> &lines) {
     std::string bytes;
     for (const auto &line : lines) {
-        bytes += line;
+        bytes += encodeFileLine(line);
         bytes += "\r\n";
     }
     return writeFileAtomically(path, bytes);

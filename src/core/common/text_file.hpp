@@ -21,13 +21,16 @@ struct TextLines {
     std::vector<std::string> lines;
 };
 
-/// Reads a text file line by line. Errors name the file: one that is missing, a folder,
-/// unreadable (with the system's reason), larger than `kMaxTextFileBytes`, or with a line
-/// longer than `kMaxTextLineLength` (naming the line).
+/// Reads a text file line by line. Each line is UTF-8 when it is valid UTF-8 and is otherwise
+/// read as Windows-1252, so that `lines` holds UTF-8 throughout; a UTF-8 byte-order mark at
+/// the start is dropped. Errors name the file: one that is missing, a folder, unreadable (with
+/// the system's reason), larger than `kMaxTextFileBytes`, or with a line longer than
+/// `kMaxTextLineLength` (naming the line).
 Result<TextLines> readTextLines(const std::filesystem::path &path);
 
-/// Writes lines with CR LF ends, all or nothing as `writeFileAtomically` writes: a failed
-/// write leaves the previous file as it was.
+/// Writes lines with CR LF ends, each in the form `readTextLines` reads back as the same text
+/// (Windows-1252 where that is unambiguous, else UTF-8), all or nothing as
+/// `writeFileAtomically` writes: a failed write leaves the previous file as it was.
 Result<bool> writeTextLinesAtomically(const std::filesystem::path &path,
                                       const std::vector<std::string> &lines);
 
