@@ -1,6 +1,7 @@
 #include "cli/cli.hpp"
 
 #include "common/json_text.hpp"
+#include "common/text_encoding.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "project/project.hpp"
 
@@ -160,7 +161,7 @@ void printJson(std::ostream &out, const std::string &file, const Outcome &r) {
 }
 
 void printText(std::ostream &out, const std::string &file, const Outcome &r) {
-    out << "== " << file << " ==\n";
+    out << "== " << printableText(file) << " ==\n";
     if (!r.computed || r.computed->calculation.result.passes.empty())
         return;
     const Project &project = r.computed->project;
@@ -266,9 +267,9 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
         const Outcome r = computeFile(file, dataFolder);
         // Every line on stderr names its project, so a long batch tells which one failed.
         if (r.exit == kExitAbnormalPermeate)
-            err << file << ": " << r.message << '\n';
+            err << printableText(file) << ": " << printableText(r.message) << '\n';
         else if (!r.message.empty())
-            err << r.message << '\n';
+            err << printableText(r.message) << '\n';
         if (json)
             printJson(out, file, r);
         else
@@ -280,10 +281,11 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
                 std::error_code ignored;
                 if (path.has_parent_path())
                     std::filesystem::create_directories(path.parent_path(), ignored);
-                const std::string error = exporter->exportReport(reportData(r.computed->project, r.computed->calculation),
-                                                                 request.format, path.string());
+                const std::string error =
+                    exporter->exportReport(reportData(r.computed->project, r.computed->calculation),
+                                           request.format, path.string());
                 if (!error.empty()) {
-                    err << error << '\n';
+                    err << printableText(error) << '\n';
                     exit = std::max(exit, kExitExportFailed);
                 }
             }

@@ -1,8 +1,11 @@
 #include "ui/report_export.hpp"
 
+#include "common/atomic_file.hpp"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -10,8 +13,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSaveFile>
-#include <memory>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace haldren::ui {
@@ -104,33 +107,22 @@ QByteArray withDocumentInformation(QByteArray pdf, const QString &title, const Q
     return pdf;
 }
 
-QString saveError(const QSaveFile &file) {
-    return QStringLiteral("Cannot write %1: %2")
-        .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
-}
-
-/// Writes `data` to `path` through a temporary file.
-QString saveFile(const QString &path, const QByteArray &data) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        return saveError(file);
-    return {};
-}
-
-/// Writes every file to its temporary file first and replaces the targets only when all were
-/// written.
+/// Writes every file completely before any replaces its target (see `writeFilesAtomically`),
+/// so a failed export leaves each previous file as it was.
 QString saveFiles(const std::vector<std::pair<QString, QByteArray>> &files) {
-    std::vector<std::unique_ptr<QSaveFile>> open;
-    for (const auto &[path, data] : files) {
-        auto file = std::make_unique<QSaveFile>(path);
-        if (!file->open(QIODevice::WriteOnly) || file->write(data) != data.size())
-            return saveError(*file);
-        open.push_back(std::move(file));
-    }
-    for (const auto &file : open)
-        if (!file->commit())
-            return saveError(*file);
+    std::vector<FileContent> contents;
+    contents.reserve(files.size());
+    for (const auto &[path, data] : files)
+        contents.push_back({std::filesystem::path(QFile::encodeName(path).toStdString()),
+                            std::string(data.constData(), static_cast<std::size_t>(data.size()))});
+    const auto written = writeFilesAtomically(contents);
+    if (!written)
+        return QString::fromStdString(written.error().message);
     return {};
+}
+
+QString saveFile(const QString &path, const QByteArray &data) {
+    return saveFiles({{path, data}});
 }
 
 QString px(qreal v) {

@@ -22,9 +22,11 @@ inline constexpr int kJpegQuality = 90;
 /// PDF writer offers), author and creator "HALDREN", subject "PDF export".
 QByteArray pdfDocument(const ReportDocument &report);
 
-// Each export writes through a temporary file that replaces the target only once complete,
-// so a failed export leaves no half-written file; an existing file is overwritten without
-// asking. Each returns an empty text on success, else the message to show.
+// Each export writes all its files (the HTML page and its picture, every JPEG page) to
+// temporary files first and replaces the targets only once every one is complete, so a failed
+// export leaves no half-written file and every previous file as it was; an existing file is
+// overwritten without asking. Each returns an empty text on success, else the message to show,
+// naming the file and the system's reason.
 
 QString exportPdf(const ReportDocument &report, const QString &path);
 /// A fixed-width page per report page, left-aligned on no background; the page-header picture

@@ -1,5 +1,6 @@
 // The example projects computed end to end, as a user opens and calculates them.
 #include "cli/cli.hpp"
+#include "common/text_file.hpp"
 #include "project/project.hpp"
 
 #include <gtest/gtest.h>
@@ -188,5 +189,51 @@ TEST(CommandLine, BadFilesReportAndTheRestStillRun) {
 
     EXPECT_EQ(run({(dir / "absent.hdp").string()}, out, err), kExitInvalidInput);
     EXPECT_NE(err.find("The File not Exist"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+// The data files are read as project files are, with the same limits: a membrane catalogue or
+// limit file that is a folder, too large, or has an overlong line stops the project with a
+// message naming the file and what is wrong.
+TEST(CommandLine, DataFilesBeyondTheLimitsAreRefused) {
+    const auto dir = std::filesystem::temp_directory_path() / "haldren-cli-data-test";
+    std::filesystem::remove_all(dir);
+    struct Case {
+        const char *file; ///< the data file spoilt
+        const char *how;  ///< "folder", "large" or "long line"
+        std::string mustMention;
+    };
+    const Case cases[] = {
+        {"membrane.dat", "folder", "membrane.dat is a folder"},
+        {"membrane.dat", "large", "membrane.dat is too large"},
+        {"membrane.dat", "long line", "membrane.dat: Line 3 is longer than 4096 characters"},
+        // the limit file of the example's water type
+        {"1.dat", "large", "1.dat is too large"},
+        {"1.dat", "long line", "1.dat: Line 3 is longer than 4096 characters"},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::copy(kData, dir, std::filesystem::copy_options::recursive);
+        const auto path = dir / c.file;
+        const auto lines = readTextLines(path).value().lines;
+        std::filesystem::remove(path);
+        if (std::string(c.how) == "folder") {
+            std::filesystem::create_directory(path);
+        } else {
+            std::ofstream o(path, std::ios::binary);
+            for (std::size_t k = 0; k < lines.size(); ++k)
+                o << (k == 2 && std::string(c.how) == "long line" ? std::string(5000, '9')
+                                                                  : lines[k])
+                  << "\r\n";
+            if (std::string(c.how) == "large")
+                o << std::string(2 * 1024 * 1024, '\n');
+        }
+        std::string out, err;
+        EXPECT_EQ(run({"--data", dir.string(), (kExamples / "brackish-2to1.hdp").string()}, out,
+                      err),
+                  kExitInvalidInput)
+            << c.file << ", " << c.how;
+        EXPECT_NE(err.find(c.mustMention), std::string::npos) << c.how << ": " << err;
+    }
     std::filesystem::remove_all(dir);
 }

@@ -1,9 +1,12 @@
+#include "../failing_writes.hpp"
+#include "common/text_encoding.hpp"
 #include "common/text_file.hpp"
 #include "project/project_file.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 using namespace haldren;
 
@@ -57,6 +60,11 @@ std::filesystem::path scratch(const std::string &name) {
     return std::filesystem::temp_directory_path() /
            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
             name);
+}
+
+std::string bytesOf(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace
@@ -156,16 +164,124 @@ TEST(ProjectFile, SaveAndOpenOnDisk) {
 }
 
 TEST(ProjectFile, FailedSaveKeepsThePreviousFile) {
-    const auto path = scratch("keep.hdp");
+    using test_support::WriteFault;
+    const auto folder = scratch("keep");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "keep.hdp";
     ASSERT_TRUE(saveProjectFile(path, sample()).ok());
-    // A folder where the temporary file should go makes the save fail.
-    auto blocker = path;
-    blocker += ".tmp~";
-    std::filesystem::create_directory(blocker);
-    ProjectFileData changed = sample();
-    changed.projectName = "Changed";
-    EXPECT_FALSE(saveProjectFile(path, changed).ok());
+    const std::string before = bytesOf(path);
+    struct Case {
+        const char *what;
+        WriteFault fault;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"disk full half-way", {.step = WriteFault::Step::Write, .error = ENOSPC, .bytesBefore = 300},
+         "No space left on device"},
+        {"disk full at once", {.step = WriteFault::Step::Write, .error = ENOSPC},
+         "No space left on device"},
+        {"sync fails", {.step = WriteFault::Step::Fsync, .error = EIO}, "Input/output error"},
+        {"rename refused", {.step = WriteFault::Step::Rename, .error = EACCES},
+         "Permission denied"},
+    };
+    for (const Case &c : cases) {
+        ProjectFileData changed = sample();
+        changed.projectName = "Changed";
+        test_support::ScopedWriteFault fault(c.fault);
+        const auto saved = saveProjectFile(path, changed);
+        ASSERT_FALSE(saved.ok()) << c.what;
+        EXPECT_EQ(saved.error().message, "Cannot write " + path.string() + ": " + c.reason);
+        EXPECT_EQ(bytesOf(path), before) << c.what;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << c.what; // no temporary file left behind
+    }
     EXPECT_EQ(openProjectFile(path)->projectName, "Well 4");
-    std::filesystem::remove(blocker);
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(folder);
+}
+
+// Saving keeps what the user set up around the file: a link stays a link, a private file
+// stays private, a read-only file is not replaced.
+TEST(ProjectFile, SaveKeepsLinksAndPermissions) {
+    const auto folder = scratch("files");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "real");
+    const auto real = folder / "real" / "plant.hdp";
+    const auto link = folder / "plant.hdp";
+    ASSERT_TRUE(saveProjectFile(real, sample()).ok());
+    std::filesystem::create_symlink("real/plant.hdp", link);
+    struct Case {
+        std::filesystem::perms mode;
+        bool saves;
+    };
+    for (const Case c : {Case{std::filesystem::perms(0600), true},
+                         Case{std::filesystem::perms(0644), true},
+                         Case{std::filesystem::perms(0444), false}}) {
+        std::filesystem::permissions(real, c.mode);
+        const std::string before = bytesOf(real);
+        ProjectFileData changed = sample();
+        changed.company = "Mode " + std::to_string(static_cast<int>(c.mode));
+        const auto saved = saveProjectFile(link, changed);
+        EXPECT_EQ(saved.ok(), c.saves) << changed.company;
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(std::filesystem::status(real).permissions(), c.mode) << changed.company;
+        if (c.saves) {
+            EXPECT_EQ(openProjectFile(real)->company, changed.company);
+        } else {
+            EXPECT_EQ(saved.error().message, "Cannot write " + link.string() + ": Permission denied");
+            EXPECT_EQ(bytesOf(real), before);
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// Texts typed on a Western Windows system come in Windows-1252: they read as the same
+// letters, and a file opened and saved again is the same file byte for byte.
+TEST(ProjectFile, Windows1252TextsReadAndSaveBackUnchanged) {
+    const auto folder = scratch("texts");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    struct Case {
+        std::string name, designer, company; ///< as in the file
+        std::string nameText;                ///< the project name as read
+        bool sameBytes;                      ///< saving again gives the same file
+    };
+    const Case cases[] = {
+        {"Kl\xE4ranlage M\xFCller", "J. Sch\xF6n", "\x80 & \x93" "Co\x94",
+         "Kl\xC3\xA4ranlage M\xC3\xBCller", true},
+        {"Kl\xC3\xA4ranlage M\xC3\xBCller", "x", "y", "Kl\xC3\xA4ranlage M\xC3\xBCller", false},
+        {"\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xE6\xB0\xB4", "x", "y",
+         "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xE6\xB0\xB4", true},
+        {"\xC3\xA9", "x", "y", "\xC3\xA9", false}, // "é" in UTF-8, saved as Windows-1252
+        {"Caf\xC3\x83\xC2\xA9", "x", "y", "Caf\xC3\x83\xC2\xA9", true}, // "CafÃ©" stays UTF-8
+        {"odd \x81\x8D\x8F\x90\x9D", "x", "y",
+         "odd \xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D", true},
+    };
+    for (const Case &c : cases) {
+        auto lines = projectFileLines(sample());
+        lines[0] = c.name;
+        lines[2] = c.designer;
+        lines[3] = c.company;
+        const auto original = folder / "original.hdp";
+        {
+            std::ofstream out(original, std::ios::binary);
+            for (const auto &l : lines)
+                out << l << "\r\n";
+        }
+        const auto opened = openProjectFile(original);
+        ASSERT_TRUE(opened.ok()) << opened.error().message;
+        EXPECT_EQ(opened->projectName, c.nameText);
+        EXPECT_EQ(opened->designer, decodeFileLine(c.designer));
+        EXPECT_EQ(opened->company, decodeFileLine(c.company));
+
+        const auto again = folder / "again.hdp";
+        ASSERT_TRUE(saveProjectFile(again, *opened).ok());
+        EXPECT_EQ(bytesOf(again) == bytesOf(original), c.sameBytes) << c.nameText;
+        const auto reopened = openProjectFile(again);
+        ASSERT_TRUE(reopened.ok());
+        EXPECT_EQ(projectFileLines(*reopened), projectFileLines(*opened)) << c.nameText;
+    }
+    std::filesystem::remove_all(folder);
 }

@@ -1,5 +1,6 @@
 #include "common/json_text.hpp"
 #include "common/number_text.hpp"
+#include "common/text_encoding.hpp"
 #include "design/design_rules.hpp"
 #include "engine_fixture.hpp"
 #include "results/result_tables.hpp"
@@ -586,9 +587,17 @@ TEST(ResultJson, QuotesStrings) {
         {std::string("\x01\x1f\b\f", 4), "\"\\u0001\\u001f\\b\\f\""},
         {std::string("nul\0x", 5), "\"nul\\u0000x\""},
         {"gpm\u3002 /", "\"gpm\u3002 /\""},
+        {"del\x7f", "\"del\\u007f\""},
+        {"c1 \u0085\u009b", "\"c1 \\u0085\\u009b\""},
+        {"Kl\u00e4ranlage M\u00fcller \u20ac", "\"Kl\u00e4ranlage M\u00fcller \u20ac\""},
+        {"Kl\xe4ranlage", "\"Kl\ufffdranlage\""},
+        {"cut \xe2\x82", "\"cut \ufffd\""},
+        {"\xed\xa0\x80 \xff", "\"\ufffd\ufffd\ufffd \ufffd\""},
     };
-    for (const Case &k : cases)
+    for (const Case &k : cases) {
         EXPECT_EQ(jsonQuoted(k.text), k.quoted) << k.text;
+        EXPECT_TRUE(isValidUtf8(jsonQuoted(k.text))) << k.text;
+    }
 }
 
 TEST(ResultJson, TablesObject) {
@@ -620,6 +629,38 @@ TEST(ResultJson, TablesObject) {
     for (const char *key : {"\"systemSummary2\"", "\"stageSummary2\"", "\"ionicSummary2\"",
                             "\"arrayDetails2\"", "\"warnings2\": [\n    \" 2 pass"})
         EXPECT_NE(two.find(key), std::string::npos) << key;
+}
+
+// Texts of the project box may hold anything; the text listing shows control characters as
+// "\xNN" and keeps the columns aligned by what is shown.
+TEST(ResultText, ControlCharactersInTextsShownAsHex) {
+    struct Case {
+        std::string name, shown;
+    };
+    const Case cases[] = {
+        {"Plain", "Plain"},
+        {"\x1b[2Jcleared", "\\x1B[2Jcleared"},
+        {"tab\there", "tab\\x09here"},
+        {"two\r\nlines", "two\\x0D\\x0Alines"},
+        {"bell\a del\x7f", "bell\\x07 del\\x7F"},
+        {"csi \u009b", "csi \\x9B"},
+        {"Kl\u00e4ranlage", "Kl\u00e4ranlage"},
+    };
+    for (const Case &k : cases) {
+        ResultContext c = handContext(UnitSet::GpmPsi, 1, 2);
+        c.project.name = k.name;
+        c.project.designer = k.name;
+        const std::string text = formatTablesAsText(buildResultTables(c, handRun(1, 1)));
+        const std::string first = text.substr(text.find('\n') + 1);
+        const std::string row1 = first.substr(0, first.find('\n'));
+        const std::string row2 = first.substr(row1.size() + 1, first.find('\n', row1.size() + 1) -
+                                                                   row1.size() - 1);
+        EXPECT_EQ(row1.rfind("Project Name:  " + k.shown, 0), 0u) << row1;
+        EXPECT_NE(row2.find(k.shown), std::string::npos) << row2;
+        EXPECT_EQ(row1.find("Date:"), row2.find("Company:")) << k.shown;
+        for (const char ch : text)
+            EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << int(ch);
+    }
 }
 
 TEST(ResultText, AlignedColumnsUnderTitles) {

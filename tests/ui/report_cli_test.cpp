@@ -1,6 +1,9 @@
 // haldren-calc's report exports: --pdf, --html and --jpeg with one project and several, the
-// refusals, and the installed program drawing without a display.
+// refusals, exports that fail, the project's own letters in every output, and the installed
+// program drawing without a display.
+#include "../failing_writes.hpp"
 #include "cli/cli.hpp"
+#include "common/text_encoding.hpp"
 #include "common/text_file.hpp"
 #include "ui/report_export.hpp"
 
@@ -13,6 +16,8 @@
 #include <QtTest>
 
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 
 using namespace haldren;
@@ -51,6 +56,36 @@ bool isPdf(const QString &path) {
     return f.open(QIODevice::ReadOnly) && f.read(8) == "%PDF-1.6";
 }
 
+std::map<QString, QByteArray> contentsOf(const QTemporaryDir &dir) {
+    std::map<QString, QByteArray> files;
+    for (const QString &name : filesIn(dir)) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            files[name] = f.readAll();
+    }
+    return files;
+}
+
+/// A copy of the brackish example in `dir` whose first line (the project name) is `name`, as
+/// bytes.
+std::string withProjectName(const QTemporaryDir &dir, const QByteArray &name) {
+    const std::string path = dir.filePath(QStringLiteral("named.hdp")).toStdString();
+    std::ifstream in(kBrackish, std::ios::binary);
+    std::string first, rest;
+    std::getline(in, first);
+    rest.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ofstream(path, std::ios::binary) << name.toStdString() << "\r\n" << rest;
+    return path;
+}
+
+QString pdfText(const QString &pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        qFatal("pdftotext failed");
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 } // namespace
 
 class ReportCliTest : public QObject {
@@ -61,6 +96,10 @@ private slots:
     void refusals_data();
     void refusals();
     void abnormalRunIsNotExported();
+    void failedExportExitsWithTheReason_data();
+    void failedExportExitsWithTheReason();
+    void projectNameLettersReachEveryOutput_data();
+    void projectNameLettersReachEveryOutput();
     void programDrawsWithoutADisplay();
 };
 
@@ -161,6 +200,106 @@ void ReportCliTest::abnormalRunIsNotExported() {
     QCOMPARE(failed.status, kExitExportFailed);
     QVERIFY2(failed.err.find("brackish-2to1.pdf") != std::string::npos, failed.err.c_str());
     QVERIFY(failed.out.find("Pass 2") != std::string::npos);
+}
+
+void ReportCliTest::failedExportExitsWithTheReason_data() {
+    using Step = test_support::WriteFault::Step;
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("bytesBefore");
+    QTest::addColumn<int>("renameCall");
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("html, disk full") << "--html" << "r.html" << int(Step::Write) << 0 << 1
+                                     << "r-header.png" << "No space left on device";
+    QTest::newRow("html, page not renamed") << "--html" << "r.html" << int(Step::Rename) << 0 << 2
+                                            << "r.html" << "Input/output error";
+    QTest::newRow("pdf, disk full half-way") << "--pdf" << "r.pdf" << int(Step::Write) << 5000
+                                             << 1 << "r.pdf" << "No space left on device";
+    QTest::newRow("jpeg, disk full half-way") << "--jpeg" << "r.jpg" << int(Step::Write) << 5000
+                                              << 1 << "r-1.jpg" << "No space left on device";
+}
+
+// Exporting over an earlier report onto a full disk: the status says the report was not
+// written, the message says why, and the earlier report is still there byte for byte.
+void ReportCliTest::failedExportExitsWithTheReason() {
+    QFETCH(QString, option);
+    QFETCH(QString, target);
+    QFETCH(int, step);
+    QFETCH(int, bytesBefore);
+    QFETCH(int, renameCall);
+    QFETCH(QString, failing);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(target).toStdString();
+    ui::FileReportExporter exporter;
+    QCOMPARE(run({option.toStdString(), path, kBrackish}, &exporter).status, kExitOk);
+    const auto before = contentsOf(dir);
+    QVERIFY(!before.empty());
+
+    test_support::WriteFault fault;
+    fault.step = static_cast<test_support::WriteFault::Step>(step);
+    fault.error = step == int(test_support::WriteFault::Step::Rename) ? EIO : ENOSPC;
+    fault.bytesBefore = static_cast<std::size_t>(bytesBefore);
+    fault.renameCall = renameCall;
+    test_support::ScopedWriteFault scoped(fault);
+    const Run r = run({option.toStdString(), path, kTwoPass}, &exporter);
+    QCOMPARE(r.status, kExitExportFailed);
+    const std::string expected =
+        "Cannot write " + dir.filePath(failing).toStdString() + ": " + reason.toStdString() + "\n";
+    QCOMPARE(QString::fromStdString(r.err), QString::fromStdString(expected));
+    QVERIFY(r.out.find("System Summary -- Pass 2") != std::string::npos);
+    QVERIFY(contentsOf(dir) == before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                 .size(),
+             static_cast<int>(before.size()));
+}
+
+void ReportCliTest::projectNameLettersReachEveryOutput_data() {
+    QTest::addColumn<QByteArray>("line");  // the name line as stored
+    QTest::addColumn<QString>("name");     // the name as shown
+    QTest::newRow("Windows-1252") << QByteArray("Kl\xE4ranlage M\xFCller")
+                                  << QStringLiteral("Kl\u00e4ranlage M\u00fcller");
+    QTest::newRow("Windows-1252 with markup characters")
+        << QByteArray("Kl\xE4ranlage <Nord> & S\xF6hne \x80" "5")
+        << QStringLiteral("Kl\u00e4ranlage <Nord> & S\u00f6hne \u20ac5");
+    QTest::newRow("UTF-8") << QByteArray("Kl\xC3\xA4ranlage \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1")
+                           << QStringLiteral("Kl\u00e4ranlage \u03a9\u03bc\u03ad\u03b3\u03b1");
+}
+
+// A project name read from the file shows its letters in the JSON, the text listing, the PDF
+// and the HTML page.
+void ReportCliTest::projectNameLettersReachEveryOutput() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const std::string project = withProjectName(dir, line);
+    const QString pdf = dir.filePath(QStringLiteral("named.pdf"));
+    const QString html = dir.filePath(QStringLiteral("named.html"));
+    ui::FileReportExporter exporter;
+    const Run json = run({"--json", "--pdf", pdf.toStdString(), "--html", html.toStdString(),
+                          project},
+                         &exporter);
+    QCOMPARE(json.status, kExitOk);
+    QVERIFY(isValidUtf8(json.out));
+    const QString quoted = QStringLiteral("[\"Project Name:\", \"%1\"").arg(name);
+    QVERIFY2(QString::fromStdString(json.out).contains(quoted), json.out.c_str());
+
+    const Run text = run({project}, nullptr);
+    QCOMPARE(text.status, kExitOk);
+    QVERIFY2(QString::fromStdString(text.out).contains(QStringLiteral("Project Name:  ") + name),
+             text.out.c_str());
+
+    QVERIFY2(pdfText(pdf).simplified().contains(name), qPrintable(pdfText(pdf)));
+    QFile page(html);
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QByteArray bytes = page.readAll();
+    QVERIFY(isValidUtf8(bytes.toStdString()));
+    QVERIFY(QString::fromUtf8(bytes).contains(QStringLiteral("<td>") + name.toHtmlEscaped() +
+                                              QStringLiteral("</td>")));
+    if (name.contains(QLatin1Char('<')))
+        QVERIFY(!QString::fromUtf8(bytes).contains(QStringLiteral("<Nord>")));
 }
 
 // The program as installed, started with no display and no platform named.

@@ -1,5 +1,6 @@
 // The printed report read back from its exports: the PDF through pdftotext and pdfinfo, the
 // HTML as text, the JPEG pages as images; and the preview's navigation, zoom and exports.
+#include "../failing_writes.hpp"
 #include "design/design_rules.hpp"
 #include "project/project.hpp"
 #include "ui/report_document.hpp"
@@ -7,6 +8,7 @@
 #include "ui/report_preview.hpp"
 
 #include <QAction>
+#include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <map>
 
 using namespace haldren;
 using namespace haldren::ui;
@@ -135,6 +138,8 @@ private slots:
     void jpegWritesOneImagePerPage_data();
     void jpegWritesOneImagePerPage();
     void exportsOverwriteAndLeaveNothingWhenTheyFail();
+    void failedExportKeepsThePreviousFiles_data();
+    void failedExportKeepsThePreviousFiles();
     void printingHonoursThePageRange();
     void previewNavigatesZoomsAndExports();
     void showReportPreviewHandsTheReportToTheHandler();
@@ -469,6 +474,107 @@ void ReportTest::exportsOverwriteAndLeaveNothingWhenTheyFail() {
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{"old.pdf"});
+}
+
+namespace {
+
+using Export = QString (*)(const ReportDocument &, const QString &);
+
+Export exportOf(ReportFormat format) {
+    switch (format) {
+    case ReportFormat::Pdf: return exportPdf;
+    case ReportFormat::Html: return exportHtml;
+    case ReportFormat::Jpeg: return exportJpeg;
+    }
+    return exportPdf;
+}
+
+/// Every file in a folder with its bytes.
+std::map<QString, QByteArray> folderContents(const QString &folder) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            files[f.fileName()] = f.readAll();
+    }
+    return files;
+}
+
+} // namespace
+
+void ReportTest::failedExportKeepsThePreviousFiles_data() {
+    using Step = test_support::WriteFault::Step;
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("inLastFile"); // the fault waits until every other file is written
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("reason");
+    const auto row = [](const char *name, ReportFormat format, const char *target, Step step,
+                        int error, bool last, const char *failing, const char *reason) {
+        QTest::newRow(name) << int(format) << QString::fromLatin1(target) << int(step) << error
+                            << last << QString::fromLatin1(failing)
+                            << QString::fromLatin1(reason);
+    };
+    row("pdf, disk full", ReportFormat::Pdf, "report.pdf", Step::Write, ENOSPC, false,
+        "report.pdf", "No space left on device");
+    row("pdf, sync fails", ReportFormat::Pdf, "report.pdf", Step::Fsync, EIO, false, "report.pdf",
+        "Input/output error");
+    row("html, disk full in the picture", ReportFormat::Html, "report.html", Step::Write, ENOSPC,
+        false, "report-header.png", "No space left on device");
+    row("html, disk full in the page", ReportFormat::Html, "report.html", Step::Write, ENOSPC,
+        true, "report.html", "No space left on device");
+    row("html, page not renamed", ReportFormat::Html, "report.html", Step::Rename, EIO, true,
+        "report.html", "Input/output error");
+    row("jpeg, disk full in the last page", ReportFormat::Jpeg, "report.jpg", Step::Write, ENOSPC,
+        true, "report-4.jpg", "No space left on device");
+    row("jpeg, last page not renamed", ReportFormat::Jpeg, "report.jpg", Step::Rename, EIO, true,
+        "report-4.jpg", "Input/output error");
+}
+
+// A report exported before stays byte for byte when exporting another over it fails; the
+// message names the file and the system's reason.
+void ReportTest::failedExportKeepsThePreviousFiles() {
+    QFETCH(int, format);
+    QFETCH(QString, target);
+    QFETCH(int, step);
+    QFETCH(int, error);
+    QFETCH(bool, inLastFile);
+    QFETCH(QString, failing);
+    QFETCH(QString, reason);
+    const Export write = exportOf(static_cast<ReportFormat>(format));
+    const ReportDocument previous(computed(QStringLiteral("brackish-2to1.hdp")));
+    const ReportDocument next(computed(QStringLiteral("two-pass-recycle.hdp")));
+
+    // The sizes of the files the failing export writes, from the same export done elsewhere.
+    QTemporaryDir trial;
+    QCOMPARE(write(next, trial.filePath(target)), QString());
+    const auto trialFiles = folderContents(trial.path());
+    qint64 others = 0;
+    for (const auto &[name, bytes] : trialFiles)
+        if (!name.endsWith(QLatin1Char('/') + failing))
+            others += bytes.size();
+
+    QTemporaryDir dir;
+    QCOMPARE(write(previous, dir.filePath(target)), QString());
+    const auto before = folderContents(dir.path());
+    QVERIFY(!before.empty());
+
+    test_support::WriteFault fault;
+    fault.step = static_cast<test_support::WriteFault::Step>(step);
+    fault.error = error;
+    fault.bytesBefore = inLastFile ? static_cast<std::size_t>(others) + 1000 : 0;
+    fault.renameCall = inLastFile ? static_cast<int>(trialFiles.size()) : 1;
+    test_support::ScopedWriteFault scoped(fault);
+    const QString message = write(next, dir.filePath(target));
+    QCOMPARE(message,
+             QStringLiteral("Cannot write %1: %2").arg(dir.filePath(failing), reason));
+    QVERIFY(folderContents(dir.path()) == before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                 .size(),
+             static_cast<int>(before.size()));
 }
 
 void ReportTest::printingHonoursThePageRange() {

@@ -1,13 +1,17 @@
 #include "common/json_text.hpp"
 
+#include "common/text_encoding.hpp"
+
 namespace haldren {
 
 std::string jsonQuoted(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
+    const std::string valid = validUtf8(text);
     std::string out;
-    out.reserve(text.size() + 2);
+    out.reserve(valid.size() + 2);
     out += '"';
-    for (const char c : text) {
+    for (std::size_t i = 0; i < valid.size(); ++i) {
+        const char c = valid[i];
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
         case '"':
@@ -32,10 +36,17 @@ std::string jsonQuoted(std::string_view text) {
             out += "\\t";
             break;
         default:
-            if (byte < 0x20) {
+            if (byte < 0x20 || byte == 0x7F) {
                 out += "\\u00";
                 out += kHex[byte >> 4];
                 out += kHex[byte & 0x0f];
+            } else if (byte == 0xC2 && i + 1 < valid.size() &&
+                       static_cast<unsigned char>(valid[i + 1]) <= 0x9F) {
+                // U+0080 to U+009F, the C1 control characters: C2 80 to C2 9F.
+                const auto code = static_cast<unsigned char>(valid[++i]);
+                out += "\\u00";
+                out += kHex[code >> 4];
+                out += kHex[code & 0x0f];
             } else {
                 out += c;
             }

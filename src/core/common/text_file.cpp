@@ -1,56 +1,110 @@
 #include "common/text_file.hpp"
 
-#include <fstream>
-#include <sstream>
+#include "common/atomic_file.hpp"
+#include "common/text_encoding.hpp"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string_view>
 #include <system_error>
 
 namespace haldren {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+Error unreadable(const std::filesystem::path &path, int error) {
+    return Error{path.string() + " cannot be read: " +
+                 std::generic_category().message(error ? error : EIO)};
+}
+
+Error tooLarge(const std::filesystem::path &path) {
+    return Error{path.string() + " is too large: a project or data file holds at most " +
+                 std::to_string(kMaxTextFileBytes) + " bytes"};
+}
+
+Error lineTooLong(const std::filesystem::path &path, std::size_t line) {
+    return Error{path.string() + ": Line " + std::to_string(line) + " is longer than " +
+                 std::to_string(kMaxTextLineLength) + " characters"};
+}
+
+struct FileCloser {
+    void operator()(std::FILE *f) const { std::fclose(f); }
+};
+
+} // namespace
 
 Result<TextLines> readTextLines(const std::filesystem::path &path) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found)
         return Error{"File not found: " + path.string()};
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return Error{"Cannot read file: " + path.string()};
+    if (ec)
+        return unreadable(path, ec.value());
+    if (std::filesystem::is_directory(status))
+        return Error{path.string() + " is a folder"};
+    if (!std::filesystem::is_regular_file(status))
+        return Error{path.string() + " cannot be read: it is not a regular file"};
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxTextFileBytes)
+        return tooLarge(path);
+
+    errno = 0;
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return unreadable(path, errno);
+
     TextLines out{path, {}};
     std::string line;
-    while (std::getline(in, line)) {
+    std::uintmax_t total = 0;
+    const auto finishLine = [&]() -> bool {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        out.lines.push_back(std::move(line));
+        if (line.size() > kMaxTextLineLength)
+            return false;
+        if (out.lines.empty() && line.starts_with(kByteOrderMark))
+            line.erase(0, kByteOrderMark.size());
+        out.lines.push_back(decodeFileLine(line));
+        line.clear();
+        return true;
+    };
+    // Read in blocks; a line is refused as soon as it is too long for one even with a CR.
+    std::array<char, 16384> block;
+    for (;;) {
+        const std::size_t got = std::fread(block.data(), 1, block.size(), file.get());
+        total += got;
+        if (total > kMaxTextFileBytes) // the file grew, or its size was not told
+            return tooLarge(path);
+        for (std::size_t i = 0; i < got; ++i) {
+            if (block[i] == '\n') {
+                if (!finishLine())
+                    return lineTooLong(path, out.lines.size() + 1);
+            } else {
+                line += block[i];
+                if (line.size() > kMaxTextLineLength + 1)
+                    return lineTooLong(path, out.lines.size() + 1);
+            }
+        }
+        if (got < block.size())
+            break;
     }
-    if (in.bad())
-        return Error{"Cannot read file: " + path.string()};
+    if (std::ferror(file.get()))
+        return unreadable(path, errno);
+    if (!line.empty() && !finishLine())
+        return lineTooLong(path, out.lines.size() + 1);
     return out;
 }
 
 Result<bool> writeTextLinesAtomically(const std::filesystem::path &path,
                                       const std::vector<std::string> &lines) {
-    std::filesystem::path temp = path;
-    temp += ".tmp~";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return Error{"Cannot write file: " + path.string()};
-        for (const auto &line : lines)
-            out << line << "\r\n";
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return Error{"Cannot write file: " + path.string()};
-        }
+    std::string bytes;
+    for (const auto &line : lines) {
+        bytes += encodeFileLine(line);
+        bytes += "\r\n";
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return Error{"Cannot write file: " + path.string() + " (" + ec.message() + ")"};
-    }
-    return true;
+    return writeFileAtomically(path, bytes);
 }
 
 std::filesystem::path executableFolder() {

@@ -2,11 +2,18 @@
 
 #include "common/result.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace haldren {
+
+/// A project or data file holds a few kilobytes; anything beyond these is not one of ours and
+/// is refused before it is read whole.
+inline constexpr std::uintmax_t kMaxTextFileBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxTextLineLength = 4096; ///< bytes, without the line end
 
 /// A plain text data file read as lines (CR LF or LF; the line ends are dropped).
 struct TextLines {
@@ -14,11 +21,16 @@ struct TextLines {
     std::vector<std::string> lines;
 };
 
-/// Reads a whole text file. A missing or unreadable file is an error naming its path.
+/// Reads a text file line by line. Each line is UTF-8 when it is valid UTF-8 and is otherwise
+/// read as Windows-1252, so that `lines` holds UTF-8 throughout; a UTF-8 byte-order mark at
+/// the start is dropped. Errors name the file: one that is missing, a folder, unreadable (with
+/// the system's reason), larger than `kMaxTextFileBytes`, or with a line longer than
+/// `kMaxTextLineLength` (naming the line).
 Result<TextLines> readTextLines(const std::filesystem::path &path);
 
-/// Writes lines with CR LF ends through a temporary file in the same folder that replaces the
-/// target only when complete, so a failed write never destroys the previous file.
+/// Writes lines with CR LF ends, each in the form `readTextLines` reads back as the same text
+/// (Windows-1252 where that is unambiguous, else UTF-8), all or nothing as
+/// `writeFileAtomically` writes: a failed write leaves the previous file as it was.
 Result<bool> writeTextLinesAtomically(const std::filesystem::path &path,
                                       const std::vector<std::string> &lines);
 

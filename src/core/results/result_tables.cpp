@@ -3,6 +3,7 @@
 #include "common/json_text.hpp"
 #include "common/number_text.hpp"
 #include "common/single.hpp"
+#include "common/text_encoding.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -403,14 +404,20 @@ void appendTableText(std::string &out, const TextTable &t) {
     while (rowCount > 0 && std::all_of(t.rows[rowCount - 1].begin(), t.rows[rowCount - 1].end(),
                                        [](const std::string &cell) { return cell.empty(); }))
         --rowCount;
+    // Cells as shown: a control character in a text (a project name, say) is written as
+    // "\xNN" rather than acted on by the terminal.
+    std::vector<std::vector<std::string>> shown(rowCount);
+    for (int r = 0; r < rowCount; ++r)
+        for (const std::string &cell : t.rows[r])
+            shown[r].push_back(printableText(cell));
     std::vector<std::size_t> widths(t.columns, 0);
     for (int r = 0; r < rowCount; ++r)
         for (int c = 0; c < t.columns; ++c)
-            widths[c] = std::max(widths[c], displayWidth(t.rows[r][c]));
+            widths[c] = std::max(widths[c], displayWidth(shown[r][c]));
     for (int r = 0; r < rowCount; ++r) {
         std::string line;
         for (int c = 0; c < t.columns; ++c) {
-            const std::string &cell = t.rows[r][c];
+            const std::string &cell = shown[r][c];
             line += cell;
             if (c + 1 < t.columns)
                 line.append(widths[c] - displayWidth(cell) + 2, ' ');
@@ -423,7 +430,7 @@ void appendTableText(std::string &out, const TextTable &t) {
 
 void appendLinesText(std::string &out, const std::vector<std::string> &lines) {
     for (const std::string &line : lines)
-        out += line + "\n";
+        out += printableText(line) + "\n";
     out += "\n";
 }
 

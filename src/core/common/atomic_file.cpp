@@ -1,0 +1,263 @@
+// The one place of the core that talks to the operating system directly: replacing a file
+// safely needs exclusive creation, permission bits and syncing, which the standard library
+// does not offer.
+#include "common/atomic_file.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace haldren {
+namespace {
+
+/// How often a temporary name is drawn again when the one drawn exists already.
+constexpr int kNameAttempts = 100;
+/// Symbolic links followed from a target before giving up, as the system itself does.
+constexpr int kMaxLinkHops = 40;
+
+FileWriteCalls &activeCalls() {
+    static FileWriteCalls calls = systemFileWriteCalls();
+    return calls;
+}
+
+std::string reasonText(int error) {
+    return std::generic_category().message(error);
+}
+
+Error writeError(const std::filesystem::path &shown, const std::string &reason) {
+    return Error{"Cannot write " + shown.string() + ": " + reason};
+}
+
+Error writeError(const std::filesystem::path &shown, int error) {
+    return writeError(shown, reasonText(error));
+}
+
+/// "." + the file's name + "." + six random letters and digits, in the file's folder.
+std::filesystem::path randomSibling(const std::filesystem::path &file) {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string name = "." + file.filename().string() + ".";
+    for (int k = 0; k < 6; ++k)
+        name += kLetters[pick(generator)];
+    return file.parent_path() / name;
+}
+
+/// One file of a call on its way to the disk.
+struct Target {
+    std::filesystem::path shown; ///< as the caller named it, for messages
+    std::filesystem::path real;  ///< after following symbolic links
+    bool existed = false;
+    struct stat previous {};
+    std::filesystem::path temp;
+    std::optional<std::filesystem::path> backup; ///< a second name of the previous file
+};
+
+void removeQuietly(const std::filesystem::path &path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+/// The file a path finally names: symbolic links followed, each relative to its own folder.
+/// Returns 0 or the error number.
+int followLinks(std::filesystem::path &path) {
+    for (int hops = 0;; ++hops) {
+        struct stat s {};
+        if (::lstat(path.c_str(), &s) != 0)
+            return errno == ENOENT ? 0 : errno;
+        if (!S_ISLNK(s.st_mode))
+            return 0;
+        if (hops == kMaxLinkHops)
+            return ELOOP;
+        std::error_code ec;
+        const std::filesystem::path link = std::filesystem::read_symlink(path, ec);
+        if (ec)
+            return ec.value();
+        path = link.is_absolute() ? link : path.parent_path() / link;
+    }
+}
+
+/// Finds the real target and checks that it may be replaced.
+std::optional<Error> prepare(Target &t) {
+    if (const int error = followLinks(t.real))
+        return writeError(t.shown, error);
+    if (::stat(t.real.c_str(), &t.previous) != 0) {
+        if (errno != ENOENT)
+            return writeError(t.shown, errno);
+        return std::nullopt;
+    }
+    t.existed = true;
+    if (S_ISDIR(t.previous.st_mode))
+        return writeError(t.shown, EISDIR);
+    if (!S_ISREG(t.previous.st_mode))
+        return writeError(t.shown, "it is not a regular file");
+    // Decided by the mode bits: the system would let the superuser write the file anyway.
+    if ((t.previous.st_mode & S_IWUSR) == 0)
+        return writeError(t.shown, EACCES);
+    return std::nullopt;
+}
+
+/// Writes every byte, going on after partial writes and interruptions. Returns 0 or the error
+/// number.
+int writeAll(const FileWriteCalls &calls, int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const long n = calls.write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0) // nothing taken and no reason given: the disk can take no more
+            return ENOSPC;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+/// Creates the temporary file of a target and writes, syncs and closes it. On failure the
+/// temporary file is gone again.
+std::optional<Error> writeTemporary(const FileWriteCalls &calls, Target &t,
+                                    std::string_view bytes) {
+    // A previous file's contents never sit in a file more open than its own; a new file gets
+    // the usual bits less the umask, as any new file of the user would.
+    const unsigned createMode = t.existed ? 0600 : 0666;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        if (attempt == kNameAttempts)
+            return writeError(t.shown, EEXIST);
+        t.temp = randomSibling(t.real);
+        fd = calls.open(t.temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, createMode);
+        if (fd < 0 && errno != EEXIST && errno != EINTR)
+            return writeError(t.shown, errno);
+    }
+    int error = 0;
+    if (t.existed) {
+        if (::fchmod(fd, t.previous.st_mode & 07777) != 0)
+            error = errno;
+        // The owner stays who it was when the system allows it (it does for the superuser).
+        if (!error && ::fchown(fd, t.previous.st_uid, t.previous.st_gid) != 0) {
+        }
+    }
+    if (!error)
+        error = writeAll(calls, fd, bytes);
+    while (!error && calls.fsync(fd) != 0)
+        if (errno != EINTR)
+            error = errno;
+    if (calls.close(fd) != 0 && !error)
+        error = errno;
+    if (error) {
+        removeQuietly(t.temp);
+        return writeError(t.shown, error);
+    }
+    return std::nullopt;
+}
+
+/// A second name for the previous file of a target, so that it can be put back when a later
+/// target of the same call cannot be replaced. Where the file system has no such names the
+/// previous file cannot be put back; the call goes on without.
+void keepPrevious(Target &t) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::filesystem::path name = randomSibling(t.real);
+        std::error_code ec;
+        std::filesystem::create_hard_link(t.real, name, ec);
+        if (!ec) {
+            t.backup = name;
+            return;
+        }
+        if (ec != std::errc::file_exists)
+            return;
+    }
+}
+
+} // namespace
+
+FileWriteCalls systemFileWriteCalls() {
+    return {
+        [](const char *path, int flags, unsigned mode) {
+            return ::open(path, flags, static_cast<mode_t>(mode));
+        },
+        [](int fd, const void *data, std::size_t size) {
+            return static_cast<long>(::write(fd, data, size));
+        },
+        [](int fd) { return ::fsync(fd); },
+        [](int fd) { return ::close(fd); },
+        [](const char *from, const char *to) { return std::rename(from, to); },
+    };
+}
+
+FileWriteCalls setFileWriteCalls(FileWriteCalls calls) {
+    std::swap(activeCalls(), calls);
+    return calls;
+}
+
+Result<bool> writeFilesAtomically(const std::vector<FileContent> &files) {
+    const FileWriteCalls calls = activeCalls();
+    std::vector<Target> targets;
+    targets.reserve(files.size());
+    for (const FileContent &f : files) {
+        Target t;
+        t.shown = f.path;
+        t.real = f.path;
+        if (auto error = prepare(t))
+            return *error;
+        targets.push_back(std::move(t));
+    }
+
+    const auto removeTemporaries = [&](std::size_t from) {
+        for (std::size_t k = from; k < targets.size(); ++k)
+            if (!targets[k].temp.empty())
+                removeQuietly(targets[k].temp);
+    };
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        if (auto error = writeTemporary(calls, targets[i], files[i].bytes)) {
+            targets[i].temp.clear();
+            removeTemporaries(0);
+            return *error;
+        }
+
+    // A single rename replaces a file whole; with several, each previous file is kept under a
+    // second name until all are replaced.
+    if (targets.size() > 1)
+        for (Target &t : targets)
+            if (t.existed)
+                keepPrevious(t);
+    const auto dropBackups = [&] {
+        for (const Target &t : targets)
+            if (t.backup)
+                removeQuietly(*t.backup);
+    };
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (calls.rename(targets[i].temp.c_str(), targets[i].real.c_str()) == 0)
+            continue;
+        const int error = errno;
+        for (std::size_t k = 0; k < i; ++k) {
+            std::error_code ec;
+            if (targets[k].backup)
+                std::filesystem::rename(*targets[k].backup, targets[k].real, ec);
+            else if (!targets[k].existed)
+                std::filesystem::remove(targets[k].real, ec);
+            // Put back, or left under its second name when even that failed: either way the
+            // name is no longer to be removed.
+            targets[k].backup.reset();
+        }
+        removeTemporaries(i);
+        dropBackups();
+        return writeError(targets[i].shown, error);
+    }
+    dropBackups();
+    return true;
+}
+
+Result<bool> writeFileAtomically(const std::filesystem::path &path, std::string_view bytes) {
+    return writeFilesAtomically({FileContent{path, std::string(bytes)}});
+}
+
+} // namespace haldren

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "common/result.hpp"
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace haldren {
+
+/// A file to write: where, and its whole contents.
+struct FileContent {
+    std::filesystem::path path;
+    std::string bytes;
+};
+
+/// Writes files all or nothing. Each file goes to a new temporary file of a random name in the
+/// folder of its target, created exclusively, given the target's permission bits, written
+/// whole and synced to the disk; only when every file of the call got that far are the
+/// targets replaced by renaming. On any failure the temporary files are removed and every
+/// target keeps its previous contents.
+///
+/// A symbolic link is saved through: its final target is replaced and the link stays a link.
+/// A target whose owner may not write it is refused. The error names the file and gives the
+/// system's reason: "Cannot write /x/plant.hdp: No space left on device".
+Result<bool> writeFilesAtomically(const std::vector<FileContent> &files);
+
+/// One file written as `writeFilesAtomically` writes it.
+Result<bool> writeFileAtomically(const std::filesystem::path &path, std::string_view bytes);
+
+/// The system calls the writer uses for the temporary files. Each behaves as its POSIX
+/// namesake: -1 with `errno` set on failure. Tests replace some to make a disk fill up or a
+/// rename fail; the program never changes them.
+struct FileWriteCalls {
+    std::function<int(const char *path, int flags, unsigned mode)> open;
+    std::function<long(int fd, const void *data, std::size_t size)> write;
+    std::function<int(int fd)> fsync;
+    std::function<int(int fd)> close;
+    std::function<int(const char *from, const char *to)> rename;
+};
+
+/// The calls of the operating system.
+FileWriteCalls systemFileWriteCalls();
+
+/// Makes the writer use `calls` from now on and returns the ones used before. Not for use while
+/// another thread writes files.
+FileWriteCalls setFileWriteCalls(FileWriteCalls calls);
+
+} // namespace haldren

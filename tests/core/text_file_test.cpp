@@ -1,0 +1,150 @@
+// Reading project and data files: line ends, the size and line-length limits, and errors that
+// tell a missing file from a folder, an unreadable file and one too large.
+#include "common/text_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+using namespace haldren;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TextFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("haldren-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                   "-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    fs::path put(const std::string &name, const std::string &bytes) const {
+        const fs::path path = folder_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    fs::path folder_;
+};
+
+std::string lineOf(std::size_t length) {
+    return std::string(length, 'a');
+}
+
+} // namespace
+
+TEST_F(TextFileTest, SplitsLinesAtEitherLineEnd) {
+    struct Case {
+        const char *what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"no end after the last", "a\r\nb", {"a", "b"}},
+        {"empty lines kept", "\r\n\r\nx\r\n\r\n", {"", "", "x", ""}},
+        {"a CR inside a line stays", "a\rb\r\n", {"a\rb"}},
+        {"empty file", "", {}},
+        {"byte-order mark dropped", "\xEF\xBB\xBFName\r\n\xEF\xBB\xBF\r\n", {"Name", "\xEF\xBB\xBF"}},
+    };
+    for (const Case &c : cases) {
+        const auto read = readTextLines(put("lines.txt", c.bytes));
+        ASSERT_TRUE(read.ok()) << c.what << ": " << read.error().message;
+        EXPECT_EQ(read->lines, c.lines) << c.what;
+    }
+}
+
+TEST_F(TextFileTest, SizeAndLineLengthLimits) {
+    const std::size_t cap = kMaxTextFileBytes;
+    const std::size_t longest = kMaxTextLineLength;
+    // A file exactly at the limit: lines of 1023 characters and CR LF ends, the rest padding.
+    std::string atCap;
+    while (atCap.size() + 1025 <= cap)
+        atCap += lineOf(1023) + "\r\n";
+    atCap += std::string(cap - atCap.size(), 'b');
+
+    struct Case {
+        const char *what;
+        std::string bytes;
+        const char *mustMention; ///< nullptr: read
+    };
+    std::string line12;
+    for (int k = 1; k <= 11; ++k)
+        line12 += "x\r\n";
+    const Case cases[] = {
+        {"at the size limit", atCap, nullptr},
+        {"one byte over", atCap + "c", "is too large"},
+        {"ten megabytes of line ends", std::string(10 * cap, '\n'), "is too large"},
+        {"longest line", lineOf(longest) + "\r\n", nullptr},
+        {"longest line, LF", lineOf(longest) + "\n", nullptr},
+        {"longest line, last, no end", "x\r\n" + lineOf(longest), nullptr},
+        {"line 12 one too long", line12 + lineOf(longest + 1) + "\r\nx\r\n",
+         "Line 12 is longer than 4096 characters"},
+        {"line 12 too long, LF", line12 + lineOf(longest + 1) + "\n",
+         "Line 12 is longer than 4096 characters"},
+        {"long last line without end", line12 + lineOf(longest + 1),
+         "Line 12 is longer than 4096 characters"},
+        {"one line of half the limit", lineOf(cap / 2), "Line 1 is longer than 4096 characters"},
+    };
+    for (const Case &c : cases) {
+        const fs::path path = put("plant.hdp", c.bytes);
+        const auto read = readTextLines(path);
+        if (!c.mustMention) {
+            EXPECT_TRUE(read.ok()) << c.what << ": " << read.error().message;
+            continue;
+        }
+        ASSERT_FALSE(read.ok()) << c.what;
+        EXPECT_NE(read.error().message.find(path.string()), std::string::npos)
+            << c.what << ": " << read.error().message;
+        EXPECT_NE(read.error().message.find(c.mustMention), std::string::npos)
+            << c.what << ": " << read.error().message;
+    }
+}
+
+TEST_F(TextFileTest, MissingFolderAndUnreadableAreToldApart) {
+    fs::create_directories(folder_ / "plant.hdp");
+    struct Case {
+        fs::path path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {folder_ / "nowhere.hdp", "File not found: " + (folder_ / "nowhere.hdp").string()},
+        {folder_ / "plant.hdp", (folder_ / "plant.hdp").string() + " is a folder"},
+        {folder_, folder_.string() + " is a folder"},
+    };
+    for (const Case &c : cases) {
+        const auto read = readTextLines(c.path);
+        ASSERT_FALSE(read.ok()) << c.path;
+        EXPECT_EQ(read.error().message, c.message);
+    }
+}
+
+// A file its reader may not read. The superuser reads any file, so the reading is done by a
+// child process that gives up being the superuser first.
+TEST_F(TextFileTest, UnreadableFileGivesTheSystemsReason) {
+    const fs::path path = put("private.hdp", "Well 4\r\n");
+    ::chmod(path.c_str(), 0);
+    ::chmod(folder_.c_str(), 0755);
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                std::_Exit(2);
+            const auto read = readTextLines(path);
+            std::fputs(read ? "read it" : read.error().message.c_str(), stderr);
+            std::_Exit(read ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "private\\.hdp cannot be read: Permission denied");
+}
