@@ -1,7 +1,7 @@
 // The printed report of the brackish example: laid out from its result tables, and laid out and
 // written as PDF (fonts embedded), as the preview's export and `haldren-calc --pdf` do.
 #include "project/project.hpp"
-#include "ui/report_export.hpp"
+#include "report/report_export.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -22,22 +22,22 @@ ReportData brackishReport() {
 }
 
 void BM_reportLayoutBrackish(benchmark::State &state) {
-    ui::ensureGuiApplication();
+    report::ensureGuiApplication();
     const ReportData data = brackishReport();
     for (auto _ : state) {
-        ui::ReportDocument report(data);
+        report::ReportDocument report(data);
         benchmark::DoNotOptimize(report.pageCount());
     }
 }
 BENCHMARK(BM_reportLayoutBrackish)->Unit(benchmark::kMillisecond);
 
 void BM_reportPdfBrackish(benchmark::State &state) {
-    ui::ensureGuiApplication();
+    report::ensureGuiApplication();
     const ReportData data = brackishReport();
     const auto path = std::filesystem::temp_directory_path() / "haldren-report-bench.pdf";
     for (auto _ : state) {
         const QString error =
-            ui::exportPdf(ui::ReportDocument(data), QString::fromStdString(path.string()));
+            report::exportPdf(report::ReportDocument(data), QString::fromStdString(path.string()));
         if (!error.isEmpty()) {
             state.SkipWithError(error.toStdString().c_str());
             break;

@@ -1,5 +1,5 @@
 #include "cli/cli.hpp"
-#include "ui/report_export.hpp"
+#include "report/report_export.hpp"
 
 #include <QtGlobal>
 #include <iostream>
@@ -21,7 +21,7 @@ int main(int argc, char **argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(qtMessages);
-    haldren::ui::FileReportExporter exporter;
+    haldren::report::FileReportExporter exporter;
     return haldren::runCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
                            &exporter);
 }

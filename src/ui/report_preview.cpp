@@ -1,6 +1,6 @@
 #include "ui/report_preview.hpp"
 
-#include "ui/report_export.hpp"
+#include "report/report_export.hpp"
 
 #include <QAction>
 #include <QDir>
@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -20,6 +21,8 @@
 #include <cmath>
 
 namespace haldren::ui {
+
+using namespace report;
 
 namespace {
 
@@ -244,6 +247,24 @@ void showReportPreview(const ReportData &report, QWidget *parent) {
 
 void setReportPreviewHandler(ReportPreviewHandler handler) {
     previewHandler() = std::move(handler);
+}
+
+void printReport(const ReportDocument &report, QPrinter &printer) {
+    printer.setFullPage(true);
+    int from = 1;
+    int to = report.pageCount();
+    if (printer.fromPage() > 0) {
+        from = std::max(from, printer.fromPage());
+        to = std::min(to, printer.toPage());
+    }
+    if (from > to)
+        return;
+    QPainter painter(&printer);
+    for (int page = from; page <= to; ++page) {
+        if (page > from)
+            printer.newPage();
+        report.paintPage(painter, page - 1, printer.resolution() / 96.0);
+    }
 }
 
 } // namespace haldren::ui

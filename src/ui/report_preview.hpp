@@ -1,9 +1,9 @@
 #pragma once
 
+#include "report/report_document.hpp"
 #include "results/report_data.hpp"
 #include "results/report_exporter.hpp"
 #include "ui/notifier.hpp"
-#include "ui/report_document.hpp"
 
 #include <QDialog>
 #include <functional>
@@ -12,8 +12,11 @@
 class QLabel;
 class QScrollArea;
 class QAction;
+class QPrinter;
 
 namespace haldren::ui {
+
+using report::ReportDocument;
 
 /// The modal report preview: one page at a time with page navigation and zoom, printing with
 /// the printer set-up, and export to PDF, HTML and JPEG.
@@ -76,5 +79,9 @@ void showReportPreview(const ReportData &report, QWidget *parent);
 /// can take the report instead of blocking on the dialog. An empty handler restores it.
 using ReportPreviewHandler = std::function<void(const ReportData &, QWidget *)>;
 void setReportPreviewHandler(ReportPreviewHandler handler);
+
+/// Prints the pages in the printer's page range (every page when none is set), each page at
+/// its real size on the full sheet.
+void printReport(const report::ReportDocument &report, QPrinter &printer);
 
 } // namespace haldren::ui

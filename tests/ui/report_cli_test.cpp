@@ -5,7 +5,7 @@
 #include "cli/cli.hpp"
 #include "common/text_encoding.hpp"
 #include "common/text_file.hpp"
-#include "ui/report_export.hpp"
+#include "report/report_export.hpp"
 
 #include <QDir>
 #include <QDirIterator>
@@ -130,7 +130,7 @@ void ReportCliTest::exportsWriteTheNamedFiles() {
     std::vector<std::string> args;
     for (const QString &a : arguments)
         args.push_back(QString(a).replace(QStringLiteral("DIR"), dir.path()).toStdString());
-    ui::FileReportExporter exporter;
+    report::FileReportExporter exporter;
     const Run r = run(args, &exporter);
     QCOMPARE(r.status, kExitOk);
     QVERIFY2(r.err.empty(), r.err.c_str());
@@ -168,7 +168,7 @@ void ReportCliTest::refusals() {
     std::vector<std::string> args;
     for (const QString &a : arguments)
         args.push_back(QString(a).replace(QStringLiteral("DIR"), dir.path()).toStdString());
-    ui::FileReportExporter exporter;
+    report::FileReportExporter exporter;
     const Run r = run(args, withExporter ? &exporter : nullptr);
     QCOMPARE(r.status, kExitInvalidInput);
     QVERIFY2(QString::fromStdString(r.err).contains(message), r.err.c_str());
@@ -187,7 +187,7 @@ void ReportCliTest::abnormalRunIsNotExported() {
         for (const auto &l : lines)
             o << l << "\r\n";
     }
-    ui::FileReportExporter exporter;
+    report::FileReportExporter exporter;
     const std::string pattern = dir.filePath(QStringLiteral("{name}.pdf")).toStdString();
     const Run r = run({"--pdf", pattern, abnormal, kBrackish}, &exporter);
     QCOMPARE(r.status, kExitAbnormalPermeate);
@@ -233,7 +233,7 @@ void ReportCliTest::failedExportExitsWithTheReason() {
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const std::string path = dir.filePath(target).toStdString();
-    ui::FileReportExporter exporter;
+    report::FileReportExporter exporter;
     QCOMPARE(run({option.toStdString(), path, kBrackish}, &exporter).status, kExitOk);
     const auto before = contentsOf(dir);
     QVERIFY(!before.empty());
@@ -277,7 +277,7 @@ void ReportCliTest::projectNameLettersReachEveryOutput() {
     const std::string project = withProjectName(dir, line);
     const QString pdf = dir.filePath(QStringLiteral("named.pdf"));
     const QString html = dir.filePath(QStringLiteral("named.html"));
-    ui::FileReportExporter exporter;
+    report::FileReportExporter exporter;
     const Run json = run({"--json", "--pdf", pdf.toStdString(), "--html", html.toStdString(),
                           project},
                          &exporter);

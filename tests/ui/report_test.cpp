@@ -3,8 +3,8 @@
 #include "../failing_writes.hpp"
 #include "design/design_rules.hpp"
 #include "project/project.hpp"
-#include "ui/report_document.hpp"
-#include "ui/report_export.hpp"
+#include "report/report_document.hpp"
+#include "report/report_export.hpp"
 #include "ui/report_preview.hpp"
 
 #include <QAction>
@@ -23,6 +23,7 @@
 
 using namespace haldren;
 using namespace haldren::ui;
+using namespace haldren::report;
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 class QPainter;
 
-namespace haldren::ui {
+namespace haldren::report {
 
 /// Geometry of the printed report in pixels at 96 dpi: A4 portrait, 10 mm margins.
 namespace report_geometry {
@@ -103,4 +103,4 @@ private:
 /// The page-header picture: a small HALDREN wordmark fitted into `rect`, drawn as outlines.
 void paintWordmark(QPainter &painter, const QRectF &rect);
 
-} // namespace haldren::ui
+} // namespace haldren::report

@@ -1,4 +1,4 @@
-#include "ui/report_export.hpp"
+#include "report/report_export.hpp"
 
 #include "common/atomic_file.hpp"
 
@@ -11,13 +11,12 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-namespace haldren::ui {
+namespace haldren::report {
 
 using namespace report_geometry;
 
@@ -280,24 +279,6 @@ QString exportHtml(const ReportDocument &report, const QString &path) {
     return saveFiles({{picturePath, png}, {path, html.toUtf8()}});
 }
 
-void printReport(const ReportDocument &report, QPrinter &printer) {
-    printer.setFullPage(true);
-    int from = 1;
-    int to = report.pageCount();
-    if (printer.fromPage() > 0) {
-        from = std::max(from, printer.fromPage());
-        to = std::min(to, printer.toPage());
-    }
-    if (from > to)
-        return;
-    QPainter painter(&printer);
-    for (int page = from; page <= to; ++page) {
-        if (page > from)
-            printer.newPage();
-        report.paintPage(painter, page - 1, printer.resolution() / 96.0);
-    }
-}
-
 void ensureGuiApplication() {
     if (QCoreApplication::instance())
         return;
@@ -330,4 +311,4 @@ std::string FileReportExporter::exportReport(const ReportData &data, ReportForma
     return error.toStdString();
 }
 
-} // namespace haldren::ui
+} // namespace haldren::report

@@ -1,14 +1,12 @@
 #pragma once
 
 #include "results/report_exporter.hpp"
-#include "ui/report_document.hpp"
+#include "report/report_document.hpp"
 
 #include <QByteArray>
 #include <QString>
 
-class QPrinter;
-
-namespace haldren::ui {
+namespace haldren::report {
 
 /// The document information every PDF export carries.
 inline constexpr const char *kPdfAuthor = "HALDREN";
@@ -42,10 +40,6 @@ QString htmlPicturePath(const QString &path);
 /// The HTML text of the report, its picture referred to by the file name `pictureName`.
 QString reportHtml(const ReportDocument &report, const QString &pictureName);
 
-/// Prints the pages in the printer's page range (every page when none is set), each page at
-/// its real size on the full sheet.
-void printReport(const ReportDocument &report, QPrinter &printer);
-
 /// Creates the application object the painting needs when the program has none, on the
 /// offscreen platform when no display is given (command line, benchmarks).
 void ensureGuiApplication();
@@ -57,4 +51,4 @@ public:
                              const std::string &path) override;
 };
 
-} // namespace haldren::ui
+} // namespace haldren::report

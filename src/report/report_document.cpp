@@ -1,4 +1,4 @@
-#include "ui/report_document.hpp"
+#include "report/report_document.hpp"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace haldren::ui {
+namespace haldren::report {
 
 using namespace report_geometry;
 
@@ -501,4 +501,4 @@ void paintWordmark(QPainter &painter, const QRectF &rect) {
     painter.restore();
 }
 
-} // namespace haldren::ui
+} // namespace haldren::report
