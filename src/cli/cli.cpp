@@ -181,12 +181,12 @@ void printText(std::ostream &out, const std::string &file, const Outcome &r) {
     out << formatTablesAsText(r.calculation->tables) << '\n';
 }
 
-// Opens, shows the design page and calculates one project, as a user would in the window.
-Outcome computeFile(const std::string &file, const std::filesystem::path &dataFolder,
-                    Project &project, Calculation &calculation) {
+// Applies an opened file, shows the design page and calculates, as a user would in the window.
+Outcome computeOpened(const std::string &file, const Result<ProjectFileData> &opened,
+                      const std::filesystem::path &dataFolder, Project &project,
+                      Calculation &calculation) {
     Outcome r;
     r.project = &project;
-    const auto opened = openProjectFile(file);
     if (!opened) {
         // The reader names the file in its messages, except in the window's own "The File not
         // Exist".
@@ -218,6 +218,20 @@ Outcome computeFile(const std::string &file, const std::filesystem::path &dataFo
         break;
     }
     return r;
+}
+
+// Prints one project's outcome: its message on `err`, its tables or JSON document on `out`.
+void printOutcome(std::ostream &out, std::ostream &err, const std::string &file,
+                  const Outcome &r, bool json) {
+    // Every line on stderr names its project, so a long batch tells which one failed.
+    if (r.exit == kExitAbnormalPermeate)
+        err << file << ": " << r.message << '\n';
+    else if (!r.message.empty())
+        err << r.message << '\n';
+    if (json)
+        printJson(out, file, r);
+    else
+        printText(out, file, r);
 }
 
 } // namespace
@@ -279,16 +293,9 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
     for (const std::string &file : files) {
         Project project;
         Calculation calculation;
-        const Outcome r = computeFile(file, dataFolder, project, calculation);
-        // Every line on stderr names its project, so a long batch tells which one failed.
-        if (r.exit == kExitAbnormalPermeate)
-            err << file << ": " << r.message << '\n';
-        else if (!r.message.empty())
-            err << r.message << '\n';
-        if (json)
-            printJson(out, file, r);
-        else
-            printText(out, file, r);
+        const Outcome r =
+            computeOpened(file, openProjectFile(file), dataFolder, project, calculation);
+        printOutcome(out, err, file, r, json);
         exit = std::max(exit, r.exit);
         if (r.calculation && r.calculation->result.status == RunStatus::Ok)
             for (const ExportRequest &request : exports) {
@@ -305,6 +312,19 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
             }
     }
     return exit;
+}
+
+int runCliOnLines(const std::string &name, const std::vector<std::string> &lines,
+                  const std::filesystem::path &dataFolder, bool json, std::ostream &out,
+                  std::ostream &err) {
+    Result<ProjectFileData> opened = parseProjectFile(lines);
+    if (!opened)
+        opened = Error{name + ": " + opened.error().message};
+    Project project;
+    Calculation calculation;
+    const Outcome r = computeOpened(name, opened, dataFolder, project, calculation);
+    printOutcome(out, err, name, r, json);
+    return r.exit;
 }
 
 } // namespace haldren
