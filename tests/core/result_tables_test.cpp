@@ -585,6 +585,13 @@ TEST(ResultJson, QuotesStrings) {
         {std::string("\x01\x1f\b\f", 4), "\"\\u0001\\u001f\\b\\f\""},
         {std::string("nul\0x", 5), "\"nul\\u0000x\""},
         {"gpm\u3002 /", "\"gpm\u3002 /\""},
+        {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
+        // Bytes that are not UTF-8 become U+FFFD one by one: a lone lead byte, a stray
+        // continuation byte, an overlong form, a surrogate and a sequence cut short.
+        {"\xDA" "x\x80", "\"\uFFFDx\uFFFD\""},
+        {"\xC0\xAF", "\"\uFFFD\uFFFD\""},
+        {"\xED\xA0\x80", "\"\uFFFD\uFFFD\uFFFD\""},
+        {"a\xE3\x80", "\"a\uFFFD\uFFFD\""},
     };
     for (const Case &k : cases)
         EXPECT_EQ(jsonQuoted(k.text), k.quoted) << k.text;
