@@ -184,8 +184,8 @@ void printText(std::ostream &out, const std::string &file, const Outcome &r) {
     out << formatTablesAsText(r.computed->calculation.tables) << '\n';
 }
 
-Outcome computeFile(const std::string &file, const std::filesystem::path &dataFolder) {
-    auto computed = openAndCalculate(file, dataFolder);
+// What became of one project opened and calculated, named `file` in the messages.
+Outcome outcomeOf(const std::string &file, Result<OpenedCalculation> computed) {
     if (!computed)
         return {kExitInvalidInput, "error", computed.error().message, std::nullopt};
     Outcome r;
@@ -205,6 +205,20 @@ Outcome computeFile(const std::string &file, const std::filesystem::path &dataFo
     }
     r.computed = std::move(*computed);
     return r;
+}
+
+// Prints one project's outcome: its message on `err`, its tables or JSON document on `out`.
+void printOutcome(std::ostream &out, std::ostream &err, const std::string &file,
+                  const Outcome &r, bool json) {
+    // Every line on stderr names its project, so a long batch tells which one failed.
+    if (r.exit == kExitAbnormalPermeate)
+        err << printableText(file) << ": " << printableText(r.message) << '\n';
+    else if (!r.message.empty())
+        err << printableText(r.message) << '\n';
+    if (json)
+        printJson(out, file, r);
+    else
+        printText(out, file, r);
 }
 
 } // namespace
@@ -264,16 +278,8 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
 
     int exit = kExitOk;
     for (const std::string &file : files) {
-        const Outcome r = computeFile(file, dataFolder);
-        // Every line on stderr names its project, so a long batch tells which one failed.
-        if (r.exit == kExitAbnormalPermeate)
-            err << printableText(file) << ": " << printableText(r.message) << '\n';
-        else if (!r.message.empty())
-            err << printableText(r.message) << '\n';
-        if (json)
-            printJson(out, file, r);
-        else
-            printText(out, file, r);
+        const Outcome r = outcomeOf(file, openAndCalculate(file, dataFolder));
+        printOutcome(out, err, file, r, json);
         exit = std::max(exit, r.exit);
         if (r.computed && r.computed->calculation.result.status == RunStatus::Ok)
             for (const ExportRequest &request : exports) {
@@ -291,6 +297,16 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
             }
     }
     return exit;
+}
+
+int runCliOnLines(const std::string &name, const std::vector<std::string> &lines,
+                  const std::filesystem::path &dataFolder, bool json, std::ostream &out,
+                  std::ostream &err) {
+    const Result<ProjectFileData> opened = parseProjectFile(lines);
+    const Outcome r = outcomeOf(name, opened ? calculateOpened(name, *opened, dataFolder)
+                                             : Error{name + ": " + opened.error().message});
+    printOutcome(out, err, name, r, json);
+    return r.exit;
 }
 
 } // namespace haldren

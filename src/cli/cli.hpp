@@ -2,6 +2,7 @@
 
 #include "results/report_exporter.hpp"
 
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -20,5 +21,12 @@ inline constexpr int kExitExportFailed = 4;
 /// refused.
 int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
            ReportExporter *exporter = nullptr);
+
+/// One project held as the lines of its file rather than on disk, computed and printed as
+/// `runCli` does each file (with `--json` when `json`); `name` stands for the file in the output
+/// and messages. Returns the project's exit status.
+int runCliOnLines(const std::string &name, const std::vector<std::string> &lines,
+                  const std::filesystem::path &dataFolder, bool json, std::ostream &out,
+                  std::ostream &err);
 
 } // namespace haldren

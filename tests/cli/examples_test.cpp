@@ -151,6 +151,27 @@ TEST(CommandLine, TextJsonAndExitStatuses) {
     EXPECT_EQ(run({"--bogus", brackish}, out, err), kExitInvalidInput);
 }
 
+TEST(CommandLine, LinesHeldInMemoryComputeAsTheirFile) {
+    const std::string file = (kExamples / "two-pass-recycle.hdp").string();
+    auto lines = readTextLines(file).value().lines;
+    for (const bool json : {false, true}) {
+        std::vector<std::string> args{"--data", kData.string(), file};
+        if (json)
+            args.insert(args.begin(), "--json");
+        std::string fileOut, fileErr;
+        const int fromFile = run(args, fileOut, fileErr);
+        std::ostringstream out, err;
+        EXPECT_EQ(runCliOnLines(file, lines, kData, json, out, err), fromFile);
+        EXPECT_EQ(out.str(), fileOut);
+        EXPECT_EQ(err.str(), fileErr);
+    }
+    lines.resize(50);
+    std::ostringstream out, err;
+    EXPECT_EQ(runCliOnLines("cut.hdp", lines, kData, true, out, err), kExitInvalidInput);
+    EXPECT_EQ(err.str().rfind("cut.hdp: The file ends at line 50", 0), 0u) << err.str();
+    EXPECT_EQ(out.str().rfind("{\"file\":\"cut.hdp\",\"status\":\"error\"", 0), 0u) << out.str();
+}
+
 TEST(CommandLine, BadFilesReportAndTheRestStillRun) {
     const auto dir = std::filesystem::temp_directory_path() / "haldren-cli-test";
     std::filesystem::create_directories(dir);

@@ -593,6 +593,10 @@ TEST(ResultJson, QuotesStrings) {
         {"Kl\xe4ranlage", "\"Kl\ufffdranlage\""},
         {"cut \xe2\x82", "\"cut \ufffd\""},
         {"\xed\xa0\x80 \xff", "\"\ufffd\ufffd\ufffd \ufffd\""},
+        {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
+        // A lone lead byte, a stray continuation byte and an overlong form.
+        {"\xDA" "x\x80", "\"\uFFFDx\uFFFD\""},
+        {"\xC0\xAF", "\"\uFFFD\uFFFD\""},
     };
     for (const Case &k : cases) {
         EXPECT_EQ(jsonQuoted(k.text), k.quoted) << k.text;

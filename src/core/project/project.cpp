@@ -323,18 +323,21 @@ Result<Calculation> calculate(Project &p, const std::filesystem::path &dataFolde
 
 Result<OpenedCalculation> openAndCalculate(const std::filesystem::path &file,
                                           const std::filesystem::path &dataFolder) {
-    const auto named = [&file](const Error &e) {
-        return Error{file.string() + ": " + e.message};
-    };
     const auto opened = openProjectFile(file);
     if (!opened) {
         // The reader names the file in its messages, except in "The File not Exist".
         if (opened.error().message == kFileNotExistMessage)
-            return named(opened.error());
+            return Error{file.string() + ": " + opened.error().message};
         return opened.error();
     }
+    return calculateOpened(file.string(), *opened, dataFolder);
+}
+
+Result<OpenedCalculation> calculateOpened(const std::string &name, const ProjectFileData &file,
+                                          const std::filesystem::path &dataFolder) {
+    const auto named = [&name](const Error &e) { return Error{name + ": " + e.message}; };
     OpenedCalculation c;
-    auto notices = applyFileData(c.project, *opened, dataFolder);
+    auto notices = applyFileData(c.project, file, dataFolder);
     if (!notices)
         return named(notices.error());
     c.notices = std::move(*notices);

@@ -82,6 +82,10 @@ struct OpenedCalculation {
 /// Errors name the file once.
 Result<OpenedCalculation> openAndCalculate(const std::filesystem::path &file,
                                           const std::filesystem::path &dataFolder);
+/// The same from the values of a file already read and checked; `name` stands for the file in
+/// the errors.
+Result<OpenedCalculation> calculateOpened(const std::string &name, const ProjectFileData &file,
+                                          const std::filesystem::path &dataFolder);
 
 /// What the report prints after a calculation: its tables, the scaling grid and unit texts.
 ReportData reportData(const Project &project, const Calculation &calculation);

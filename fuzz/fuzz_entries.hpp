@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The bodies of the fuzz targets. The libFuzzer programs forward each input here, and the
+// regression test replays the kept inputs through the same functions in the normal build.
+// Each returns what went wrong ("" when every check held); the fuzz programs abort on it.
+
+namespace haldren::fuzz {
+
+/// The input as a project file: one the reader accepts writes lines that read back to the
+/// same lines.
+std::string fuzzProjectFile(const std::uint8_t *data, std::size_t size);
+
+/// The input as the membrane catalogue and as a limit file.
+std::string fuzzDataFiles(const std::uint8_t *data, std::size_t size);
+
+/// The input as a project file computed as `haldren-calc --json` does with the shipped data
+/// folder: open, apply, design page, calculation, result tables, JSON. The output must be one
+/// JSON document in valid UTF-8 whose status matches the exit status (0, 2 or 3), with no
+/// "nan" or "inf" in it that the input did not bring.
+std::string fuzzPipeline(const std::uint8_t *data, std::size_t size);
+
+} // namespace haldren::fuzz
