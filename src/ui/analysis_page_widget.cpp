@@ -54,16 +54,10 @@ const QColor kMarkedGreen(0x00, 0x80, 0x00);
 
 /// The two blocks of the solute grid, row by row: cations (and boron) on the left, anions (and
 /// silica) on the right. This is also the tab order of each unit column.
-constexpr std::array<Solute, 8> kLeftBlock{Solute::Na, Solute::Ca, Solute::Mg,  Solute::K,
-                                           Solute::Ba, Solute::Sr, Solute::NH4, Solute::B};
-constexpr std::array<Solute, 7> kRightBlock{Solute::Cl,  Solute::CO3, Solute::HCO3, Solute::F,
-                                            Solute::NO3, Solute::SO4, Solute::SiO2};
-
-std::vector<Solute> tabOrderOfSolutes() {
-    std::vector<Solute> order(kLeftBlock.begin(), kLeftBlock.end());
-    order.insert(order.end(), kRightBlock.begin(), kRightBlock.end());
-    return order;
-}
+const std::vector<Solute> kLeftBlock(kSoluteTabOrder.begin(),
+                                     kSoluteTabOrder.begin() + kLeftBlockRows);
+const std::vector<Solute> kRightBlock(kSoluteTabOrder.begin() + kLeftBlockRows,
+                                      kSoluteTabOrder.end());
 
 constexpr int kFieldWidth = 78;
 
@@ -72,13 +66,6 @@ QLineEdit *makeField(const QString &name, QWidget *parent) {
     field->setObjectName(name);
     field->setFixedWidth(kFieldWidth);
     return field;
-}
-
-/// Writes `text` only when it differs, so the caret of a field being typed in stays put.
-void showText(QLineEdit *field, const std::string &text) {
-    const QString value = QString::fromStdString(text);
-    if (field->text() != value)
-        field->setText(value);
 }
 
 /// The solute grid shared by the typed fields and the TDS split panel: a caption row per block,
@@ -148,19 +135,17 @@ void AnalysisPageWidget::buildInfoBox(QVBoxLayout *page) {
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(8, 4, 8, 4);
     grid->setVerticalSpacing(3);
-    const auto add = [&](QLineEdit *&field, const char *name, const char *label,
-                         std::string ProjectTexts::*text, int row, int column) {
+    const auto add = [&](QLineEdit *&field, const char *name, const char *label, int row,
+                         int column) {
         field = new QLineEdit(box);
         field->setObjectName(name);
         grid->addWidget(new QLabel(label, box), row, column);
         grid->addWidget(field, row, column + 1);
-        connect(field, &QLineEdit::textEdited, this,
-                [this, text](const QString &t) { project_.info.*text = t.toStdString(); });
     };
-    add(projectName_, "projectname_edt", kProjectNameLabel, &ProjectTexts::name, 0, 0);
-    add(designer_, "designedby_edt", kDesignerLabel, &ProjectTexts::designer, 0, 2);
-    add(company_, "componney_edt", kCompanyLabel, &ProjectTexts::company, 1, 0);
-    add(date_, "designdate_edt", kDateLabel, &ProjectTexts::date, 1, 2);
+    add(projectName_, "projectname_edt", kProjectNameLabel, 0, 0);
+    add(designer_, "designedby_edt", kDesignerLabel, 0, 2);
+    add(company_, "componney_edt", kCompanyLabel, 1, 0);
+    add(date_, "designdate_edt", kDateLabel, 1, 2);
     projectName_->setToolTip(kProjectNameHint);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
@@ -267,9 +252,6 @@ void AnalysisPageWidget::buildSoluteGrids(QVBoxLayout *page) {
             panelField->setFocusPolicy(Qt::NoFocus);
             // The panel's fields other than Na and Cl keep the texts of a fresh page.
             panelField->setText(QString::fromStdString(fresh.text(s, u)));
-            connect(solute(s, u), &QLineEdit::textEdited, this, [this, s, u](const QString &t) {
-                show(changeSoluteField(project_.analysis, s, u, t.toStdString()));
-            });
         }
     }
 }
@@ -315,55 +297,11 @@ void AnalysisPageWidget::buildBalanceRow(QVBoxLayout *page) {
 }
 
 void AnalysisPageWidget::attachRules() {
-    FieldRule name{FieldKeys::Text, projectNameKey, {}, {}, {}, {}, [this] { return designer_; }};
-    FieldBehaviour::attach(projectName_, notifier_, name);
-    FieldBehaviour::attach(designer_, notifier_,
-                           {FieldKeys::Text, {}, {}, {}, {}, {}, [this] { return company_; }});
-    FieldBehaviour::attach(company_, notifier_,
-                           {FieldKeys::Text, {}, {}, {}, {}, {}, [this] { return waterType_; }});
-    FieldBehaviour::attach(waterType_, notifier_,
-                           {FieldKeys::MoveOn, {}, {}, {}, {}, {}, [this] { return tds_; }});
-
-    FieldRule tds;
-    tds.leave = [this] { show(leaveTds(project_.analysis)); };
-    tds.next = [this] { return temperature_; };
-    FieldBehaviour::attach(tds_, notifier_, tds);
-    connect(tds_, &QLineEdit::textEdited, this,
-            [this](const QString &t) { show(changeTds(project_.analysis, t.toStdString())); });
-
-    FieldRule temperature;
-    temperature.enter = [this] {
-        show(leaveTemperature(project_.analysis, LeaveBy::Enter));
-        return true;
-    };
-    temperature.leave = [this] { show(leaveTemperature(project_.analysis, LeaveBy::FocusChange)); };
-    temperature.next = [this] { return ph_; };
-    FieldBehaviour::attach(temperature_, notifier_, temperature);
-    connect(temperature_, &QLineEdit::textEdited, this, [this](const QString &t) {
-        show(changeTemperature(project_.analysis, t.toStdString()));
-    });
-
-    FieldRule ph;
-    ph.enter = [this] {
-        show(leavePh(project_.analysis));
-        return true;
-    };
-    ph.leave = [this] { show(leavePh(project_.analysis)); };
-    ph.next = [this] { return autoBalance_; };
-    FieldBehaviour::attach(ph_, notifier_, ph);
-    connect(ph_, &QLineEdit::textEdited, this,
-            [this](const QString &t) { project_.analysis.ph = t.toStdString(); });
-
-    for (std::size_t i = 0; i < kSoluteCount; ++i) {
-        const auto s = static_cast<Solute>(i);
-        for (const Unit u : kUnits) {
-            FieldRule rule;
-            rule.next = [this, s, u] { return nextAfterSolute(s, u); };
-            if (s == Solute::SiO2 && u == Unit::MgPerLitre)
-                rule.leave = [this] { show(leaveSilica(project_.analysis)); };
-            FieldBehaviour::attach(solute(s, u), notifier_, rule);
-        }
-    }
+    binder_ = new FieldBinder(this, analysisPageFields(), PageContext{project_, {}}, notifier_,
+                              [this](const auto &reaction) {
+                                  binder_->readBack();
+                                  show(reaction());
+                              });
 }
 
 void AnalysisPageWidget::setTabOrder() {
@@ -373,7 +311,7 @@ void AnalysisPageWidget::setTabOrder() {
     for (QRadioButton *b : unitButtons_)
         order.push_back(b);
     for (const Unit u : kUnits)
-        for (const Solute s : tabOrderOfSolutes())
+        for (const Solute s : kSoluteTabOrder)
             order.push_back(solute(s, u));
     order.push_back(autoBalance_);
     for (std::size_t i = 1; i < order.size(); ++i)
@@ -382,19 +320,6 @@ void AnalysisPageWidget::setTabOrder() {
 
 QLineEdit *AnalysisPageWidget::solute(Solute s, Unit u) const {
     return soluteEdits_[index(s)][at(u)];
-}
-
-QWidget *AnalysisPageWidget::nextAfterSolute(Solute s, Unit u) const {
-    const std::vector<Solute> order = tabOrderOfSolutes();
-    bool passed = false;
-    for (const Unit column : kUnits)
-        for (const Solute candidate : order) {
-            if (passed && isSoluteFieldEditable(project_.analysis, candidate, column))
-                return solute(candidate, column);
-            if (candidate == s && column == u)
-                passed = true;
-        }
-    return autoBalance_;
 }
 
 void AnalysisPageWidget::show(const Reaction &reaction) {
@@ -407,38 +332,16 @@ void AnalysisPageWidget::show(const Reaction &reaction) {
 
 void AnalysisPageWidget::refresh() {
     const AnalysisPageTexts &a = project_.analysis;
-    showText(projectName_, project_.info.name);
-    showText(designer_, project_.info.designer);
-    showText(company_, project_.info.company);
-    showText(date_, project_.info.date);
-
+    binder_->fill();
     waterType_->setCurrentIndex(a.waterType);
-    showText(tds_, a.tds);
-    setFieldEditable(tds_, isTdsEditable(a));
-    showText(temperature_, a.temperature);
-    showText(ph_, a.ph);
     individualSolutes_->setChecked(a.individualSolutes);
     unitButtons_[at(a.entryUnit)]->setChecked(true);
     for (QRadioButton *b : unitButtons_)
         b->setVisible(a.individualSolutes);
     findChild<QLabel *>("EntryUnitLabel")->setVisible(a.individualSolutes);
 
-    for (std::size_t i = 0; i < kSoluteCount; ++i) {
-        const auto s = static_cast<Solute>(i);
-        for (const Unit u : kUnits) {
-            showText(solute(s, u), a.text(s, u));
-            setFieldEditable(solute(s, u), isSoluteFieldEditable(a, s, u));
-        }
-    }
-    for (const Unit u : kUnits) {
-        showText(panelEdits_[index(Solute::Na)][at(u)], a.panelNa[at(u)]);
-        showText(panelEdits_[index(Solute::Cl)][at(u)], a.panelCl[at(u)]);
-    }
     soluteStack_->setCurrentWidget(a.individualSolutes ? soluteFields_ : panel2_);
 
-    showText(cationSum_, a.cationSum);
-    showText(anionSum_, a.anionSum);
-    showText(balance_, a.balance);
     const QString memo = QString::fromStdString(a.memo);
     if (memo_->toPlainText() != memo)
         memo_->setPlainText(memo);

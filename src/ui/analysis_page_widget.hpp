@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/field_binder.hpp"
 #include "ui/page_widget.hpp"
 
 #include <array>
@@ -49,8 +50,6 @@ private:
     void individualSolutesClicked(bool on);
     /// Shows what an operation left: its texts, its notice, its effect on the other pages.
     void show(const Reaction &reaction);
-    /// Where Enter in a solute field goes: the next field that can be typed in, in tab order.
-    QWidget *nextAfterSolute(Solute s, ConcentrationUnit u) const;
     QLineEdit *solute(Solute s, ConcentrationUnit u) const;
 
     QLineEdit *projectName_ = nullptr;
@@ -77,6 +76,7 @@ private:
     QLineEdit *balance_ = nullptr;
     QPushButton *autoBalance_ = nullptr;
     QPlainTextEdit *memo_ = nullptr;
+    FieldBinder *binder_ = nullptr;
 };
 
 } // namespace haldren::ui

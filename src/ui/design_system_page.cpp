@@ -96,32 +96,6 @@ private:
     std::function<void()> action_;
 };
 
-// A recycle-flow or pump-efficiency field: the shared decimal keys, but an accepted key typed
-// into an empty field first puts `fill` there and takes effect at its start; Enter stays.
-FieldRule fillingRule(QLineEdit *field, std::string_view fill, std::function<void()> leave) {
-    const QString text = qs(fill);
-    const auto fillEmpty = [field, text] {
-        if (field->text().isEmpty() && !field->isReadOnly()) {
-            field->setText(text);
-            field->setCursorPosition(0);
-        }
-    };
-    FieldRule rule;
-    rule.keys = FieldKeys::Text;
-    rule.textKey = [field, fillEmpty](char key) {
-        const KeyVerdict verdict = acceptsKey(field->text().toStdString(), key, true);
-        if (verdict == KeyVerdict::Accept)
-            fillEmpty();
-        return verdict;
-    };
-    rule.enter = [fillEmpty] {
-        fillEmpty();
-        return false;
-    };
-    rule.leave = std::move(leave);
-    return rule;
-}
-
 int countOf(const std::string &text, int fallback) {
     const auto n = parseInteger(text);
     return n ? static_cast<int>(std::clamp<long long>(*n, 0, 100)) : fallback;
@@ -162,13 +136,12 @@ DesignSystemPage::DesignSystemPage(Project &project, Notifier &notifier,
 
     membraneDialog_ = new MembraneDialog(notifier_, dataFolder_, this);
     membraneDialog_->setApply([this](const std::string &model) {
-        takeTypedTexts();
         return applyCatalogueSelection(project_.design, project_.editor, model, dataFolder_);
     });
     connect(membraneDialog_, &MembraneDialog::applied, this, [this] { showTexts(); });
 
-    bindTexts();
-    attachFieldRules();
+    binder_ = new FieldBinder(this, designPageFields(), PageContext{project_, dataFolder_},
+                              notifier_, [this](const auto &reaction) { react(reaction); });
     showTexts();
 }
 
@@ -187,8 +160,6 @@ QWidget *DesignSystemPage::buildStageCount(int pass) {
     row->addWidget(w.stageCount);
     row->addWidget(makeUpDown(panel, pass == 0 ? "pass1_stageset_updown" : "pass2_stageset_updown",
                               [this, pass](int delta) { stepStageCount(pass, delta); }));
-    if (pass == 0)
-        connect(w.stageCount, &QLineEdit::textEdited, this, [this] { typeStageCount(0); });
     return panel;
 }
 
@@ -562,138 +533,11 @@ QWidget *DesignSystemPage::buildCalculationBar() {
     return bar;
 }
 
-void DesignSystemPage::bindTexts() {
-    DesignPageTexts &d = project_.design;
-    bindings_.clear();
-    for (int p = 0; p < kMaxPasses; ++p) {
-        PassWidgets &w = passes_[p];
-        PassTexts &t = d.passes[p];
-        for (int s = 0; s < kMaxStages; ++s) {
-            StageWidgets &sw = w.stages[s];
-            StageTexts &st = t.stages[s];
-            bindings_.push_back({sw.vessels, &st.vessels, true});
-            bindings_.push_back({sw.elementsPerVessel, &st.elementsPerVessel, true});
-            bindings_.push_back({sw.elementTotal, &st.elementTotal, false});
-            bindings_.push_back({sw.model, &st.model, false});
-            bindings_.push_back({sw.backPressure, &st.backPressure, true});
-            bindings_.push_back({sw.boosterPressure, &st.boosterPressure, s != 0});
-        }
-        bindings_.push_back({w.stageCount, &t.stageCount, false});
-        bindings_.push_back({w.elementTotal, &t.elementTotal, false});
-        bindings_.push_back({w.feedFlow, &t.feedFlow, true});
-        bindings_.push_back({w.recovery, &t.recovery, true});
-        bindings_.push_back({w.permeateFlow, &t.permeateFlow, true});
-        bindings_.push_back({w.flux, &t.flux, false});
-        bindings_.push_back({w.temperature, &t.temperature, true});
-        bindings_.push_back({w.foulingFactor, &t.foulingFactor, true});
-        bindings_.push_back({w.feedPressure, &t.feedPressure, false});
-    }
-    bindings_.push_back({passCount_, &d.passCount, false});
-    for (int i = 0; i < 3; ++i)
-        bindings_.push_back({loops_[i].flow, &loopTexts(d, static_cast<Loop>(i)).flow, true});
-    bindings_.push_back({pumpEfficiency_, &d.pumpEfficiency, true});
-}
-
-void DesignSystemPage::attachFieldRules() {
-    DesignPageTexts &d = project_.design;
-    const auto leaving = [this](std::function<Reaction()> rule) {
-        return [this, rule = std::move(rule)] { react(rule); };
-    };
-    for (int p = 0; p < kMaxPasses; ++p) {
-        PassWidgets &w = passes_[p];
-        for (int s = 0; s < kMaxStages; ++s) {
-            StageWidgets &sw = w.stages[s];
-            for (const CountField field : {CountField::Vessels, CountField::ElementsPerVessel}) {
-                FieldRule rule;
-                rule.keys = FieldKeys::Integer;
-                QWidget *next = field == CountField::Vessels
-                                    ? static_cast<QWidget *>(sw.elementsPerVessel)
-                                    : sw.model;
-                rule.next = [next] { return next; };
-                rule.leave = leaving([this, &d, p, s, field] {
-                    return leaveCountField(d, p, s, field, dataFolder_);
-                });
-                FieldBehaviour::attach(field == CountField::Vessels ? sw.vessels
-                                                                    : sw.elementsPerVessel,
-                                       notifier_, std::move(rule));
-            }
-            FieldRule pressure;
-            pressure.keys = FieldKeys::Decimal;
-            FieldBehaviour::attach(sw.backPressure, notifier_, pressure);
-            FieldBehaviour::attach(sw.boosterPressure, notifier_, pressure);
-        }
-
-        // Feed flow -> recovery -> permeate flow -> temperature -> fouling factor -> pass count.
-        // Enter in the fields marked `again` applies the field's rule once more.
-        struct Chain {
-            QLineEdit *field;
-            QWidget *next;
-            std::function<Reaction()> rule;
-            bool again;
-        };
-        const Chain chain[] = {
-            {w.feedFlow, w.recovery, [&d, p] { return leaveFeedFlow(d, p); }, p == 0},
-            {w.recovery, w.permeateFlow,
-             [this, &d, p] {
-                 return leaveRecovery(d, p,
-                                      ScalingRecoveryCheck{project_.analysis.individualSolutes,
-                                                           project_.scaling.recoveryText});
-             },
-             p == 1},
-            {w.permeateFlow, w.temperature, [&d, p] { return leavePermeateFlow(d, p); }, p == 1},
-            {w.temperature, w.foulingFactor, [&d, p] { return leavePassTemperature(d, p); }, true},
-            {w.foulingFactor, passCount_, [&d, p] { return leaveFoulingFactor(d, p); }, true},
-        };
-        for (const Chain &c : chain) {
-            FieldRule rule;
-            rule.keys = FieldKeys::Decimal;
-            QWidget *next = c.next;
-            rule.next = [next] { return next; };
-            rule.leave = leaving(c.rule);
-            if (c.again)
-                rule.enter = [this, f = c.rule] {
-                    react(f);
-                    return true;
-                };
-            FieldBehaviour::attach(c.field, notifier_, std::move(rule));
-        }
-
-        if (p == 0) {
-            FieldRule count;
-            count.keys = FieldKeys::Integer;
-            count.leave = [this] { showTexts(); }; // a half-typed count shows the count again
-            FieldBehaviour::attach(w.stageCount, notifier_, std::move(count));
-        }
-    }
-    for (int i = 0; i < 3; ++i) {
-        const Loop loop = static_cast<Loop>(i);
-        FieldBehaviour::attach(loops_[i].flow, notifier_,
-                               fillingRule(loops_[i].flow, kEmptyRecycleFlowText,
-                                           leaving([&d, loop]() -> Reaction {
-                                               leaveRecycleFlow(d, loop);
-                                               return Reaction{};
-                                           })));
-    }
-    FieldBehaviour::attach(pumpEfficiency_, notifier_,
-                           fillingRule(pumpEfficiency_, kDefaultPumpEfficiencyText,
-                                       leaving([&d] { return leavePumpEfficiency(d); })));
-}
-
 // ---- Showing the texts ------------------------------------------------------------------------
-
-void DesignSystemPage::takeTypedTexts() {
-    for (const Binding &b : bindings_)
-        if (b.typed)
-            *b.text = b.field->text().toStdString();
-}
 
 void DesignSystemPage::showTexts() {
     const DesignPageTexts &d = project_.design;
-    for (const Binding &b : bindings_) {
-        const QString text = QString::fromStdString(*b.text);
-        if (b.field->text() != text)
-            b.field->setText(text);
-    }
+    binder_->fill();
     for (QLabel *label : flowUnitLabels_)
         label->setText(QString::fromStdString(d.flowUnitLabel));
     for (QLabel *label : pressureUnitLabels_)
@@ -707,10 +551,8 @@ void DesignSystemPage::showTexts() {
     for (int i = 0; i < 3; ++i) {
         const LoopTexts &loop = loopTexts(d, static_cast<Loop>(i));
         loops_[i].box->setChecked(loop.ticked);
-        setFieldEditable(loops_[i].flow, loop.ticked);
     }
     pumpBox_->setChecked(d.pumpEfficiencyTicked);
-    setFieldEditable(pumpEfficiency_, d.pumpEfficiencyTicked);
     showEditor();
 }
 
@@ -779,7 +621,7 @@ void DesignSystemPage::refreshFromProject() {
 // ---- Reactions --------------------------------------------------------------------------------
 
 void DesignSystemPage::react(const std::function<Reaction()> &reaction) {
-    takeTypedTexts();
+    binder_->readBack();
     const Reaction r = reaction();
     showTexts();
     showReaction(r);
@@ -804,22 +646,13 @@ void DesignSystemPage::stepStageCount(int pass, int delta) {
     });
 }
 
-void DesignSystemPage::typeStageCount(int pass) {
-    const std::string text = passes_[pass].stageCount->text().toStdString();
-    if (!parseInteger(text))
-        return; // a count being typed; leaving the field shows the count again
-    react([this, pass, &text] {
-        return changeStageCountText(project_.design, project_.editor, pass, text, dataFolder_);
-    });
-}
-
 void DesignSystemPage::openMembraneDialog() {
-    takeTypedTexts();
+    binder_->readBack();
     membraneDialog_->showSelection();
 }
 
 void DesignSystemPage::runCalculation() {
-    takeTypedTexts();
+    binder_->readBack();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto calculation = calculate(project_, dataFolder_);
     QApplication::restoreOverrideCursor();

@@ -2,6 +2,7 @@
 
 #include "project/project.hpp"
 #include "results/report_data.hpp"
+#include "ui/field_binder.hpp"
 #include "ui/page_widget.hpp"
 
 #include <QWidget>
@@ -28,9 +29,9 @@ class MembraneDialog;
 /// the configuration diagram and the "Calculation" button. It edits the design of `project`
 /// through the design rules and shows their texts.
 ///
-/// The page keeps no values of its own: every reaction first takes the typed texts into the
-/// project's design record, then runs the rule, then shows the record's texts and the editor
-/// state again.
+/// The page keeps no values of its own: its fields are bound by the page's field table (typed
+/// texts go into the project's design record as they are typed), every reaction runs a rule
+/// and then shows the record's texts and the editor state again.
 class DesignSystemPage : public PageWidget {
     Q_OBJECT
 public:
@@ -93,12 +94,6 @@ private:
         QCheckBox *box = nullptr;
         QLineEdit *flow = nullptr;
     };
-    /// A field and the design text it shows; `typed` fields are read back before a reaction.
-    struct Binding {
-        QLineEdit *field;
-        std::string *text;
-        bool typed;
-    };
 
     QWidget *buildTopBar();
     QWidget *buildStageEditor();
@@ -109,11 +104,6 @@ private:
     QWidget *buildStagePanel(int pass, int stage);
     QWidget *buildPressurePanel(int pass, int stage);
     QWidget *buildStageCount(int pass);
-    void bindTexts();
-    void attachFieldRules();
-
-    /// Takes the typed texts into the design record.
-    void takeTypedTexts();
     /// Shows the record's texts, captions, boxes and the editor state.
     void showTexts();
     void showEditor();
@@ -123,7 +113,6 @@ private:
 
     void stepPassCount(int delta);
     void stepStageCount(int pass, int delta);
-    void typeStageCount(int pass);
     void openMembraneDialog();
 
     std::filesystem::path dataFolder_;
@@ -149,7 +138,7 @@ private:
     std::vector<QLabel *> flowUnitLabels_;
     std::vector<QLabel *> pressureUnitLabels_;
     QLabel *fluxUnitLabel_ = nullptr;
-    std::vector<Binding> bindings_;
+    FieldBinder *binder_ = nullptr;
     int captionWidth_ = 0; ///< the caption column of the stage and pressure panels
     MembraneDialog *membraneDialog_ = nullptr;
 };

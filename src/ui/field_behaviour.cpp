@@ -40,11 +40,11 @@ bool leavesField(Qt::FocusReason reason) {
 
 } // namespace
 
-FieldBehaviour *FieldBehaviour::attach(QWidget *field, Notifier &notifier, FieldRule rule) {
+FieldBehaviour *FieldBehaviour::attach(QWidget *field, Notifier &notifier, FieldHandlers rule) {
     return new FieldBehaviour(field, notifier, std::move(rule));
 }
 
-FieldBehaviour::FieldBehaviour(QWidget *field, Notifier &notifier, FieldRule rule)
+FieldBehaviour::FieldBehaviour(QWidget *field, Notifier &notifier, FieldHandlers rule)
     : QObject(field), field_(field), notifier_(notifier), rule_(std::move(rule)) {
     field->installEventFilter(this);
     if (auto *combo = qobject_cast<QComboBox *>(field); combo && combo->lineEdit())
@@ -112,6 +112,7 @@ bool FieldBehaviour::keyPressed(QKeyEvent *event) {
             verdict = rule_.textKey(*key);
         break;
     case FieldKeys::MoveOn:
+    case FieldKeys::None:
         break;
     }
     if (verdict == KeyVerdict::Beep) {

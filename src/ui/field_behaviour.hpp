@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/design_rules.hpp"
+#include "project/page_fields.hpp"
 #include "ui/notifier.hpp"
 
 #include <QObject>
@@ -13,19 +13,11 @@ class QWidget;
 
 namespace haldren::ui {
 
-/// The keys a field takes.
-enum class FieldKeys {
-    Decimal, ///< digits, one ".", Backspace, Enter; anything else beeps
-    Integer, ///< digits, Backspace, Enter; anything else beeps
-    Text,    ///< any key, unless `FieldRule::textKey` says otherwise
-    MoveOn,  ///< any typed key moves the focus on (a list that hands over to the next field)
-};
-
 /// How one input field behaves: the keys it takes, what Enter does, what leaving it does.
 /// Each callback is the field's own reaction (a call into the page rules); the behaviour that
 /// all fields share, filtering keys, beeping, moving the focus, running the leaving rule when
 /// the focus goes, lives in `FieldBehaviour`.
-struct FieldRule {
+struct FieldHandlers {
     FieldKeys keys = FieldKeys::Decimal;
     /// For `Text` fields: the verdict on a typed character (Accept when not set).
     std::function<KeyVerdict(char key)> textKey;
@@ -41,21 +33,21 @@ struct FieldRule {
     std::function<QWidget *()> next;
 };
 
-/// The event filter that gives a field its `FieldRule`. One is attached to each field and lives
-/// as its child.
+/// The event filter that gives a field its `FieldHandlers`. One is attached to each field and
+/// lives as its child.
 class FieldBehaviour : public QObject {
     Q_OBJECT
 public:
     /// Attaches `rule` to `field`; refused keys beep through `notifier`.
-    static FieldBehaviour *attach(QWidget *field, Notifier &notifier, FieldRule rule);
+    static FieldBehaviour *attach(QWidget *field, Notifier &notifier, FieldHandlers rule);
 
-    const FieldRule &rule() const { return rule_; }
+    const FieldHandlers &rule() const { return rule_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    FieldBehaviour(QWidget *field, Notifier &notifier, FieldRule rule);
+    FieldBehaviour(QWidget *field, Notifier &notifier, FieldHandlers rule);
     /// True when the key was handled here and must not reach the field.
     bool keyPressed(QKeyEvent *event);
     void moveOn();
@@ -63,7 +55,7 @@ private:
 
     QWidget *field_;
     Notifier &notifier_;
-    FieldRule rule_;
+    FieldHandlers rule_;
     bool running_ = false; ///< a rule of this field is running (its notices may take the focus)
 };
 

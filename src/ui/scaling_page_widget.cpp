@@ -49,12 +49,6 @@ QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-void showText(QLineEdit *field, const std::string &text) {
-    const QString value = QString::fromStdString(text);
-    if (field->text() != value)
-        field->setText(value);
-}
-
 QLineEdit *makeField(const char *name, QWidget *parent) {
     auto *field = new QLineEdit(parent);
     field->setObjectName(name);
@@ -296,60 +290,13 @@ void ScalingPageWidget::attachRules() {
     connect(softeningButton_, &QPushButton::clicked, this,
             [this] { show(calculateSoftening(project_.scaling)); });
 
-    ScalingPage &page = project_.scaling;
-    const auto keepText = [this](QLineEdit *field, std::string ScalingPage::*text) {
-        connect(field, &QLineEdit::textEdited, this,
-                [this, text](const QString &t) { project_.scaling.*text = t.toStdString(); });
-    };
-    keepText(recovery_, &ScalingPage::recoveryText);
-    keepText(temperature_, &ScalingPage::temperatureText);
-    keepText(targetPh_, &ScalingPage::targetPhText);
-    keepText(caLeakage_, &ScalingPage::caLeakageText);
-    keepText(mgLeakage_, &ScalingPage::mgLeakageText);
-
-    // A field whose leaving rule and Enter rule are the same check; Enter moves on when the
-    // check lets it.
-    const auto checked = [this](std::function<Reaction()> check,
-                                std::function<QWidget *()> next) {
-        FieldRule rule;
-        rule.leave = [this, check] { show(check()); };
-        rule.enter = [this, check] {
-            const Reaction outcome = check();
-            show(outcome);
-            return outcome.ok() && outcome.moveFocus;
-        };
-        rule.next = std::move(next);
-        return rule;
-    };
-    FieldBehaviour::attach(
-        recovery_, notifier_,
-        checked([&page] { return leaveRecovery(page); }, [this] { return temperature_; }));
-    FieldRule temperature = checked(
-        [this, &page] {
-            Reaction outcome = leaveScalingTemperature(page);
-            if (outcome.copyTemperature)
-                copyScalingTemperature(project_);
-            return outcome;
-        },
-        [this] { return feedWaterButton_; });
-    temperature.beforeKey = [this] { copyScalingTemperature(project_); };
-    FieldBehaviour::attach(temperature_, notifier_, temperature);
-    FieldBehaviour::attach(
-        caLeakage_, notifier_,
-        checked([&page] { return leaveLeakage(page, Solute::Ca); }, [this] { return mgLeakage_; }));
-    FieldBehaviour::attach(mgLeakage_, notifier_,
-                           checked([&page] { return leaveLeakage(page, Solute::Mg); },
-                                   [this] { return softeningButton_; }));
-
-    FieldRule targetPh;
-    targetPh.focusIn = [&page] { focusTargetPh(page); };
-    targetPh.enter = [this, &page] {
-        const Reaction outcome = confirmTargetPh(page);
-        show(outcome);
-        return outcome.ok() && outcome.moveFocus;
-    };
-    targetPh.next = [this] { return adjustPhButton_; };
-    FieldBehaviour::attach(targetPh_, notifier_, targetPh);
+    binder_ = new FieldBinder(this, scalingPageFields(), PageContext{project_, {}}, notifier_,
+                              [this](const auto &reaction) {
+                                  binder_->readBack();
+                                  const Reaction r = reaction();
+                                  applyToOtherPages(project_, Page::Scaling, r);
+                                  show(r);
+                              });
 
     connect(chemical_, &QComboBox::activated, this, [this](int i) {
         selectChemical(project_.scaling, static_cast<DosingChemical>(i));
@@ -376,11 +323,7 @@ void ScalingPageWidget::show(const Reaction &reaction) {
 void ScalingPageWidget::refresh() {
     const ScalingPage &page = project_.scaling;
     optionButtons_[static_cast<std::size_t>(page.option)]->setChecked(true);
-    showText(recovery_, page.recoveryText);
-    showText(temperature_, page.temperatureText);
-    showText(targetPh_, page.targetPhText);
-    showText(caLeakage_, page.caLeakageText);
-    showText(mgLeakage_, page.mgLeakageText);
+    binder_->fill();
     chemical_->setCurrentIndex(page.chemical ? static_cast<int>(*page.chemical) : -1);
     if (chemical_->currentText() != QString::fromStdString(page.chemicalText))
         chemical_->setEditText(QString::fromStdString(page.chemicalText));

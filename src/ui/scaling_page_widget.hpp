@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/field_binder.hpp"
 #include "ui/page_widget.hpp"
 
 #include <array>
@@ -50,6 +51,7 @@ private:
     QPushButton *softeningButton_ = nullptr;
     QTableWidget *grid_ = nullptr;
     QPlainTextEdit *messages_ = nullptr;
+    FieldBinder *binder_ = nullptr;
 };
 
 } // namespace haldren::ui

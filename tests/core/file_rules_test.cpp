@@ -77,8 +77,9 @@ TEST(FileRules, EveryLineIsCheckedAgainstItsFieldsRule) {
         EXPECT_EQ(m.rfind("Line " + std::to_string(c.line) + ": " + c.label, 0), 0u) << m;
         // A bad text is quoted with at most 80 characters.
         EXPECT_LT(m.size(), 250u) << m;
-        if (c.text.size() > 80)
+        if (c.text.size() > 80) {
             EXPECT_NE(m.find(c.text.substr(0, 80) + "...\""), std::string::npos) << m;
+        }
     }
 }
 

@@ -41,6 +41,15 @@ inline constexpr std::string_view kDefaultPhText = "7.5";
 inline constexpr std::string_view kDefaultTdsText = "2000.0";
 inline constexpr std::string_view kEmptySoluteText = ".00";
 
+/// The solute rows in the page's tab order within a unit column: the left block (the cations and
+/// boron), then the right block (the anions and silica).
+inline constexpr std::array<Solute, kSoluteCount> kSoluteTabOrder{
+    Solute::Na,  Solute::Ca,  Solute::Mg,   Solute::K, Solute::Ba,  Solute::Sr,  Solute::NH4,
+    Solute::B,   Solute::Cl,  Solute::CO3,  Solute::HCO3, Solute::F, Solute::NO3, Solute::SO4,
+    Solute::SiO2};
+/// How many of them the left block holds.
+inline constexpr std::size_t kLeftBlockRows = 8;
+
 /// The texts of one solute row, indexed by `ConcentrationUnit` (mg/L, ppm as CaCO3, meq/L).
 using UnitTexts = std::array<std::string, 3>;
 

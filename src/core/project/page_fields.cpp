@@ -1,0 +1,362 @@
+#include "project/page_fields.hpp"
+
+#include "design/design_fields.hpp"
+#include "design/field_names.hpp"
+#include "project/page_links.hpp"
+#include "water/analysis_fields.hpp"
+#include "water/scaling_fields.hpp"
+
+#include <array>
+
+namespace haldren {
+namespace {
+
+namespace af = analysis_fields;
+namespace sf = scaling_fields;
+namespace df = design_fields;
+namespace fn = field_names;
+using Unit = ConcentrationUnit;
+
+constexpr std::array<Unit, 3> kUnits{Unit::MgPerLitre, Unit::PpmAsCaCO3, Unit::MeqPerLitre};
+
+// Where Enter in a solute field goes: the next field that can be typed in, column by column
+// in the page's tab order, else "Auto Balance".
+std::string nextAfterSolute(const AnalysisPageTexts &a, Solute s, Unit u) {
+    bool passed = false;
+    for (const Unit column : kUnits)
+        for (const Solute candidate : kSoluteTabOrder) {
+            if (passed && isSoluteFieldEditable(a, candidate, column))
+                return soluteFieldName(candidate, column);
+            if (candidate == s && column == u)
+                passed = true;
+        }
+    return "Button1";
+}
+
+PageField textField(std::string name, const FieldRule &rule, std::string next,
+                    std::function<std::string &(Project &)> text) {
+    PageField f;
+    f.name = std::move(name);
+    f.label = fieldLabel(rule);
+    f.keys = FieldKeys::Text;
+    f.text = std::move(text);
+    if (!next.empty())
+        f.next = nextField(std::move(next));
+    return f;
+}
+
+PageField display(std::string name, std::string label,
+                  std::function<std::string &(Project &)> text) {
+    PageField f;
+    f.name = std::move(name);
+    f.label = std::move(label);
+    f.keys = FieldKeys::None;
+    f.text = std::move(text);
+    return f;
+}
+
+} // namespace
+
+std::function<std::string(const Project &)> nextField(std::string name) {
+    return [name = std::move(name)](const Project &) { return name; };
+}
+
+void applyToOtherPages(Project &project, Page source, const Reaction &reaction) {
+    if (source == Page::WaterAnalysis) {
+        applyAnalysisReaction(project, reaction);
+    } else if (source == Page::Scaling && reaction.copyTemperature) {
+        copyScalingTemperature(project);
+    }
+}
+
+// ---- Water Analysis ----------------------------------------------------------------------------
+
+std::vector<PageField> analysisPageFields() {
+    std::vector<PageField> rows;
+    PageField name = textField("projectname_edt", af::kProjectName, "designedby_edt",
+                               [](Project &p) -> std::string & { return p.info.name; });
+    name.textKey = projectNameKey;
+    rows.push_back(std::move(name));
+    rows.push_back(textField("designedby_edt", af::kDesigner, "componney_edt",
+                             [](Project &p) -> std::string & { return p.info.designer; }));
+    rows.push_back(textField("componney_edt", af::kCompany, "watertype",
+                             [](Project &p) -> std::string & { return p.info.company; }));
+    rows.push_back(textField("designdate_edt", af::kDate, "",
+                             [](Project &p) -> std::string & { return p.info.date; }));
+
+    PageField waterType;
+    waterType.name = "watertype";
+    waterType.label = fieldLabel(af::kWaterType);
+    waterType.keys = FieldKeys::MoveOn;
+    waterType.next = nextField(std::string(kTdsFieldName));
+    rows.push_back(std::move(waterType));
+
+    PageField tds;
+    tds.name = kTdsFieldName;
+    tds.label = fieldLabel(af::kTds);
+    tds.text = [](Project &p) -> std::string & { return p.analysis.tds; };
+    tds.next = nextField(std::string(kTemperatureFieldName));
+    tds.change = [](PageContext &c, const std::string &t) -> std::optional<Reaction> {
+        return changeTds(c.project.analysis, t);
+    };
+    tds.leave = [](PageContext &c) { return leaveTds(c.project.analysis); };
+    tds.editable = [](const Project &p) { return isTdsEditable(p.analysis); };
+    rows.push_back(std::move(tds));
+
+    PageField temperature;
+    temperature.name = kTemperatureFieldName;
+    temperature.label = fieldLabel(af::kTemperature);
+    temperature.text = [](Project &p) -> std::string & { return p.analysis.temperature; };
+    temperature.next = nextField(std::string(kPhFieldName));
+    temperature.change = [](PageContext &c, const std::string &t) -> std::optional<Reaction> {
+        return changeTemperature(c.project.analysis, t);
+    };
+    temperature.enter = [](PageContext &c) {
+        return leaveTemperature(c.project.analysis, LeaveBy::Enter);
+    };
+    temperature.leave = [](PageContext &c) {
+        return leaveTemperature(c.project.analysis, LeaveBy::FocusChange);
+    };
+    rows.push_back(std::move(temperature));
+
+    PageField ph;
+    ph.name = kPhFieldName;
+    ph.label = fieldLabel(af::kPh);
+    ph.text = [](Project &p) -> std::string & { return p.analysis.ph; };
+    ph.next = nextField("Button1");
+    ph.enter = [](PageContext &c) { return leavePh(c.project.analysis); };
+    ph.leave = ph.enter;
+    rows.push_back(std::move(ph));
+
+    for (const Solute s : kSoluteTabOrder)
+        for (const Unit u : kUnits) {
+            PageField f;
+            f.name = soluteFieldName(s, u);
+            f.label = std::string(info(s).label.substr(0, info(s).label.size() - 1)) + " (" +
+                      std::string(caption(u)) + ")";
+            f.text = [s, u](Project &p) -> std::string & { return p.analysis.text(s, u); };
+            f.next = [s, u](const Project &p) { return nextAfterSolute(p.analysis, s, u); };
+            f.change = [s, u](PageContext &c, const std::string &t) -> std::optional<Reaction> {
+                return changeSoluteField(c.project.analysis, s, u, t);
+            };
+            if (s == Solute::SiO2 && u == Unit::MgPerLitre)
+                f.leave = [](PageContext &c) { return leaveSilica(c.project.analysis); };
+            f.editable = [s, u](const Project &p) {
+                return isSoluteFieldEditable(p.analysis, s, u);
+            };
+            rows.push_back(std::move(f));
+        }
+
+    // The TDS split panel shows the Na and Cl of the split; its other fields are fixed.
+    for (std::size_t u = 0; u < kUnits.size(); ++u) {
+        const std::string unit(caption(kUnits[u]));
+        rows.push_back(display(u == 0 ? "Edit61" : "Panel2_" + soluteFieldName(Solute::Na, kUnits[u]),
+                               "Na of the TDS split (" + unit + ")",
+                               [u](Project &p) -> std::string & { return p.analysis.panelNa[u]; }));
+        rows.push_back(display(u == 0 ? "Edit84" : "Panel2_" + soluteFieldName(Solute::Cl, kUnits[u]),
+                               "Cl of the TDS split (" + unit + ")",
+                               [u](Project &p) -> std::string & { return p.analysis.panelCl[u]; }));
+    }
+    rows.push_back(display(std::string(kCationSumFieldName), "Cations (meq/L):",
+                           [](Project &p) -> std::string & { return p.analysis.cationSum; }));
+    rows.push_back(display(std::string(kAnionSumFieldName), "Anions (meq/L):",
+                           [](Project &p) -> std::string & { return p.analysis.anionSum; }));
+    rows.push_back(display(std::string(kBalanceFieldName), "Balance (meq/L):",
+                           [](Project &p) -> std::string & { return p.analysis.balance; }));
+    return rows;
+}
+
+// ---- Scaling -------------------------------------------------------------------------------------
+
+std::vector<PageField> scalingPageFields() {
+    // A field whose leaving rule and Enter rule are the same check; Enter moves on when the
+    // check lets it.
+    const auto checked = [](std::string name, const FieldRule &rule, std::string next,
+                            std::string ScalingPage::*text,
+                            std::function<Reaction(ScalingPage &)> check) {
+        PageField f;
+        f.name = std::move(name);
+        f.label = fieldLabel(rule);
+        f.text = [text](Project &p) -> std::string & { return p.scaling.*text; };
+        f.next = nextField(std::move(next));
+        f.leave = [check](PageContext &c) { return check(c.project.scaling); };
+        f.enter = f.leave;
+        f.enterMoves = EnterMoves::WhenAsked;
+        return f;
+    };
+    std::vector<PageField> rows;
+    rows.push_back(checked("Edit7", sf::kRecovery, "Edit8", &ScalingPage::recoveryText,
+                           [](ScalingPage &s) { return leaveRecovery(s); }));
+    PageField temperature = checked("Edit8", sf::kTemperature, "Button4",
+                                    &ScalingPage::temperatureText,
+                                    [](ScalingPage &s) { return leaveScalingTemperature(s); });
+    // While the user types, the text as it stood before each key goes to the pass temperatures.
+    temperature.beforeKey = [](PageContext &c) { copyScalingTemperature(c.project); };
+    rows.push_back(std::move(temperature));
+
+    PageField targetPh;
+    targetPh.name = "Edit9";
+    targetPh.label = fieldLabel(sf::kTargetPh);
+    targetPh.text = [](Project &p) -> std::string & { return p.scaling.targetPhText; };
+    targetPh.next = nextField("Button2");
+    targetPh.focusIn = [](PageContext &c) { focusTargetPh(c.project.scaling); };
+    targetPh.enter = [](PageContext &c) { return confirmTargetPh(c.project.scaling); };
+    targetPh.enterMoves = EnterMoves::WhenAsked;
+    rows.push_back(std::move(targetPh));
+
+    rows.push_back(checked("Edit10", sf::kCaLeakage, "Edit11", &ScalingPage::caLeakageText,
+                           [](ScalingPage &s) { return leaveLeakage(s, Solute::Ca); }));
+    rows.push_back(checked("Edit11", sf::kMgLeakage, "Button3", &ScalingPage::mgLeakageText,
+                           [](ScalingPage &s) { return leaveLeakage(s, Solute::Mg); }));
+    return rows;
+}
+
+// ---- Design System -------------------------------------------------------------------------------
+
+std::vector<PageField> designPageFields() {
+    std::vector<PageField> rows;
+    const auto field = [&rows](std::string_view name, const FieldRule &rule, int pass, int stage,
+                               std::function<std::string &(Project &)> text) -> PageField & {
+        PageField f;
+        f.name = std::string(name);
+        f.label = fieldLabel(rule, pass, stage);
+        f.text = std::move(text);
+        rows.push_back(std::move(f));
+        return rows.back();
+    };
+    const auto shown = [&rows](std::string_view name, std::string label,
+                               std::function<std::string &(Project &)> text) {
+        rows.push_back(display(std::string(name), std::move(label), std::move(text)));
+    };
+
+    for (int p = 0; p < kMaxPasses; ++p) {
+        for (int s = 0; s < kMaxStages; ++s) {
+            const auto stage = [p, s](Project &pr) -> StageTexts & {
+                return pr.design.passes[p].stages[s];
+            };
+            for (const CountField count : {CountField::Vessels, CountField::ElementsPerVessel}) {
+                const bool vessels = count == CountField::Vessels;
+                PageField &f = field(
+                    vessels ? fn::kVessels[p][s] : fn::kElementsPerVessel[p][s],
+                    vessels ? df::kVessels : df::kElementsPerVessel, p, s,
+                    [stage, vessels](Project &pr) -> std::string & {
+                        return vessels ? stage(pr).vessels : stage(pr).elementsPerVessel;
+                    });
+                f.keys = FieldKeys::Integer;
+                f.next = nextField(std::string(vessels ? fn::kElementsPerVessel[p][s]
+                                                       : fn::kModel[p][s]));
+                f.leave = [p, s, count](PageContext &c) {
+                    return leaveCountField(c.project.design, p, s, count, c.dataFolder);
+                };
+            }
+            shown(fn::kElementTotal[p][s], fieldLabel(df::kStageElementTotal, p, s),
+                  [stage](Project &pr) -> std::string & { return stage(pr).elementTotal; });
+            shown(fn::kModel[p][s], fieldLabel(df::kModel, p, s),
+                  [stage](Project &pr) -> std::string & { return stage(pr).model; });
+            field(fn::kBackPressure[p][s], df::kBackPressure, p, s,
+                  [stage](Project &pr) -> std::string & { return stage(pr).backPressure; });
+            if (s > 0)
+                field(fn::kBoosterPressure[p][s], df::kBoosterPressure, p, s,
+                      [stage](Project &pr) -> std::string & { return stage(pr).boosterPressure; });
+            else // stage 1 has no booster: the field only shows its text
+                shown(fn::kBoosterPressure[p][s], fieldLabel(df::kBoosterPressure, p, s),
+                      [stage](Project &pr) -> std::string & { return stage(pr).boosterPressure; });
+        }
+
+        const auto pass = [p](Project &pr) -> PassTexts & { return pr.design.passes[p]; };
+        if (p == 0) {
+            // Typing a whole number sets the stage count at once; leaving shows the count again
+            // (a half-typed count is not kept).
+            PageField &count = field(fn::kStageCount[p], df::kStageCount[p], -1, -1,
+                                     [pass](Project &pr) -> std::string & {
+                                         return pass(pr).stageCount;
+                                     });
+            count.keys = FieldKeys::Integer;
+            count.change = [p](PageContext &c, const std::string &t) -> std::optional<Reaction> {
+                if (!parseInteger(t))
+                    return std::nullopt;
+                return changeStageCountText(c.project.design, c.project.editor, p, t,
+                                            c.dataFolder);
+            };
+            count.leave = [](PageContext &) { return Reaction{}; };
+        } else {
+            shown(fn::kStageCount[p], fieldLabel(df::kStageCount[p]),
+                  [pass](Project &pr) -> std::string & { return pass(pr).stageCount; });
+        }
+        shown(fn::kPassElementTotal[p], fieldLabel(df::kPassElementTotal[p]),
+              [pass](Project &pr) -> std::string & { return pass(pr).elementTotal; });
+
+        // Feed flow -> recovery -> permeate flow -> temperature -> fouling factor -> pass count.
+        // Enter in the fields marked `again` applies the field's rule once more.
+        struct Chain {
+            std::string_view name;
+            const FieldRule &rule;
+            std::string PassTexts::*text;
+            std::string_view next;
+            std::function<Reaction(PageContext &)> leave;
+            bool again;
+        };
+        const Chain chain[] = {
+            {fn::kFeedFlow[p], df::kFeedFlow, &PassTexts::feedFlow, fn::kRecovery[p],
+             [p](PageContext &c) { return leaveFeedFlow(c.project.design, p); }, p == 0},
+            {fn::kRecovery[p], df::kRecovery, &PassTexts::recovery, fn::kPermeateFlow[p],
+             [p](PageContext &c) {
+                 return leaveRecovery(c.project.design, p,
+                                      ScalingRecoveryCheck{c.project.analysis.individualSolutes,
+                                                           c.project.scaling.recoveryText});
+             },
+             p == 1},
+            {fn::kPermeateFlow[p], df::kPermeateFlow, &PassTexts::permeateFlow,
+             fn::kTemperature[p],
+             [p](PageContext &c) { return leavePermeateFlow(c.project.design, p); }, p == 1},
+            {fn::kTemperature[p], df::kTemperature, &PassTexts::temperature,
+             fn::kFoulingFactor[p],
+             [p](PageContext &c) { return leavePassTemperature(c.project.design, p); }, true},
+            {fn::kFoulingFactor[p], df::kFoulingFactor, &PassTexts::foulingFactor, fn::kPassCount,
+             [p](PageContext &c) { return leaveFoulingFactor(c.project.design, p); }, true},
+        };
+        for (const Chain &link : chain) {
+            PageField &f = field(link.name, link.rule, p, -1,
+                                 [pass, text = link.text](Project &pr) -> std::string & {
+                                     return pass(pr).*text;
+                                 });
+            f.next = nextField(std::string(link.next));
+            f.leave = link.leave;
+            if (link.again)
+                f.enter = link.leave;
+        }
+        shown(fn::kFlux[p], fieldLabel(df::kFlux, p),
+              [pass](Project &pr) -> std::string & { return pass(pr).flux; });
+        shown(fn::kFeedPressure[p], "Feed Pressure of Pass " + std::to_string(p + 1) + ":",
+              [pass](Project &pr) -> std::string & { return pass(pr).feedPressure; });
+    }
+    shown(fn::kPassCount, fieldLabel(df::kPassCount),
+          [](Project &pr) -> std::string & { return pr.design.passCount; });
+
+    const std::pair<Loop, std::string_view> loops[] = {{Loop::Pass1ToPass1, fn::kLoop11Flow},
+                                                       {Loop::Pass2ToPass1, fn::kLoop21Flow},
+                                                       {Loop::Pass2ToPass2, fn::kLoop22Flow}};
+    const FieldRule *loopRules[] = {&df::kLoop11Flow, &df::kLoop21Flow, &df::kLoop22Flow};
+    for (const auto &[loop, name] : loops) {
+        PageField &f = field(name, *loopRules[static_cast<int>(loop)], -1, -1,
+                             [loop = loop](Project &pr) -> std::string & {
+                                 return loopTexts(pr.design, loop).flow;
+                             });
+        f.emptyFill = kEmptyRecycleFlowText;
+        f.enterMoves = EnterMoves::Never;
+        f.leave = [loop = loop](PageContext &c) {
+            leaveRecycleFlow(c.project.design, loop);
+            return Reaction{};
+        };
+        f.editable = [loop = loop](const Project &pr) { return loopTexts(pr.design, loop).ticked; };
+    }
+    PageField &pump = field(fn::kPumpEfficiency, df::kPumpEfficiency, -1, -1,
+                            [](Project &pr) -> std::string & { return pr.design.pumpEfficiency; });
+    pump.emptyFill = kDefaultPumpEfficiencyText;
+    pump.enterMoves = EnterMoves::Never;
+    pump.leave = [](PageContext &c) { return leavePumpEfficiency(c.project.design); };
+    pump.editable = [](const Project &pr) { return pr.design.pumpEfficiencyTicked; };
+    return rows;
+}
+
+} // namespace haldren

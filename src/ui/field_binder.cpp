@@ -1,0 +1,112 @@
+#include "ui/field_binder.hpp"
+
+#include "ui/field_behaviour.hpp"
+
+#include <QLineEdit>
+
+namespace haldren::ui {
+
+FieldBinder::FieldBinder(QWidget *page, std::vector<PageField> fields, PageContext context,
+                         Notifier &notifier, Runner run)
+    : QObject(page), page_(page), fields_(std::move(fields)), context_(std::move(context)),
+      notifier_(notifier), run_(std::move(run)) {
+    widgets_.reserve(fields_.size());
+    for (const PageField &field : fields_) {
+        QWidget *w = widget(field.name);
+        if (!w)
+            qFatal("no widget named %s for the field table", field.name.c_str());
+        widgets_.push_back(w);
+        bind(field, w);
+    }
+}
+
+QWidget *FieldBinder::widget(const std::string &name) const {
+    return page_->findChild<QWidget *>(QString::fromStdString(name));
+}
+
+void FieldBinder::bind(const PageField &field, QWidget *w) {
+    if (field.keys == FieldKeys::None)
+        return;
+    auto *edit = qobject_cast<QLineEdit *>(w);
+    const PageField *row = &field; // rows live as long as the binder and never move
+    FieldHandlers handlers;
+    handlers.keys = field.keys;
+    handlers.textKey = field.textKey;
+    if (field.beforeKey)
+        handlers.beforeKey = [this, row] { row->beforeKey(context_); };
+    if (field.focusIn)
+        handlers.focusIn = [this, row] { row->focusIn(context_); };
+    if (field.leave)
+        handlers.leave = [this, row] { run_([this, row] { return row->leave(context_); }); };
+    if (field.enter)
+        handlers.enter = [this, row] {
+            Reaction last;
+            run_([this, row, &last] { return last = row->enter(context_); });
+            return row->enterMoves == EnterMoves::Always ||
+                   (row->enterMoves == EnterMoves::WhenAsked && last.ok() && last.moveFocus);
+        };
+    if (field.next)
+        handlers.next = [this, row] { return widget(row->next(context_.project)); };
+
+    if (!field.emptyFill.empty() && edit) {
+        // An accepted key typed into an empty field first puts the fill text there and goes in
+        // at its start; Enter fills the field the same way and keeps the focus.
+        const QString fill = QString::fromStdString(field.emptyFill);
+        const auto fillEmpty = [edit, fill] {
+            if (edit->text().isEmpty() && !edit->isReadOnly()) {
+                edit->setText(fill);
+                edit->setCursorPosition(0);
+            }
+        };
+        handlers.keys = FieldKeys::Text;
+        handlers.textKey = [edit, fillEmpty](char key) {
+            const KeyVerdict verdict = acceptsKey(edit->text().toStdString(), key, true);
+            if (verdict == KeyVerdict::Accept)
+                fillEmpty();
+            return verdict;
+        };
+        handlers.enter = [fillEmpty] {
+            fillEmpty();
+            return false;
+        };
+    }
+    FieldBehaviour::attach(w, notifier_, std::move(handlers));
+
+    if (edit && field.text)
+        connect(edit, &QLineEdit::textEdited, this, [this, row](const QString &typed) {
+            const std::string text = typed.toStdString();
+            if (row->change) {
+                if (auto reaction = row->change(context_, text))
+                    run_([&reaction] { return *reaction; });
+                return;
+            }
+            row->text(context_.project) = text;
+        });
+}
+
+void FieldBinder::readBack() {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const PageField &field = fields_[i];
+        auto *edit = qobject_cast<QLineEdit *>(widgets_[i]);
+        if (!edit || !field.text || field.change || field.keys == FieldKeys::None ||
+            field.keys == FieldKeys::MoveOn || edit->isReadOnly())
+            continue;
+        field.text(context_.project) = edit->text().toStdString();
+    }
+}
+
+void FieldBinder::fill() {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const PageField &field = fields_[i];
+        auto *edit = qobject_cast<QLineEdit *>(widgets_[i]);
+        if (!edit || !field.text)
+            continue;
+        const QString text = QString::fromStdString(field.text(context_.project));
+        if (edit->text() != text)
+            edit->setText(text);
+        if (field.editable)
+            setFieldEditable(edit, field.editable(context_.project));
+    }
+}
+
+} // namespace haldren::ui

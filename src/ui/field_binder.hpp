@@ -1,0 +1,49 @@
+#pragma once
+
+#include "project/page_fields.hpp"
+#include "ui/notifier.hpp"
+
+#include <QObject>
+#include <functional>
+#include <vector>
+
+class QLineEdit;
+class QWidget;
+
+namespace haldren::ui {
+
+/// Binds one page's field table to its widgets, found by their control names: the shared key,
+/// Enter and leaving behaviour, each typed text taken into the project at once (through the
+/// field's change rule where it has one), and every field shown again from the project. The
+/// page runs every reaction through its `Runner`, which shows the result by the one policy.
+class FieldBinder : public QObject {
+    Q_OBJECT
+public:
+    /// Runs one reaction and shows what it left.
+    using Runner = std::function<void(const std::function<Reaction()> &)>;
+
+    FieldBinder(QWidget *page, std::vector<PageField> fields, PageContext context,
+                Notifier &notifier, Runner run);
+
+    /// Every bound field shows the project's text (written only where it differs, so a caret
+    /// stays put) and can be typed in exactly when its row says so.
+    void fill();
+    /// Takes the text of every field the user can type in now and that has no change rule
+    /// (which keeps the project up to date key by key) into the project, as the field shows it.
+    void readBack();
+    /// The widget of a control name on the page (nullptr when there is none).
+    QWidget *widget(const std::string &name) const;
+    const std::vector<PageField> &fields() const { return fields_; }
+
+private:
+    void bind(const PageField &field, QWidget *widget);
+
+    QWidget *page_;
+    std::vector<PageField> fields_;
+    std::vector<QWidget *> widgets_; ///< by row
+    PageContext context_;
+    Notifier &notifier_;
+    Runner run_;
+};
+
+} // namespace haldren::ui
