@@ -1,5 +1,7 @@
 #include "design/unit_set.hpp"
 
+#include "common/units.hpp"
+
 namespace haldren {
 
 std::optional<UnitSet> unitSetOfFlowText(std::string_view flowUnitText) {
@@ -17,10 +19,10 @@ std::optional<float> fluxFactorOfFlowText(std::string_view flowUnitText) {
 
 double flowToGpm(UnitSet set, double displayFlow) {
     switch (set) {
-    case UnitSet::GpdPsi: return displayFlow / 24 / 60;
+    case UnitSet::GpdPsi: return displayFlow / units::kHoursPerDay / units::kMinutesPerHour;
     case UnitSet::GpmPsi: return displayFlow;
-    case UnitSet::M3hBar: return displayFlow * 4.40296;
-    case UnitSet::M3dBar: return displayFlow * 0.18345;
+    case UnitSet::M3hBar: return displayFlow * units::kInputGpmPerM3h;
+    case UnitSet::M3dBar: return displayFlow * units::kInputGpmPerM3d;
     }
     return displayFlow;
 }
@@ -30,7 +32,7 @@ double pressureToPsi(UnitSet set, double displayPressure) {
     case UnitSet::GpdPsi:
     case UnitSet::GpmPsi: return displayPressure;
     case UnitSet::M3hBar:
-    case UnitSet::M3dBar: return displayPressure * 14.5;
+    case UnitSet::M3dBar: return displayPressure * units::kPsiPerBar;
     }
     return displayPressure;
 }

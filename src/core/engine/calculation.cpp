@@ -3,6 +3,7 @@
 #include "engine/element_step.hpp"
 
 #include "common/single.hpp"
+#include "common/units.hpp"
 #include "engine/osmotic_pressure.hpp"
 #include "engine/permeability.hpp"
 #include "engine/permeate_balance.hpp"
@@ -79,8 +80,9 @@ public:
             stage.elements[0].cpFactor = single(std::exp(0.7 * startRecovery_));
         }
         meanPermeate_ = single(double(p_.permeateFlow) / p_.elementTotal);
-        const double ndp = double(meanPermeate_) * 1440 /
-                           (double(out_.temperatureFactor) * p_.foulingFactor * *a * s1.catalogue.area);
+        const double ndp =
+            double(meanPermeate_) * units::kMinutesPerDay /
+            (double(out_.temperatureFactor) * p_.foulingFactor * *a * s1.catalogue.area);
         pressure_ = single(ndp + p0sm + s1.backPressure);
         out_.startFeedPressure = pressure_;
         return std::nullopt;
@@ -301,12 +303,13 @@ void checkLimits(const PassInputs &pass, PassResult &result) {
 }
 
 float pumpPowerKw(const PassInputs &pass, const PassResult &result, double efficiencyPercent) {
-    // gpm x psi / 1714 is horsepower; 0.7457 kW per horsepower.
+    // Hydraulic power in gpm x psi: the high-pressure pump, then every booster.
     double h = double(result.feedFlow) * result.feedPressure;
     for (int s = 1; s < pass.stageCount && s < static_cast<int>(result.stages.size()); ++s)
         h += double(pass.stages[s].vessels) * result.stages[s].elements[0].feedFlow *
              pass.stages[s].boosterPressure;
-    return single(h / 1714 * 0.7457 / (efficiencyPercent / 100));
+    return single(h / units::kGpmPsiPerHorsepower * units::kKilowattsPerHorsepower /
+                  (efficiencyPercent / 100));
 }
 
 double temperatureFactor(double t) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/units.hpp"
 #include "engine/run_inputs.hpp"
 #include "water/solute.hpp"
 
@@ -98,7 +99,9 @@ void checkLimits(const PassInputs &pass, PassResult &result);
 /// efficiency `efficiencyPercent`.
 float pumpPowerKw(const PassInputs &pass, const PassResult &result, double efficiencyPercent);
 
-/// Engine flow [gpm] as the solute passage fits take it [m3/h].
-constexpr double gpmToM3h(double gpm) { return gpm * 3.785 * 60 / 1000; }
+/// Engine flow [gpm] as the solute passage fits take it [m3/h], at 3.785 L per gallon.
+constexpr double gpmToM3h(double gpm) {
+    return gpm * units::kLitresPerGallon * units::kMinutesPerHour / units::kLitresPerCubicMetre;
+}
 
 } // namespace haldren
