@@ -77,7 +77,7 @@ public:
         startRecovery_ = single(startRecovery(r, out_.seriesElements));
         for (auto &stage : out_.stages) {
             stage.elements[0].recovery = startRecovery_;
-            stage.elements[0].cpFactor = single(std::exp(0.7 * startRecovery_));
+            stage.elements[0].cpFactor = single(polarisationFactor(startRecovery_));
         }
         meanPermeate_ = single(double(p_.permeateFlow) / p_.elementTotal);
         const double ndp =
@@ -284,6 +284,11 @@ RunResult stopped(RunResult r, const Failure &f) {
 
 } // namespace
 
+double polarisationFactor(double recovery) {
+    constexpr double kPolarisationCoefficient = 0.7;
+    return std::exp(kPolarisationCoefficient * recovery);
+}
+
 double startRecovery(double passRecovery, int seriesElements) {
     return 1 - std::pow(1 - passRecovery, 1.0 / seriesElements);
 }
@@ -313,8 +318,8 @@ float pumpPowerKw(const PassInputs &pass, const PassResult &result, double effic
 }
 
 double temperatureFactor(double t) {
-    const double inverse = 1.0 / 298 - 1 / (t + 273);
-    return t >= 25 ? std::exp(2640 * inverse) : std::exp(3020 * inverse);
+    const double inverse = 1 / units::kReferenceKelvin - 1 / units::kelvin(t);
+    return t >= units::kReferenceCelsius ? std::exp(2640 * inverse) : std::exp(3020 * inverse);
 }
 
 RunResult runCalculation(const RunInputs &in) {

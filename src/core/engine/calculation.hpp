@@ -88,6 +88,10 @@ RunResult runCalculation(const RunInputs &in);
 /// Temperature correction factor of the water permeability at `temperature` [deg C].
 double temperatureFactor(double temperature);
 
+/// Concentration polarisation factor of an element at `recovery` [fraction]: exp(0.7 R), the
+/// concentration at the membrane over that of the bulk feed side.
+double polarisationFactor(double recovery);
+
 /// Recovery every element starts from: 1 - (1 - R)^(1 / elements in series).
 double startRecovery(double passRecovery, int seriesElements);
 

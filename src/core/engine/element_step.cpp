@@ -53,7 +53,7 @@ std::optional<ElementFailure> computeElement(ElementState &el, const ElementCond
     // A negative permeate, or one that takes the whole feed, has no physical solution.
     if (!(el.permFlow >= 0) || !(el.recovery < 1))
         return ElementFailure{RunStatus::AbnormalPermeate, kAbnormalPermeateMessage};
-    el.cpFactor = single(std::exp(0.7 * el.recovery));
+    el.cpFactor = single(polarisationFactor(el.recovery));
     el.concFlow = single(double(el.feedFlow) - el.permFlow);
 
     rej = evaluateRejections(c.performanceKey, gpmToM3h(el.permFlow), temp, ph);

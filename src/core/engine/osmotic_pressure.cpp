@@ -1,6 +1,7 @@
 #include "engine/osmotic_pressure.hpp"
 
 #include "common/single.hpp"
+#include "common/units.hpp"
 
 #include <algorithm>
 #include <array>
@@ -10,16 +11,8 @@
 namespace haldren {
 namespace {
 
-constexpr double kGasConstant = 8.31;   // [kPa L / (mol K)]
-constexpr double kKpaPerPsi = 6.894757; // [kPa/psi]
+constexpr double kGasConstant = 8.31; // [kPa L / (mol K)]
 constexpr double kLeftoverFactor = 1.12;
-
-// Molar masses [g/mol] used for the molar concentrations, in `Solute` order.
-// clang-format off
-constexpr std::array<double, kSoluteCount> kMolarMass{
-//  Na  Ca     Mg     K     Ba      Sr     NH4    Cl     CO3    HCO3 F   NO3 SO4 B     SiO2
-    23, 40.08, 24.31, 39.1, 137.34, 87.62, 18.04, 35.45, 60.01, 61,  19, 62, 96, 10.8, 60};
-// clang-format on
 
 // Osmotic coefficient of a salt at molar concentration m [mol/L]. The low form
 // phi = p0 + p1 exp(-m/t1) + p2 exp(-m/t2) holds for m <= mStar (or for all m without mStar);
@@ -88,14 +81,16 @@ double osmoticCoefficient(const Salt &salt, double m) {
 } // namespace
 
 float evaluateOsmoticPressure(const Concentrations &c, float temperature) {
-    const double absT = 273.0 + temperature;
+    const double absT = units::kelvin(temperature);
 
-    // Molar concentrations [mol/L] and each ion's presence threshold (0.001 mg/L).
+    // Molar concentrations [mol/L] and each ion's presence threshold (0.001 mg/L), with the
+    // molar masses of the solute table.
     std::array<float, kSoluteCount> m{};
     std::array<float, kSoluteCount> threshold{};
     for (std::size_t i = 0; i < kSoluteCount; ++i) {
-        m[i] = single(c[i] / kMolarMass[i] / 1000.0);
-        threshold[i] = single(1e-6 / kMolarMass[i]);
+        const double molarMass = info(static_cast<Solute>(i)).molarMass;
+        m[i] = single(units::molesPerLitre(c[i], molarMass));
+        threshold[i] = single(1e-6 / molarMass);
     }
 
     float total = 0;
@@ -117,7 +112,7 @@ float evaluateOsmoticPressure(const Concentrations &c, float temperature) {
             m[x] = single(double(m[x]) - s);
         }
         const float phi = single(osmoticCoefficient(salt, s));
-        const float pi = single(phi * kGasConstant * absT * salt.nu * s / kKpaPerPsi);
+        const float pi = single(phi * kGasConstant * absT * salt.nu * s / units::kKilopascalsPerPsi);
         total = single(double(total) + pi);
     }
 
@@ -127,7 +122,7 @@ float evaluateOsmoticPressure(const Concentrations &c, float temperature) {
     total = single(total + double(single(kLeftoverFactor * absT * single(leftover))));
 
     const double neutral = double(m[index(Solute::B)]) + m[index(Solute::SiO2)];
-    return single(total + double(single(neutral * kGasConstant * absT / kKpaPerPsi)));
+    return single(total + double(single(neutral * kGasConstant * absT / units::kKilopascalsPerPsi)));
 }
 
 } // namespace haldren

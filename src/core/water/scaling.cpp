@@ -1,6 +1,7 @@
 #include "water/scaling.hpp"
 
 #include "common/single.hpp"
+#include "common/units.hpp"
 
 #include <cmath>
 #include <limits>
@@ -107,7 +108,7 @@ constexpr std::array<SaltConstants, kScalingSaltCount> kSalts{{
 
 /// mol/L of a solute given in mg/L.
 double molar(const ScalingStream &s, Solute solute) {
-    return double(s[solute]) / info(solute).ionicMolarMass / 1000;
+    return units::molesPerLitre(s[solute], info(solute).ionicMolarMass);
 }
 
 /// Ionic strength [mol/L] = 1/2 sum c z^2 over the charged solutes; silica and boron do not
@@ -141,14 +142,14 @@ void computeColumn(ScalingStream &s, float temperature, const ScalingVariant &v)
     const double ca = s[Solute::Ca];
     const double hco3 = s[Solute::HCO3];
     s.lsi = single(v.lsiFactor *
-                   (double(s.ph) - 0.1 * std::log10(double(s.tds)) + 13.2 * std::log10(t + 273) +
+                   (double(s.ph) - 0.1 * std::log10(double(s.tds)) + 13.2 * std::log10(units::kelvin(t)) +
                     std::log10(2.5 * ca) + std::log10(0.82 * hco3) - 44.15 - 0.11));
     s.sdi = single(0.4312 * (std::log(0.82 * hco3) + std::log(2.5 * ca)) + double(s.ph) - 9.5 -
                    double(s.stiffDavisK) - v.sdiOffset);
 
     // s carries over from one salt to the next when no band applies (I below 0.000001).
     double logTerm = 0;
-    const double temperatureTerm = 1.0 / 298 - 1.0 / (t + 273);
+    const double temperatureTerm = 1 / units::kReferenceKelvin - 1 / units::kelvin(t);
     for (std::size_t k = 0; k < kScalingSaltCount; ++k) {
         const SaltConstants &salt = kSalts[k];
         s.ionProduct[k] =
