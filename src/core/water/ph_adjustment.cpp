@@ -18,7 +18,7 @@ std::optional<DosingChemical> dosingChemicalOfItem(std::string_view item) {
 double dosingDose(const ScalingStream &feed, DosingChemical chemical, double targetPh) {
     const DosingChemicalInfo &c = info(chemical);
     const double r = std::pow(10.0, targetPh - double(feed.ph));
-    const double q = std::pow(10.0, targetPh - 6.3);
+    const double q = std::pow(10.0, targetPh - kCarbonateEquilibriumPh);
     return c.direction * (1 - r) * double(feed[Solute::HCO3]) / (c.kC * q + c.kH);
 }
 
