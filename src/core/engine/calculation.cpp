@@ -318,8 +318,13 @@ float pumpPowerKw(const PassInputs &pass, const PassResult &result, double effic
 }
 
 double temperatureFactor(double t) {
+    // From the maker's fitted models: TCF = exp(E (1/298 - 1/(T + 273))), T [deg C], with the
+    // activation temperature E [K] of the warm side (from 25 deg C) or the cold side.
+    constexpr double kWarmSide = 2640;
+    constexpr double kColdSide = 3020;
     const double inverse = 1 / units::kReferenceKelvin - 1 / units::kelvin(t);
-    return t >= units::kReferenceCelsius ? std::exp(2640 * inverse) : std::exp(3020 * inverse);
+    return t >= units::kReferenceCelsius ? std::exp(kWarmSide * inverse)
+                                         : std::exp(kColdSide * inverse);
 }
 
 RunResult runCalculation(const RunInputs &in) {

@@ -11,13 +11,18 @@
 namespace haldren {
 namespace {
 
-constexpr double kGasConstant = 8.31; // [kPa L / (mol K)]
-constexpr double kLeftoverFactor = 1.12;
+constexpr double kGasConstant = 8.31;    // [kPa L / (mol K)]
+constexpr double kLeftoverFactor = 1.12; // [psi L / (mol K)] ions left over from the pairing
 
-// Osmotic coefficient of a salt at molar concentration m [mol/L]. The low form
-// phi = p0 + p1 exp(-m/t1) + p2 exp(-m/t2) holds for m <= mStar (or for all m without mStar);
-// the high form above mStar is either a quadratic q0 + q1 m + q2 m^2 + q3 m^3 or, for NH4Cl,
-// q0 + q1 exp(m/q2).
+// Osmotic coefficients of the salts, from the maker's fitted models. A salt of molar
+// concentration m [mol/L] contributes pi = phi R T nu m [kPa, then psi], T [K] on the
+// program's kelvin scale, with its osmotic coefficient phi [-]:
+//   low form, for m <= m* (for every m without m*):  phi = p0 + p1 exp(-m/t1) + p2 exp(-m/t2)
+//   high form, above m*: the polynomial phi = q0 + q1 m + q2 m^2 + q3 m^3, or for NH4Cl
+//                        phi = q0 + q1 exp(m/q2).
+// Columns: k units of the second ion per unit of the first, nu ions per formula unit,
+// p0, p1, p2 [-], t1, t2 [mol/L], m* [mol/L], q0 [-], q1 [L/mol], q2 [(L/mol)^2],
+// q3 [(L/mol)^3] (for the exponential form q1 [-], q2 [mol/L]). Valid for m >= 0.
 enum class HighForm { None, Polynomial, Exponential };
 
 struct Salt {
@@ -112,7 +117,8 @@ float evaluateOsmoticPressure(const Concentrations &c, float temperature) {
             m[x] = single(double(m[x]) - s);
         }
         const float phi = single(osmoticCoefficient(salt, s));
-        const float pi = single(phi * kGasConstant * absT * salt.nu * s / units::kKilopascalsPerPsi);
+        const float pi =
+            single(phi * kGasConstant * absT * salt.nu * s / units::kKilopascalsPerPsi);
         total = single(double(total) + pi);
     }
 
@@ -122,7 +128,8 @@ float evaluateOsmoticPressure(const Concentrations &c, float temperature) {
     total = single(total + double(single(kLeftoverFactor * absT * single(leftover))));
 
     const double neutral = double(m[index(Solute::B)]) + m[index(Solute::SiO2)];
-    return single(total + double(single(neutral * kGasConstant * absT / units::kKilopascalsPerPsi)));
+    const float neutralPi = single(neutral * kGasConstant * absT / units::kKilopascalsPerPsi);
+    return single(total + double(neutralPi));
 }
 
 } // namespace haldren

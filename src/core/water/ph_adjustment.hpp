@@ -18,11 +18,14 @@ inline constexpr int kDosingChemicalCount = 3;
 ///   HCO3_2 = HCO3_1 - direction kH m,  CO2_2 = CO2_1 + direction kC m,
 /// so m = direction (1 - r) HCO3_1 / (kC Q + kH) with r = 10^(pH2 - pH1), Q = 10^(pH2 - 6.3).
 /// The chemical's own ion rises by m / molarMass x its ionic molar mass (of the solute table);
-/// the TDS changes by tdsFactor m.
+/// the TDS changes by tdsFactor m. kH and kC come from the stoichiometry of each chemical's
+/// reaction with the carbonate system: kC is 2 x 44 / 98, 44 / 36.5 and 44 / 40 mg CO2 per mg,
+/// kH the alkalinity as CaCO3 per mg (100 / 98, 50 / 36.5, 50 / 40), taken off the HCO3 as it
+/// has always been.
 struct DosingChemicalInfo {
     std::string_view item; ///< text in the chemical list
     double molarMass;      ///< [g/mol] as used for the added ion
-    double kH;             ///< [mg HCO3 per mg chemical] bicarbonate converted (acid) or formed
+    double kH;             ///< [mg per mg chemical] bicarbonate converted (acid) or formed
     double kC;             ///< [mg CO2 per mg chemical] carbon dioxide formed (acid) or consumed
     int direction;         ///< +1 acid, -1 base
     Solute addedIon;       ///< the ion the chemical brings in
