@@ -47,6 +47,7 @@ TEST(Calculation, TemperatureFactorAndStartValues) {
     const double l = startRecovery(0.75, 6);
     EXPECT_NEAR(l, 0.2063, 0.00005);
     EXPECT_NEAR(std::exp(0.7 * l), 1.1554, 0.00005);
+    EXPECT_EQ(polarisationFactor(l), std::exp(0.7 * l));
     EXPECT_DOUBLE_EQ(startRecovery(0.4, 1), 0.4);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/element_step.hpp"
 
 #include "common/single.hpp"
+#include "common/units.hpp"
 #include "engine/osmotic_pressure.hpp"
 #include "engine/permeability.hpp"
 #include "engine/permeate_balance.hpp"
@@ -76,11 +77,12 @@ public:
         startRecovery_ = single(startRecovery(r, out_.seriesElements));
         for (auto &stage : out_.stages) {
             stage.elements[0].recovery = startRecovery_;
-            stage.elements[0].cpFactor = single(std::exp(0.7 * startRecovery_));
+            stage.elements[0].cpFactor = single(polarisationFactor(startRecovery_));
         }
         meanPermeate_ = single(double(p_.permeateFlow) / p_.elementTotal);
-        const double ndp = double(meanPermeate_) * 1440 /
-                           (double(out_.temperatureFactor) * p_.foulingFactor * *a * s1.catalogue.area);
+        const double ndp =
+            double(meanPermeate_) * units::kMinutesPerDay /
+            (double(out_.temperatureFactor) * p_.foulingFactor * *a * s1.catalogue.area);
         pressure_ = single(ndp + p0sm + s1.backPressure);
         out_.startFeedPressure = pressure_;
         return std::nullopt;
@@ -282,6 +284,11 @@ RunResult stopped(RunResult r, const Failure &f) {
 
 } // namespace
 
+double polarisationFactor(double recovery) {
+    constexpr double kPolarisationCoefficient = 0.7;
+    return std::exp(kPolarisationCoefficient * recovery);
+}
+
 double startRecovery(double passRecovery, int seriesElements) {
     return 1 - std::pow(1 - passRecovery, 1.0 / seriesElements);
 }
@@ -301,17 +308,23 @@ void checkLimits(const PassInputs &pass, PassResult &result) {
 }
 
 float pumpPowerKw(const PassInputs &pass, const PassResult &result, double efficiencyPercent) {
-    // gpm x psi / 1714 is horsepower; 0.7457 kW per horsepower.
+    // Hydraulic power in gpm x psi: the high-pressure pump, then every booster.
     double h = double(result.feedFlow) * result.feedPressure;
     for (int s = 1; s < pass.stageCount && s < static_cast<int>(result.stages.size()); ++s)
         h += double(pass.stages[s].vessels) * result.stages[s].elements[0].feedFlow *
              pass.stages[s].boosterPressure;
-    return single(h / 1714 * 0.7457 / (efficiencyPercent / 100));
+    return single(h / units::kGpmPsiPerHorsepower * units::kKilowattsPerHorsepower /
+                  (efficiencyPercent / 100));
 }
 
 double temperatureFactor(double t) {
-    const double inverse = 1.0 / 298 - 1 / (t + 273);
-    return t >= 25 ? std::exp(2640 * inverse) : std::exp(3020 * inverse);
+    // From the maker's fitted models: TCF = exp(E (1/298 - 1/(T + 273))), T [deg C], with the
+    // activation temperature E [K] of the warm side (from 25 deg C) or the cold side.
+    constexpr double kWarmSide = 2640;
+    constexpr double kColdSide = 3020;
+    const double inverse = 1 / units::kReferenceKelvin - 1 / units::kelvin(t);
+    return t >= units::kReferenceCelsius ? std::exp(kWarmSide * inverse)
+                                         : std::exp(kColdSide * inverse);
 }
 
 RunResult runCalculation(const RunInputs &in) {

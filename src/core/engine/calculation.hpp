@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/units.hpp"
 #include "engine/run_inputs.hpp"
 #include "water/solute.hpp"
 
@@ -87,6 +88,10 @@ RunResult runCalculation(const RunInputs &in);
 /// Temperature correction factor of the water permeability at `temperature` [deg C].
 double temperatureFactor(double temperature);
 
+/// Concentration polarisation factor of an element at `recovery` [fraction]: exp(0.7 R), the
+/// concentration at the membrane over that of the bulk feed side.
+double polarisationFactor(double recovery);
+
 /// Recovery every element starts from: 1 - (1 - R)^(1 / elements in series).
 double startRecovery(double passRecovery, int seriesElements);
 
@@ -98,7 +103,9 @@ void checkLimits(const PassInputs &pass, PassResult &result);
 /// efficiency `efficiencyPercent`.
 float pumpPowerKw(const PassInputs &pass, const PassResult &result, double efficiencyPercent);
 
-/// Engine flow [gpm] as the solute passage fits take it [m3/h].
-constexpr double gpmToM3h(double gpm) { return gpm * 3.785 * 60 / 1000; }
+/// Engine flow [gpm] as the solute passage fits take it [m3/h], at 3.785 L per gallon.
+constexpr double gpmToM3h(double gpm) {
+    return gpm * units::kLitresPerGallon * units::kMinutesPerHour / units::kLitresPerCubicMetre;
+}
 
 } // namespace haldren

@@ -1,6 +1,7 @@
 #include "engine/element_step.hpp"
 
 #include "common/single.hpp"
+#include "common/units.hpp"
 #include "engine/osmotic_pressure.hpp"
 #include "engine/permeability.hpp"
 #include "engine/pressure_drop.hpp"
@@ -37,7 +38,9 @@ std::optional<ElementFailure> computeElement(ElementState &el, const ElementCond
     const auto a = evaluatePermeability(c.performanceKey, el.avgOsmotic);
     if (!a)
         return ElementFailure{RunStatus::Error, a.error().message};
-    const double k = double(*a) * c.area * c.temperatureFactor * c.foulingFactor / 1440;
+    // A [gfd/psi] x area [ft2] is gpd per psi; per minute it is gpm per psi.
+    const double k =
+        double(*a) * c.area * c.temperatureFactor * c.foulingFactor / units::kMinutesPerDay;
     const double hydraulic = double(el.feedPressure) - 0.5 * el.pressureDrop - c.backPressure;
 
     double retained = 0;
@@ -50,7 +53,7 @@ std::optional<ElementFailure> computeElement(ElementState &el, const ElementCond
     // A negative permeate, or one that takes the whole feed, has no physical solution.
     if (!(el.permFlow >= 0) || !(el.recovery < 1))
         return ElementFailure{RunStatus::AbnormalPermeate, kAbnormalPermeateMessage};
-    el.cpFactor = single(std::exp(0.7 * el.recovery));
+    el.cpFactor = single(polarisationFactor(el.recovery));
     el.concFlow = single(double(el.feedFlow) - el.permFlow);
 
     rej = evaluateRejections(c.performanceKey, gpmToM3h(el.permFlow), temp, ph);

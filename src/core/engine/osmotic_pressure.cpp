@@ -1,6 +1,7 @@
 #include "engine/osmotic_pressure.hpp"
 
 #include "common/single.hpp"
+#include "common/units.hpp"
 
 #include <algorithm>
 #include <array>
@@ -10,21 +11,18 @@
 namespace haldren {
 namespace {
 
-constexpr double kGasConstant = 8.31;   // [kPa L / (mol K)]
-constexpr double kKpaPerPsi = 6.894757; // [kPa/psi]
-constexpr double kLeftoverFactor = 1.12;
+constexpr double kGasConstant = 8.31;    // [kPa L / (mol K)]
+constexpr double kLeftoverFactor = 1.12; // [psi L / (mol K)] ions left over from the pairing
 
-// Molar masses [g/mol] used for the molar concentrations, in `Solute` order.
-// clang-format off
-constexpr std::array<double, kSoluteCount> kMolarMass{
-//  Na  Ca     Mg     K     Ba      Sr     NH4    Cl     CO3    HCO3 F   NO3 SO4 B     SiO2
-    23, 40.08, 24.31, 39.1, 137.34, 87.62, 18.04, 35.45, 60.01, 61,  19, 62, 96, 10.8, 60};
-// clang-format on
-
-// Osmotic coefficient of a salt at molar concentration m [mol/L]. The low form
-// phi = p0 + p1 exp(-m/t1) + p2 exp(-m/t2) holds for m <= mStar (or for all m without mStar);
-// the high form above mStar is either a quadratic q0 + q1 m + q2 m^2 + q3 m^3 or, for NH4Cl,
-// q0 + q1 exp(m/q2).
+// Osmotic coefficients of the salts, from the maker's fitted models. A salt of molar
+// concentration m [mol/L] contributes pi = phi R T nu m [kPa, then psi], T [K] on the
+// program's kelvin scale, with its osmotic coefficient phi [-]:
+//   low form, for m <= m* (for every m without m*):  phi = p0 + p1 exp(-m/t1) + p2 exp(-m/t2)
+//   high form, above m*: the polynomial phi = q0 + q1 m + q2 m^2 + q3 m^3, or for NH4Cl
+//                        phi = q0 + q1 exp(m/q2).
+// Columns: k units of the second ion per unit of the first, nu ions per formula unit,
+// p0, p1, p2 [-], t1, t2 [mol/L], m* [mol/L], q0 [-], q1 [L/mol], q2 [(L/mol)^2],
+// q3 [(L/mol)^3] (for the exponential form q1 [-], q2 [mol/L]). Valid for m >= 0.
 enum class HighForm { None, Polynomial, Exponential };
 
 struct Salt {
@@ -88,14 +86,16 @@ double osmoticCoefficient(const Salt &salt, double m) {
 } // namespace
 
 float evaluateOsmoticPressure(const Concentrations &c, float temperature) {
-    const double absT = 273.0 + temperature;
+    const double absT = units::kelvin(temperature);
 
-    // Molar concentrations [mol/L] and each ion's presence threshold (0.001 mg/L).
+    // Molar concentrations [mol/L] and each ion's presence threshold (0.001 mg/L), with the
+    // molar masses of the solute table.
     std::array<float, kSoluteCount> m{};
     std::array<float, kSoluteCount> threshold{};
     for (std::size_t i = 0; i < kSoluteCount; ++i) {
-        m[i] = single(c[i] / kMolarMass[i] / 1000.0);
-        threshold[i] = single(1e-6 / kMolarMass[i]);
+        const double molarMass = info(static_cast<Solute>(i)).molarMass;
+        m[i] = single(units::molesPerLitre(c[i], molarMass));
+        threshold[i] = single(1e-6 / molarMass);
     }
 
     float total = 0;
@@ -117,7 +117,8 @@ float evaluateOsmoticPressure(const Concentrations &c, float temperature) {
             m[x] = single(double(m[x]) - s);
         }
         const float phi = single(osmoticCoefficient(salt, s));
-        const float pi = single(phi * kGasConstant * absT * salt.nu * s / kKpaPerPsi);
+        const float pi =
+            single(phi * kGasConstant * absT * salt.nu * s / units::kKilopascalsPerPsi);
         total = single(double(total) + pi);
     }
 
@@ -127,7 +128,8 @@ float evaluateOsmoticPressure(const Concentrations &c, float temperature) {
     total = single(total + double(single(kLeftoverFactor * absT * single(leftover))));
 
     const double neutral = double(m[index(Solute::B)]) + m[index(Solute::SiO2)];
-    return single(total + double(single(neutral * kGasConstant * absT / kKpaPerPsi)));
+    const float neutralPi = single(neutral * kGasConstant * absT / units::kKilopascalsPerPsi);
+    return single(total + double(neutralPi));
 }
 
 } // namespace haldren

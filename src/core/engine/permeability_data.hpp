@@ -7,10 +7,13 @@
 
 namespace haldren::permeability_data {
 
-// Water permeability curves. Each segment is an interval of the mean feed-side osmotic
-// pressure y [psi], open below and closed above, (lo, hi], the last one open to infinity, with
-// A(y) = c0 + c1 y + c2 y^2 + c3 y^3 + c4 y^4 + c5 y^5 [gfd/psi]. A model multiplies each
-// segment by its own factor k; at or below its low-pressure limit y0 it takes the constant A0.
+// Water permeability curves, from the maker's fitted models. Each segment is an interval of the
+// mean feed-side osmotic pressure y [psi], open below and closed above, (lo, hi], the last one
+// open to infinity, with A(y) = c0 + c1 y + c2 y^2 + c3 y^3 + c4 y^4 + c5 y^5 [gfd/psi] at the
+// reference temperature of 25 deg C (the temperature and fouling factors are applied by the
+// caller); c0 [gfd/psi], c1 [gfd/psi^2] .. c5 [gfd/psi^6]. A model multiplies each segment by
+// its own factor k [-]; at or below its low-pressure limit y0 it takes the constant A0. Valid
+// for y >= 0 psi.
 
 enum class Curve { PA, PB, PC, PD1, PD2, PD3 };
 

@@ -8,6 +8,10 @@
 namespace haldren {
 namespace {
 
+// Feed-side pressure drop of one element, from the maker's fitted models:
+//   dP = base(Q) x f,  base = 10^-1.761 Q^1.414 for 8-inch elements, 0.1 Q^1.66 for smaller ones,
+// dP [psi], Q [gpm] the feed flow of one vessel (its magnitude), f [-] the factor of the
+// feed-spacer code below (1 for any other code). Valid for Q >= 0.
 struct SpacerFactor {
     std::string_view code;
     double factor;
@@ -15,6 +19,7 @@ struct SpacerFactor {
 
 // clang-format off
 constexpr std::array<SpacerFactor, 4> kSpacers{{
+    // code    f
     {"28",    1.05},
     {"31",    0.9919443303},
     {"34",    0.76454552685},

@@ -8,10 +8,10 @@
 #include <span>
 #include <string_view>
 
-// The membrane maker's solute passage fits: for every model and solute a rejection curve
+// Solute passage, from the maker's fitted models: for every model and solute a rejection curve
 // against the element permeate flow, a temperature correction, a feed-pH correction, a final
 // adjustment and a cap. The tables below are laid out one row per solute (or model), with the
-// maker's numbers as published, so that each row can be checked against the model data sheet.
+// maker's numbers exactly as fitted, so that each row reads as one solute's fit.
 
 namespace haldren::solute_passage_data {
 

@@ -4,6 +4,7 @@
 #include "common/number_text.hpp"
 #include "common/single.hpp"
 #include "common/text_encoding.hpp"
+#include "common/units.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -14,9 +15,7 @@ namespace {
 
 using fmt::fixed8;
 
-constexpr double kSquareFeetPerSquareMetre = 10.764;
 constexpr double kPass1PressureAllowance = 3; // [psi] added to the shown pass-1 feed pressure
-constexpr double kLitresPerGallon = 3.785;
 
 // Display units of the run: factors from the unit-set index, unit texts from the captions of
 // the design page.
@@ -102,10 +101,12 @@ TextTable systemSummary1(const ResultContext &c, const PassResult &r, const Unit
     if (c.inputs.pass2ToPass1.active)
         rawFlow -= c.inputs.pass2ToPass1.flow;
 
-    const double area = u.metric ? r.activeArea / kSquareFeetPerSquareMetre : r.activeArea;
-    const double permeateKgal = double(r.permFlowTarget) * 60 / 1000;
+    const double area = u.metric ? r.activeArea / units::kSquareFeetPerSquareMetre : r.activeArea;
+    // Specific energy per thousand gallons of permeate, or per m3 (kgal x 3.785).
+    const double permeateKgal =
+        double(r.permFlowTarget) * units::kMinutesPerHour / units::kGallonsPerKilogallon;
     const double energy =
-        u.metric ? r.powerKw / (permeateKgal * kLitresPerGallon) : r.powerKw / permeateKgal;
+        u.metric ? r.powerKw / (permeateKgal * units::kLitresPerGallon) : r.powerKw / permeateKgal;
 
     setRow(t, 0,
            {"Feed Flow to Stage 1", fixed8(r.feedFlow * u.flow, 1), u.flowText,

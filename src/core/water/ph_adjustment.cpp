@@ -18,7 +18,7 @@ std::optional<DosingChemical> dosingChemicalOfItem(std::string_view item) {
 double dosingDose(const ScalingStream &feed, DosingChemical chemical, double targetPh) {
     const DosingChemicalInfo &c = info(chemical);
     const double r = std::pow(10.0, targetPh - double(feed.ph));
-    const double q = std::pow(10.0, targetPh - 6.3);
+    const double q = std::pow(10.0, targetPh - kCarbonateEquilibriumPh);
     return c.direction * (1 - r) * double(feed[Solute::HCO3]) / (c.kC * q + c.kH);
 }
 
@@ -35,7 +35,8 @@ void adjustPh(ScalingResult &result, std::optional<DosingChemical> chemical, flo
         adjusted.ph = targetPh;
         adjusted[Solute::HCO3] = single(double(feed[Solute::HCO3]) - c.direction * c.kH * m);
         adjusted.co2 = single(double(feed.co2) + c.direction * c.kC * m);
-        adjusted[c.addedIon] = single(double(feed[c.addedIon]) + m / c.molarMass * c.ionMass);
+        adjusted[c.addedIon] = single(double(feed[c.addedIon]) +
+                                      m / c.molarMass * info(c.addedIon).ionicMolarMass);
         adjusted.tds = single(double(feed.tds) + c.tdsFactor * m);
         result.chemicalDose[static_cast<std::size_t>(*chemical)] = single(m);
     }

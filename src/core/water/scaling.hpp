@@ -10,6 +10,10 @@
 
 namespace haldren {
 
+/// The carbonate equilibrium as the scaling calculation takes it: HCO3 / CO2 [mg/L over mg/L]
+/// = 10^(pH - 6.3), 6.3 being the first dissociation constant pK1 of carbonic acid.
+inline constexpr double kCarbonateEquilibriumPh = 6.3;
+
 /// The three streams of the scaling calculation; the numbers are the columns of the grid.
 enum class ScalingColumn { Feed = 1, AdjustedFeed = 2, Concentrate = 3 };
 

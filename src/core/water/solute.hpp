@@ -20,15 +20,19 @@ constexpr std::size_t index(Solute s) { return static_cast<std::size_t>(s); }
 /// A concentration for every solute [mg/L], indexed by `Solute`.
 using Concentrations = std::array<float, kSoluteCount>;
 
-/// Constants of one solute. Values are the system's own rounded constants, used as written.
+/// Constants of one solute, from the ion's atomic weights and charge, rounded as the system has
+/// always used them and used as written. The molar mass is held in two roundings on purpose,
+/// each where results have always depended on it.
 struct SoluteInfo {
     std::string_view label; ///< caption on the analysis page, "Na:"
     int fieldTag;           ///< tag of the mg/L entry field (101..113); 0 for B and SiO2
     int charge;             ///< ionic charge z
-    double molarMass;       ///< [g/mol] unit conversions and molar concentrations
-    double caco3Factor;     ///< mg/L -> ppm as CaCO3; 0 where the solute has none
-    double ionicMolarMass;  ///< [g/mol] ionic strength and ion products; 0 for boron
-    double tdsFactor;       ///< weight in the TDS sum (boron counted as boric acid)
+    double molarMass;       ///< [g/mol] meq/L conversions and the osmotic pressure's moles
+    double caco3Factor;     ///< mg/L -> ppm as CaCO3, about 50 |z| / M; 0 where there is none
+    /// [g/mol] coarser: ionic strength, ion products, the permeate's charge balance and the ion
+    /// a dosing chemical adds; 0 for boron
+    double ionicMolarMass;
+    double tdsFactor; ///< weight in the TDS sum (boron counted as boric acid, 61.8 / 10.8)
 };
 
 // clang-format off
