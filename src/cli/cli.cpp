@@ -3,6 +3,7 @@
 #include "common/json_text.hpp"
 #include "common/text_encoding.hpp"
 #include "design/membrane_catalogue.hpp"
+#include "project/page_fields.hpp"
 #include "project/project.hpp"
 
 #include <algorithm>
@@ -132,6 +133,31 @@ std::string passesJson(const RunResult &run) {
     return o.str();
 }
 
+// Every field of the three pages as the window shows it, by control name.
+std::string fieldsJson(Project shown) {
+    std::string out = "{";
+    bool first = true;
+    for (const auto &table : {analysisPageFields(), scalingPageFields(), designPageFields()})
+        for (const PageField &f : table) {
+            if (!f.text)
+                continue;
+            out += (first ? "" : ",") + jsonQuoted(f.name) + ":" + jsonQuoted(f.text(shown));
+            first = false;
+        }
+    return out + "}";
+}
+
+// Every check box of the three pages, by control name.
+std::string checksJson(const Project &project) {
+    std::string out = "{";
+    bool first = true;
+    for (const PageCheck &c : pageChecks()) {
+        out += (first ? "" : ",") + jsonQuoted(c.name) + ":" + (c.ticked(project) ? "true" : "false");
+        first = false;
+    }
+    return out + "}";
+}
+
 std::string scalingGridJson(const ScalingGrid &grid) {
     std::ostringstream o;
     o << '[';
@@ -155,7 +181,8 @@ void printJson(std::ostream &out, const std::string &file, const Outcome &r) {
         if (project.analysis.individualSolutes)
             more.emplace_back("scaling", scalingGridJson(project.scaling.grid));
         const std::string tables = tablesToJson(calculation.tables, more);
-        out << ",\"tables\":" << tables << ",\"passes\":" << passesJson(calculation.result);
+        out << ",\"tables\":" << tables << ",\"passes\":" << passesJson(calculation.result)
+            << ",\"fields\":" << fieldsJson(project) << ",\"checks\":" << checksJson(project);
     }
     out << "}\n";
 }

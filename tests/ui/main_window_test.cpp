@@ -3,7 +3,10 @@
 
 #include "window_fixture.hpp"
 
+#include "../support/json_value.hpp"
+#include "cli/cli.hpp"
 #include "project/project.hpp"
+#include "ui/design_system_page.hpp"
 
 #include <QAction>
 #include <QCheckBox>
@@ -11,13 +14,17 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <sstream>
+
 using namespace haldren::ui::test;
+using haldren::testing::parseJson;
 
 namespace {
 
@@ -181,6 +188,41 @@ private slots:
         f.window->openProject(folder.filePath("absent"));
         QCOMPARE(f.lastShown(), QString("The File not Exist"));
         QCOMPARE(projectLines(f.window->project()), before);
+    }
+
+    void commandLineFieldsAreWhatTheWindowShows() {
+        // The JSON "fields" and "checks" of every example equal the window's own texts and
+        // boxes after opening it and pressing Calculation in a fresh window.
+        for (const char *example : {"brackish-2to1.hdp", "seawater-tds-only.hdp",
+                                    "two-pass-recycle.hdp", "acid-dosing.hdp", "metric-m3h.hdp"}) {
+            f.stop();
+            QVERIFY(f.start());
+            std::ostringstream out, err;
+            QCOMPARE(haldren::runCli({"--json", examplePath(example).toStdString()}, out, err),
+                     haldren::kExitOk);
+            const auto json = parseJson(out.str());
+            QVERIFY(json && json->at("fields") && json->at("checks"));
+
+            f.window->openProject(examplePath(example));
+            f.pages()->setCurrentIndex(2);
+            auto *design = f.find<haldren::ui::DesignSystemPage>("TabSheet3");
+            design->setReportSink([](const haldren::ReportData &, QWidget *) {});
+            QTest::mouseClick(f.find<QPushButton>("Button5"), Qt::LeftButton);
+            QVERIFY2(f.notifier.shown.isEmpty(), qPrintable(f.notifier.shown.join(" / ")));
+
+            const auto &fields = *json->at("fields")->object();
+            QVERIFY(fields.size() > 100);
+            for (const auto &[name, text] : fields) {
+                QLineEdit *w = f.edit(name.c_str());
+                QVERIFY2(w, name.c_str());
+                QCOMPARE(w->text().toStdString() + " " + name, *text.text() + " " + name);
+            }
+            for (const auto &[name, ticked] : *json->at("checks")->object()) {
+                auto *box = f.find<QCheckBox>(name.c_str());
+                QVERIFY2(box, name.c_str());
+                QCOMPARE(box->isChecked(), std::get<bool>(ticked.v));
+            }
+        }
     }
 
     void saveWrites118LinesAndOpensAgain() {

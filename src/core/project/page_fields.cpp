@@ -61,6 +61,21 @@ std::function<std::string(const Project &)> nextField(std::string name) {
     return [name = std::move(name)](const Project &) { return name; };
 }
 
+std::vector<PageCheck> pageChecks() {
+    std::vector<PageCheck> checks{
+        {"CheckBox1", [](const Project &p) { return p.analysis.individualSolutes; }},
+        {"CheckBox2", [](const Project &p) { return p.design.passes[0].sameBackPressure; }},
+        {"CheckBox8", [](const Project &p) { return p.design.passes[1].sameBackPressure; }},
+        {"CheckBox3", [](const Project &p) { return p.design.passes[0].sameModel; }},
+        {"CheckBox7", [](const Project &p) { return p.design.passes[1].sameModel; }},
+        {"CheckBox4", [](const Project &p) { return p.design.pass1ToPass1.ticked; }},
+        {"CheckBox5", [](const Project &p) { return p.design.pass2ToPass1.ticked; }},
+        {"CheckBox6", [](const Project &p) { return p.design.pass2ToPass2.ticked; }},
+        {"pumpCheckBox9", [](const Project &p) { return p.design.pumpEfficiencyTicked; }},
+    };
+    return checks;
+}
+
 void applyToOtherPages(Project &project, Page source, const Reaction &reaction) {
     if (source == Page::WaterAnalysis) {
         applyAnalysisReaction(project, reaction);

@@ -70,6 +70,14 @@ struct PageField {
     std::function<bool(const Project &)> editable;
 };
 
+/// A check box of a page: its control name and whether the project has it ticked.
+struct PageCheck {
+    std::string name;
+    std::function<bool(const Project &)> ticked;
+};
+/// The check boxes of the three pages.
+std::vector<PageCheck> pageChecks();
+
 /// A fixed next field.
 std::function<std::string(const Project &)> nextField(std::string name);
 

@@ -1,5 +1,7 @@
 #include "project/project.hpp"
 
+#include "project/feed_pressure_display.hpp"
+
 #include "common/number_text.hpp"
 #include "common/single.hpp"
 
@@ -346,6 +348,8 @@ Result<OpenedCalculation> calculateOpened(const std::string &name, const Project
     if (!calculation)
         return named(calculation.error());
     c.calculation = std::move(*calculation);
+    // The feed-pressure displays show what the run computed, as the window's do.
+    showFeedPressures(c.project.design, c.calculation.tables);
     return c;
 }
 
