@@ -2,7 +2,7 @@
 
 #include "project/page_links.hpp"
 #include "ui/analysis_page_widget.hpp"
-#include "ui/design_system_page.hpp"
+#include "ui/design_page_widget.hpp"
 #include "ui/scaling_page_widget.hpp"
 
 #include <QAction>
@@ -115,7 +115,7 @@ MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs,
     pages_->setObjectName("PageControl1");
     analysis_ = new AnalysisPageWidget(project_, notifier_, pages_);
     scaling_ = new ScalingPageWidget(project_, notifier_, pages_);
-    design_ = new DesignSystemPage(project_, notifier_, dataFolder_, pages_);
+    design_ = new DesignPageWidget(project_, notifier_, dataFolder_, pages_);
     pages_->addTab(analysis_, kPageCaptions[0]);
     pages_->addTab(scaling_, kPageCaptions[1]);
     pages_->addTab(design_, kPageCaptions[2]);

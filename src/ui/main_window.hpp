@@ -12,7 +12,7 @@ class QTabWidget;
 namespace haldren::ui {
 
 class AnalysisPageWidget;
-class DesignSystemPage;
+class DesignPageWidget;
 class ScalingPageWidget;
 
 /// The caption of the main window (two blanks after the maker's name).
@@ -78,7 +78,7 @@ private:
     QTabWidget *pages_ = nullptr;
     AnalysisPageWidget *analysis_ = nullptr;
     ScalingPageWidget *scaling_ = nullptr;
-    DesignSystemPage *design_ = nullptr;
+    DesignPageWidget *design_ = nullptr;
 };
 
 } // namespace haldren::ui

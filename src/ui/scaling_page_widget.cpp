@@ -32,7 +32,6 @@ constexpr const char *kRecoveryLabel = "Recovery(%):";
 constexpr const char *kTemperatureLabel = "Temp(C):";
 constexpr const char *kScaleCalculationCaption = "Scale Calculation";
 constexpr const char *kAdjustPhCaption = "Adjusted pH values";
-constexpr const char *kChemicalLabel = "Dosing Chemcial";
 constexpr const char *kTargetPhLabel = "Target pH:";
 constexpr const char *kSofteningCaption = "Ion exchange softening";
 constexpr const char *kCaLeakageLabel = "Ca Leakage:";
@@ -208,7 +207,7 @@ QWidget *ScalingPageWidget::buildControls() {
     chemical_->setFixedWidth(90);
     targetPh_ = makeField("Edit9", adjustPhBox_);
     adjustPhButton_ = makeButton("Button2", adjustPhBox_);
-    adjust->addWidget(new QLabel(kChemicalLabel, adjustPhBox_), 0, 0);
+    adjust->addWidget(new QLabel(qs(kDosingChemicalCaption), adjustPhBox_), 0, 0);
     adjust->addWidget(chemical_, 0, 1);
     adjust->addWidget(new QLabel(kTargetPhLabel, adjustPhBox_), 1, 0);
     adjust->addWidget(targetPh_, 1, 1);

@@ -2,8 +2,8 @@
 
 #include "common/number_text.hpp"
 #include "design/design_fields.hpp"
-#include "water/analysis_page.hpp"
-#include "water/scaling_page.hpp"
+#include "water/analysis_rules.hpp"
+#include "water/scaling_rules.hpp"
 
 #include <gtest/gtest.h>
 

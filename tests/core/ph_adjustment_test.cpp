@@ -2,7 +2,7 @@
 #include "water/ph_adjustment.hpp"
 
 #include "common/number_text.hpp"
-#include "water/analysis_page.hpp"
+#include "water/analysis_rules.hpp"
 
 #include "scaling_fixture.hpp"
 

@@ -1,5 +1,5 @@
 // The scaling page: its triggers, grid, messages, fields and hand-over.
-#include "water/scaling_page.hpp"
+#include "water/scaling_rules.hpp"
 
 #include "scaling_fixture.hpp"
 

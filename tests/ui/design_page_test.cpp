@@ -6,7 +6,7 @@
 #include "engine/calculation.hpp"
 #include "project/project.hpp"
 #include "results/result_tables.hpp"
-#include "ui/design_system_page.hpp"
+#include "ui/design_page_widget.hpp"
 #include "ui/membrane_dialog.hpp"
 #include "ui/notifier.hpp"
 
@@ -44,14 +44,14 @@ QStringList itemsOf(const QComboBox *list) {
 struct Window {
     Project project;
     RecordingNotifier notifier;
-    std::unique_ptr<DesignSystemPage> page;
+    std::unique_ptr<DesignPageWidget> page;
     std::optional<ReportData> report;
     int reports = 0;
 
     Window() { open(); }
 
     void open() {
-        page = std::make_unique<DesignSystemPage>(project, notifier, defaultDataFolder());
+        page = std::make_unique<DesignPageWidget>(project, notifier, defaultDataFolder());
         page->setReportSink([this](const ReportData &r, QWidget *) {
             report = r;
             ++reports;

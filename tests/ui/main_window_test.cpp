@@ -6,7 +6,7 @@
 #include "../support/json_value.hpp"
 #include "cli/cli.hpp"
 #include "project/project.hpp"
-#include "ui/design_system_page.hpp"
+#include "ui/design_page_widget.hpp"
 
 #include <QAction>
 #include <QCheckBox>
@@ -205,7 +205,7 @@ private slots:
 
             f.window->openProject(examplePath(example));
             f.pages()->setCurrentIndex(2);
-            auto *design = f.find<haldren::ui::DesignSystemPage>("TabSheet3");
+            auto *design = f.find<haldren::ui::DesignPageWidget>("TabSheet3");
             design->setReportSink([](const haldren::ReportData &, QWidget *) {});
             QTest::mouseClick(f.find<QPushButton>("Button5"), Qt::LeftButton);
             QVERIFY2(f.notifier.shown.isEmpty(), qPrintable(f.notifier.shown.join(" / ")));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/field_rule.hpp"
+#include "design/design_page.hpp"
 
 #include <string_view>
 
@@ -50,7 +51,7 @@ inline constexpr FieldRule kTemperature{"Feed Temp:", FieldKind::Number, {0, 40,
 /// leave the membrane without any permeability).
 inline constexpr FieldRule kFoulingFactor{"Fouling Factor", FieldKind::Number, {0, 1, true}};
 inline constexpr FieldRule kSameBackPressure{"Same Back Pressure for all stages", FieldKind::Box};
-inline constexpr FieldRule kSameModel{"Use the Same Elememnt in the Pass", FieldKind::Box};
+inline constexpr FieldRule kSameModel{kSameModelCaption, FieldKind::Box};
 inline constexpr FieldRule kLoop11{"Pass 1 Concentrate to Pass 1 Feed", FieldKind::Box};
 inline constexpr FieldRule kLoop21{"Pass 2 Concentrate to Pass 1 Feed", FieldKind::Box};
 inline constexpr FieldRule kLoop22{"Pass 2 Concentrate to Pass 2 Feed", FieldKind::Box};

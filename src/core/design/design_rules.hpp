@@ -31,15 +31,12 @@ namespace haldren {
 // zero in the flow and flux rules ends the reaction with every field as it was; a missing or
 // malformed data file names the file.
 
-/// Texts the page shows, each defined once. The recovery and temperature limit messages are
-/// shared with the scaling and analysis pages: `kRecoveryLimitMessage` (water/scaling_page.hpp)
-/// and `kTemperatureLimitMessage` (water/analysis_page.hpp).
-inline constexpr std::string_view kFoulingFactorLimitMessage = "FoulingFactor:0.1~1.0 ";
+/// Texts the page shows, each defined once (those kept verbatim with their misspellings are in
+/// design/design_page.hpp). The recovery and temperature limit messages are shared with the
+/// scaling and analysis pages: `kRecoveryLimitMessage` (water/scaling_page.hpp) and
+/// `kTemperatureLimitMessage` (water/analysis_page.hpp).
 inline constexpr std::string_view kPumpEfficiencyLimitMessage =
     "the limits of Pump Efficiency 1%~100%";
-inline constexpr std::string_view kReturnToScalingMessage =
-    "You have changed the system Recovery,so you should to return  the tablesheet of  "
-    "\"Scaling\" !";
 
 /// Pass and stage selector items.
 inline constexpr std::string_view kPassItems[kMaxPasses] = {"1 pass", "2 pass"};

@@ -29,6 +29,10 @@ constexpr std::array<SpacerFactor, 4> kSpacers{{
 
 } // namespace
 
+// The defaults are deliberate: a spacer code the table does not list takes the factor 1, and a
+// size other than 8040 the smaller size class 1 (`sizeCodeOf`), so a model added to the catalogue
+// with a spacer or size of its own computes as a plain element instead of being refused; the
+// shipped models all use listed codes.
 double spacerFactor(std::string_view spacer) {
     for (const auto &s : kSpacers)
         if (s.code == spacer)

@@ -2,7 +2,7 @@
 
 #include "design/design_rules.hpp"
 #include "project/project.hpp"
-#include "water/analysis_page.hpp"
+#include "water/analysis_rules.hpp"
 
 namespace haldren {
 

@@ -7,8 +7,8 @@
 #include "project/project_file.hpp"
 #include "results/report_data.hpp"
 #include "results/result_tables.hpp"
-#include "water/analysis_page.hpp"
-#include "water/scaling_page.hpp"
+#include "water/analysis_rules.hpp"
+#include "water/scaling_rules.hpp"
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,7 @@
 #include "water/ph_adjustment.hpp"
 
 #include "common/single.hpp"
-#include "water/analysis_page.hpp"
+#include "water/analysis_rules.hpp"
 #include "water/scaling_fields.hpp"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/field_rule.hpp"
+#include "water/scaling_page.hpp"
 
 namespace haldren::scaling_fields {
 
@@ -14,9 +15,8 @@ inline constexpr FieldRule kOption{"Scaling Calculation options", FieldKind::Ind
 inline constexpr FieldRule kRecovery{"Recovery(%):", FieldKind::Number, {0, 100, false, true}};
 /// Above 0 and at most 40: "Temperature Limits:0~40 C".
 inline constexpr FieldRule kTemperature{"Temp(C):", FieldKind::Number, {0, 40, true}};
-/// -1 when the list's text was typed and no item is selected. The label is the page's own
-/// caption, spelled as users know it.
-inline constexpr FieldRule kChemical{"Dosing Chemcial", FieldKind::Index, {-1, 2}, false};
+/// -1 when the list's text was typed and no item is selected.
+inline constexpr FieldRule kChemical{kDosingChemicalCaption, FieldKind::Index, {-1, 2}, false};
 /// 0 to 14, as the analysis pH: "Limits of pH:0~14".
 inline constexpr FieldRule kTargetPh{"Target pH:", FieldKind::Number, {0, 14}};
 inline constexpr FieldRule kCaLeakage{"Ca Leakage:", FieldKind::Number};

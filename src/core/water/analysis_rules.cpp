@@ -1,4 +1,4 @@
-#include "water/analysis_page.hpp"
+#include "water/analysis_rules.hpp"
 
 #include "common/single.hpp"
 #include "water/analysis_fields.hpp"

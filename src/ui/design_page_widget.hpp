@@ -32,10 +32,10 @@ class MembraneDialog;
 /// The page keeps no values of its own: its fields are bound by the page's field table (typed
 /// texts go into the project's design record as they are typed), every reaction runs a rule
 /// and then shows the record's texts and the editor state again.
-class DesignSystemPage : public PageWidget {
+class DesignPageWidget : public PageWidget {
     Q_OBJECT
 public:
-    DesignSystemPage(Project &project, Notifier &notifier, std::filesystem::path dataFolder,
+    DesignPageWidget(Project &project, Notifier &notifier, std::filesystem::path dataFolder,
                      QWidget *parent = nullptr);
 
     /// The page was shown (the main window's page change): catalogue values go back to their

@@ -1,4 +1,4 @@
-#include "water/scaling_page.hpp"
+#include "water/scaling_rules.hpp"
 
 #include "common/single.hpp"
 #include "water/scaling_fields.hpp"

@@ -6,8 +6,8 @@
 #include "design/design_fields.hpp"
 #include "design/field_names.hpp"
 #include "design/membrane_catalogue.hpp"
-#include "water/analysis_page.hpp"
-#include "water/scaling_page.hpp"
+#include "water/analysis_rules.hpp"
+#include "water/scaling_rules.hpp"
 
 #include <algorithm>
 #include <cmath>

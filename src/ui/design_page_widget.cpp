@@ -1,4 +1,4 @@
-#include "ui/design_system_page.hpp"
+#include "ui/design_page_widget.hpp"
 
 #include "common/number_text.hpp"
 #include "common/text_file.hpp"
@@ -103,7 +103,7 @@ int countOf(const std::string &text, int fallback) {
 
 } // namespace
 
-DesignSystemPage::DesignSystemPage(Project &project, Notifier &notifier,
+DesignPageWidget::DesignPageWidget(Project &project, Notifier &notifier,
                                    std::filesystem::path dataFolder, QWidget *parent)
     : PageWidget(project, notifier, parent), dataFolder_(std::move(dataFolder)),
       diagramFolder_(executableFolder() / "BMP"), reportSink_(showReportPreview) {
@@ -147,7 +147,7 @@ DesignSystemPage::DesignSystemPage(Project &project, Notifier &notifier,
 
 // ---- Building the page ------------------------------------------------------------------------
 
-QWidget *DesignSystemPage::buildStageCount(int pass) {
+QWidget *DesignPageWidget::buildStageCount(int pass) {
     auto *panel = new QWidget(this);
     panel->setObjectName(pass == 0 ? "pass1_stageset_panel" : "pass2_stageset_panel");
     auto *row = new QHBoxLayout(panel);
@@ -163,7 +163,7 @@ QWidget *DesignSystemPage::buildStageCount(int pass) {
     return panel;
 }
 
-QWidget *DesignSystemPage::buildTopBar() {
+QWidget *DesignPageWidget::buildTopBar() {
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
@@ -192,7 +192,7 @@ QWidget *DesignSystemPage::buildTopBar() {
     return bar;
 }
 
-QWidget *DesignSystemPage::buildStagePanel(int pass, int stage) {
+QWidget *DesignPageWidget::buildStagePanel(int pass, int stage) {
     static constexpr const char *kPanelNames[2][4] = {{"Panel11", "Panel12", "Panel13", "Panel14"},
                                                       {"Panel21", "Panel22", "Panel23", "Panel24"}};
     auto *panel = new QWidget;
@@ -227,7 +227,7 @@ QWidget *DesignSystemPage::buildStagePanel(int pass, int stage) {
     return panel;
 }
 
-QWidget *DesignSystemPage::buildPressurePanel(int pass, int stage) {
+QWidget *DesignPageWidget::buildPressurePanel(int pass, int stage) {
     static constexpr const char *kPanelNames[2][4] = {{"P11", "p12", "p13", "P14"},
                                                       {"P21", "P22", "P23", "P24"}};
     auto *panel = new QWidget;
@@ -249,7 +249,7 @@ QWidget *DesignSystemPage::buildPressurePanel(int pass, int stage) {
     return panel;
 }
 
-QWidget *DesignSystemPage::buildStageEditor() {
+QWidget *DesignPageWidget::buildStageEditor() {
     auto *box = new QGroupBox("Passes and Stages", this);
     box->setObjectName("GroupBoxStages");
     auto *rows = new QVBoxLayout(box);
@@ -318,7 +318,7 @@ QWidget *DesignSystemPage::buildStageEditor() {
     for (int p = 0; p < kMaxPasses; ++p) {
         PassWidgets &w = passes_[p];
         const QString space = p == 0 ? "" : " ";
-        w.sameModel = new QCheckBox("Use the Same Elememnt in the Pass" + space, box);
+        w.sameModel = new QCheckBox(qs(kSameModelCaption) + space, box);
         w.sameModel->setObjectName(p == 0 ? "CheckBox3" : "CheckBox7");
         w.sameBackPressure = new QCheckBox("Same Back Pressure for all stages ", box);
         w.sameBackPressure->setObjectName(p == 0 ? "CheckBox2" : "CheckBox8");
@@ -377,7 +377,7 @@ QWidget *DesignSystemPage::buildStageEditor() {
     return box;
 }
 
-QWidget *DesignSystemPage::buildLoops() {
+QWidget *DesignPageWidget::buildLoops() {
     auto *box = new QGroupBox("Recirculation Loops", this);
     box->setObjectName("GroupBoxLoops");
     auto *layout = new QVBoxLayout(box);
@@ -441,7 +441,7 @@ QWidget *DesignSystemPage::buildLoops() {
     return box;
 }
 
-QWidget *DesignSystemPage::buildDiagramBox() {
+QWidget *DesignPageWidget::buildDiagramBox() {
     auto *box = new QGroupBox("System Configuration", this);
     box->setObjectName("GroupBoxConfiguration");
     auto *layout = new QVBoxLayout(box);
@@ -455,7 +455,7 @@ QWidget *DesignSystemPage::buildDiagramBox() {
     return box;
 }
 
-QWidget *DesignSystemPage::buildFlows() {
+QWidget *DesignPageWidget::buildFlows() {
     auto *box = new QGroupBox("Configuration for System", this);
     box->setObjectName("GroupBoxFlows");
     auto *grid = new QGridLayout(box);
@@ -504,7 +504,7 @@ QWidget *DesignSystemPage::buildFlows() {
     return box;
 }
 
-QWidget *DesignSystemPage::buildCalculationBar() {
+QWidget *DesignPageWidget::buildCalculationBar() {
     auto *bar = new QWidget(this);
     auto *column = new QVBoxLayout(bar);
     column->setContentsMargins(0, 8, 0, 0);
@@ -529,13 +529,13 @@ QWidget *DesignSystemPage::buildCalculationBar() {
             return Reaction{};
         });
     });
-    connect(calculate_, &QPushButton::clicked, this, &DesignSystemPage::runCalculation);
+    connect(calculate_, &QPushButton::clicked, this, &DesignPageWidget::runCalculation);
     return bar;
 }
 
 // ---- Showing the texts ------------------------------------------------------------------------
 
-void DesignSystemPage::showTexts() {
+void DesignPageWidget::showTexts() {
     const DesignPageTexts &d = project_.design;
     binder_->fill();
     for (QLabel *label : flowUnitLabels_)
@@ -556,7 +556,7 @@ void DesignSystemPage::showTexts() {
     showEditor();
 }
 
-void DesignSystemPage::showEditor() {
+void DesignPageWidget::showEditor() {
     const DesignEditorState &e = project_.editor;
     const auto fill = [](QComboBox *list, const std::vector<std::string> &items, int selected) {
         QStringList texts;
@@ -593,12 +593,12 @@ void DesignSystemPage::showEditor() {
     showDiagram();
 }
 
-void DesignSystemPage::setDiagramFolder(std::filesystem::path folder) {
+void DesignPageWidget::setDiagramFolder(std::filesystem::path folder) {
     diagramFolder_ = std::move(folder);
     showDiagram();
 }
 
-void DesignSystemPage::showDiagram() {
+void DesignPageWidget::showDiagram() {
     const std::string &name = project_.editor.diagram;
     diagram_->setProperty("diagram", QString::fromStdString(name));
     // A missing picture leaves the box empty; the page works on without it.
@@ -609,25 +609,25 @@ void DesignSystemPage::showDiagram() {
         diagram_->clear();
 }
 
-void DesignSystemPage::pageShown() {
+void DesignPageWidget::pageShown() {
     showDesignPage(project_.design);
     refreshFromProject();
 }
 
-void DesignSystemPage::refreshFromProject() {
+void DesignPageWidget::refreshFromProject() {
     showTexts();
 }
 
 // ---- Reactions --------------------------------------------------------------------------------
 
-void DesignSystemPage::react(const std::function<Reaction()> &reaction) {
+void DesignPageWidget::react(const std::function<Reaction()> &reaction) {
     binder_->readBack();
     const Reaction r = reaction();
     showTexts();
     showReaction(r);
 }
 
-void DesignSystemPage::stepPassCount(int delta) {
+void DesignPageWidget::stepPassCount(int delta) {
     const int now = countOf(project_.design.passCount, 1);
     const int to = std::clamp(now + delta, 1, kMaxPasses);
     if (to == now)
@@ -636,7 +636,7 @@ void DesignSystemPage::stepPassCount(int delta) {
         [this, to] { return changePassCount(project_.design, project_.editor, to, dataFolder_); });
 }
 
-void DesignSystemPage::stepStageCount(int pass, int delta) {
+void DesignPageWidget::stepStageCount(int pass, int delta) {
     const int now = std::clamp(countOf(project_.design.passes[pass].stageCount, 1), 1, kMaxStages);
     const int to = std::clamp(now + delta, 1, kMaxStages);
     if (to == now)
@@ -646,12 +646,12 @@ void DesignSystemPage::stepStageCount(int pass, int delta) {
     });
 }
 
-void DesignSystemPage::openMembraneDialog() {
+void DesignPageWidget::openMembraneDialog() {
     binder_->readBack();
     membraneDialog_->showSelection();
 }
 
-void DesignSystemPage::runCalculation() {
+void DesignPageWidget::runCalculation() {
     binder_->readBack();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto calculation = calculate(project_, dataFolder_);
