@@ -28,9 +28,15 @@ void runExample(benchmark::State &state, const char *name) {
     state.counters["search_iterations"] = iterations;
 }
 
-void BM_brackish2to1(benchmark::State &s) { runExample(s, "brackish-2to1.hdp"); }
-void BM_twoPassRecycle(benchmark::State &s) { runExample(s, "two-pass-recycle.hdp"); }
-void BM_seawater(benchmark::State &s) { runExample(s, "seawater-tds-only.hdp"); }
+void BM_brackish2to1(benchmark::State &s) {
+    runExample(s, "brackish-2to1.hdp");
+}
+void BM_twoPassRecycle(benchmark::State &s) {
+    runExample(s, "two-pass-recycle.hdp");
+}
+void BM_seawater(benchmark::State &s) {
+    runExample(s, "seawater-tds-only.hdp");
+}
 BENCHMARK(BM_brackish2to1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_twoPassRecycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_seawater)->Unit(benchmark::kMicrosecond);

@@ -87,13 +87,20 @@ private:
         if (depth > kMaxDepth || i_ >= s_.size())
             return false;
         switch (s_[i_]) {
-        case '{': return members(depth);
-        case '[': return elements(depth);
-        case '"': return string();
-        case 't': return word("true");
-        case 'f': return word("false");
-        case 'n': return word("null");
-        default: return number();
+        case '{':
+            return members(depth);
+        case '[':
+            return elements(depth);
+        case '"':
+            return string();
+        case 't':
+            return word("true");
+        case 'f':
+            return word("false");
+        case 'n':
+            return word("null");
+        default:
+            return number();
         }
     }
     bool members(int depth) {
@@ -200,7 +207,9 @@ std::string lowered(std::string_view s) {
     return out;
 }
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // A word of the output that a non-finite number printed as text would make ("nan", "-nan",
 // "inf", "infgpm"); "Information" is the only word of the program's own that starts so.
@@ -223,10 +232,14 @@ std::string nonFiniteWord(const std::string &lowerText) {
 
 const char *statusOf(int exit) {
     switch (exit) {
-    case kExitOk: return "ok";
-    case kExitAbnormalPermeate: return "abnormal-permeate";
-    case kExitInvalidInput: return "error";
-    default: return nullptr;
+    case kExitOk:
+        return "ok";
+    case kExitAbnormalPermeate:
+        return "abnormal-permeate";
+    case kExitInvalidInput:
+        return "error";
+    default:
+        return nullptr;
     }
 }
 

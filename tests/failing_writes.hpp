@@ -4,8 +4,8 @@
 // (as the superuser, on a roomy disk) cannot provoke for real.
 #include "common/atomic_file.hpp"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <limits>
 #include <memory>

@@ -7,12 +7,12 @@
 #include "project/project.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <array>
 #include <filesystem>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string_view>
 
@@ -152,7 +152,8 @@ std::string checksJson(const Project &project) {
     std::string out = "{";
     bool first = true;
     for (const PageCheck &c : pageChecks()) {
-        out += (first ? "" : ",") + jsonQuoted(c.name) + ":" + (c.ticked(project) ? "true" : "false");
+        out +=
+            (first ? "" : ",") + jsonQuoted(c.name) + ":" + (c.ticked(project) ? "true" : "false");
         first = false;
     }
     return out + "}";
@@ -218,7 +219,8 @@ Outcome outcomeOf(const std::string &file, Result<OpenedCalculation> computed) {
     Outcome r;
     const RunResult &result = computed->calculation.result;
     switch (result.status) {
-    case RunStatus::Ok: break;
+    case RunStatus::Ok:
+        break;
     case RunStatus::AbnormalPermeate:
         r.exit = kExitAbnormalPermeate;
         r.status = "abnormal-permeate";
@@ -235,8 +237,8 @@ Outcome outcomeOf(const std::string &file, Result<OpenedCalculation> computed) {
 }
 
 // Prints one project's outcome: its message on `err`, its tables or JSON document on `out`.
-void printOutcome(std::ostream &out, std::ostream &err, const std::string &file,
-                  const Outcome &r, bool json) {
+void printOutcome(std::ostream &out, std::ostream &err, const std::string &file, const Outcome &r,
+                  bool json) {
     // Every line on stderr names its project, so a long batch tells which one failed.
     if (r.exit == kExitAbnormalPermeate)
         err << printableText(file) << ": " << printableText(r.message) << '\n';

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "results/report_exporter.hpp"
 #include "report/report_document.hpp"
+#include "results/report_exporter.hpp"
 
 #include <QByteArray>
 #include <QString>

@@ -10,9 +10,15 @@ void PageWidget::showReaction(const Reaction &reaction) {
         const QString t = QString::fromStdString(text);
         const QString c = QString::fromStdString(caption);
         switch (shown) {
-        case Shown::MessageBox: notifier_.message(t, c); break;
-        case Shown::WarningBox: notifier_.warning(t, c); break;
-        case Shown::StatusBar: emit statusMessage(t); break;
+        case Shown::MessageBox:
+            notifier_.message(t, c);
+            break;
+        case Shown::WarningBox:
+            notifier_.warning(t, c);
+            break;
+        case Shown::StatusBar:
+            emit statusMessage(t);
+            break;
         }
     };
     if (reaction.error)

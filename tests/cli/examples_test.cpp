@@ -44,10 +44,8 @@ struct Example {
 };
 
 const Example kExampleTable[] = {
-    {"brackish-2to1.hdp", 1, 100, 250},
-    {"seawater-tds-only.hdp", 1, 700, 1000},
-    {"two-pass-recycle.hdp", 2, 100, 250},
-    {"acid-dosing.hdp", 1, 100, 250},
+    {"brackish-2to1.hdp", 1, 100, 250},    {"seawater-tds-only.hdp", 1, 700, 1000},
+    {"two-pass-recycle.hdp", 2, 100, 250}, {"acid-dosing.hdp", 1, 100, 250},
     {"metric-m3h.hdp", 1, 100, 250},
 };
 
@@ -71,7 +69,8 @@ TEST(Examples, ComputePlausiblyWithClosingSaltBalance) {
             // vessel against the permeate of every element and the concentrate of the last.
             double saltIn = 0, saltOut = 0;
             const StageResult &first = p.stages.front();
-            const double vessels1 = c.calculation.inputs.passes[&p - &r.passes[0]].stages[0].vessels;
+            const double vessels1 =
+                c.calculation.inputs.passes[&p - &r.passes[0]].stages[0].vessels;
             saltIn = vessels1 * first.elements[0].feedFlow * tdsOf(first.elements[0].feedConc);
             for (std::size_t s = 0; s < p.stages.size(); ++s) {
                 const double v = c.calculation.inputs.passes[&p - &r.passes[0]].stages[s].vessels;
@@ -88,9 +87,9 @@ TEST(Examples, ComputePlausiblyWithClosingSaltBalance) {
             // the dosing chemical differently.
             const double flowIn = &p == &r.passes[0] ? p.feedFlow : p.rawFeedFlow;
             const double feedTds = tdsOf(first.elements[0].feedConc);
-            const double balance = (p.permFlowTarget * p.permTds +
-                                    (flowIn - p.permFlowTarget) * p.concTds) /
-                                   (flowIn * feedTds);
+            const double balance =
+                (p.permFlowTarget * p.permTds + (flowIn - p.permFlowTarget) * p.concTds) /
+                (flowIn * feedTds);
             EXPECT_NEAR(balance, 1.0, 0.01) << ex.file;
             EXPECT_NEAR(permeate / p.permFlowTarget, 1.0, 0.02) << ex.file;
         }
@@ -250,9 +249,9 @@ TEST(CommandLine, DataFilesBeyondTheLimitsAreRefused) {
                 o << std::string(2 * 1024 * 1024, '\n');
         }
         std::string out, err;
-        EXPECT_EQ(run({"--data", dir.string(), (kExamples / "brackish-2to1.hdp").string()}, out,
-                      err),
-                  kExitInvalidInput)
+        EXPECT_EQ(
+            run({"--data", dir.string(), (kExamples / "brackish-2to1.hdp").string()}, out, err),
+            kExitInvalidInput)
             << c.file << ", " << c.how;
         EXPECT_NE(err.find(c.mustMention), std::string::npos) << c.how << ": " << err;
     }

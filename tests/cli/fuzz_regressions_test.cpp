@@ -26,7 +26,9 @@ const Target kTargets[] = {
     {"pipeline_fuzz", "pipeline", haldren::fuzz::fuzzPipeline},
 };
 
-void PrintTo(const Target &t, std::ostream *os) { *os << t.name; }
+void PrintTo(const Target &t, std::ostream *os) {
+    *os << t.name;
+}
 
 class FuzzInputs : public testing::TestWithParam<Target> {};
 

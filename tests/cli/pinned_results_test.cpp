@@ -93,9 +93,9 @@ TEST(PinnedResults, EveryExampleComputesToItsReviewedReference) {
         ASSERT_TRUE(reference) << referenceFile;
 
         std::ostringstream out, err;
-        const int status = runCli({"--json", "--data", (kSource / "data" / "dat").string(),
-                                   entry.path().string()},
-                                  out, err);
+        const int status =
+            runCli({"--json", "--data", (kSource / "data" / "dat").string(), entry.path().string()},
+                   out, err);
         EXPECT_TRUE(status == kExitOk || status == kExitAbnormalPermeate) << name << err.str();
         const auto computed = parseJson(out.str());
         ASSERT_TRUE(computed) << name << ": the output is not JSON";

@@ -392,8 +392,8 @@ TEST(AnalysisPageLimits, TemperatureAndPhAreCheckedOnLeaving) {
     for (const Case &c : cases) {
         AnalysisPageTexts page;
         const Reaction outcome = c.temperature ? (changeTemperature(page, c.typed),
-                                                     leaveTemperature(page, LeaveBy::FocusChange))
-                                                  : (page.ph = c.typed, leavePh(page));
+                                                  leaveTemperature(page, LeaveBy::FocusChange))
+                                               : (page.ph = c.typed, leavePh(page));
         ASSERT_TRUE(outcome.ok()) << c.typed;
         EXPECT_EQ(c.temperature ? page.temperature : page.ph, c.after) << c.typed;
         EXPECT_EQ(outcome.message, c.message ? std::optional<std::string>(c.message) : std::nullopt)

@@ -131,9 +131,11 @@ TEST_F(AtomicFileTest, EveryFailureKeepsEveryPreviousFileAndNamesTheReason) {
         {"temporary file not created", {.step = Step::Open, .error = EACCES}, "report-header.png"},
         {"sync fails", {.step = Step::Fsync, .error = EIO}, "report-header.png"},
         {"close fails", {.step = Step::Close, .error = EDQUOT}, "report-header.png"},
-        {"first rename fails", {.step = Step::Rename, .error = EIO, .renameCall = 1},
+        {"first rename fails",
+         {.step = Step::Rename, .error = EIO, .renameCall = 1},
          "report-header.png"},
-        {"second rename fails", {.step = Step::Rename, .error = EIO, .renameCall = 2},
+        {"second rename fails",
+         {.step = Step::Rename, .error = EIO, .renameCall = 2},
          "report.html"},
     };
     for (const Case &c : cases) {
@@ -150,8 +152,8 @@ TEST_F(AtomicFileTest, EveryFailureKeepsEveryPreviousFileAndNamesTheReason) {
             const auto written = writeFilesAtomically(
                 {{at("report-header.png"), newPicture}, {at("report.html"), newPage}});
             ASSERT_FALSE(written.ok());
-            EXPECT_EQ(written.error().message, "Cannot write " + at(c.failing).string() + ": " +
-                                                   reason(c.fault.error));
+            EXPECT_EQ(written.error().message,
+                      "Cannot write " + at(c.failing).string() + ": " + reason(c.fault.error));
             EXPECT_EQ(contents(at("report.html")), oldPage);
             if (pictureExisted) {
                 EXPECT_EQ(contents(at("report-header.png")), oldPicture);
@@ -220,7 +222,7 @@ TEST_F(AtomicFileTest, SavesThroughSymbolicLinks) {
     struct Case {
         const char *what;
         std::vector<std::pair<std::string, std::string>> links; ///< link, what it points to
-        const char *target; ///< the file finally written
+        const char *target;                                     ///< the file finally written
         bool targetExists;
     };
     const Case cases[] = {
@@ -228,8 +230,11 @@ TEST_F(AtomicFileTest, SavesThroughSymbolicLinks) {
         {"absolute", {{"links/plant.hdp", "ABS/real/plant.hdp"}}, "real/plant.hdp", true},
         {"chain of two",
          {{"links/plant.hdp", "second.hdp"}, {"links/second.hdp", "../real/plant.hdp"}},
-         "real/plant.hdp", true},
-        {"pointing at no file yet", {{"links/plant.hdp", "../real/new.hdp"}}, "real/new.hdp",
+         "real/plant.hdp",
+         true},
+        {"pointing at no file yet",
+         {{"links/plant.hdp", "../real/new.hdp"}},
+         "real/new.hdp",
          false},
     };
     for (const Case &c : cases) {
@@ -285,7 +290,7 @@ TEST_F(AtomicFileTest, RefusesWhatCannotBeReplaced) {
     struct Case {
         const char *what;
         const char *name;
-        unsigned mode;   ///< 0: a folder stands at the name
+        unsigned mode; ///< 0: a folder stands at the name
         int error;
     };
     const Case cases[] = {
@@ -310,7 +315,8 @@ TEST_F(AtomicFileTest, RefusesWhatCannotBeReplaced) {
         const std::set<std::string> before = names();
         const auto written = writeFilesAtomically({{at("other.txt"), "x"}, {path, "new"}});
         ASSERT_FALSE(written.ok());
-        EXPECT_EQ(written.error().message, "Cannot write " + path.string() + ": " + reason(c.error));
+        EXPECT_EQ(written.error().message,
+                  "Cannot write " + path.string() + ": " + reason(c.error));
         if (c.mode != 0 && c.error != ENOENT) {
             EXPECT_EQ(contents(path), "old");
             EXPECT_EQ(modeOf(path), c.mode);

@@ -83,8 +83,8 @@ TEST(Calculation, SearchEndsWithinHalfAPsiOfTheTarget) {
     const double error = std::fabs(perm - p.permFlowTarget) / p.permFlowTarget;
     // Either within tolerance, or stopped at the first change of direction; P has moved
     // once more past the last computed iteration, which stage 1 position 1 holds.
-    const float computedP = p.stages[0].elements[1].feedPressure +
-                            p.stages[0].elements[0].pressureDrop;
+    const float computedP =
+        p.stages[0].elements[1].feedPressure + p.stages[0].elements[0].pressureDrop;
     EXPECT_NEAR(std::fabs(p.feedPressure - computedP), 0.5, 1e-3);
     EXPECT_EQ(p.stages[0].elements[0].feedPressure, p.feedPressure);
     EXPECT_LT(error, 0.02);
@@ -207,9 +207,9 @@ TEST(Calculation, FifteenElementsPerVesselComputeAndCountsBeyondTheFieldsAreRefu
         ASSERT_TRUE(loadStageCatalogueValues(d, 0, 1, kDataFolder).ok());
         const auto refused = readRunInputs(d, 1, brackishFeed());
         ASSERT_FALSE(refused.ok()) << vessels;
-        EXPECT_NE(refused.error().message.find(
-                      "Number of Pressure Vessels in stage: (pass 1, stage 1)"),
-                  std::string::npos)
+        EXPECT_NE(
+            refused.error().message.find("Number of Pressure Vessels in stage: (pass 1, stage 1)"),
+            std::string::npos)
             << refused.error().message;
     }
 }
@@ -221,17 +221,25 @@ TEST(Calculation, InputsBuiltDirectlyAreCheckedBeforeAnythingIsComputed) {
         const char *label;
     };
     const Case cases[] = {
-        {"negative feed flow", [](RunInputs &in) { in.passes[0].feedFlow = -80; }, "Feed Flow: (pass 1)"},
-        {"negative recovery", [](RunInputs &in) { in.passes[0].recovery = -0.75f; }, "Recovery: (pass 1)"},
+        {"negative feed flow", [](RunInputs &in) { in.passes[0].feedFlow = -80; },
+         "Feed Flow: (pass 1)"},
+        {"negative recovery", [](RunInputs &in) { in.passes[0].recovery = -0.75f; },
+         "Recovery: (pass 1)"},
         {"recovery of 1", [](RunInputs &in) { in.passes[0].recovery = 1; }, "Recovery: (pass 1)"},
-        {"no fouling factor", [](RunInputs &in) { in.passes[0].foulingFactor = 0; }, "Fouling Factor (pass 1)"},
-        {"16 elements per vessel", [](RunInputs &in) { in.passes[0].stages[0].elementsPerVessel = 16; }, "Number of Elements in Each Vessel: (pass 1, stage 1)"},
-        {"no vessel", [](RunInputs &in) { in.passes[0].stages[1].vessels = 0; }, "Number of Pressure Vessels in stage: (pass 1, stage 2)"},
+        {"no fouling factor", [](RunInputs &in) { in.passes[0].foulingFactor = 0; },
+         "Fouling Factor (pass 1)"},
+        {"16 elements per vessel",
+         [](RunInputs &in) { in.passes[0].stages[0].elementsPerVessel = 16; },
+         "Number of Elements in Each Vessel: (pass 1, stage 1)"},
+        {"no vessel", [](RunInputs &in) { in.passes[0].stages[1].vessels = 0; },
+         "Number of Pressure Vessels in stage: (pass 1, stage 2)"},
         {"five stages", [](RunInputs &in) { in.passes[0].stageCount = 5; }, "Stages of Pass 1:"},
         {"three passes", [](RunInputs &in) { in.passCount = 3; }, "Number of Passes:"},
-        {"temperature not a number", [](RunInputs &in) { in.passes[0].temperature = NAN; }, "Feed Temp: (pass 1)"},
+        {"temperature not a number", [](RunInputs &in) { in.passes[0].temperature = NAN; },
+         "Feed Temp: (pass 1)"},
         {"pump efficiency 0", [](RunInputs &in) { in.pumpEfficiency = 0; }, "Pump Efficiency"},
-        {"no element area", [](RunInputs &in) { in.passes[0].stages[0].catalogue.area = 0; }, "Element area (ft2) (pass 1, stage 1)"},
+        {"no element area", [](RunInputs &in) { in.passes[0].stages[0].catalogue.area = 0; },
+         "Element area (ft2) (pass 1, stage 1)"},
         {"feed not a number", [](RunInputs &in) { in.feed.conc[0] = INFINITY; }, "Feed water"},
     };
     const RunInputs good = inputsFor(brackishDesign(), brackishFeed());

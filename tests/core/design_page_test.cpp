@@ -191,7 +191,8 @@ TEST(DesignStages, CountsBeyondTheirLimitsAreRefusedWithTheLimit) {
     for (const Case &c : cases) {
         DesignPageTexts page;
         StageTexts &stage = page.passes[0].stages[0];
-        std::string &text = c.field == CountField::Vessels ? stage.vessels : stage.elementsPerVessel;
+        std::string &text =
+            c.field == CountField::Vessels ? stage.vessels : stage.elementsPerVessel;
         text = c.typed;
         const auto r = leaveCountField(page, 0, 0, c.field, kData);
         ASSERT_TRUE(r) << r.error->message;

@@ -23,8 +23,8 @@ ElementState leadElement(float feedPressure) {
     return e;
 }
 
-const ElementConditions kConditions{"EM-115", 365, "34", 2, 1, 0.85f, 0, 25, 7.6f,
-                                    BalancingIon::Cl};
+const ElementConditions kConditions{"EM-115", 365, "34", 2,    1,
+                                    0.85f,    0,   25,   7.6f, BalancingIon::Cl};
 
 } // namespace
 

@@ -14,8 +14,7 @@ const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
 
 TEST(FeedPressureDisplay, ShowsWhatEachComputedPassPrints) {
     for (const char *example : {"brackish-2to1.hdp", "two-pass-recycle.hdp", "metric-m3h.hdp"}) {
-        const auto c =
-            openAndCalculate(kSource / "examples" / example, kSource / "data" / "dat");
+        const auto c = openAndCalculate(kSource / "examples" / example, kSource / "data" / "dat");
         ASSERT_TRUE(c.ok()) << c.error().message;
         const ResultTables &t = c->calculation.tables;
         DesignPageTexts page;

@@ -100,8 +100,8 @@ TEST(MembraneCatalogue, RecordFieldsAndCatalogueSpelling) {
 TEST(MembraneCatalogue, SizeCodeFromStageOneModel) {
     MembraneRecord r;
     r.model = "X";
-    for (const auto &[size, code] :
-         std::initializer_list<std::pair<const char *, int>>{{"8040", 2}, {"4040", 1}, {"2540", 1}}) {
+    for (const auto &[size, code] : std::initializer_list<std::pair<const char *, int>>{
+             {"8040", 2}, {"4040", 1}, {"2540", 1}}) {
         r.size = size;
         EXPECT_EQ(sizeCodeOf(r, "membrane.dat").value(), code) << size;
     }
@@ -119,12 +119,18 @@ TEST(MembraneCatalogue, BrokenFilesAreReportedWithFileAndLine) {
         const char *mustMention;
     };
     const Case catalogueCases[] = {
-        {"missing model", {"EM-115", "9500", "99.6", "365", "8040", "34", "0", "EM-115"}, "EM-999",
+        {"missing model",
+         {"EM-115", "9500", "99.6", "365", "8040", "34", "0", "EM-115"},
+         "EM-999",
          "EM-999"},
         {"ends early", {"EM-115", "9500", "99.6", "365"}, "EM-115", "line 5"},
-        {"bad number", {"EM-115", "9500", "99,6", "365", "8040", "34", "0", "EM-115"}, "EM-115",
+        {"bad number",
+         {"EM-115", "9500", "99,6", "365", "8040", "34", "0", "EM-115"},
+         "EM-115",
          "line 3"},
-        {"lone point", {"EM-115", "9500", "99.6", ".", "8040", "34", "0", "EM-115"}, "EM-115",
+        {"lone point",
+         {"EM-115", "9500", "99.6", ".", "8040", "34", "0", "EM-115"},
+         "EM-115",
          "line 4"},
     };
     for (const auto &c : catalogueCases) {

@@ -122,7 +122,8 @@ TEST(OsmoticPressure, AmmoniumGoesToSulphateBeforeChloride) {
     // 0.002 mol/L NH4 with 0.001 SO4 and 0.002 Cl: all NH4 as (NH4)2SO4, Cl left over.
     const auto c = only({{Solute::NH4, 36.08f}, {Solute::SO4, 96}, {Solute::Cl, 70.9f}});
     const double m = 0.001;
-    const double phi = 0.65724 + 0.13711 * std::exp(-m / 0.00771) + 0.20293 * std::exp(-m / 0.33319);
+    const double phi =
+        0.65724 + 0.13711 * std::exp(-m / 0.00771) + 0.20293 * std::exp(-m / 0.33319);
     const double salt = phi * 8.31 * 298 * 3 * m / 6.894757;
     const double leftover = 1.12 * 298 * 0.002;
     EXPECT_NEAR(evaluateOsmoticPressure(c, 25), salt + leftover, 1e-4);
@@ -130,8 +131,12 @@ TEST(OsmoticPressure, AmmoniumGoesToSulphateBeforeChloride) {
 
 TEST(OsmoticPressure, SeawaterIsPlausible) {
     // A 35,000 mg/L seawater sits at about 370-400 psi; warmer water presses harder.
-    const auto sea = only({{Solute::Na, 10800}, {Solute::Mg, 1290}, {Solute::Ca, 411},
-                           {Solute::K, 392}, {Solute::Cl, 19400}, {Solute::SO4, 2710},
+    const auto sea = only({{Solute::Na, 10800},
+                           {Solute::Mg, 1290},
+                           {Solute::Ca, 411},
+                           {Solute::K, 392},
+                           {Solute::Cl, 19400},
+                           {Solute::SO4, 2710},
                            {Solute::HCO3, 142}});
     const float at25 = evaluateOsmoticPressure(sea, 25);
     EXPECT_GT(at25, 350);
@@ -149,7 +154,7 @@ TEST(PressureDrop, WorkedCases) {
     const double big30 = std::pow(10.0, -1.761) * std::pow(30.0, 1.414);
     const double small10 = 0.1 * std::pow(10.0, 1.66);
     const Case cases[] = {
-        {30, 2, "28", big30 * 1.05},          // 2.23 psi
+        {30, 2, "28", big30 * 1.05},            // 2.23 psi
         {10, 1, "34", small10 * 0.76454552685}, // 3.50 psi
         {-30, 2, "28", big30 * 1.05},
         {0, 2, "28", 0},

@@ -9,9 +9,19 @@
 using namespace haldren;
 
 TEST(ParseNumber, AcceptsPlainDecimalTexts) {
-    struct Case { const char *text; double value; };
-    for (const Case c : {Case{"0", 0}, {"12.5", 12.5}, {".5", 0.5}, {"5.", 5}, {" 7.25 ", 7.25},
-                         {"-3", -3}, {"+4", 4}, {"1.5E3", 1500}, {"2e-2", 0.02}}) {
+    struct Case {
+        const char *text;
+        double value;
+    };
+    for (const Case c : {Case{"0", 0},
+                         {"12.5", 12.5},
+                         {".5", 0.5},
+                         {"5.", 5},
+                         {" 7.25 ", 7.25},
+                         {"-3", -3},
+                         {"+4", 4},
+                         {"1.5E3", 1500},
+                         {"2e-2", 0.02}}) {
         const auto v = parseNumber(c.text);
         ASSERT_TRUE(v) << c.text;
         EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
@@ -19,8 +29,8 @@ TEST(ParseNumber, AcceptsPlainDecimalTexts) {
 }
 
 TEST(ParseNumber, RejectsTextThatIsNotANumber) {
-    for (const char *text : {"", " ", ".", "-", "abc", "12a", "1,5", "1.2.3", "e5", "1e", "inf",
-                             "nan", "0x10", "--1"})
+    for (const char *text :
+         {"", " ", ".", "-", "abc", "12a", "1,5", "1.2.3", "e5", "1e", "inf", "nan", "0x10", "--1"})
         EXPECT_FALSE(parseNumber(text)) << '"' << text << '"';
 }
 

@@ -15,7 +15,6 @@ using namespace haldren::testing;
 
 namespace {
 
-
 // Feed pH 7.5 with 100 mg/L HCO3, the feed of the worked dosing values.
 ScalingResult loadedFeed() {
     FeedAnalysisValues a;

@@ -177,12 +177,15 @@ TEST(ProjectFile, FailedSaveKeepsThePreviousFile) {
         const char *reason;
     };
     const Case cases[] = {
-        {"disk full half-way", {.step = WriteFault::Step::Write, .error = ENOSPC, .bytesBefore = 300},
+        {"disk full half-way",
+         {.step = WriteFault::Step::Write, .error = ENOSPC, .bytesBefore = 300},
          "No space left on device"},
-        {"disk full at once", {.step = WriteFault::Step::Write, .error = ENOSPC},
+        {"disk full at once",
+         {.step = WriteFault::Step::Write, .error = ENOSPC},
          "No space left on device"},
         {"sync fails", {.step = WriteFault::Step::Fsync, .error = EIO}, "Input/output error"},
-        {"rename refused", {.step = WriteFault::Step::Rename, .error = EACCES},
+        {"rename refused",
+         {.step = WriteFault::Step::Rename, .error = EACCES},
          "Permission denied"},
     };
     for (const Case &c : cases) {
@@ -216,9 +219,9 @@ TEST(ProjectFile, SaveKeepsLinksAndPermissions) {
         std::filesystem::perms mode;
         bool saves;
     };
-    for (const Case c : {Case{std::filesystem::perms(0600), true},
-                         Case{std::filesystem::perms(0644), true},
-                         Case{std::filesystem::perms(0444), false}}) {
+    for (const Case c :
+         {Case{std::filesystem::perms(0600), true}, Case{std::filesystem::perms(0644), true},
+          Case{std::filesystem::perms(0444), false}}) {
         std::filesystem::permissions(real, c.mode);
         const std::string before = bytesOf(real);
         ProjectFileData changed = sample();
@@ -230,7 +233,8 @@ TEST(ProjectFile, SaveKeepsLinksAndPermissions) {
         if (c.saves) {
             EXPECT_EQ(openProjectFile(real)->company, changed.company);
         } else {
-            EXPECT_EQ(saved.error().message, "Cannot write " + link.string() + ": Permission denied");
+            EXPECT_EQ(saved.error().message,
+                      "Cannot write " + link.string() + ": Permission denied");
             EXPECT_EQ(bytesOf(real), before);
         }
     }
@@ -249,15 +253,17 @@ TEST(ProjectFile, Windows1252TextsReadAndSaveBackUnchanged) {
         bool sameBytes;                      ///< saving again gives the same file
     };
     const Case cases[] = {
-        {"Kl\xE4ranlage M\xFCller", "J. Sch\xF6n", "\x80 & \x93" "Co\x94",
+        {"Kl\xE4ranlage M\xFCller", "J. Sch\xF6n",
+         "\x80 & \x93"
+         "Co\x94",
          "Kl\xC3\xA4ranlage M\xC3\xBCller", true},
         {"Kl\xC3\xA4ranlage M\xC3\xBCller", "x", "y", "Kl\xC3\xA4ranlage M\xC3\xBCller", false},
         {"\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xE6\xB0\xB4", "x", "y",
          "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xE6\xB0\xB4", true},
         {"\xC3\xA9", "x", "y", "\xC3\xA9", false}, // "é" in UTF-8, saved as Windows-1252
         {"Caf\xC3\x83\xC2\xA9", "x", "y", "Caf\xC3\x83\xC2\xA9", true}, // "CafÃ©" stays UTF-8
-        {"odd \x81\x8D\x8F\x90\x9D", "x", "y",
-         "odd \xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D", true},
+        {"odd \x81\x8D\x8F\x90\x9D", "x", "y", "odd \xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D",
+         true},
     };
     for (const Case &c : cases) {
         auto lines = projectFileLines(sample());

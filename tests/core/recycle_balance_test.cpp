@@ -100,9 +100,14 @@ TEST(PermeateBalance, BalancingIonMakesThePermeateNeutral) {
     using S = Solute;
     RejectionSet rej;
     rej.fraction.fill(0.99f);
-    const Concentrations avg =
-        feedOf({{S::Na, 400}, {S::Ca, 80}, {S::Mg, 25}, {S::Cl, 600}, {S::HCO3, 200},
-                {S::SO4, 200}, {S::NH4, 2}, {S::K, 10}});
+    const Concentrations avg = feedOf({{S::Na, 400},
+                                       {S::Ca, 80},
+                                       {S::Mg, 25},
+                                       {S::Cl, 600},
+                                       {S::HCO3, 200},
+                                       {S::SO4, 200},
+                                       {S::NH4, 2},
+                                       {S::K, 10}});
     Concentrations perm{};
     perm[index(S::Ca)] = 0.8f;
     balancePermeate(BalancingIon::Cl, rej, avg, perm);

@@ -595,7 +595,9 @@ TEST(ResultJson, QuotesStrings) {
         {"\xed\xa0\x80 \xff", "\"\ufffd\ufffd\ufffd \ufffd\""},
         {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
         // A lone lead byte, a stray continuation byte and an overlong form.
-        {"\xDA" "x\x80", "\"\uFFFDx\uFFFD\""},
+        {"\xDA"
+         "x\x80",
+         "\"\uFFFDx\uFFFD\""},
         {"\xC0\xAF", "\"\uFFFD\uFFFD\""},
     };
     for (const Case &k : cases) {
@@ -657,8 +659,8 @@ TEST(ResultText, ControlCharactersInTextsShownAsHex) {
         const std::string text = formatTablesAsText(buildResultTables(c, handRun(1, 1)));
         const std::string first = text.substr(text.find('\n') + 1);
         const std::string row1 = first.substr(0, first.find('\n'));
-        const std::string row2 = first.substr(row1.size() + 1, first.find('\n', row1.size() + 1) -
-                                                                   row1.size() - 1);
+        const std::string row2 =
+            first.substr(row1.size() + 1, first.find('\n', row1.size() + 1) - row1.size() - 1);
         EXPECT_EQ(row1.rfind("Project Name:  " + k.shown, 0), 0u) << row1;
         EXPECT_NE(row2.find(k.shown), std::string::npos) << row2;
         EXPECT_EQ(row1.find("Date:"), row2.find("Company:")) << k.shown;

@@ -13,7 +13,6 @@ using namespace haldren::testing;
 
 namespace {
 
-
 // The feed of the worked dosing values: pH 7.5, HCO3 100 mg/L.
 FeedAnalysisValues dosingWater() {
     FeedAnalysisValues a;

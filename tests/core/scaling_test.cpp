@@ -13,7 +13,6 @@ using namespace haldren::testing;
 
 namespace {
 
-
 ScalingResult computedBrackish(float temperature, float recovery) {
     ScalingResult r;
     loadFeedColumn(r, brackishWater(), temperature, recovery, BoronReading::ReadAndFloor);

@@ -14,7 +14,6 @@ using namespace haldren::testing;
 
 namespace {
 
-
 // Raw Ca 50 mg/L, Mg 10 mg/L, no Ba or Sr: the worked softening example.
 ScalingResult hardFeed(float ba = 0, float sr = 0) {
     FeedAnalysisValues a;

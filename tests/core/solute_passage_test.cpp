@@ -229,8 +229,8 @@ TEST(SolutePassage, WholeEvaluationMatchesTheStepsExactly) {
         const char *key;
         double q, t, ph;
     };
-    const Case cases[] = {{"EM-115", 0.4, 25, 7.5}, {"EM-115", 0.4, 12, 7.5},
-                          {"EM-101", 0.1, 12, 4.2}, {"EM-129", 0.05, 31, 8.1},
+    const Case cases[] = {{"EM-115", 0.4, 25, 7.5},   {"EM-115", 0.4, 12, 7.5},
+                          {"EM-101", 0.1, 12, 4.2},   {"EM-129", 0.05, 31, 8.1},
                           {"EM-129", 0.05, 31, 10.9}, {"EM-135", 0.3, 18, 6.4}};
     for (const Case &c : cases) {
         const data::Model &m = model(c.key);

@@ -8,7 +8,9 @@
 using namespace haldren;
 
 namespace {
-std::string shown(float v) { return fmt::dotTwo(std::fabs(v)); }
+std::string shown(float v) {
+    return fmt::dotTwo(std::fabs(v));
+}
 } // namespace
 
 TEST(Solutes, ConversionsShowAsThePageShowsThem) {

@@ -33,6 +33,7 @@ TEST(TextEncoding, Utf8IsCheckedStrictly) {
         std::string text;
         bool valid;
     };
+    // clang-format off
     const Case cases[] = {
         {"ASCII", "Well 4", true},
         {"two bytes", "M\xC3\xBCller", true},
@@ -52,6 +53,7 @@ TEST(TextEncoding, Utf8IsCheckedStrictly) {
         {"lead byte F5", "\xF5\x80\x80\x80", false},
         {"byte FF", "\xFF", false},
     };
+    // clang-format on
     for (const Case &c : cases)
         EXPECT_EQ(isValidUtf8(c.text), c.valid) << c.what;
 }
@@ -62,6 +64,7 @@ TEST(TextEncoding, LinesThatAreNotUtf8AreReadAsWindows1252) {
         std::string line;
         std::string text;
     };
+    // clang-format off
     const Case cases[] = {
         {"ASCII", "Well 4", "Well 4"},
         {"UTF-8 kept", "Kl\xC3\xA4ranlage M\xC3\xBCller", "Kl\xC3\xA4ranlage M\xC3\xBCller"},
@@ -75,6 +78,7 @@ TEST(TextEncoding, LinesThatAreNotUtf8AreReadAsWindows1252) {
         {"UTF-8 cut short", "M\xC3", "M\xC3\x83"},
         {"UTF-8 and Windows-1252 mixed", "M\xC3\xBCller \xE4", "M\xC3\x83\xC2\xBCller \xC3\xA4"},
     };
+    // clang-format on
     for (const Case &c : cases) {
         EXPECT_EQ(decodeFileLine(c.line), c.text) << c.what;
         EXPECT_TRUE(isValidUtf8(decodeFileLine(c.line))) << c.what;
@@ -88,6 +92,7 @@ TEST(TextEncoding, WrittenLinesReadBackAsTheSameText) {
         std::string text;
         bool singleByte; ///< written in Windows-1252 rather than UTF-8
     };
+    // clang-format off
     const Case cases[] = {
         {"ASCII", "Well 4 / plant (A)", true},
         {"empty", "", true},
@@ -104,6 +109,7 @@ TEST(TextEncoding, WrittenLinesReadBackAsTheSameText) {
         {"other C1 control", "a\xC2\x85" "b", false},
         {"emoji", "\xF0\x9F\x92\xA7", false},
     };
+    // clang-format on
     for (const Case &c : cases) {
         const std::string written = encodeFileLine(c.text);
         if (c.singleByte) {
@@ -115,7 +121,10 @@ TEST(TextEncoding, WrittenLinesReadBackAsTheSameText) {
         EXPECT_EQ(decodeFileLine(written), c.text) << c.what;
     }
     EXPECT_EQ(encodeFileLine("Kl\xC3\xA4ranlage M\xC3\xBCller"), "Kl\xE4ranlage M\xFCller");
-    EXPECT_EQ(encodeFileLine("\xE2\x82\xAC" "100"), "\x80" "100");
+    EXPECT_EQ(encodeFileLine("\xE2\x82\xAC"
+                             "100"),
+              "\x80"
+              "100");
 }
 
 TEST(TextEncoding, InvalidSequencesBecomeReplacementCharacters) {
@@ -125,6 +134,7 @@ TEST(TextEncoding, InvalidSequencesBecomeReplacementCharacters) {
         std::string text;
         std::string valid;
     };
+    // clang-format off
     const Case cases[] = {
         {"valid kept", "M\xC3\xBCller \xE2\x82\xAC", "M\xC3\xBCller \xE2\x82\xAC"},
         {"one bad byte", "a\xFF" "b", "a" + fffd + "b"},
@@ -134,6 +144,7 @@ TEST(TextEncoding, InvalidSequencesBecomeReplacementCharacters) {
         {"surrogate: one per byte", "\xED\xA0\x80", fffd + fffd + fffd},
         {"two continuation bytes", "\x80\x80", fffd + fffd},
     };
+    // clang-format on
     for (const Case &c : cases) {
         EXPECT_EQ(validUtf8(c.text), c.valid) << c.what;
         EXPECT_TRUE(isValidUtf8(validUtf8(c.text))) << c.what;
@@ -146,6 +157,7 @@ TEST(TextEncoding, PrintableTextShowsControlsAsHex) {
         std::string text;
         std::string shown;
     };
+    // clang-format off
     const Case cases[] = {
         {"plain", "Kl\xC3\xA4ranlage \xE2\x82\xAC", "Kl\xC3\xA4ranlage \xE2\x82\xAC"},
         {"escape sequence", "\x1B[31mred", "\\x1B[31mred"},
@@ -155,6 +167,7 @@ TEST(TextEncoding, PrintableTextShowsControlsAsHex) {
         {"bytes that are not UTF-8", "M\xFC\xE2\x82", "M\\xFC\\xE2\\x82"},
         {"Chinese kept", "\xE6\xB0\xB4", "\xE6\xB0\xB4"},
     };
+    // clang-format on
     for (const Case &c : cases)
         EXPECT_EQ(printableText(c.text), c.shown) << c.what;
 }

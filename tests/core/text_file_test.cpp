@@ -58,7 +58,9 @@ TEST_F(TextFileTest, SplitsLinesAtEitherLineEnd) {
         {"empty lines kept", "\r\n\r\nx\r\n\r\n", {"", "", "x", ""}},
         {"a CR inside a line stays", "a\rb\r\n", {"a\rb"}},
         {"empty file", "", {}},
-        {"byte-order mark dropped", "\xEF\xBB\xBFName\r\n\xEF\xBB\xBF\r\n", {"Name", "\xEF\xBB\xBF"}},
+        {"byte-order mark dropped",
+         "\xEF\xBB\xBFName\r\n\xEF\xBB\xBF\r\n",
+         {"Name", "\xEF\xBB\xBF"}},
     };
     for (const Case &c : cases) {
         const auto read = readTextLines(put("lines.txt", c.bytes));

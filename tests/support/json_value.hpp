@@ -100,20 +100,37 @@ inline std::optional<JsonValue> parseJson(std::string_view text) {
                     return std::nullopt;
                 const char e = s[i++];
                 switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u': {
                     if (i + 4 > s.size())
                         return std::nullopt;
                     unsigned cp = std::strtoul(std::string(s.substr(i, 4)).c_str(), nullptr, 16);
                     i += 4;
-                    if (cp >= 0xD800 && cp < 0xDC00 && s.substr(i, 2) == "\\u" && i + 6 <= s.size()) {
+                    if (cp >= 0xD800 && cp < 0xDC00 && s.substr(i, 2) == "\\u" &&
+                        i + 6 <= s.size()) {
                         const unsigned lo =
                             std::strtoul(std::string(s.substr(i + 2, 4)).c_str(), nullptr, 16);
                         i += 6;
@@ -122,7 +139,8 @@ inline std::optional<JsonValue> parseJson(std::string_view text) {
                     utf8(out, cp);
                     break;
                 }
-                default: return std::nullopt;
+                default:
+                    return std::nullopt;
                 }
             }
             if (i >= s.size())

@@ -211,14 +211,19 @@ void ReportCliTest::failedExportExitsWithTheReason_data() {
     QTest::addColumn<int>("renameCall");
     QTest::addColumn<QString>("failing");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("html, disk full") << "--html" << "r.html" << int(Step::Write) << 0 << 1
-                                     << "r-header.png" << "No space left on device";
-    QTest::newRow("html, page not renamed") << "--html" << "r.html" << int(Step::Rename) << 0 << 2
-                                            << "r.html" << "Input/output error";
-    QTest::newRow("pdf, disk full half-way") << "--pdf" << "r.pdf" << int(Step::Write) << 5000
-                                             << 1 << "r.pdf" << "No space left on device";
-    QTest::newRow("jpeg, disk full half-way") << "--jpeg" << "r.jpg" << int(Step::Write) << 5000
-                                              << 1 << "r-1.jpg" << "No space left on device";
+    QTest::newRow("html, disk full") << "--html"
+                                     << "r.html" << int(Step::Write) << 0 << 1 << "r-header.png"
+                                     << "No space left on device";
+    QTest::newRow("html, page not renamed") << "--html"
+                                            << "r.html" << int(Step::Rename) << 0 << 2 << "r.html"
+                                            << "Input/output error";
+    QTest::newRow("pdf, disk full half-way") << "--pdf"
+                                             << "r.pdf" << int(Step::Write) << 5000 << 1 << "r.pdf"
+                                             << "No space left on device";
+    QTest::newRow("jpeg, disk full half-way")
+        << "--jpeg"
+        << "r.jpg" << int(Step::Write) << 5000 << 1 << "r-1.jpg"
+        << "No space left on device";
 }
 
 // Exporting over an earlier report onto a full disk: the status says the report was not
@@ -251,20 +256,22 @@ void ReportCliTest::failedExportExitsWithTheReason() {
     QCOMPARE(QString::fromStdString(r.err), QString::fromStdString(expected));
     QVERIFY(r.out.find("System Summary -- Pass 2") != std::string::npos);
     QVERIFY(contentsOf(dir) == before);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-                 .size(),
-             static_cast<int>(before.size()));
+    QCOMPARE(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+        static_cast<int>(before.size()));
 }
 
 void ReportCliTest::projectNameLettersReachEveryOutput_data() {
-    QTest::addColumn<QByteArray>("line");  // the name line as stored
-    QTest::addColumn<QString>("name");     // the name as shown
+    QTest::addColumn<QByteArray>("line"); // the name line as stored
+    QTest::addColumn<QString>("name");    // the name as shown
     QTest::newRow("Windows-1252") << QByteArray("Kl\xE4ranlage M\xFCller")
                                   << QStringLiteral("Kl\u00e4ranlage M\u00fcller");
     QTest::newRow("Windows-1252 with markup characters")
-        << QByteArray("Kl\xE4ranlage <Nord> & S\xF6hne \x80" "5")
+        << QByteArray("Kl\xE4ranlage <Nord> & S\xF6hne \x80"
+                      "5")
         << QStringLiteral("Kl\u00e4ranlage <Nord> & S\u00f6hne \u20ac5");
-    QTest::newRow("UTF-8") << QByteArray("Kl\xC3\xA4ranlage \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1")
+    QTest::newRow("UTF-8") << QByteArray(
+                                  "Kl\xC3\xA4ranlage \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1")
                            << QStringLiteral("Kl\u00e4ranlage \u03a9\u03bc\u03ad\u03b3\u03b1");
 }
 
@@ -278,9 +285,8 @@ void ReportCliTest::projectNameLettersReachEveryOutput() {
     const QString pdf = dir.filePath(QStringLiteral("named.pdf"));
     const QString html = dir.filePath(QStringLiteral("named.html"));
     report::FileReportExporter exporter;
-    const Run json = run({"--json", "--pdf", pdf.toStdString(), "--html", html.toStdString(),
-                          project},
-                         &exporter);
+    const Run json = run(
+        {"--json", "--pdf", pdf.toStdString(), "--html", html.toStdString(), project}, &exporter);
     QCOMPARE(json.status, kExitOk);
     QVERIFY(isValidUtf8(json.out));
     const QString quoted = QStringLiteral("[\"Project Name:\", \"%1\"").arg(name);

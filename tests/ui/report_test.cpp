@@ -483,9 +483,12 @@ using Export = QString (*)(const ReportDocument &, const QString &);
 
 Export exportOf(ReportFormat format) {
     switch (format) {
-    case ReportFormat::Pdf: return exportPdf;
-    case ReportFormat::Html: return exportHtml;
-    case ReportFormat::Jpeg: return exportJpeg;
+    case ReportFormat::Pdf:
+        return exportPdf;
+    case ReportFormat::Html:
+        return exportHtml;
+    case ReportFormat::Jpeg:
+        return exportJpeg;
     }
     return exportPdf;
 }
@@ -516,17 +519,16 @@ void ReportTest::failedExportKeepsThePreviousFiles_data() {
     const auto row = [](const char *name, ReportFormat format, const char *target, Step step,
                         int error, bool last, const char *failing, const char *reason) {
         QTest::newRow(name) << int(format) << QString::fromLatin1(target) << int(step) << error
-                            << last << QString::fromLatin1(failing)
-                            << QString::fromLatin1(reason);
+                            << last << QString::fromLatin1(failing) << QString::fromLatin1(reason);
     };
-    row("pdf, disk full", ReportFormat::Pdf, "report.pdf", Step::Write, ENOSPC, false,
-        "report.pdf", "No space left on device");
+    row("pdf, disk full", ReportFormat::Pdf, "report.pdf", Step::Write, ENOSPC, false, "report.pdf",
+        "No space left on device");
     row("pdf, sync fails", ReportFormat::Pdf, "report.pdf", Step::Fsync, EIO, false, "report.pdf",
         "Input/output error");
     row("html, disk full in the picture", ReportFormat::Html, "report.html", Step::Write, ENOSPC,
         false, "report-header.png", "No space left on device");
-    row("html, disk full in the page", ReportFormat::Html, "report.html", Step::Write, ENOSPC,
-        true, "report.html", "No space left on device");
+    row("html, disk full in the page", ReportFormat::Html, "report.html", Step::Write, ENOSPC, true,
+        "report.html", "No space left on device");
     row("html, page not renamed", ReportFormat::Html, "report.html", Step::Rename, EIO, true,
         "report.html", "Input/output error");
     row("jpeg, disk full in the last page", ReportFormat::Jpeg, "report.jpg", Step::Write, ENOSPC,
@@ -570,12 +572,11 @@ void ReportTest::failedExportKeepsThePreviousFiles() {
     fault.renameCall = inLastFile ? static_cast<int>(trialFiles.size()) : 1;
     test_support::ScopedWriteFault scoped(fault);
     const QString message = write(next, dir.filePath(target));
-    QCOMPARE(message,
-             QStringLiteral("Cannot write %1: %2").arg(dir.filePath(failing), reason));
+    QCOMPARE(message, QStringLiteral("Cannot write %1: %2").arg(dir.filePath(failing), reason));
     QVERIFY(folderContents(dir.path()) == before);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-                 .size(),
-             static_cast<int>(before.size()));
+    QCOMPARE(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+        static_cast<int>(before.size()));
 }
 
 void ReportTest::printingHonoursThePageRange() {

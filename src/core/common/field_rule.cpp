@@ -23,7 +23,8 @@ std::string rangeText(const FieldRange &r) {
 std::string fieldLabel(const FieldRule &rule, int pass, int stage) {
     std::string label(rule.label);
     if (pass >= 0 && stage >= 0)
-        label += " (pass " + std::to_string(pass + 1) + ", stage " + std::to_string(stage + 1) + ")";
+        label +=
+            " (pass " + std::to_string(pass + 1) + ", stage " + std::to_string(stage + 1) + ")";
     else if (pass >= 0)
         label += " (pass " + std::to_string(pass + 1) + ")";
     return label;
@@ -71,7 +72,8 @@ std::optional<std::string> ruleBreach(const FieldRule &rule, std::string_view te
             return breach("a number " + rangeText(rule.range));
         return std::nullopt;
     }
-    case FieldKind::Text: break;
+    case FieldKind::Text:
+        break;
     }
     return std::nullopt;
 }

@@ -18,7 +18,9 @@ std::string_view trimBlanks(std::string_view text) {
     return text;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A decimal number as significant digits and a point position: value = 0.d1d2d3... x 10^point.
 struct Decimal {
@@ -210,11 +212,21 @@ std::string pattern(double value, int decimals, bool leadingZero) {
 
 } // namespace
 
-std::string dotTwo(double value) { return pattern(value, 2, false); }
-std::string dotOne(double value) { return pattern(value, 1, false); }
-std::string whole(double value) { return pattern(value, 0, true); }
-std::string zeroOne(double value) { return pattern(value, 1, true); }
-std::string zeroTwo(double value) { return pattern(value, 2, true); }
+std::string dotTwo(double value) {
+    return pattern(value, 2, false);
+}
+std::string dotOne(double value) {
+    return pattern(value, 1, false);
+}
+std::string whole(double value) {
+    return pattern(value, 0, true);
+}
+std::string zeroOne(double value) {
+    return pattern(value, 1, true);
+}
+std::string zeroTwo(double value) {
+    return pattern(value, 2, true);
+}
 
 std::string fixed(double value, int precision, int decimals) {
     if (auto na = notApplicable(value))
@@ -228,8 +240,12 @@ std::string fixed(double value, int precision, int decimals) {
     return fixedText(d, decimals, true);
 }
 
-std::string fixed8(double value, int decimals) { return fixed(value, 8, decimals); }
-std::string fixed3sig2(double value) { return fixed(value, 3, 2); }
+std::string fixed8(double value, int decimals) {
+    return fixed(value, 8, decimals);
+}
+std::string fixed3sig2(double value) {
+    return fixed(value, 3, 2);
+}
 
 std::string general(double value) {
     if (auto na = notApplicable(value))

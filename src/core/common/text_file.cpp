@@ -16,8 +16,8 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 Error unreadable(const std::filesystem::path &path, int error) {
-    return Error{path.string() + " cannot be read: " +
-                 std::generic_category().message(error ? error : EIO)};
+    return Error{path.string() +
+                 " cannot be read: " + std::generic_category().message(error ? error : EIO)};
 }
 
 Error tooLarge(const std::filesystem::path &path) {

@@ -65,7 +65,9 @@ inline constexpr double kSquareFeetPerSquareMetre = 10.764;
 inline constexpr double kKelvinOffset = 273;
 
 /// Absolute temperature [K] of `celsius` [deg C], on the scale above.
-constexpr double kelvin(double celsius) { return celsius + kKelvinOffset; }
+constexpr double kelvin(double celsius) {
+    return celsius + kKelvinOffset;
+}
 
 /// The reference temperature of the permeability and the solubility products [deg C].
 inline constexpr double kReferenceCelsius = 25;

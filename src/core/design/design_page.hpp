@@ -44,13 +44,13 @@ struct StageCatalogueSlot {
 struct PassTexts {
     std::array<StageTexts, kMaxStages> stages{};
     std::array<StageCatalogueSlot, kMaxStages> catalogue{};
-    std::string stageCount = "1";   ///< pass1_stageset_edt / pass2_stageset_edt
-    std::string elementTotal;       ///< Edit58 / Edit59 (read-only)
-    std::string feedFlow;           ///< EditQf1 / EditQf2 [display flow]
-    std::string recovery;           ///< EditRecovery1 / EditRecovery2 [%]
-    std::string permeateFlow;       ///< EditQp1 / EditQp2 [display flow]
-    std::string flux;               ///< EditFlux1 / EditFlux2 (read-only)
-    std::string temperature = "25"; ///< EditTemp1 / EditTemp2 [deg C]
+    std::string stageCount = "1";       ///< pass1_stageset_edt / pass2_stageset_edt
+    std::string elementTotal;           ///< Edit58 / Edit59 (read-only)
+    std::string feedFlow;               ///< EditQf1 / EditQf2 [display flow]
+    std::string recovery;               ///< EditRecovery1 / EditRecovery2 [%]
+    std::string permeateFlow;           ///< EditQp1 / EditQp2 [display flow]
+    std::string flux;                   ///< EditFlux1 / EditFlux2 (read-only)
+    std::string temperature = "25";     ///< EditTemp1 / EditTemp2 [deg C]
     std::string foulingFactor = "0.85"; ///< Edit12 / Edit13
     std::string feedPressure = "0.0";   ///< Edtfeedp / Edtfeedp2 (display of the last run)
     bool sameModel = true;              ///< CheckBox3 / CheckBox7
@@ -66,17 +66,17 @@ struct LoopTexts {
 /// Every input text of the "Design System" page, as the user sees it. The calculation, the
 /// project file and the window all read and write this one record.
 struct DesignPageTexts {
-    UnitSet unitSet = kDefaultUnitSet;   ///< ComboboxUnitset index
-    std::string flowUnitLabel = "gpm";   ///< Label25: the unit the flow fields hold now
+    UnitSet unitSet = kDefaultUnitSet;     ///< ComboboxUnitset index
+    std::string flowUnitLabel = "gpm";     ///< Label25: the unit the flow fields hold now
     std::string pressureUnitLabel = "psi"; ///< Label41
-    std::string fluxUnitLabel = "gfd";   ///< Label28
-    std::string passCount = "1";         ///< passsetedt
+    std::string fluxUnitLabel = "gfd";     ///< Label28
+    std::string passCount = "1";           ///< passsetedt
     std::array<PassTexts, kMaxPasses> passes = defaultPasses();
-    LoopTexts pass1ToPass1;              ///< CheckBox4, EditQc1HL
-    LoopTexts pass2ToPass1;              ///< CheckBox5, EditQc21HL
-    LoopTexts pass2ToPass2;              ///< CheckBox6, EditQc22HL
-    bool pumpEfficiencyTicked = false;   ///< pumpCheckBox9
-    std::string pumpEfficiency = "80";   ///< Edit105 [%]
+    LoopTexts pass1ToPass1;            ///< CheckBox4, EditQc1HL
+    LoopTexts pass2ToPass1;            ///< CheckBox5, EditQc21HL
+    LoopTexts pass2ToPass2;            ///< CheckBox6, EditQc22HL
+    bool pumpEfficiencyTicked = false; ///< pumpCheckBox9
+    std::string pumpEfficiency = "80"; ///< Edit105 [%]
 
     static std::array<PassTexts, kMaxPasses> defaultPasses() {
         std::array<PassTexts, kMaxPasses> p{};

@@ -123,7 +123,7 @@ Result<bool> showPassView(const DesignPageTexts &page, DesignEditorState &editor
 // Writes a pass element total (Edit58, Edit59) as the sum of the stage totals in use; a changed
 // text runs its change reaction, the area and flux refresh.
 Reaction updatePassElementTotal(DesignPageTexts &page, int passIndex,
-                                      const std::filesystem::path &dataFolder) {
+                                const std::filesystem::path &dataFolder) {
     const auto n = stageCountOf(page, passIndex);
     if (!n)
         return n.error();
@@ -144,8 +144,7 @@ Reaction updatePassElementTotal(DesignPageTexts &page, int passIndex,
     return refreshPassArea(page, passIndex, dataFolder);
 }
 
-Reaction recomputeElementTotals(DesignPageTexts &page,
-                                      const std::filesystem::path &dataFolder) {
+Reaction recomputeElementTotals(DesignPageTexts &page, const std::filesystem::path &dataFolder) {
     for (int p = 0; p < kMaxPasses; ++p) {
         const auto r = updatePassElementTotal(page, p, dataFolder);
         if (!r)
@@ -246,13 +245,13 @@ int passCountOf(const DesignPageTexts &page) {
 }
 
 Reaction changePassCount(DesignPageTexts &page, DesignEditorState &editor, int count,
-                               const std::filesystem::path &dataFolder) {
+                         const std::filesystem::path &dataFolder) {
     page.passCount = std::to_string(std::clamp(count, 1, kMaxPasses));
     return passCountChanged(page, editor, dataFolder);
 }
 
 Reaction passCountChanged(DesignPageTexts &page, DesignEditorState &editor,
-                                const std::filesystem::path &dataFolder) {
+                          const std::filesystem::path &dataFolder) {
     const auto passes = parseInteger(page.passCount);
     if (passes == 1) {
         editor.pass2Shown = false;
@@ -298,14 +297,14 @@ Reaction passCountChanged(DesignPageTexts &page, DesignEditorState &editor,
 }
 
 Reaction showSelectedPass(DesignPageTexts &page, DesignEditorState &editor,
-                                const std::filesystem::path &dataFolder) {
+                          const std::filesystem::path &dataFolder) {
     if (const auto r = showPassView(page, editor, passOfSelector(editor)); !r)
         return r.error();
     return recomputeElementTotals(page, dataFolder);
 }
 
 Reaction choosePass(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
-                          const std::filesystem::path &dataFolder) {
+                    const std::filesystem::path &dataFolder) {
     editor.selectedPass = std::clamp(passIndex, 0, static_cast<int>(editor.passItems.size()) - 1);
     return showSelectedPass(page, editor, dataFolder);
 }
@@ -320,14 +319,13 @@ void chooseStage(DesignEditorState &editor, int stageIndex) {
 }
 
 Reaction changeStageCount(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
-                                int count, const std::filesystem::path &dataFolder) {
+                          int count, const std::filesystem::path &dataFolder) {
     page.passes[passIndex].stageCount = std::to_string(std::clamp(count, 1, kMaxStages));
     return showSelectedPass(page, editor, dataFolder);
 }
 
 Reaction changeStageCountText(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
-                                    std::string_view text,
-                                    const std::filesystem::path &dataFolder) {
+                              std::string_view text, const std::filesystem::path &dataFolder) {
     const auto count = integer(fn::kStageCount[passIndex], std::string(text));
     if (!count)
         return count.error();
@@ -336,8 +334,8 @@ Reaction changeStageCountText(DesignPageTexts &page, DesignEditorState &editor, 
                             dataFolder);
 }
 
-Reaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIndex,
-                               CountField field, const std::filesystem::path &dataFolder) {
+Reaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIndex, CountField field,
+                         const std::filesystem::path &dataFolder) {
     StageTexts &stage = page.passes[passIndex].stages[stageIndex];
     std::string &text = field == CountField::Vessels ? stage.vessels : stage.elementsPerVessel;
     const std::string_view name = field == CountField::Vessels
@@ -352,12 +350,13 @@ Reaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIndex,
     if (*value == 0) {
         text = kDefaultCountText;
     } else {
-        const FieldRule &rule = field == CountField::Vessels ? df::kVessels : df::kElementsPerVessel;
+        const FieldRule &rule =
+            field == CountField::Vessels ? df::kVessels : df::kElementsPerVessel;
         if (!rule.range.contains(static_cast<double>(*value))) {
             text = kDefaultCountText;
             refused = show(Shown::MessageBox, field == CountField::Vessels
-                                                            ? df::kVesselsLimitMessage
-                                                            : df::kElementsPerVesselLimitMessage);
+                                                  ? df::kVesselsLimitMessage
+                                                  : df::kElementsPerVesselLimitMessage);
         }
     }
 
@@ -381,12 +380,12 @@ Reaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIndex,
 }
 
 Reaction stageElementTotalChanged(DesignPageTexts &page, int passIndex,
-                                        const std::filesystem::path &dataFolder) {
+                                  const std::filesystem::path &dataFolder) {
     return updatePassElementTotal(page, passIndex, dataFolder);
 }
 
 Reaction refreshPassArea(DesignPageTexts &page, int passIndex,
-                               const std::filesystem::path &dataFolder) {
+                         const std::filesystem::path &dataFolder) {
     return atomically(page, [&](DesignPageTexts &work) -> Reaction {
         const auto n = stageCountOf(work, passIndex);
         if (!n)
@@ -557,8 +556,7 @@ Reaction leaveFeedFlow(DesignPageTexts &page, int passIndex) {
     });
 }
 
-Reaction leaveRecovery(DesignPageTexts &page, int passIndex,
-                             const ScalingRecoveryCheck &check) {
+Reaction leaveRecovery(DesignPageTexts &page, int passIndex, const ScalingRecoveryCheck &check) {
     return atomically(page, [passIndex, &check](DesignPageTexts &work) -> Reaction {
         PassTexts &pass = work.passes[passIndex];
         const int p = passIndex;
@@ -567,8 +565,8 @@ Reaction leaveRecovery(DesignPageTexts &page, int passIndex,
         if (pass.recovery.empty() && p == 0)
             pass.recovery = kDefaultRecoveryText;
         // An empty pass-2 recovery follows from its flows below.
-        const auto recovery = pass.recovery.empty() ? Result<float>(50.0f)
-                                                    : number(fn::kRecovery[p], pass.recovery);
+        const auto recovery =
+            pass.recovery.empty() ? Result<float>(50.0f) : number(fn::kRecovery[p], pass.recovery);
         if (!recovery)
             return recovery.error();
         if (!df::kRecovery.range.contains(*recovery)) {
@@ -655,7 +653,7 @@ const LoopTexts &loopTexts(const DesignPageTexts &page, Loop loop) {
 }
 
 Reaction setLoop(DesignPageTexts &page, DesignEditorState &editor, Loop loop, bool ticked,
-                       const std::filesystem::path &dataFolder) {
+                 const std::filesystem::path &dataFolder) {
     LoopTexts &texts = loopTexts(page, loop);
     texts.ticked = ticked;
     if (!ticked)
@@ -704,8 +702,7 @@ Reaction leavePumpEfficiency(DesignPageTexts &page) {
 // ---- Membrane selection ----
 
 Reaction applyCatalogueSelection(DesignPageTexts &page, const DesignEditorState &editor,
-                                       std::string_view model,
-                                       const std::filesystem::path &dataFolder) {
+                                 std::string_view model, const std::filesystem::path &dataFolder) {
     if (model.empty())
         return Error{"The selected row holds no membrane model"};
     const auto catalogue = readDataFile(catalogueFile(dataFolder));

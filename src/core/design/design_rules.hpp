@@ -53,7 +53,6 @@ inline constexpr std::string_view kUntickedLoopFlowText = "0.0";
 inline constexpr std::string_view kEmptyRecycleFlowText = ".00";
 inline constexpr std::string_view kDefaultPumpEfficiencyText = "80";
 
-
 /// The state of the page's editor that a project file does not hold: the selectors, the title,
 /// which panels and boxes are shown, the diagram and the pending unit-set ratios. A
 /// default-constructed state is the page as it opens (one pass, one stage).
@@ -98,32 +97,32 @@ int passCountOf(const DesignPageTexts &page);
 
 /// The pass count stepped to `count` (kept within 1..2); runs `passCountChanged`.
 Reaction changePassCount(DesignPageTexts &page, DesignEditorState &editor, int count,
-                               const std::filesystem::path &dataFolder);
+                         const std::filesystem::path &dataFolder);
 /// passsetedt changed. "1": pass 2 back to one stage and its two loops unticked, the pass-2
 /// parts hidden, the selector holding "1 pass" only, pass 1 stage 1 shown. "2": the pass-2 parts
 /// shown, the selector holding both passes with "1 pass" selected, the pass-1 permeate text
 /// copied into the pass-2 feed flow. Any other text changes nothing.
 Reaction passCountChanged(DesignPageTexts &page, DesignEditorState &editor,
-                                const std::filesystem::path &dataFolder);
+                          const std::filesystem::path &dataFolder);
 
 /// A pass's stage count stepped or typed to `count` (kept within 1..4); runs
 /// `showSelectedPass`.
 Reaction changeStageCount(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
-                                int count, const std::filesystem::path &dataFolder);
+                          int count, const std::filesystem::path &dataFolder);
 /// The same with the typed text; a text that is not a whole number changes nothing.
 Reaction changeStageCountText(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
-                                    std::string_view text, const std::filesystem::path &dataFolder);
+                              std::string_view text, const std::filesystem::path &dataFolder);
 
 /// Another pass chosen in the pass selector (index into `editor.passItems`); runs
 /// `showSelectedPass`.
 Reaction choosePass(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
-                          const std::filesystem::path &dataFolder);
+                    const std::filesystem::path &dataFolder);
 /// The reaction of the pass selector, also run by a stage count change and a loop box: the
 /// stage selector rebuilt for the selected pass with stage 1 selected, its title, panels,
 /// same-model box and diagram; then both pass element totals (Edit58, Edit59) recomputed, each
 /// changed total refreshing its pass's areas and flux.
 Reaction showSelectedPass(DesignPageTexts &page, DesignEditorState &editor,
-                                const std::filesystem::path &dataFolder);
+                          const std::filesystem::path &dataFolder);
 /// Another stage chosen in the stage selector: the title and the panels of that stage.
 void chooseStage(DesignEditorState &editor, int stageIndex);
 
@@ -132,17 +131,17 @@ enum class CountField { Vessels, ElementsPerVessel };
 /// A vessels or elements-per-vessel field left (or Enter): empty or 0 becomes "1"; a count above
 /// its limit (`design_fields`) shows the limit message and becomes "1"; then the stage's element
 /// total = vessels x elements per vessel; a changed total runs `stageElementTotalChanged`.
-Reaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIndex,
-                               CountField field, const std::filesystem::path &dataFolder);
+Reaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIndex, CountField field,
+                         const std::filesystem::path &dataFolder);
 /// A stage element total changed (Edit3Change, Edit20Change): the pass's total (Edit58 or
 /// Edit59) becomes the sum over its stages in use; a changed total runs `refreshPassArea`.
 Reaction stageElementTotalChanged(DesignPageTexts &page, int passIndex,
-                                        const std::filesystem::path &dataFolder);
+                                  const std::filesystem::path &dataFolder);
 /// The pass element total changed: the areas of all four stages are read again from the
 /// catalogue, then the pass area and flux recomputed. A model missing from the catalogue is an
 /// error for a stage in use (nothing changes) and keeps its area for a stage beyond the count.
 Reaction refreshPassArea(DesignPageTexts &page, int passIndex,
-                               const std::filesystem::path &dataFolder);
+                         const std::filesystem::path &dataFolder);
 
 /// The same-model box of a pass clicked to `ticked`. Ticking copies the model of the stage
 /// selected in the stage selector into the other three stages of the pass; unticking copies
@@ -190,7 +189,7 @@ Reaction leaveFeedFlow(DesignPageTexts &page, int passIndex);
 /// solutes a pass-1 recovery other than the Scaling page's asks (warning) to return to that
 /// page.
 Reaction leaveRecovery(DesignPageTexts &page, int passIndex,
-                             const ScalingRecoveryCheck &check = {});
+                       const ScalingRecoveryCheck &check = {});
 /// Permeate flow left. Pass 1: the feed follows (the permeate, when it is empty), then the flux;
 /// then the pass-2 feed takes the pass-1 permeate text and pass 2's permeate and flux follow.
 /// Pass 2: the feed follows (or the permeate, when it is empty), then the flux.
@@ -212,7 +211,7 @@ const LoopTexts &loopTexts(const DesignPageTexts &page, Loop loop);
 /// ticked; unticking sets the flow to "0.0". Then `showSelectedPass` runs (the diagram follows
 /// the loops).
 Reaction setLoop(DesignPageTexts &page, DesignEditorState &editor, Loop loop, bool ticked,
-                       const std::filesystem::path &dataFolder);
+                 const std::filesystem::path &dataFolder);
 /// "Max": with the pass-2-to-pass-1 loop ticked its recycle flow becomes pass-2 feed minus
 /// pass-2 permeate (".00"); otherwise nothing happens.
 Reaction pressMax(DesignPageTexts &page);
@@ -233,8 +232,7 @@ Reaction leavePumpEfficiency(DesignPageTexts &page);
 /// pass's same-model box is ticked, else the selected stage. Then the pass flux is refreshed.
 /// A model not in the catalogue is an error and changes nothing (the dialog stays open).
 Reaction applyCatalogueSelection(DesignPageTexts &page, const DesignEditorState &editor,
-                                       std::string_view model,
-                                       const std::filesystem::path &dataFolder);
+                                 std::string_view model, const std::filesystem::path &dataFolder);
 
 // ---- Keys ------------------------------------------------------------------------------------
 

@@ -72,10 +72,14 @@ std::optional<float> fluxFactorOfFlowText(std::string_view flowUnitText) {
 
 double flowToGpm(UnitSet set, double displayFlow) {
     switch (set) {
-    case UnitSet::GpdPsi: return displayFlow / units::kHoursPerDay / units::kMinutesPerHour;
-    case UnitSet::GpmPsi: return displayFlow;
-    case UnitSet::M3hBar: return displayFlow * units::kInputGpmPerM3h;
-    case UnitSet::M3dBar: return displayFlow * units::kInputGpmPerM3d;
+    case UnitSet::GpdPsi:
+        return displayFlow / units::kHoursPerDay / units::kMinutesPerHour;
+    case UnitSet::GpmPsi:
+        return displayFlow;
+    case UnitSet::M3hBar:
+        return displayFlow * units::kInputGpmPerM3h;
+    case UnitSet::M3dBar:
+        return displayFlow * units::kInputGpmPerM3d;
     }
     return displayFlow;
 }
@@ -83,9 +87,11 @@ double flowToGpm(UnitSet set, double displayFlow) {
 double pressureToPsi(UnitSet set, double displayPressure) {
     switch (set) {
     case UnitSet::GpdPsi:
-    case UnitSet::GpmPsi: return displayPressure;
+    case UnitSet::GpmPsi:
+        return displayPressure;
     case UnitSet::M3hBar:
-    case UnitSet::M3dBar: return displayPressure * units::kPsiPerBar;
+    case UnitSet::M3dBar:
+        return displayPressure * units::kPsiPerBar;
     }
     return displayPressure;
 }

@@ -19,10 +19,14 @@ inline constexpr UnitSet kDefaultUnitSet = UnitSet::GpmPsi;
 /// that. The unit sets show results and convert the flow fields with these.
 constexpr double flowUnitsPerGpm(UnitSet u) {
     switch (u) {
-    case UnitSet::GpdPsi: return units::kMinutesPerDay;
-    case UnitSet::GpmPsi: return 1;
-    case UnitSet::M3hBar: return units::kDisplayM3hPerGpm;
-    case UnitSet::M3dBar: return units::kDisplayM3hPerGpm * units::kHoursPerDay;
+    case UnitSet::GpdPsi:
+        return units::kMinutesPerDay;
+    case UnitSet::GpmPsi:
+        return 1;
+    case UnitSet::M3hBar:
+        return units::kDisplayM3hPerGpm;
+    case UnitSet::M3dBar:
+        return units::kDisplayM3hPerGpm * units::kHoursPerDay;
     }
     return 1;
 }
@@ -44,10 +48,14 @@ constexpr double fluxPerFlowUnit(UnitSet u) {
     constexpr double litresPerSquareMetre =
         units::kLitresPerCubicMetre / units::kSquareMetresPerSquareFoot;
     switch (u) {
-    case UnitSet::GpdPsi: return 1;
-    case UnitSet::GpmPsi: return units::kMinutesPerDay;
-    case UnitSet::M3hBar: return litresPerSquareMetre;
-    case UnitSet::M3dBar: return litresPerSquareMetre / units::kHoursPerDay;
+    case UnitSet::GpdPsi:
+        return 1;
+    case UnitSet::GpmPsi:
+        return units::kMinutesPerDay;
+    case UnitSet::M3hBar:
+        return litresPerSquareMetre;
+    case UnitSet::M3dBar:
+        return litresPerSquareMetre / units::kHoursPerDay;
     }
     return 1;
 }
@@ -115,7 +123,9 @@ inline constexpr UnitRatios kFlowRatio = flowRatios();
 /// Pressure ratio applied to every pressure field [from row][to column].
 inline constexpr UnitRatios kPressureRatio = pressureRatios();
 
-constexpr const UnitSetInfo &info(UnitSet u) { return kUnitSets[static_cast<int>(u)]; }
+constexpr const UnitSetInfo &info(UnitSet u) {
+    return kUnitSets[static_cast<int>(u)];
+}
 
 /// The unit set whose flow unit text is `flowUnitText` ("gpd", "gpm", "m3/h", "m3/d").
 std::optional<UnitSet> unitSetOfFlowText(std::string_view flowUnitText);

@@ -17,10 +17,10 @@
 namespace haldren {
 namespace {
 
-constexpr double kInterStageLoss = 4.5;   // [psi] between stages
-constexpr double kPass1Step = 0.5;        // [psi] feed-pressure step of pass 1
+constexpr double kInterStageLoss = 4.5;    // [psi] between stages
+constexpr double kPass1Step = 0.5;         // [psi] feed-pressure step of pass 1
 constexpr double kPass1Tolerance = 0.0005; // relative permeate error ending pass 1
-constexpr double kPass2Step = 0.1;        // [psi] feed-pressure step of pass 2
+constexpr double kPass2Step = 0.1;         // [psi] feed-pressure step of pass 2
 constexpr double kPass2Tolerance = 0.0001; // start and growth of pass 2's recovery tolerance
 
 // Why a pass stopped early.
@@ -60,8 +60,7 @@ public:
 
         ElementState &first = element(0, 0);
         for (std::size_t x = 0; x < kSoluteCount; ++x)
-            first.feedConc[x] =
-                single(double(source[x]) * blend.blendedTds / blend.referenceTds);
+            first.feedConc[x] = single(double(source[x]) * blend.blendedTds / blend.referenceTds);
         first.feedTds = blend.blendedTds;
         first.feedFlow = single(double(blend.feedFlow) / p_.stages[0].vessels);
 
@@ -146,9 +145,7 @@ public:
     }
 
 private:
-    ElementState &element(int stage, int position) {
-        return out_.stages[stage].elements[position];
-    }
+    ElementState &element(int stage, int position) { return out_.stages[stage].elements[position]; }
 
     // Solute passage fits and osmotic pressure take the pass-1 temperature in both passes.
     float engineTemperature() const { return in_.passes[0].temperature; }

@@ -21,16 +21,16 @@ struct ElementState {
     float cpFactor = 0;     ///< [-] concentration polarisation
     Concentrations feedConc{}, concConc{}, avgConc{}, permConc{}; ///< [mg/L]
     float feedTds = 0, concTds = 0, permTds = 0;                  ///< [mg/L]
-    float feedOsmotic = 0; ///< [psi]
+    float feedOsmotic = 0;                                        ///< [psi]
     float avgOsmotic = 0;  ///< [psi] mean at the membrane, feed side
     float permOsmotic = 0; ///< [psi]
 };
 
 /// Sums of one stage over its vessels and positions.
 struct StageResult {
-    float permFlow = 0;         ///< [gpm]
-    Concentrations permLoad{};  ///< [gpm x mg/L]
-    float permTdsLoad = 0;      ///< [gpm x mg/L]
+    float permFlow = 0;                 ///< [gpm]
+    Concentrations permLoad{};          ///< [gpm x mg/L]
+    float permTdsLoad = 0;              ///< [gpm x mg/L]
     std::vector<ElementState> elements; ///< positions in flow order
 };
 
@@ -48,13 +48,13 @@ struct PassResult {
     float temperature = 0;    ///< [deg C]
     float foulingFactor = 0;
     float temperatureFactor = 0;
-    float referenceTds = 0;   ///< [mg/L]
-    float blendedTds = 0;     ///< [mg/L]
+    float referenceTds = 0;      ///< [mg/L]
+    float blendedTds = 0;        ///< [mg/L]
     Concentrations sourceConc{}; ///< [mg/L] composition before blending (pass 2: pass-1 permeate)
     int seriesElements = 0;
     float startFeedPressure = 0; ///< [psi] where the feed-pressure search started
-    float feedPressure = 0;   ///< [psi] the searched pressure, moved once more at the end
-    Concentrations permConc{}; ///< [mg/L] mixed permeate
+    float feedPressure = 0;      ///< [psi] the searched pressure, moved once more at the end
+    Concentrations permConc{};   ///< [mg/L] mixed permeate
     float permTds = 0;
     Concentrations concConc{}; ///< [mg/L] final concentrate
     float concTds = 0;
@@ -74,8 +74,8 @@ inline constexpr const char *kAbnormalPermeateMessage =
 
 struct RunResult {
     RunStatus status = RunStatus::Ok;
-    std::string message;             ///< the message shown when the run did not end normally
-    std::vector<PassResult> passes;  ///< the passes computed completely
+    std::string message;            ///< the message shown when the run did not end normally
+    std::vector<PassResult> passes; ///< the passes computed completely
 };
 
 /// The most feed-pressure iterations one pass may take before the run is stopped.

@@ -71,9 +71,9 @@ std::optional<ElementFailure> computeElement(ElementState &el, const ElementCond
     el.permTds = tdsOf(el.permConc);
 
     for (std::size_t x = 0; x < kSoluteCount; ++x)
-        el.concConc[x] = single(
-            (double(el.feedFlow) * el.feedConc[x] - double(el.permFlow) * el.permConc[x]) /
-            el.concFlow);
+        el.concConc[x] =
+            single((double(el.feedFlow) * el.feedConc[x] - double(el.permFlow) * el.permConc[x]) /
+                   el.concFlow);
     el.concTds = tdsOf(el.concConc);
     return std::nullopt;
 }

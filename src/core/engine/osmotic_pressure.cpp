@@ -30,7 +30,7 @@ struct Salt {
     Solute first;  // one unit
     Solute second; // k units
     int k;
-    int nu;        // ions per formula unit
+    int nu; // ions per formula unit
     double p0, p1, t1, p2, t2;
     HighForm high;
     double mStar;

@@ -66,12 +66,16 @@ inline constexpr std::array<Segment, 12> kPD1{{
 /// (PB, PD2, PD3).
 constexpr std::span<const Segment> segments(Curve c) {
     switch (c) {
-    case Curve::PA: return kPA;
-    case Curve::PC: return kPC;
-    case Curve::PD1: return kPD1;
+    case Curve::PA:
+        return kPA;
+    case Curve::PC:
+        return kPC;
+    case Curve::PD1:
+        return kPD1;
     case Curve::PB:
     case Curve::PD2:
-    case Curve::PD3: return {};
+    case Curve::PD3:
+        return {};
     }
     return {};
 }
@@ -79,9 +83,9 @@ constexpr std::span<const Segment> segments(Curve c) {
 struct Model {
     std::string_view designation;
     Curve curve;
-    double y0;                 ///< [psi] low-pressure limit
-    double a0;                 ///< [gfd/psi] permeability at or below y0
-    std::array<double, 12> k;  ///< multiplier per segment, in segment order
+    double y0;                ///< [psi] low-pressure limit
+    double a0;                ///< [gfd/psi] permeability at or below y0
+    std::array<double, 12> k; ///< multiplier per segment, in segment order
 };
 
 // clang-format off

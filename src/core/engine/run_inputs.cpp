@@ -206,8 +206,8 @@ std::optional<std::string> outside(const FieldRule &rule, int pass, int stage, d
 
 // The recovery as the engine holds it, a fraction, shown in percent: any value strictly between
 // 0 and 100 computes (the field itself takes 1 to below 100).
-constexpr FieldRule kRecoveryPercent{design_fields::kRecovery.label, FieldKind::Number,
-                                     {0, 100, true, true}};
+constexpr FieldRule kRecoveryPercent{
+    design_fields::kRecovery.label, FieldKind::Number, {0, 100, true, true}};
 // The feed after pre-treatment: any finite concentration computes.
 constexpr FieldRule kFeedValue{"Feed water", FieldKind::Number, {-kNoUpperLimit, kNoUpperLimit}};
 

@@ -69,8 +69,7 @@ Result<bool> loadStageCatalogueValues(DesignPageTexts &page, int pass, int water
 
 /// Reads the run inputs from the page texts (the catalogue slots must be loaded) and converts
 /// flows and pressures to engine units. A field that is not a number is an error naming it.
-Result<RunInputs> readRunInputs(const DesignPageTexts &page, int waterType,
-                                const EngineFeed &feed);
+Result<RunInputs> readRunInputs(const DesignPageTexts &page, int waterType, const EngineFeed &feed);
 
 /// Why the engine cannot compute `in`, naming the field by its label: a count, flow, recovery,
 /// temperature, fouling factor, area, pressure or efficiency outside what its field accepts, or

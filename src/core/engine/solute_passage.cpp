@@ -85,7 +85,8 @@ struct Corrections {
                 continue;
             const auto slot = rejectionSlot(rule.solute);
             if (slot && phCount[*slot] < kMaxPhRules)
-                phFactor[*slot][phCount[*slot]++] = solute_passage_detail::phFactorAt(rule.factor, ph);
+                phFactor[*slot][phCount[*slot]++] =
+                    solute_passage_detail::phFactorAt(rule.factor, ph);
         }
         valid = true;
     }

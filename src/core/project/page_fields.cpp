@@ -165,12 +165,14 @@ std::vector<PageField> analysisPageFields() {
     // The TDS split panel shows the Na and Cl of the split; its other fields are fixed.
     for (std::size_t u = 0; u < kUnits.size(); ++u) {
         const std::string unit(caption(kUnits[u]));
-        rows.push_back(display(u == 0 ? "Edit61" : "Panel2_" + soluteFieldName(Solute::Na, kUnits[u]),
-                               "Na of the TDS split (" + unit + ")",
-                               [u](Project &p) -> std::string & { return p.analysis.panelNa[u]; }));
-        rows.push_back(display(u == 0 ? "Edit84" : "Panel2_" + soluteFieldName(Solute::Cl, kUnits[u]),
-                               "Cl of the TDS split (" + unit + ")",
-                               [u](Project &p) -> std::string & { return p.analysis.panelCl[u]; }));
+        rows.push_back(
+            display(u == 0 ? "Edit61" : "Panel2_" + soluteFieldName(Solute::Na, kUnits[u]),
+                    "Na of the TDS split (" + unit + ")",
+                    [u](Project &p) -> std::string & { return p.analysis.panelNa[u]; }));
+        rows.push_back(
+            display(u == 0 ? "Edit84" : "Panel2_" + soluteFieldName(Solute::Cl, kUnits[u]),
+                    "Cl of the TDS split (" + unit + ")",
+                    [u](Project &p) -> std::string & { return p.analysis.panelCl[u]; }));
     }
     rows.push_back(display(std::string(kCationSumFieldName), "Cations (meq/L):",
                            [](Project &p) -> std::string & { return p.analysis.cationSum; }));
@@ -181,7 +183,8 @@ std::vector<PageField> analysisPageFields() {
     return rows;
 }
 
-// ---- Scaling -------------------------------------------------------------------------------------
+// ---- Scaling
+// -------------------------------------------------------------------------------------
 
 std::vector<PageField> scalingPageFields() {
     // A field whose leaving rule and Enter rule are the same check; Enter moves on when the
@@ -202,9 +205,9 @@ std::vector<PageField> scalingPageFields() {
     std::vector<PageField> rows;
     rows.push_back(checked("Edit7", sf::kRecovery, "Edit8", &ScalingPage::recoveryText,
                            [](ScalingPage &s) { return leaveRecovery(s); }));
-    PageField temperature = checked("Edit8", sf::kTemperature, "Button4",
-                                    &ScalingPage::temperatureText,
-                                    [](ScalingPage &s) { return leaveScalingTemperature(s); });
+    PageField temperature =
+        checked("Edit8", sf::kTemperature, "Button4", &ScalingPage::temperatureText,
+                [](ScalingPage &s) { return leaveScalingTemperature(s); });
     // While the user types, the text as it stood before each key goes to the pass temperatures.
     temperature.beforeKey = [](PageContext &c) { copyScalingTemperature(c.project); };
     rows.push_back(std::move(temperature));
@@ -226,7 +229,8 @@ std::vector<PageField> scalingPageFields() {
     return rows;
 }
 
-// ---- Design System -------------------------------------------------------------------------------
+// ---- Design System
+// -------------------------------------------------------------------------------
 
 std::vector<PageField> designPageFields() {
     std::vector<PageField> rows;
@@ -251,15 +255,15 @@ std::vector<PageField> designPageFields() {
             };
             for (const CountField count : {CountField::Vessels, CountField::ElementsPerVessel}) {
                 const bool vessels = count == CountField::Vessels;
-                PageField &f = field(
-                    vessels ? fn::kVessels[p][s] : fn::kElementsPerVessel[p][s],
-                    vessels ? df::kVessels : df::kElementsPerVessel, p, s,
-                    [stage, vessels](Project &pr) -> std::string & {
-                        return vessels ? stage(pr).vessels : stage(pr).elementsPerVessel;
-                    });
+                PageField &f =
+                    field(vessels ? fn::kVessels[p][s] : fn::kElementsPerVessel[p][s],
+                          vessels ? df::kVessels : df::kElementsPerVessel, p, s,
+                          [stage, vessels](Project &pr) -> std::string & {
+                              return vessels ? stage(pr).vessels : stage(pr).elementsPerVessel;
+                          });
                 f.keys = FieldKeys::Integer;
-                f.next = nextField(std::string(vessels ? fn::kElementsPerVessel[p][s]
-                                                       : fn::kModel[p][s]));
+                f.next = nextField(
+                    std::string(vessels ? fn::kElementsPerVessel[p][s] : fn::kModel[p][s]));
                 f.leave = [p, s, count](PageContext &c) {
                     return leaveCountField(c.project.design, p, s, count, c.dataFolder);
                 };
@@ -282,16 +286,14 @@ std::vector<PageField> designPageFields() {
         if (p == 0) {
             // Typing a whole number sets the stage count at once; leaving shows the count again
             // (a half-typed count is not kept).
-            PageField &count = field(fn::kStageCount[p], df::kStageCount[p], -1, -1,
-                                     [pass](Project &pr) -> std::string & {
-                                         return pass(pr).stageCount;
-                                     });
+            PageField &count =
+                field(fn::kStageCount[p], df::kStageCount[p], -1, -1,
+                      [pass](Project &pr) -> std::string & { return pass(pr).stageCount; });
             count.keys = FieldKeys::Integer;
             count.change = [p](PageContext &c, const std::string &t) -> std::optional<Reaction> {
                 if (!parseInteger(t))
                     return std::nullopt;
-                return changeStageCountText(c.project.design, c.project.editor, p, t,
-                                            c.dataFolder);
+                return changeStageCountText(c.project.design, c.project.editor, p, t, c.dataFolder);
             };
             count.leave = [](PageContext &) { return Reaction{}; };
         } else {
@@ -321,20 +323,17 @@ std::vector<PageField> designPageFields() {
                                                            c.project.scaling.recoveryText});
              },
              p == 1},
-            {fn::kPermeateFlow[p], df::kPermeateFlow, &PassTexts::permeateFlow,
-             fn::kTemperature[p],
+            {fn::kPermeateFlow[p], df::kPermeateFlow, &PassTexts::permeateFlow, fn::kTemperature[p],
              [p](PageContext &c) { return leavePermeateFlow(c.project.design, p); }, p == 1},
-            {fn::kTemperature[p], df::kTemperature, &PassTexts::temperature,
-             fn::kFoulingFactor[p],
+            {fn::kTemperature[p], df::kTemperature, &PassTexts::temperature, fn::kFoulingFactor[p],
              [p](PageContext &c) { return leavePassTemperature(c.project.design, p); }, true},
             {fn::kFoulingFactor[p], df::kFoulingFactor, &PassTexts::foulingFactor, fn::kPassCount,
              [p](PageContext &c) { return leaveFoulingFactor(c.project.design, p); }, true},
         };
         for (const Chain &link : chain) {
-            PageField &f = field(link.name, link.rule, p, -1,
-                                 [pass, text = link.text](Project &pr) -> std::string & {
-                                     return pass(pr).*text;
-                                 });
+            PageField &f = field(
+                link.name, link.rule, p, -1,
+                [pass, text = link.text](Project &pr) -> std::string & { return pass(pr).*text; });
             f.next = nextField(std::string(link.next));
             f.leave = link.leave;
             if (link.again)

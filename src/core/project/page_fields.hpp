@@ -35,9 +35,9 @@ enum class FieldKeys {
 
 /// What Enter does after the field's Enter rule.
 enum class EnterMoves {
-    Always,      ///< the focus moves on to `next`
-    WhenAsked,   ///< only when the rule's reaction sets `moveFocus`
-    Never,       ///< the focus stays
+    Always,    ///< the focus moves on to `next`
+    WhenAsked, ///< only when the rule's reaction sets `moveFocus`
+    Never,     ///< the focus stays
 };
 
 struct PageField {

@@ -79,8 +79,8 @@ ProjectFileData toFileData(const Project &p) {
         for (int s = 0; s < kMaxStages; ++s) {
             d.area[pass][s] = pt.catalogue[s].area;
             const StageTexts &st = pt.stages[s];
-            d.stages[pass][s] = {st.vessels,         st.elementsPerVessel, st.elementTotal,
-                                 st.model,           st.backPressure,      st.boosterPressure};
+            d.stages[pass][s] = {st.vessels, st.elementsPerVessel, st.elementTotal,
+                                 st.model,   st.backPressure,      st.boosterPressure};
         }
         d.passElementTotal[pass] = pt.elementTotal;
         d.stageCount[pass] = pt.stageCount;
@@ -151,10 +151,17 @@ Result<ProjectNotices> applyFileData(Project &p, const ProjectFileData &f,
     sc.caLeakageText = f.caLeakage;
     sc.mgLeakageText = f.mgLeakage;
     switch (sc.option) {
-    case ScalingOption::NoChemicals: r.take(calculateFeedWater(sc, feed)); break;
-    case ScalingOption::AdjustedPh: r.take(calculateAdjustedPh(sc)); break;
-    case ScalingOption::Softening: r.take(calculateSoftening(sc)); break;
-    case ScalingOption::Antiscalant: break;
+    case ScalingOption::NoChemicals:
+        r.take(calculateFeedWater(sc, feed));
+        break;
+    case ScalingOption::AdjustedPh:
+        r.take(calculateAdjustedPh(sc));
+        break;
+    case ScalingOption::Softening:
+        r.take(calculateSoftening(sc));
+        break;
+    case ScalingOption::Antiscalant:
+        break;
     }
     if (!r.ok())
         return r.error();
@@ -188,14 +195,16 @@ Result<ProjectNotices> applyFileData(Project &p, const ProjectFileData &f,
         return r.error();
 
     applyUnitSetCaptions(d, static_cast<UnitSet>(f.unitSet));
-    assign(d.passes[0].stageCount, f.stageCount[0],
-           [&] { r.take(changeStageCountText(p.design, p.editor, 0, f.stageCount[0], dataFolder)); });
+    assign(d.passes[0].stageCount, f.stageCount[0], [&] {
+        r.take(changeStageCountText(p.design, p.editor, 0, f.stageCount[0], dataFolder));
+    });
     assign(d.passCount, f.passCount, [&] {
         d.passCount = f.passCount;
         r.take(passCountChanged(d, p.editor, dataFolder));
     });
-    assign(d.passes[1].stageCount, f.stageCount[1],
-           [&] { r.take(changeStageCountText(p.design, p.editor, 1, f.stageCount[1], dataFolder)); });
+    assign(d.passes[1].stageCount, f.stageCount[1], [&] {
+        r.take(changeStageCountText(p.design, p.editor, 1, f.stageCount[1], dataFolder));
+    });
     if (!r.ok())
         return r.error();
     // The stage selector shows the stages of pass 1 again.
@@ -324,7 +333,7 @@ Result<Calculation> calculate(Project &p, const std::filesystem::path &dataFolde
 }
 
 Result<OpenedCalculation> openAndCalculate(const std::filesystem::path &file,
-                                          const std::filesystem::path &dataFolder) {
+                                           const std::filesystem::path &dataFolder) {
     const auto opened = openProjectFile(file);
     if (!opened) {
         // The reader names the file in its messages, except in "The File not Exist".

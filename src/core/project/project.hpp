@@ -81,7 +81,7 @@ struct OpenedCalculation {
 };
 /// Errors name the file once.
 Result<OpenedCalculation> openAndCalculate(const std::filesystem::path &file,
-                                          const std::filesystem::path &dataFolder);
+                                           const std::filesystem::path &dataFolder);
 /// The same from the values of a file already read and checked; `name` stands for the file in
 /// the errors.
 Result<OpenedCalculation> calculateOpened(const std::string &name, const ProjectFileData &file,

@@ -1,7 +1,7 @@
 #include "project/project_file.hpp"
 
-#include "common/number_text.hpp"
 #include "common/field_rule.hpp"
+#include "common/number_text.hpp"
 #include "common/text_file.hpp"
 #include "design/design_fields.hpp"
 #include "water/analysis_fields.hpp"
@@ -14,13 +14,15 @@
 namespace haldren {
 
 const std::array<int, 15> kProjectSoluteOrder{
-    int(Solute::Na), int(Solute::Cl),   int(Solute::Ca), int(Solute::CO3), int(Solute::Mg),
-    int(Solute::HCO3), int(Solute::K),  int(Solute::F),  int(Solute::Ba),  int(Solute::NO3),
-    int(Solute::Sr), int(Solute::SO4), int(Solute::NH4), int(Solute::SiO2), int(Solute::B)};
+    int(Solute::Na),   int(Solute::Cl),  int(Solute::Ca),  int(Solute::CO3),  int(Solute::Mg),
+    int(Solute::HCO3), int(Solute::K),   int(Solute::F),   int(Solute::Ba),   int(Solute::NO3),
+    int(Solute::Sr),   int(Solute::SO4), int(Solute::NH4), int(Solute::SiO2), int(Solute::B)};
 
 namespace {
 
-std::string boolText(bool b) { return b ? "-1" : "0"; }
+std::string boolText(bool b) {
+    return b ? "-1" : "0";
+}
 
 // Walks the lines in file order; each line is checked against the rule of the field it holds,
 // so a file can hold nothing that typing into that field would refuse.
@@ -65,9 +67,9 @@ private:
         if (failed())
             return nullptr;
         if (pos_ >= lines_.size()) {
-            error_ = Error{"The file ends at line " + std::to_string(lines_.size()) + "; line " +
-                           std::to_string(pos_ + 1) + " should hold " +
-                           fieldLabel(rule, pass, stage)};
+            error_ =
+                Error{"The file ends at line " + std::to_string(lines_.size()) + "; line " +
+                      std::to_string(pos_ + 1) + " should hold " + fieldLabel(rule, pass, stage)};
             return nullptr;
         }
         const std::string &line = lines_[pos_++];

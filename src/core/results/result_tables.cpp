@@ -115,8 +115,8 @@ TextTable systemSummary1(const ResultContext &c, const PassResult &r, const Unit
            {"Raw Water Flow to System", fixed8(rawFlow * u.flow, 1), u.flowText,
             "Recovery:", fixed8(r.recoveryTarget * 100.0, 1), "%"});
     setRow(t, 2,
-           {"Feed Pressure:", feedPressure1(r, u), u.pressureText, "Feed Temp:",
-            fixed8(r.temperature, 1), "C"});
+           {"Feed Pressure:", feedPressure1(r, u), u.pressureText,
+            "Feed Temp:", fixed8(r.temperature, 1), "C"});
     setRow(
         t, 3,
         {"Feed TDS", fixed8(r.referenceTds, 1), "ppm", "Number of Elements", pt.elementTotal, " "});
@@ -149,8 +149,8 @@ TextTable systemSummary2(const ResultContext &c, const PassResult &r, const Unit
            {"Raw Water Flow to System", fixed8(r.rawFeedFlow * u.flow, 1), u.flowText,
             "Recovery:", fixed8(r.recoveryTarget * 100.0, 1), "%"});
     setRow(t, 2,
-           {"Feed Pressure", feedPressure2(r, u), u.pressureText, "Feed Temp:",
-            fixed8(r.temperature, 1), "C"});
+           {"Feed Pressure", feedPressure2(r, u), u.pressureText,
+            "Feed Temp:", fixed8(r.temperature, 1), "C"});
     setRow(
         t, 3,
         {"Feed TDS", fixed8(r.referenceTds, 1), "ppm", "Number of Elements", pt.elementTotal, ""});

@@ -44,9 +44,9 @@ inline constexpr std::string_view kEmptySoluteText = ".00";
 /// The solute rows in the page's tab order within a unit column: the left block (the cations and
 /// boron), then the right block (the anions and silica).
 inline constexpr std::array<Solute, kSoluteCount> kSoluteTabOrder{
-    Solute::Na,  Solute::Ca,  Solute::Mg,   Solute::K, Solute::Ba,  Solute::Sr,  Solute::NH4,
-    Solute::B,   Solute::Cl,  Solute::CO3,  Solute::HCO3, Solute::F, Solute::NO3, Solute::SO4,
-    Solute::SiO2};
+    Solute::Na,   Solute::Ca,  Solute::Mg,  Solute::K,   Solute::Ba,
+    Solute::Sr,   Solute::NH4, Solute::B,   Solute::Cl,  Solute::CO3,
+    Solute::HCO3, Solute::F,   Solute::NO3, Solute::SO4, Solute::SiO2};
 /// How many of them the left block holds.
 inline constexpr std::size_t kLeftBlockRows = 8;
 

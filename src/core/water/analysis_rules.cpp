@@ -375,7 +375,7 @@ void setEntryUnit(AnalysisPageTexts &page, ConcentrationUnit unit) {
 }
 
 Reaction changeSoluteField(AnalysisPageTexts &page, Solute s, ConcentrationUnit u,
-                              std::string_view text) {
+                           std::string_view text) {
     if (isUncharged(s))
         return u == Unit::MgPerLitre ? changeBoronOrSilica(page, s, text) : Reaction{};
     return runOnCopy(
@@ -406,8 +406,7 @@ Reaction leaveSilica(AnalysisPageTexts &page) {
 
 Reaction changeTds(AnalysisPageTexts &page, std::string_view text) {
     return runOnCopy(
-        page,
-        [&](Cascade &c, AnalysisPageTexts &, Reaction &) { c.writeTds(std::string(text)); },
+        page, [&](Cascade &c, AnalysisPageTexts &, Reaction &) { c.writeTds(std::string(text)); },
         [&](AnalysisPageTexts &p) { p.tds = text; });
 }
 
@@ -454,9 +453,9 @@ Reaction changeTemperature(AnalysisPageTexts &page, std::string_view text) {
 
 Reaction leaveTemperature(AnalysisPageTexts &page, LeaveBy how) {
     const std::string before = page.temperature;
-    Reaction outcome = leaveWithLimits(
-        page, &AnalysisPageTexts::temperature, kTemperatureFieldName,
-        analysis_fields::kTemperature, kDefaultTemperatureText, kTemperatureLimitMessage);
+    Reaction outcome = leaveWithLimits(page, &AnalysisPageTexts::temperature, kTemperatureFieldName,
+                                       analysis_fields::kTemperature, kDefaultTemperatureText,
+                                       kTemperatureLimitMessage);
     outcome.copyTemperature = outcome.ok() && (page.temperature != before || how == LeaveBy::Enter);
     return outcome;
 }

@@ -38,7 +38,7 @@ void setEntryUnit(AnalysisPageTexts &page, ConcentrationUnit unit);
 /// field and none after a ppm or meq/L field. In TDS-only mode the hidden fields only keep the
 /// text. B and SiO2 go to `changeBoronOrSilica`.
 Reaction changeSoluteField(AnalysisPageTexts &page, Solute s, ConcentrationUnit u,
-                              std::string_view text);
+                           std::string_view text);
 /// The B or SiO2 field's text became `text`: empty becomes ".00" and nothing else; otherwise the
 /// TDS is recomputed with two decimals.
 Reaction changeBoronOrSilica(AnalysisPageTexts &page, Solute s, std::string_view text);

@@ -35,8 +35,8 @@ void adjustPh(ScalingResult &result, std::optional<DosingChemical> chemical, flo
         adjusted.ph = targetPh;
         adjusted[Solute::HCO3] = single(double(feed[Solute::HCO3]) - c.direction * c.kH * m);
         adjusted.co2 = single(double(feed.co2) + c.direction * c.kC * m);
-        adjusted[c.addedIon] = single(double(feed[c.addedIon]) +
-                                      m / c.molarMass * info(c.addedIon).ionicMolarMass);
+        adjusted[c.addedIon] =
+            single(double(feed[c.addedIon]) + m / c.molarMass * info(c.addedIon).ionicMolarMass);
         adjusted.tds = single(double(feed.tds) + c.tdsFactor * m);
         result.chemicalDose[static_cast<std::size_t>(*chemical)] = single(m);
     }

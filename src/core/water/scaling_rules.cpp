@@ -124,8 +124,8 @@ std::optional<ConversionError> readFeedAnalysis(const AnalysisPageTexts &texts,
     return std::nullopt;
 }
 
-Reaction pageChanged(ScalingPage &page, const FeedAnalysisValues &analysis,
-                               bool individualSolutes, bool enteringScalingPage) {
+Reaction pageChanged(ScalingPage &page, const FeedAnalysisValues &analysis, bool individualSolutes,
+                     bool enteringScalingPage) {
     Reaction out;
     if (!individualSolutes) {
         if (enteringScalingPage) {
@@ -154,7 +154,7 @@ Reaction pageChanged(ScalingPage &page, const FeedAnalysisValues &analysis,
 }
 
 Reaction chooseScalingOption(ScalingPage &page, ScalingOption option,
-                                       const FeedAnalysisValues &analysis) {
+                             const FeedAnalysisValues &analysis) {
     page.option = option;
     PageConditions c;
     if (auto e = readConditions(page, c))

@@ -23,15 +23,15 @@ std::optional<ConversionError> readFeedAnalysis(const AnalysisPageTexts &texts,
 /// as the permeate CO2 and the message list is rebuilt. With no chemicals or antiscalant the
 /// feed is reloaded first (boron floored) at the T and R of the page; with dosing or softening
 /// the streams, T and R stay as they are.
-Reaction pageChanged(ScalingPage &page, const FeedAnalysisValues &analysis,
-                               bool individualSolutes, bool enteringScalingPage);
+Reaction pageChanged(ScalingPage &page, const FeedAnalysisValues &analysis, bool individualSolutes,
+                     bool enteringScalingPage);
 
 /// An option clicked (also run when a project file is read). Reloads the feed with its boron at
 /// the T and R of the page, the adjusted feed equal to it; shows the option's group; with
 /// "User adjusted pH values" the target pH becomes the feed pH. Except for antiscalant dosing,
 /// which leaves grid and messages as they were, computes columns 2..3 with the plain indices.
 Reaction chooseScalingOption(ScalingPage &page, ScalingOption option,
-                                       const FeedAnalysisValues &analysis);
+                             const FeedAnalysisValues &analysis);
 
 /// Feed Water "Scale Calculation" (`Button4`): columns 1..3 with the Feed Water variant; with no
 /// chemicals or antiscalant the feed (with boron, not floored) is reloaded first.

@@ -65,10 +65,14 @@ std::optional<Solute> soluteOfTag(int tag) {
 
 std::optional<ConcentrationUnit> unitOfTag(int tag) {
     switch (tag / 100) {
-    case 1: return ConcentrationUnit::MgPerLitre;
-    case 2: return ConcentrationUnit::PpmAsCaCO3;
-    case 3: return ConcentrationUnit::MeqPerLitre;
-    default: return std::nullopt;
+    case 1:
+        return ConcentrationUnit::MgPerLitre;
+    case 2:
+        return ConcentrationUnit::PpmAsCaCO3;
+    case 3:
+        return ConcentrationUnit::MeqPerLitre;
+    default:
+        return std::nullopt;
     }
 }
 

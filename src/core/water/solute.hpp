@@ -15,7 +15,9 @@ inline constexpr std::size_t kSoluteCount = 15;
 /// The thirteen charged solutes (Na..SO4), which have ppm-as-CaCO3 and meq/L views.
 inline constexpr std::size_t kChargedCount = 13;
 
-constexpr std::size_t index(Solute s) { return static_cast<std::size_t>(s); }
+constexpr std::size_t index(Solute s) {
+    return static_cast<std::size_t>(s);
+}
 
 /// A concentration for every solute [mg/L], indexed by `Solute`.
 using Concentrations = std::array<float, kSoluteCount>;
@@ -56,18 +58,27 @@ inline constexpr std::array<SoluteInfo, kSoluteCount> kSoluteInfo{{
 }};
 // clang-format on
 
-constexpr const SoluteInfo &info(Solute s) { return kSoluteInfo[index(s)]; }
-constexpr bool isCation(Solute s) { return info(s).charge > 0; }
-constexpr bool isAnion(Solute s) { return info(s).charge < 0; }
+constexpr const SoluteInfo &info(Solute s) {
+    return kSoluteInfo[index(s)];
+}
+constexpr bool isCation(Solute s) {
+    return info(s).charge > 0;
+}
+constexpr bool isAnion(Solute s) {
+    return info(s).charge < 0;
+}
 
 /// The three units in which charged solutes can be typed. mg/L is the stored unit.
 enum class ConcentrationUnit { MgPerLitre, PpmAsCaCO3, MeqPerLitre };
 
 constexpr std::string_view caption(ConcentrationUnit u) {
     switch (u) {
-    case ConcentrationUnit::MgPerLitre: return "mg/L";
-    case ConcentrationUnit::PpmAsCaCO3: return "ppmCaCO3";
-    case ConcentrationUnit::MeqPerLitre: return "meq/L";
+    case ConcentrationUnit::MgPerLitre:
+        return "mg/L";
+    case ConcentrationUnit::PpmAsCaCO3:
+        return "ppmCaCO3";
+    case ConcentrationUnit::MeqPerLitre:
+        return "meq/L";
     }
     return "";
 }
@@ -98,7 +109,9 @@ inline constexpr std::array<std::string_view, kWaterTypeCount> kWaterTypeTexts{
     "Seawater (Conventional) SDI<5",
 };
 
-constexpr std::string_view text(WaterType w) { return kWaterTypeTexts[static_cast<int>(w)]; }
+constexpr std::string_view text(WaterType w) {
+    return kWaterTypeTexts[static_cast<int>(w)];
+}
 
 /// One feed-water analysis as the analysis page holds it.
 struct WaterAnalysis {
