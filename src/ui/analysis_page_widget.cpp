@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace haldren::ui {
@@ -348,9 +349,11 @@ void AnalysisPageWidget::refresh() {
     memo_->setVisible(a.memoVisible);
 }
 
-void AnalysisPageWidget::markIndividualSolutesCaption() {
+void AnalysisPageWidget::markIndividualSolutesCaption(bool marked) {
     QPalette palette = individualSolutes_->palette();
-    palette.setColor(QPalette::WindowText, kMarkedGreen);
+    palette.setColor(QPalette::WindowText,
+                     marked ? kMarkedGreen
+                            : style()->standardPalette().color(QPalette::WindowText));
     individualSolutes_->setPalette(palette);
 }
 

@@ -27,8 +27,9 @@ public:
 
     /// Every field shows the project's texts again.
     void refresh();
-    /// The caption of "Specify Individual Solutes" turns green (the scaling page was refused).
-    void markIndividualSolutesCaption();
+    /// The caption of "Specify Individual Solutes" turns green (the scaling page was refused),
+    /// or back to its usual colour (a project was opened).
+    void markIndividualSolutesCaption(bool marked);
     /// Ticks or unticks "Specify Individual Solutes" as a click would, running its reaction.
     void setIndividualSolutes(bool on);
     /// The first field of the page, where the focus goes when the window is shown.

@@ -54,6 +54,9 @@ public:
     /// The last calculation that produced tables, kept until the next one.
     const std::optional<Calculation> &lastCalculation() const { return lastCalculation_; }
 
+    /// Forgets the last calculation (a project was opened).
+    void clearResults() { lastCalculation_.reset(); }
+
     /// "Calculation" (Button5): runs the engine on the page and opens the report.
     void runCalculation();
 

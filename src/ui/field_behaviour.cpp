@@ -31,6 +31,15 @@ std::optional<char> typedCharacter(const QKeyEvent &e) {
     return c < 0x80 ? static_cast<char>(c) : kOtherCharacter;
 }
 
+/// The standard editing keys a text field handles itself.
+bool isEditingKey(const QKeyEvent &e) {
+    for (const auto key : {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste,
+                           QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll})
+        if (e.matches(key))
+            return true;
+    return false;
+}
+
 /// Focus changes that leave a field: not the ones caused by another window or a menu
 /// taking the focus for a while.
 bool leavesField(Qt::FocusReason reason) {
@@ -63,10 +72,15 @@ bool FieldBehaviour::eventFilter(QObject *watched, QEvent *event) {
     if (watched != field_ && watched->parent() != field_)
         return false;
     switch (event->type()) {
-    case QEvent::ShortcutOverride:
-        // The window's shortcuts (Ctrl+X among them) win over the field's editing shortcuts;
-        // a Ctrl key the window does not use still reaches the field as a key press.
-        return (static_cast<QKeyEvent *>(event)->modifiers() & Qt::ControlModifier) != 0;
+    case QEvent::ShortcutOverride: {
+        // A text field keeps its editing keys (cut, copy, paste, undo, redo, select all) even
+        // where the window has a shortcut on the same keys (Ctrl+X exits elsewhere); every
+        // other Ctrl key goes to the window's shortcuts.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (qobject_cast<QLineEdit *>(field_) && isEditingKey(*key))
+            return false;
+        return (key->modifiers() & Qt::ControlModifier) != 0;
+    }
     case QEvent::KeyPress:
         return keyPressed(static_cast<QKeyEvent *>(event));
     case QEvent::FocusIn:

@@ -196,15 +196,18 @@ void MainWindow::showEvent(QShowEvent *event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
-    // Closing cannot be refused: the question only decides whether the project is saved first.
-    if (notifier_.question(kCloseQuestion, kCloseCaption, false, Notifier::Icon::Information) ==
-        Notifier::Answer::Yes)
-        askSave();
+    // Yes saves the design as it stands, then closes; No closes. Escape or closing the question,
+    // a cancelled save dialog and a save that failed keep the window open: no exit loses work.
+    const Notifier::Answer answer =
+        notifier_.question(kCloseQuestion, kCloseCaption, false, Notifier::Icon::Information);
+    if (answer == Notifier::Answer::Cancel || (answer == Notifier::Answer::Yes && !askSave())) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 
 void MainWindow::exitFromToolBar() {
-    analysis_->setIndividualSolutes(false);
     close();
 }
 
@@ -219,7 +222,7 @@ void MainWindow::pageChanged(int index) {
     if (notices.returnToAnalysisPage)
         selectPage(Page::WaterAnalysis);
     if (notices.markIndividualSolutesCaption)
-        analysis_->markIndividualSolutesCaption();
+        analysis_->markIndividualSolutesCaption(true);
     scaling_->refresh();
     if (project_.page == Page::DesignSystem)
         design_->pageShown();
@@ -240,10 +243,9 @@ void MainWindow::askOpen() {
         openProject(name);
 }
 
-void MainWindow::askSave() {
+bool MainWindow::askSave() {
     const QString name = dialogs_.saveFileName(this, QString::fromStdString(project_.info.name));
-    if (!name.isEmpty())
-        saveProject(name);
+    return !name.isEmpty() && saveProject(name);
 }
 
 void MainWindow::openProject(const QString &fileName) {
@@ -252,25 +254,29 @@ void MainWindow::openProject(const QString &fileName) {
         notifier_.message(QString::fromStdString(file.error().message));
         return;
     }
-    selectPage(Page::WaterAnalysis);
-    // The file is applied to a copy, so a reaction that fails leaves the project as it was.
-    Project opened = project_;
+    // The file is applied to a new design, as in a window just started, so what was open
+    // before leaves nothing behind (texts, results, the scaling grid, the pump efficiency, the
+    // selections), and a reaction that fails leaves the open design as it was.
+    Project opened = newProject();
+    opened.info.date = project_.info.date;
     const Result<ProjectNotices> applied = applyFileData(opened, *file, dataFolder_);
     if (!applied) {
         notifier_.message(QString::fromStdString(applied.error().message));
         return;
     }
+    selectPage(Page::WaterAnalysis);
     project_ = std::move(opened);
+    design_->clearResults();
+    analysis_->markIndividualSolutesCaption(applied->markIndividualSolutesCaption);
     refreshPages();
-    if (applied->markIndividualSolutesCaption)
-        analysis_->markIndividualSolutesCaption();
     showNotices(*applied);
 }
 
-void MainWindow::saveProject(const QString &fileName) {
+bool MainWindow::saveProject(const QString &fileName) {
     const Result<bool> saved = saveProjectFile(toPath(fileName), toFileData(project_));
     if (!saved)
         notifier_.message(QString::fromStdString(saved.error().message));
+    return saved.ok();
 }
 
 void MainWindow::refreshPages() {

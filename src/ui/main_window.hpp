@@ -53,7 +53,7 @@ public:
     /// page reactions.
     void openProject(const QString &fileName);
     /// Saves the project under `fileName` (".hdp" appended unless the name holds ".HDP").
-    void saveProject(const QString &fileName);
+    bool saveProject(const QString &fileName);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -65,7 +65,8 @@ private:
     /// Makes `page` the active page without the page-change reaction.
     void selectPage(Page page);
     void askOpen();
-    void askSave();
+    /// The save dialog, then the save; whether the design was saved.
+    bool askSave();
     void exitFromToolBar();
     void refreshPages();
     void showNotices(const ProjectNotices &notices);

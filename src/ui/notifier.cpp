@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace haldren::ui {
 namespace {
@@ -25,6 +26,12 @@ Notifier::Answer DialogNotifier::question(const QString &text, const QString &ca
         buttons |= QMessageBox::Cancel;
     QMessageBox box(icon == Icon::Information ? QMessageBox::Information : QMessageBox::Question,
                     captionOr(caption), text, buttons, parent_);
+    if (!withCancel) {
+        // Escape and the close box answer Cancel, not No, through a button that is not shown.
+        QPushButton *dismiss = box.addButton(QMessageBox::Cancel);
+        dismiss->hide();
+        box.setEscapeButton(dismiss);
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;

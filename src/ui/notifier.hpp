@@ -19,7 +19,8 @@ public:
     virtual void message(const QString &text, const QString &caption = {}) = 0;
     /// A warning dialog with an OK button.
     virtual void warning(const QString &text, const QString &caption = {}) = 0;
-    /// A question with the given buttons (Yes/No/Cancel) and icon; returns the button pressed.
+    /// A question with the given buttons (Yes/No, with Cancel when asked) and icon; returns the
+    /// button pressed. Escape and the close box answer Cancel.
     virtual Answer question(const QString &text, const QString &caption, bool withCancel,
                             Icon icon = Icon::Question) = 0;
     /// The warning beep of a refused key.

@@ -1,6 +1,7 @@
 // The example projects computed end to end, as a user opens and calculates them.
 #include "cli/cli.hpp"
 #include "common/text_file.hpp"
+#include "project/page_links.hpp"
 #include "project/project.hpp"
 
 #include <gtest/gtest.h>
@@ -254,6 +255,26 @@ TEST(CommandLine, DataFilesBeyondTheLimitsAreRefused) {
             kExitInvalidInput)
             << c.file << ", " << c.how;
         EXPECT_NE(err.find(c.mustMention), std::string::npos) << c.how << ": " << err;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Examples, OpeningAndSavingReproducesEachFileByteForByte) {
+    // The examples hold exactly the texts the program itself saves.
+    const auto dir = std::filesystem::temp_directory_path() / "haldren-resave";
+    std::filesystem::create_directories(dir);
+    for (const Example &e : kExampleTable) {
+        const auto file = openProjectFile(kExamples / e.file);
+        ASSERT_TRUE(file.ok()) << e.file;
+        Project project = newProject();
+        ASSERT_TRUE(applyFileData(project, *file, kData).ok()) << e.file;
+        const auto saved = dir / e.file;
+        ASSERT_TRUE(saveProjectFile(saved, toFileData(project)).ok()) << e.file;
+        const auto bytes = [](const std::filesystem::path &p) {
+            std::ifstream in(p, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        EXPECT_EQ(bytes(saved), bytes(kExamples / e.file)) << e.file;
     }
     std::filesystem::remove_all(dir);
 }

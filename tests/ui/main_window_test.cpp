@@ -8,16 +8,22 @@
 #include "project/project.hpp"
 #include "ui/design_page_widget.hpp"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QLabel>
+#include <QMap>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -55,6 +61,33 @@ class MainWindowTest : public QObject {
     Q_OBJECT
     WindowFixture f;
     QTemporaryDir folder;
+
+    /// What the window shows: every named field, box, list, message list, caption and grid
+    /// cell, and the page on show.
+    QMap<QString, QString> snapshot() const {
+        QMap<QString, QString> shown;
+        for (auto *w : f.window->findChildren<QLineEdit *>())
+            if (!w->objectName().isEmpty())
+                shown[w->objectName()] = w->text() + (w->isReadOnly() ? " (read-only)" : "");
+        for (auto *w : f.window->findChildren<QAbstractButton *>())
+            if (!w->objectName().isEmpty() && w->isCheckable())
+                shown[w->objectName()] = w->isChecked() ? "ticked" : "not ticked";
+        for (auto *w : f.window->findChildren<QComboBox *>())
+            if (!w->objectName().isEmpty())
+                shown[w->objectName()] =
+                    QString::number(w->currentIndex()) + " " + w->currentText();
+        for (auto *w : f.window->findChildren<QPlainTextEdit *>())
+            shown[w->objectName()] = w->toPlainText() + (w->isVisible() ? "" : " (hidden)");
+        for (auto *w : f.window->findChildren<QLabel *>())
+            if (!w->objectName().isEmpty())
+                shown[w->objectName()] = w->text();
+        const auto *grid = f.find<QTableWidget>("sgrd");
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 0; c < grid->columnCount(); ++c)
+                shown[QString("sgrd %1,%2").arg(r).arg(c)] = grid->item(r, c)->text();
+        shown["page"] = QString::number(f.pages()->currentIndex());
+        return shown;
+    }
 
     QAction *action(const char *name) const { return f.find<QAction>(name); }
     /// Clicks the toolbar button of an action.
@@ -225,6 +258,40 @@ private slots:
         }
     }
 
+    void openingGivesWhatAFreshWindowGives() {
+        // Every ordered pair of examples (A then B, B twice included): B opened after A, whose
+        // design was calculated and whose unsaved settings were changed, shows exactly what B
+        // opened in a fresh window shows.
+        const char *examples[] = {"brackish-2to1.hdp", "seawater-tds-only.hdp",
+                                  "two-pass-recycle.hdp", "acid-dosing.hdp", "metric-m3h.hdp"};
+        for (const char *b : examples) {
+            f.stop();
+            QVERIFY(f.start());
+            f.window->openProject(examplePath(b));
+            const QMap<QString, QString> fresh = snapshot();
+            for (const char *a : examples) {
+                f.stop();
+                QVERIFY(f.start());
+                f.window->openProject(examplePath(a));
+                f.pages()->setCurrentIndex(2);
+                auto *design = f.find<haldren::ui::DesignPageWidget>("TabSheet3");
+                design->setReportSink([](const haldren::ReportData &, QWidget *) {});
+                QTest::mouseClick(f.find<QPushButton>("Button5"), Qt::LeftButton);
+                QTest::mouseClick(f.find<QCheckBox>("pumpCheckBox9"), Qt::LeftButton);
+                f.retype(f.edit("Edit105"), "70");
+                f.focus(f.edit("EditQf1"));
+                f.window->openProject(examplePath(b));
+                const QMap<QString, QString> after = snapshot();
+                for (auto it = fresh.begin(); it != fresh.end(); ++it)
+                    QVERIFY2(
+                        after.value(it.key()) == it.value(),
+                        qPrintable(QString("%1 after %2: %3 shows \"%4\", not \"%5\"")
+                                       .arg(b, a, it.key(), after.value(it.key()), it.value())));
+                QCOMPARE(after.size(), fresh.size());
+            }
+        }
+    }
+
     void saveWrites118LinesAndOpensAgain() {
         QVERIFY(folder.isValid());
         f.dialogs.saveName = folder.filePath("plant");
@@ -248,39 +315,68 @@ private slots:
         QCOMPARE(projectLines(f.window->project()), saved);
     }
 
-    void closeAsksAndCannotBeRefused() {
+    void exitAsksAndOnlyYesOrNoClose() {
+        // Yes, then the save dialog cancelled: the window stays open.
         f.notifier.queueAnswer(haldren::ui::Notifier::Answer::Yes);
-        QVERIFY(f.window->close());
+        QVERIFY(!f.window->close());
         QCOMPARE(f.notifier.shown, QStringList{"Do you want to save current project ?"});
         QCOMPARE(f.notifier.captions, QStringList{" Yes:Save and Exit;  No: Exit "});
         QCOMPARE(f.notifier.questionIcons.size(), std::size_t(1));
         QVERIFY(f.notifier.questionIcons.front() == haldren::ui::Notifier::Icon::Information);
-        // Yes opened the save dialog; it was cancelled and the window closed all the same.
+        QCOMPARE(f.dialogs.saveAsked, 1);
+        QVERIFY(f.window->isVisible());
+
+        // Escape (or the question's close box) cancels the exit without a save dialog.
+        f.notifier.queueAnswer(haldren::ui::Notifier::Answer::Cancel);
+        QVERIFY(!f.window->close());
+        QCOMPARE(f.dialogs.saveAsked, 1);
+        QVERIFY(f.window->isVisible());
+
+        // No closes without saving; Ctrl+X outside a text field is the Exit shortcut.
+        f.notifier.queueAnswer(haldren::ui::Notifier::Answer::No);
+        f.focus(f.find<QWidget>("Button1"));
+        QTest::keySequence(f.window.get(), QKeySequence("Ctrl+X"));
         QCOMPARE(f.dialogs.saveAsked, 1);
         QVERIFY(!f.window->isVisible());
     }
 
-    void noClosesWithoutSaving() {
-        f.notifier.queueAnswer(haldren::ui::Notifier::Answer::No);
-        // Ctrl+X closes even from a field, whose own cut shortcut gives way.
-        f.focus(f.edit("temperature_edt"));
-        QTest::keySequence(f.window.get(), QKeySequence("Ctrl+X"));
-        QCOMPARE(f.notifier.shown, QStringList{"Do you want to save current project ?"});
-        QCOMPARE(f.dialogs.saveAsked, 0);
-        QVERIFY(!f.window->isVisible());
-        QCOMPARE(f.text("temperature_edt"), QString("25"));
+    void escapeOnTheQuestionAnswersCancel() {
+        haldren::ui::DialogNotifier dialogs(f.window.get());
+        QTimer::singleShot(0, [] {
+            QWidget *box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QCOMPARE(dialogs.question("Do you want to save current project ?",
+                                  " Yes:Save and Exit;  No: Exit ", false,
+                                  haldren::ui::Notifier::Icon::Information),
+                 haldren::ui::Notifier::Answer::Cancel);
     }
 
-    void toolbarExitLeavesIndividualSolutesFirst() {
+    void ctrlXInATextFieldCuts() {
+        QLineEdit *name = f.edit("projectname_edt");
+        f.focus(name);
+        name->selectAll();
+        QTest::keySequence(name, QKeySequence("Ctrl+X"));
+        QVERIFY(f.notifier.shown.isEmpty());
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(name->text(), QString());
+        QCOMPARE(QApplication::clipboard()->text(), QString("RO_1T_H"));
+    }
+
+    void exitSavesTheDesignAsItStood() {
         QVERIFY(folder.isValid());
         f.individualSolutes();
+        const auto before = projectLines(f.window->project());
+        f.notifier.queueAnswer(haldren::ui::Notifier::Answer::Yes);
         f.dialogs.saveName = folder.filePath("on-exit");
         clickTool("FileExit1");
         QVERIFY(!f.window->isVisible());
         const QStringList lines = fileLines(folder.filePath("on-exit.hdp"));
         QCOMPARE(lines.size(), 118);
-        QCOMPARE(lines[7], QString("0"));
-        QCOMPARE(lines[8], QString("2000.0"));
+        QCOMPARE(lines[7], QString("-1")); // individual solutes as they were
+        for (int i = 0; i < 118; ++i)
+            QCOMPARE(lines[i].toStdString(), before[i]);
     }
 
     void screenshotsOfThePages() {
