@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <functional>
 
 using namespace haldren;
@@ -431,6 +433,12 @@ TEST(AnalysisPageErrors, UnreadableTextStopsTheUpdateAndNamesTheField) {
         changeSoluteField(p, Solute::Ca, U::MgPerLitre, "100");
         changeSoluteField(p, Solute::Ca, U::MgPerLitre, ".");
     };
+    const std::map<std::string, std::string> kLabels{{"ca1_edt", "Ca (mg/L)"},
+                                                     {"so43_edt", "SO4 (meq/L)"},
+                                                     {"sio21_edt", "SiO2 (mg/L)"},
+                                                     {"TDS_edt", "TDS (mg/L)"},
+                                                     {"temperature_edt", "Temperature (C)"},
+                                                     {"PH1_edt", "pH"}};
     const Case cases[] = {
         {"ca1_edt", ".", [](auto &p) { enterIndividualSolutes(p); },
          [](auto &p) { return changeSoluteField(p, Solute::Ca, U::MgPerLitre, "."); },
@@ -465,7 +473,10 @@ TEST(AnalysisPageErrors, UnreadableTextStopsTheUpdateAndNamesTheField) {
         c.userInput(expected);
         const Reaction outcome = c.run(page);
         ASSERT_FALSE(outcome.ok()) << c.field;
-        EXPECT_EQ(outcome.error->message, (ConversionError{c.field, c.text}.message()));
+        // The message names the field by the label the user sees.
+        const std::string label = kLabels.at(c.field);
+        EXPECT_EQ(outcome.error->message,
+                  "'" + std::string(c.text) + "' is not a valid number (" + label + ")");
         EXPECT_EQ(outcome.errorShown, Shown::StatusBar) << c.field;
         EXPECT_FALSE(outcome.copyTemperature);
         EXPECT_EQ(page, expected) << c.field;

@@ -126,7 +126,8 @@ TEST(DesignUnitSet, AFieldThatIsNotANumberStopsTheConversionThere) {
     page.passes[1].feedFlow = "5x";
     const auto r = chooseUnitSet(page, editor, UnitSet::M3dBar);
     ASSERT_FALSE(r);
-    EXPECT_NE(r.error->message.find("EditQf2"), std::string::npos) << r.error->message;
+    EXPECT_NE(r.error->message.find("(Feed Flow: (pass 2))"), std::string::npos)
+        << r.error->message;
     EXPECT_EQ(page.flowUnitLabel, "m3/d");
     EXPECT_EQ(page.passes[0].feedFlow, "181.48");   // 33.34 x 5.4432, converted before
     EXPECT_EQ(page.passes[1].permeateFlow, "4.25"); // after: untouched

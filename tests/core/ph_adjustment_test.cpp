@@ -182,7 +182,7 @@ TEST(PhAdjustment, TargetPhThatIsNotANumberIsAConversionError) {
     std::string text = ".";
     const Reaction check = checkTargetPh(text, "7.50", DosingChemical::H2SO4);
     ASSERT_TRUE(check.error);
-    EXPECT_EQ(check.error->message, "'.' is not a valid number (Edit9)");
+    EXPECT_EQ(check.error->message, "'.' is not a valid number (Target pH)");
     EXPECT_EQ(check.errorShown, Shown::StatusBar);
     EXPECT_EQ(text, ".");
     EXPECT_FALSE(check.message);

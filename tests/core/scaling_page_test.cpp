@@ -397,7 +397,7 @@ TEST(ScalingPage, FieldsThatAreNotNumbersStopTheTrigger) {
     page.temperatureText = ".";
     const Reaction out = pageChanged(page, brackishWater(), true, true);
     ASSERT_FALSE(out.ok());
-    EXPECT_EQ(out.error->message, "'.' is not a valid number (Edit8)");
+    EXPECT_EQ(out.error->message, "'.' is not a valid number (Temp(C))");
     EXPECT_EQ(page.grid, ScalingGrid{});
     EXPECT_EQ(page.result.stream(kFeed).tds, 0);
     EXPECT_FALSE(leaveScalingTemperature(page).ok());
@@ -407,7 +407,7 @@ TEST(ScalingPage, FieldsThatAreNotNumbersStopTheTrigger) {
     page.mgLeakageText = ".";
     const Reaction soft = calculateSoftening(page);
     ASSERT_FALSE(soft.ok());
-    EXPECT_EQ(soft.error->message, "'.' is not a valid number (Edit11)");
+    EXPECT_EQ(soft.error->message, "'.' is not a valid number (Mg Leakage)");
     EXPECT_EQ(page.result.stream(kAdjusted)[Solute::Ca], 80) << "not softened";
 }
 

@@ -145,6 +145,6 @@ TEST(Softening, LeakageThatIsNotANumberIsAConversionError) {
     std::string text = ".";
     const Reaction check = checkLeakage(text, Solute::Mg, 10);
     ASSERT_TRUE(check.error);
-    EXPECT_EQ(check.error->message, "'.' is not a valid number (Edit11)");
+    EXPECT_EQ(check.error->message, "'.' is not a valid number (Mg Leakage)");
     EXPECT_EQ(text, ".");
 }

@@ -248,7 +248,8 @@ private slots:
         QTest::keyClicks(f.edit("temperature_edt"), ".");
         f.focus(f.edit("PH1_edt"));
         QCOMPARE(f.text("temperature_edt"), QString("."));
-        QVERIFY(f.window->statusBar()->currentMessage().contains("temperature_edt"));
+        QCOMPARE(f.window->statusBar()->currentMessage(),
+                 QString("'.' is not a valid number (Temperature (C))"));
         QVERIFY(f.notifier.shown.isEmpty());
     }
 

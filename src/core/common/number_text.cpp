@@ -190,7 +190,10 @@ std::optional<long long> parseInteger(std::string_view text) {
 }
 
 std::string ConversionError::message() const {
-    return "'" + text + "' is not a valid number (" + field + ")";
+    std::string name = label.empty() ? field : label;
+    if (!name.empty() && name.back() == ':')
+        name.pop_back();
+    return "'" + text + "' is not a valid number (" + name + ")";
 }
 
 namespace fmt {

@@ -17,8 +17,10 @@ std::optional<long long> parseInteger(std::string_view text);
 
 /// The error a reaction reports when a text does not convert.
 struct ConversionError {
-    std::string field; ///< name of the field, file line or value that failed
+    std::string field; ///< control name of the field, file line or value that failed
     std::string text;  ///< the text that did not convert
+    std::string label; ///< the field's label as the user sees it; empty: `field` names it
+    /// "'abc' is not a valid number (pH)": the label without its closing colon.
     std::string message() const;
 };
 

@@ -3,6 +3,7 @@
 #include "common/field_rule.hpp"
 #include "design/design_page.hpp"
 
+#include <string>
 #include <string_view>
 
 namespace haldren::design_fields {
@@ -61,5 +62,10 @@ inline constexpr FieldRule kLoop22Flow{"Recycle Flow: (Pass 2 Concentrate to Pas
 /// 1 to 100: "the limits of Pump Efficiency 1%~100%".
 inline constexpr FieldRule kPumpEfficiency{"Pump Efficiency", FieldKind::Number, {1, 100}};
 // clang-format on
+
+/// The label of a field of the page by its control name, with its place ("Feed Flow: (pass 1)",
+/// "Number of Pressure Vessels in stage: (pass 1, stage 2)"); the name itself when the page has
+/// no such field.
+std::string labelOf(std::string_view controlName);
 
 } // namespace haldren::design_fields

@@ -27,7 +27,7 @@ Reaction show(Shown shown, std::string_view text) {
 }
 
 Error notANumber(std::string_view field, const std::string &text) {
-    return Error{ConversionError{std::string(field), text}.message()};
+    return Error{ConversionError{std::string(field), text, df::labelOf(field)}.message()};
 }
 
 Error divisionByZero(const std::string &what) {
@@ -35,7 +35,7 @@ Error divisionByZero(const std::string &what) {
 }
 
 std::string named(std::string_view what, std::string_view field) {
-    return std::string(what) + " (" + std::string(field) + ")";
+    return std::string(what) + " (" + df::labelOf(field) + ")";
 }
 
 Result<float> number(std::string_view field, const std::string &text) {
@@ -56,7 +56,7 @@ Result<long long> integer(std::string_view field, const std::string &text) {
 constexpr long long kMaxElementCount = std::numeric_limits<int>::max();
 
 Error tooManyElements(std::string_view field) {
-    return Error{"The number of elements is too large (" + std::string(field) + ")"};
+    return Error{"The number of elements is too large (" + df::labelOf(field) + ")"};
 }
 
 // The stage count of a pass as the editor uses it, kept within 1..4.

@@ -21,7 +21,7 @@ namespace fn = field_names;
 namespace df = design_fields;
 
 Error notANumber(std::string_view field, const std::string &text) {
-    return Error{ConversionError{std::string(field), text}.message()};
+    return Error{ConversionError{std::string(field), text, df::labelOf(field)}.message()};
 }
 
 Result<float> number(std::string_view field, const std::string &text) {
@@ -52,8 +52,7 @@ Result<int> stageCountOf(const DesignPageTexts &page, int pass) {
     if (!n)
         return n;
     if (*n < 1 || *n > kMaxStages)
-        return Error{"The stage count of pass " + std::to_string(pass + 1) + " must be 1 to 4 (" +
-                     std::string(fn::kStageCount[pass]) + ")"};
+        return Error{df::labelOf(fn::kStageCount[pass]) + " must be 1 to 4"};
     return n;
 }
 

@@ -1,6 +1,7 @@
 #include "project/project.hpp"
 
 #include "project/feed_pressure_display.hpp"
+#include "water/analysis_fields.hpp"
 
 #include "common/number_text.hpp"
 #include "common/single.hpp"
@@ -281,17 +282,18 @@ Result<EngineFeed> settleFeed(Project &p) {
         return feed;
     }
     // TDS only: the analysis page's TDS split is the feed, before and after pre-treatment.
-    const std::pair<const char *, const std::string *> fields[] = {
-        {"TDS_edt", &p.analysis.tds},
-        {"PH1_edt", &p.analysis.ph},
-        {"Panel2 Na mg/L", &p.analysis.panelNa[0]},
-        {"Panel2 Cl mg/L", &p.analysis.panelCl[0]},
+    const std::pair<std::string_view, const std::string *> fields[] = {
+        {kTdsFieldName, &p.analysis.tds},
+        {kPhFieldName, &p.analysis.ph},
+        {"Edit61", &p.analysis.panelNa[0]},
+        {"Edit84", &p.analysis.panelCl[0]},
     };
     float values[4] = {};
     for (int i = 0; i < 4; ++i) {
         const auto v = parseNumber(*fields[i].second);
         if (!v)
-            return Error{ConversionError{fields[i].first, *fields[i].second}.message()};
+            return Error{
+                analysis_fields::notConverted(fields[i].first, *fields[i].second).message()};
         values[i] = single(*v);
     }
     ScalingStream &raw = s.stream(ScalingColumn::Feed);

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "common/field_rule.hpp"
+#include "common/number_text.hpp"
 #include "water/solute.hpp"
 
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace haldren::analysis_fields {
 
@@ -33,5 +36,12 @@ inline constexpr std::array<FieldRule, kSoluteCount> kSoluteMgL{{
 inline constexpr FieldRule kSplitNa{"Na of the TDS split (mg/L)", FieldKind::Number};
 inline constexpr FieldRule kSplitCl{"Cl of the TDS split (mg/L)", FieldKind::Number};
 // clang-format on
+
+/// The label of a field of the page by its control name ("TDS_edt", "na1_edt", "Edit61", ...),
+/// with the unit of a solute column; empty for a name the page does not have.
+std::string labelOf(std::string_view controlName);
+
+/// A text of the field `controlName` that does not convert, named by its label.
+ConversionError notConverted(std::string_view controlName, std::string text);
 
 } // namespace haldren::analysis_fields

@@ -67,7 +67,7 @@ public:
             return std::nullopt;
         const auto v = parseNumber(text);
         if (!v) {
-            error = ConversionError{std::string(field), text};
+            error = analysis_fields::notConverted(field, text);
             return std::nullopt;
         }
         return single(*v);
@@ -275,7 +275,7 @@ Reaction leaveWithLimits(AnalysisPageTexts &page, std::string AnalysisPageTexts:
     }
     const auto v = parseNumber(text);
     if (!v)
-        return Reaction(ConversionError{std::string(fieldName), text});
+        return Reaction(analysis_fields::notConverted(fieldName, text));
     if (!rule.range.contains(single(*v))) {
         outcome.message = std::string(limitMessage);
         text = defaultText;

@@ -53,7 +53,7 @@ Reaction checkTargetPh(std::string &text, std::string_view textOnEntry,
     const std::string checked = text.empty() ? restored : text;
     const std::optional<double> parsed = parseNumber(checked);
     if (!parsed)
-        return ConversionError{"Edit9", checked};
+        return scaling_fields::notConverted("Edit9", checked);
     text = checked;
     Reaction r;
     r.moveFocus = true;

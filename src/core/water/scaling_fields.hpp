@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/field_rule.hpp"
+#include "common/number_text.hpp"
 #include "water/scaling_page.hpp"
 
 namespace haldren::scaling_fields {
@@ -22,5 +23,9 @@ inline constexpr FieldRule kTargetPh{"Target pH:", FieldKind::Number, {0, 14}};
 inline constexpr FieldRule kCaLeakage{"Ca Leakage:", FieldKind::Number};
 inline constexpr FieldRule kMgLeakage{"Mg Leakage:", FieldKind::Number};
 // clang-format on
+
+/// A text of the field `controlName` (Edit7 .. Edit11) that does not convert, named by its
+/// label; a field of the analysis page read by the scaling page is named by that page's label.
+ConversionError notConverted(std::string_view controlName, std::string text);
 
 } // namespace haldren::scaling_fields

@@ -19,7 +19,7 @@ std::optional<ConversionError> readField(std::string_view field, const std::stri
                                          float &value) {
     const std::optional<double> v = parseNumber(text);
     if (!v)
-        return ConversionError{std::string(field), text};
+        return scaling_fields::notConverted(field, text);
     value = single(*v);
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "water/softening.hpp"
 
 #include "common/single.hpp"
+#include "water/scaling_fields.hpp"
 
 namespace haldren {
 
@@ -30,7 +31,7 @@ Reaction checkLeakage(std::string &text, Solute ion, float rawValue) {
     const std::string checked(text.empty() ? kDefaultLeakageText : text);
     const std::optional<double> v = parseNumber(checked);
     if (!v)
-        return ConversionError{ion == Solute::Ca ? "Edit10" : "Edit11", checked};
+        return scaling_fields::notConverted(ion == Solute::Ca ? "Edit10" : "Edit11", checked);
     text = checked;
     Reaction r;
     r.moveFocus = true;
