@@ -1,5 +1,6 @@
 #include "ui/field_binder.hpp"
 
+#include "common/number_text.hpp"
 #include "ui/field_behaviour.hpp"
 
 #include <QLineEdit>
@@ -73,11 +74,15 @@ void FieldBinder::bind(const PageField &field, QWidget *w) {
     FieldBehaviour::attach(w, notifier_, std::move(handlers));
 
     if (edit && field.text)
-        connect(edit, &QLineEdit::textEdited, this, [this, row](const QString &typed) {
+        connect(edit, &QLineEdit::textEdited, this, [this, row, edit](const QString &typed) {
             const std::string text = typed.toStdString();
             if (row->change) {
                 if (auto reaction = row->change(context_, text))
                     run_([&reaction] { return *reaction; });
+                // A field emptied by the user and given its reset text by the rule has that
+                // text selected, so the next key replaces it instead of going after it.
+                if (text.empty() && !edit->text().isEmpty())
+                    edit->selectAll();
                 return;
             }
             row->text(context_.project) = text;
@@ -106,6 +111,15 @@ void FieldBinder::fill() {
             edit->setText(text);
         if (field.editable)
             setFieldEditable(edit, field.editable(context_.project));
+        // A number field whose text does not convert wears a red frame until it is corrected;
+        // it stays editable, and the other fields go on working.
+        const bool numeric = field.keys == FieldKeys::Decimal || field.keys == FieldKeys::Integer;
+        const bool unreadable = numeric && !text.isEmpty() && !parseNumber(text.toStdString());
+        if (edit->property("unreadable").toBool() != unreadable) {
+            edit->setProperty("unreadable", unreadable);
+            edit->setStyleSheet(unreadable ? QStringLiteral("QLineEdit { border: 2px solid red; }")
+                                           : QString());
+        }
     }
 }
 

@@ -452,10 +452,7 @@ TEST(AnalysisPageErrors, UnreadableTextStopsTheUpdateAndNamesTheField) {
         {"sio21_edt", ".", [](auto &p) { enterIndividualSolutes(p); },
          [](auto &p) { return changeBoronOrSilica(p, Solute::SiO2, "."); },
          [](auto &p) { p.text(Solute::SiO2, U::MgPerLitre) = "."; }},
-        // A text left unreadable stops the next update that reads it.
-        {"ca1_edt", ".", dotInCa,
-         [](auto &p) { return changeSoluteField(p, Solute::Mg, U::MgPerLitre, "5"); },
-         [](auto &p) { p.text(Solute::Mg, U::MgPerLitre) = "5"; }},
+        // A text left unreadable stops Auto Balance, which reads every field.
         {"ca1_edt", ".", dotInCa, [](auto &p) { return autoBalance(p); }, none},
         {"ca1_edt", ".", [](auto &p) { changeSoluteField(p, Solute::Ca, U::MgPerLitre, "."); },
          [](auto &p) { return enterIndividualSolutes(p); },
@@ -481,4 +478,28 @@ TEST(AnalysisPageErrors, UnreadableTextStopsTheUpdateAndNamesTheField) {
         EXPECT_FALSE(outcome.copyTemperature);
         EXPECT_EQ(page, expected) << c.field;
     }
+}
+
+TEST(AnalysisPageErrors, OneUnreadableFieldStopsOnlyItself) {
+    AnalysisPageTexts page;
+    enterIndividualSolutes(page);
+    setEntryUnit(page, U::MeqPerLitre);
+    ASSERT_TRUE(changeSoluteField(page, Solute::Ca, U::MeqPerLitre, "4").ok());
+    const AnalysisPageTexts good = page;
+    ASSERT_FALSE(changeSoluteField(page, Solute::Ca, U::MeqPerLitre, "abc").ok()); // a paste
+
+    // Another solute still converts; the sums wait for the bad text, which is named.
+    const Reaction na = changeSoluteField(page, Solute::Na, U::MeqPerLitre, "8.7");
+    ASSERT_TRUE(na.ok());
+    EXPECT_EQ(page.text(Solute::Na, U::MgPerLitre), "200.10");
+    EXPECT_EQ(page.cationSum, good.cationSum);
+    ASSERT_TRUE(na.message);
+    EXPECT_EQ(*na.message, "'abc' is not a valid number (Ca (meq/L))");
+    EXPECT_EQ(na.messageShown, Shown::StatusBar);
+
+    // Corrected, the sums and the TDS follow every field as typed.
+    ASSERT_TRUE(changeSoluteField(page, Solute::Ca, U::MeqPerLitre, "4").ok());
+    AnalysisPageTexts fresh = good;
+    ASSERT_TRUE(changeSoluteField(fresh, Solute::Na, U::MeqPerLitre, "8.7").ok());
+    EXPECT_EQ(page, fresh);
 }

@@ -6,6 +6,8 @@
 
 #include "window_fixture.hpp"
 
+#include <QClipboard>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -250,6 +252,49 @@ private slots:
         QCOMPARE(f.text("temperature_edt"), QString("."));
         QCOMPARE(f.window->statusBar()->currentMessage(),
                  QString("'.' is not a valid number (Temperature (C))"));
+        QVERIFY(f.notifier.shown.isEmpty());
+    }
+
+    void typingIntoAnEmptiedFieldReplacesItsResetText() {
+        f.individualSolutes();
+        QLineEdit *ca = f.edit("ca1_edt");
+        f.retype(ca, "80");
+        QTest::keyClick(ca, Qt::Key_End);
+        QTest::keyClick(ca, Qt::Key_Backspace);
+        QTest::keyClick(ca, Qt::Key_Backspace);
+        QCOMPARE(ca->text(), QString(".00")); // the reset text, selected
+        QTest::keyClicks(ca, "5");
+        QCOMPARE(ca->text(), QString("5"));
+        QCOMPARE(f.text("ca3_edt"), QString(".25"));
+    }
+
+    void aPastedTextThatIsNoNumberStopsOnlyItsField() {
+        f.individualSolutes();
+        QTest::mouseClick(f.find<QRadioButton>("R3"), Qt::LeftButton);
+        QLineEdit *ca = f.edit("ca3_edt");
+        f.retype(ca, "4");
+        const QString sum = f.text("Edit4");
+        QApplication::clipboard()->setText("abc");
+        f.focus(ca);
+        ca->selectAll();
+        QTest::keySequence(ca, QKeySequence::Paste);
+        QCOMPARE(ca->text(), QString("abc"));
+        QVERIFY(!ca->isReadOnly());
+        QVERIFY(ca->styleSheet().contains("red"));
+        QCOMPARE(f.window->statusBar()->currentMessage(),
+                 QString("'abc' is not a valid number (Ca (meq/L))"));
+
+        // Another field goes on converting; the sums wait for the bad text.
+        f.retype(f.edit("na3_edt"), "8.7");
+        QCOMPARE(f.text("na1_edt"), QString("200.10"));
+        QCOMPARE(f.text("Edit4"), sum);
+        QCOMPARE(f.window->statusBar()->currentMessage(),
+                 QString("'abc' is not a valid number (Ca (meq/L))"));
+
+        // Corrected, the frame goes and the sums follow.
+        f.retype(ca, "4");
+        QVERIFY(!ca->styleSheet().contains("red"));
+        QCOMPARE(f.text("Edit4"), QString("12.7"));
         QVERIFY(f.notifier.shown.isEmpty());
     }
 

@@ -61,6 +61,11 @@ public:
 
     std::optional<ConversionError> error;
     bool failed() const { return error.has_value(); }
+    /// A typed solute stops only itself: another field whose text does not convert leaves the
+    /// sums and the TDS as they were (they follow once it is corrected) instead of stopping
+    /// the typed field's own conversion. `blocked` names that field.
+    bool onlyOwnFieldStops = false;
+    std::optional<ConversionError> blocked;
 
     std::optional<double> read(const std::string &text, std::string_view field) {
         if (failed())
@@ -109,7 +114,7 @@ public:
         for (std::size_t i = 0; i < kChargedCount; ++i) {
             const auto s = static_cast<Solute>(i);
             const auto v =
-                read(p_.text(s, Unit::MeqPerLitre), soluteFieldName(s, Unit::MeqPerLitre));
+                readOther(p_.text(s, Unit::MeqPerLitre), soluteFieldName(s, Unit::MeqPerLitre));
             if (!v)
                 return;
             meq[i] = single(*v);
@@ -122,7 +127,8 @@ public:
         Concentrations mg{};
         for (std::size_t i = 0; i < kSoluteCount; ++i) {
             const auto s = static_cast<Solute>(i);
-            const auto v = read(p_.text(s, Unit::MgPerLitre), soluteFieldName(s, Unit::MgPerLitre));
+            const auto v =
+                readOther(p_.text(s, Unit::MgPerLitre), soluteFieldName(s, Unit::MgPerLitre));
             if (!v)
                 return;
             mg[i] = single(*v);
@@ -131,6 +137,19 @@ public:
     }
 
 private:
+    // A field read for the sums or the TDS.
+    std::optional<double> readOther(const std::string &text, const std::string &field) {
+        if (!onlyOwnFieldStops)
+            return read(text, field);
+        const auto v = parseNumber(text);
+        if (!v) {
+            if (!blocked)
+                blocked = analysis_fields::notConverted(field, text);
+            return std::nullopt;
+        }
+        return single(*v);
+    }
+
     void writeSum(std::string &sum, std::string text) {
         if (failed() || sum == text)
             return;
@@ -172,6 +191,9 @@ private:
                 convertToSisters(s, u);
             return;
         }
+        // The field's own text must convert, whatever else does not.
+        if (!p_.text(s, u).empty() && !read(p_.text(s, u), soluteFieldName(s, u)))
+            return;
         if (isUncharged(s)) {
             traceChanged(s);
             return;
@@ -255,6 +277,10 @@ Reaction runOnCopy(AnalysisPageTexts &page, Rule rule, KeepInput keepInput) {
         return Reaction(*cascade.error);
     }
     page = std::move(work);
+    if (cascade.blocked) {
+        outcome.message = cascade.blocked->message();
+        outcome.messageShown = Shown::StatusBar;
+    }
     return outcome;
 }
 
@@ -381,6 +407,7 @@ Reaction changeSoluteField(AnalysisPageTexts &page, Solute s, ConcentrationUnit 
     return runOnCopy(
         page,
         [&](Cascade &c, AnalysisPageTexts &, Reaction &) {
+            c.onlyOwnFieldStops = true;
             c.writeSolute(s, u, std::string(text));
         },
         [&](AnalysisPageTexts &p) { p.text(s, u) = text; });
@@ -392,6 +419,7 @@ Reaction changeBoronOrSilica(AnalysisPageTexts &page, Solute s, std::string_view
     return runOnCopy(
         page,
         [&](Cascade &c, AnalysisPageTexts &, Reaction &) {
+            c.onlyOwnFieldStops = true;
             c.writeSolute(s, Unit::MgPerLitre, std::string(text));
         },
         [&](AnalysisPageTexts &p) { p.text(s, Unit::MgPerLitre) = text; });

@@ -36,7 +36,9 @@ void setEntryUnit(AnalysisPageTexts &page, ConcentrationUnit unit);
 /// ".00", otherwise the two sister fields are converted (absolute values, ".00"); in any column
 /// the sums ("0.0") and the TDS are then recomputed, the TDS with one decimal after an mg/L
 /// field and none after a ppm or meq/L field. In TDS-only mode the hidden fields only keep the
-/// text. B and SiO2 go to `changeBoronOrSilica`.
+/// text. B and SiO2 go to `changeBoronOrSilica`. A text of this field that does not convert
+/// stops the rule; another field's text that does not convert leaves the sums and the TDS as
+/// they were and is named in a status-bar message (they follow once it is corrected).
 Reaction changeSoluteField(AnalysisPageTexts &page, Solute s, ConcentrationUnit u,
                            std::string_view text);
 /// The B or SiO2 field's text became `text`: empty becomes ".00" and nothing else; otherwise the
