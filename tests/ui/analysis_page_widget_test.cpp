@@ -6,9 +6,8 @@
 
 #include "window_fixture.hpp"
 
-#include <QClipboard>
-
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
