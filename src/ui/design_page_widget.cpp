@@ -85,10 +85,19 @@ public:
     }
 
 protected:
+    // A left click, or Enter, Space or F4 while the field has the focus.
     bool eventFilter(QObject *, QEvent *event) override {
         if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             action_();
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ||
+                key == Qt::Key_F4) {
+                action_();
+                return true;
+            }
+        }
         return false;
     }
 
@@ -210,6 +219,7 @@ QWidget *DesignPageWidget::buildStagePanel(int pass, int stage) {
     w.model->setProperty("tag", pass == 0 ? 12 : 22);
     w.model->setToolTip("Select Membrane Elements");
     w.model->setCursor(Qt::PointingHandCursor);
+    w.model->setFocusPolicy(Qt::StrongFocus); // read-only, but Enter, Space or F4 opens the list
     new ClickAction(w.model, [this] { openMembraneDialog(); });
     const std::pair<const char *, QLineEdit *> rows[] = {
         {"Number of Pressure Vessels in stage:", w.vessels},
@@ -364,12 +374,12 @@ QWidget *DesignPageWidget::buildStageEditor() {
         row->setSpacing(0);
         row->addWidget(w.feedPressureLabel);
         row->addWidget(w.feedPressure);
-        if (p == 0) {
-            auto *unit = makeLabel(box, {}, "Label41");
-            pressureUnitLabels_.push_back(unit);
-            row->addSpacing(6);
-            row->addWidget(unit);
-        }
+        // Each display shows its unit; the pass-2 one is hidden with the pass-2 parts.
+        auto *unit = makeLabel(box, {}, p == 0 ? "Label41" : "Label41_2");
+        pressureUnitLabels_.push_back(unit);
+        w.feedPressureUnit = unit;
+        row->addSpacing(6);
+        row->addWidget(unit);
         row->addStretch();
         rows->addLayout(row);
     }
@@ -583,8 +593,8 @@ void DesignPageWidget::showEditor() {
     for (QWidget *w : std::initializer_list<QWidget *>{
              pass2.stageCountPanel, pass2.columnTitle, pass2.feedFlow, pass2.recovery,
              pass2.permeateFlow, pass2.flux, pass2.temperature, pass2.foulingFactor,
-             pass2.feedPressure, pass2.feedPressureLabel, pass2LoopPanel_, pass2.elementTotal,
-             pass2.elementTotalLabel})
+             pass2.feedPressure, pass2.feedPressureLabel, pass2.feedPressureUnit, pass2LoopPanel_,
+             pass2.elementTotal, pass2.elementTotalLabel})
         w->setVisible(e.pass2Shown);
     passes_[0].sameModel->setVisible(e.pass1SameModelBoxShown);
     passes_[0].sameBackPressure->setVisible(!e.pass2SameModelBoxShown);
@@ -648,7 +658,11 @@ void DesignPageWidget::stepStageCount(int pass, int delta) {
 
 void DesignPageWidget::openMembraneDialog() {
     binder_->readBack();
-    membraneDialog_->showSelection();
+    const DesignEditorState &e = project_.editor;
+    membraneDialog_->showSelection(
+        project_.design.passes[std::clamp(e.panelPass, 0, kMaxPasses - 1)]
+            .stages[std::clamp(e.panelStage, 0, kMaxStages - 1)]
+            .model);
 }
 
 void DesignPageWidget::runCalculation() {

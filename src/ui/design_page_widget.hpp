@@ -90,6 +90,7 @@ private:
         QLineEdit *foulingFactor = nullptr;
         QLineEdit *feedPressure = nullptr;
         QLabel *feedPressureLabel = nullptr;
+        QLabel *feedPressureUnit = nullptr;
         QCheckBox *sameModel = nullptr;
         QCheckBox *sameBackPressure = nullptr;
     };

@@ -1,5 +1,6 @@
 #include "ui/field_behaviour.hpp"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -109,7 +110,14 @@ bool FieldBehaviour::keyPressed(QKeyEvent *event) {
     if (rule_.beforeKey)
         rule_.beforeKey();
     if (rule_.keys == FieldKeys::MoveOn) {
+        // The key moves the focus on and then goes to the field that has it now, so a digit
+        // typed in the list arrives in the next field.
         moveOn();
+        QWidget *now = QApplication::focusWidget();
+        if (now && now != field_ && *key != kEnter) {
+            QKeyEvent again(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
+            QCoreApplication::sendEvent(now, &again);
+        }
         return true;
     }
     KeyVerdict verdict = KeyVerdict::Accept;
@@ -150,6 +158,8 @@ bool FieldBehaviour::keyPressed(QKeyEvent *event) {
 
 void setFieldEditable(QLineEdit *field, bool editable) {
     field->setReadOnly(!editable);
+    // Tab walks the fields that can be typed in; a read-only one still takes a click (to copy).
+    field->setFocusPolicy(editable ? Qt::StrongFocus : Qt::ClickFocus);
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, editable ? QColor(Qt::white) : QColor(0xE0, 0xE0, 0xE0));
     field->setPalette(palette);

@@ -60,7 +60,7 @@ private:
 };
 
 /// The look of a field that can or cannot be typed in: white and editable, or light grey and
-/// read-only.
+/// read-only and left out of the Tab order.
 void setFieldEditable(QLineEdit *field, bool editable);
 
 } // namespace haldren::ui

@@ -82,11 +82,17 @@ Result<bool> MembraneDialog::refill() {
     return true;
 }
 
-bool MembraneDialog::showSelection() {
+bool MembraneDialog::showSelection(const std::string &currentModel) {
     if (const auto filled = refill(); !filled) {
         notifier_.warning(QString::fromStdString(filled.error().message));
         return false;
     }
+    const QString model = QString::fromStdString(currentModel);
+    for (int r = 0; r < kRows && !model.isEmpty(); ++r)
+        if (grid_->item(r, 0)->text().compare(model, Qt::CaseInsensitive) == 0) {
+            grid_->setCurrentCell(r, 0);
+            break;
+        }
     show();
     raise();
     activateWindow();

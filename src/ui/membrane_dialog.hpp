@@ -15,7 +15,8 @@ namespace haldren::ui {
 
 /// "Select Membrane Elements": the catalogue as a grid of 37 rows, refilled from
 /// dat/membrane.dat each time it is shown. "OK" hands the model of the selected row to the
-/// page; "ESC" closes and changes nothing. The selected row stays selected between shows.
+/// page; "ESC" closes and changes nothing. It opens with the row of the stage's current model
+/// selected, so "OK" without a choice keeps that model.
 class MembraneDialog : public QDialog {
     Q_OBJECT
 public:
@@ -29,9 +30,11 @@ public:
     using Apply = std::function<Reaction(const std::string &model)>;
     void setApply(Apply apply) { apply_ = std::move(apply); }
 
-    /// Refills the grid from the catalogue and shows the dialog modally without waiting for
-    /// it. A catalogue that cannot be read is reported and the dialog stays closed.
-    bool showSelection();
+    /// Refills the grid from the catalogue, selects the row of `currentModel` (letter case
+    /// ignored; the selection stays where it was when no row holds it) and shows the dialog
+    /// modally without waiting for it. A catalogue that cannot be read is reported and the
+    /// dialog stays closed.
+    bool showSelection(const std::string &currentModel = {});
     /// Refills the grid from the catalogue.
     Result<bool> refill();
 

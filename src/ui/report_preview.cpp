@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -62,7 +63,7 @@ ExportKind exportKind(ReportFormat format) {
 } // namespace
 
 ReportPreview::ReportPreview(const ReportData &data, QWidget *parent, Notifier *notifier)
-    : QDialog(parent), document_(data) {
+    : QDialog(parent), document_(data), exportName_(proposedExportName(data.projectName)) {
     if (!notifier) {
         ownNotifier_ = std::make_unique<DialogNotifier>(this);
         notifier = ownNotifier_.get();
@@ -206,7 +207,8 @@ QString ReportPreview::askFile(ReportFormat format) {
         return chooseFile_(format);
     const ExportKind kind = exportKind(format);
     const QString proposed =
-        QDir(lastExportFolder()).filePath(QStringLiteral("report.") + QLatin1String(kind.suffix));
+        QDir(lastExportFolder())
+            .filePath(exportName_ + QLatin1Char('.') + QLatin1String(kind.suffix));
     QString path = QFileDialog::getSaveFileName(this, QString::fromLatin1(kind.title), proposed,
                                                 QString::fromLatin1(kind.filter), nullptr,
                                                 QFileDialog::DontConfirmOverwrite);
@@ -247,6 +249,13 @@ void showReportPreview(const ReportData &report, QWidget *parent) {
 
 void setReportPreviewHandler(ReportPreviewHandler handler) {
     previewHandler() = std::move(handler);
+}
+
+QString proposedExportName(const std::string &projectName) {
+    QString name = QString::fromStdString(projectName).trimmed();
+    static const QRegularExpression unsafe(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
+    name.replace(unsafe, QStringLiteral("_"));
+    return name.isEmpty() || name == "." || name == ".." ? QStringLiteral("report") : name;
 }
 
 void printReport(const ReportDocument &report, QPrinter &printer) {

@@ -56,6 +56,7 @@ private:
     QString askFile(ReportFormat format);
 
     ReportDocument document_;
+    QString exportName_; ///< the file name the export dialogs propose, without its suffix
     std::unique_ptr<DialogNotifier> ownNotifier_;
     Notifier *notifier_;
     FileChooser chooseFile_;
@@ -79,6 +80,10 @@ void showReportPreview(const ReportData &report, QWidget *parent);
 /// can take the report instead of blocking on the dialog. An empty handler restores it.
 using ReportPreviewHandler = std::function<void(const ReportData &, QWidget *)>;
 void setReportPreviewHandler(ReportPreviewHandler handler);
+
+/// The file name the export dialogs propose for a project: its name with the characters a
+/// file name cannot hold replaced by "_"; "report" for a project without a name.
+QString proposedExportName(const std::string &projectName);
 
 /// Prints the pages in the printer's page range (every page when none is set), each page at
 /// its real size on the full sheet.

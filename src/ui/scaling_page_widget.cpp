@@ -211,7 +211,11 @@ QWidget *ScalingPageWidget::buildControls() {
     adjust->addWidget(chemical_, 0, 1);
     adjust->addWidget(new QLabel(kTargetPhLabel, adjustPhBox_), 1, 0);
     adjust->addWidget(targetPh_, 1, 1);
-    adjust->addWidget(adjustPhButton_, 2, 0, 1, 2);
+    // The dose of the last calculation, worded as the report prints it.
+    dose_ = new QLabel(adjustPhBox_);
+    dose_->setObjectName("LabelDose");
+    adjust->addWidget(dose_, 2, 0, 1, 2);
+    adjust->addWidget(adjustPhButton_, 3, 0, 1, 2);
     layout->addWidget(adjustPhBox_);
 
     QGridLayout *soften = nullptr;
@@ -323,6 +327,7 @@ void ScalingPageWidget::refresh() {
     const ScalingPage &page = project_.scaling;
     optionButtons_[static_cast<std::size_t>(page.option)]->setChecked(true);
     binder_->fill();
+    dose_->setText(qs(chemicalDoseLine(page)));
     chemical_->setCurrentIndex(page.chemical ? static_cast<int>(*page.chemical) : -1);
     if (chemical_->currentText() != QString::fromStdString(page.chemicalText))
         chemical_->setEditText(QString::fromStdString(page.chemicalText));

@@ -8,6 +8,7 @@
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -44,6 +45,7 @@ private:
     QGroupBox *adjustPhBox_ = nullptr;
     QComboBox *chemical_ = nullptr;
     QLineEdit *targetPh_ = nullptr;
+    QLabel *dose_ = nullptr;
     QPushButton *adjustPhButton_ = nullptr;
     QGroupBox *softeningBox_ = nullptr;
     QLineEdit *caLeakage_ = nullptr;

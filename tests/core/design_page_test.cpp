@@ -259,7 +259,7 @@ TEST(DesignStages, TwoPassesShowPassTwoButKeepPassOneSelected) {
     EXPECT_EQ(editor.selectedPass, 0);
     EXPECT_TRUE(editor.pass2Shown);
     EXPECT_EQ(page.passes[1].feedFlow, "60");
-    EXPECT_EQ(editor.diagram, "1stage.jpg");
+    EXPECT_EQ(editor.diagram, "2pass1.jpg"); // the two passes shown at once
 
     ASSERT_TRUE(choosePass(page, editor, 1, kData));
     EXPECT_EQ(editor.title, "2 pass 1 stage");

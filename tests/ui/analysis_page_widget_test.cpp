@@ -215,10 +215,15 @@ private slots:
             f.enter(f.focused());
             QCOMPARE(f.nameOf(f.focused()), QString(path[i]));
         }
-        // Any key in the water-type list hands on to the TDS field.
-        QTest::keyClick(f.focused(), Qt::Key_X);
+        // Any key in the water-type list hands on to the TDS field, where a digit arrives.
+        QTest::keyClick(f.focused(), Qt::Key_5);
         QCOMPARE(f.nameOf(f.focused()), QString("TDS_edt"));
+        QCOMPARE(f.text("TDS_edt"), QString("5"));
         QCOMPARE(f.find<QComboBox>("watertype")->currentIndex(), 0);
+        f.focus(f.find<QWidget>("watertype"));
+        QTest::keyClick(f.focused(), Qt::Key_X); // a letter moves on and beeps in the TDS
+        QCOMPARE(f.nameOf(f.focused()), QString("TDS_edt"));
+        QCOMPARE(f.notifier.beeps, 1);
         f.enter(f.focused());
         QCOMPARE(f.nameOf(f.focused()), QString("temperature_edt"));
         f.enter(f.focused());

@@ -10,6 +10,7 @@
 #include "ui/membrane_dialog.hpp"
 #include "ui/notifier.hpp"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -124,7 +125,38 @@ private slots:
     void pageShownResetsAreas();
     void calculationGivesTheCommandLineTables();
     void calculationReportsEngineMessages();
+    void keyboardDialogTabAndTheTwoPassView();
 };
+
+void DesignPageTest::keyboardDialogTabAndTheTwoPassView() {
+    Window w;
+    // The model list opens from the keyboard on the stage's current model, so OK keeps it.
+    MembraneDialog *dialog = w.page->membraneDialog();
+    w.get("selectmem11")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.get("selectmem11"), Qt::Key_F4);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->grid()->item(dialog->grid()->currentRow(), 0)->text(), "EM-115");
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    QCOMPARE(w.text("selectmem11"), "EM-115");
+    for (const auto key : {Qt::Key_Return, Qt::Key_Space}) {
+        w.get("selectmem11")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.get("selectmem11"), key);
+        QVERIFY(dialog->isVisible());
+        dialog->reject();
+    }
+
+    // Tab walks past the read-only stage total.
+    w.get("Edit2")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.get("Edit2"), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != w.get("Edit3"));
+    QCOMPARE(w.get("Edit3")->focusPolicy(), Qt::ClickFocus);
+
+    // Two passes: the two-pass diagram at once, and the pass-2 feed pressure with its unit.
+    w.click("passsetupdUp");
+    QCOMPARE(w.diagram(), "2pass1.jpg");
+    QVERIFY(w.get<QLabel>("Label41_2")->isVisible());
+    QCOMPARE(w.get<QLabel>("Label41_2")->text(), "psi");
+}
 
 void DesignPageTest::unitSetConvertsEveryFlowAndPressureField() {
     Window w;

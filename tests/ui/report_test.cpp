@@ -144,6 +144,7 @@ private slots:
     void printingHonoursThePageRange();
     void previewNavigatesZoomsAndExports();
     void showReportPreviewHandsTheReportToTheHandler();
+    void exportsProposeTheProjectsName();
 };
 
 void ReportTest::tablesCopyTheirSourceCellByCell_data() {
@@ -659,6 +660,21 @@ void ReportTest::showReportPreviewHandsTheReportToTheHandler() {
     showReportPreview(computed(QStringLiteral("brackish-2to1.hdp")), nullptr);
     setReportPreviewHandler({});
     QCOMPARE(passCounts, (std::vector<int>{2, 1}));
+}
+
+void ReportTest::exportsProposeTheProjectsName() {
+    const std::pair<std::string, QString> cases[] = {
+        {"Brackish well, 2:1 array", "Brackish well, 2_1 array"},
+        {"RO_1T_H", "RO_1T_H"},
+        {"a/b\\c*?", "a_b_c__"},
+        {"  ", "report"},
+        {"..", "report"},
+    };
+    for (const auto &[name, proposed] : cases)
+        QCOMPARE(proposedExportName(name), proposed);
+    // The report of a calculation carries its project's name.
+    QCOMPARE(computed(QStringLiteral("brackish-2to1.hdp")).projectName,
+             std::string("Brackish well, 2:1 array"));
 }
 
 QTEST_MAIN(ReportTest)

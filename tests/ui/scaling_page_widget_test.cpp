@@ -3,9 +3,13 @@
 
 #include "window_fixture.hpp"
 
+#include "design/membrane_catalogue.hpp"
+#include "project/project.hpp"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -197,6 +201,23 @@ private slots:
         f.enter(f.edit("Edit11"));
         QCOMPARE(f.nameOf(f.focused()), QString("Button3"));
         QCOMPARE(f.notifier.shown.size(), 1);
+    }
+
+    void theDoseShowsBesideTheTargetPhAsTheReportPrintsIt() {
+        f.window->openProject(examplePath("acid-dosing.hdp"));
+        f.pages()->setCurrentIndex(kScalingPage);
+        const auto computed = haldren::openAndCalculate(
+            examplePath("acid-dosing.hdp").toStdString(), haldren::defaultDataFolder());
+        QVERIFY(computed.ok());
+        const auto &row = computed->calculation.tables.systemSummary1.rows[7];
+        QVERIFY(row[0].rfind("Chem.Dose(100%", 0) == 0);
+        QCOMPARE(f.find<QLabel>("LabelDose")->text().toStdString(),
+                 row[0] + ": " + row[1] + " " + row[2]);
+        QVERIFY(f.find<QLabel>("LabelDose")->isVisible());
+
+        // Another option shows no dose.
+        chooseOption(0);
+        QCOMPARE(f.find<QLabel>("LabelDose")->text(), QString());
     }
 
     void recoveryAndTemperatureLimits() {

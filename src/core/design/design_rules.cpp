@@ -281,17 +281,15 @@ Reaction passCountChanged(DesignPageTexts &page, DesignEditorState &editor,
         editor.passItems = {passText(0), passText(1)};
         editor.selectedPass = 0;
         page.passes[1].feedFlow = page.passes[0].permeateFlow;
-        // "1 pass" stays selected, so the diagram is the one of pass 1; a pass-2 view still
-        // on show gives way to pass 1.
-        if (editor.panelPass != 0) {
+        // "1 pass" stays selected (a pass-2 view still on show gives way to pass 1), and the
+        // diagram shows the two passes at once.
+        if (editor.panelPass != 0)
             if (const auto r = showPassView(page, editor, 0); !r)
                 return r.error();
-        } else {
-            const auto diagram = diagramName(page, 0);
-            if (!diagram)
-                return diagram.error();
-            editor.diagram = *diagram;
-        }
+        const auto diagram = diagramName(page, 1);
+        if (!diagram)
+            return diagram.error();
+        editor.diagram = *diagram;
     }
     return kNothingToShow;
 }

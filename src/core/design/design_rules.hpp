@@ -101,7 +101,8 @@ Reaction changePassCount(DesignPageTexts &page, DesignEditorState &editor, int c
 /// passsetedt changed. "1": pass 2 back to one stage and its two loops unticked, the pass-2
 /// parts hidden, the selector holding "1 pass" only, pass 1 stage 1 shown. "2": the pass-2 parts
 /// shown, the selector holding both passes with "1 pass" selected, the pass-1 permeate text
-/// copied into the pass-2 feed flow. Any other text changes nothing.
+/// copied into the pass-2 feed flow, the diagram of the two passes shown. Any other text changes
+/// nothing.
 Reaction passCountChanged(DesignPageTexts &page, DesignEditorState &editor,
                           const std::filesystem::path &dataFolder);
 

@@ -372,6 +372,7 @@ ReportData reportData(const Project &p, const Calculation &c) {
     r.flowUnit = p.design.flowUnitLabel;
     r.pressureUnit = p.design.pressureUnitLabel;
     r.passCount = c.result.passes.size() > 1 ? 2 : 1;
+    r.projectName = p.info.name;
     return r;
 }
 

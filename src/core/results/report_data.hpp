@@ -15,7 +15,8 @@ struct ReportData {
     std::array<std::array<std::string, 4>, 13> scalingGrid{}; ///< rows x columns of `sgrd`
     std::string flowUnit = "gpm";
     std::string pressureUnit = "psi";
-    int passCount = 1; ///< page 2 is printed exactly with two passes
+    int passCount = 1;       ///< page 2 is printed exactly with two passes
+    std::string projectName; ///< the name the export dialogs propose for their files
 
     /// "Unit: Flow gpm, Pressure psi, TDS ppm".
     std::string unitLine() const {

@@ -5,6 +5,7 @@
 #include "common/single.hpp"
 #include "common/text_encoding.hpp"
 #include "common/units.hpp"
+#include "water/scaling_rules.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -68,7 +69,7 @@ std::vector<std::string> doseRow(const ResultContext &c) {
     std::string dose = "0.00";
     std::string softening = "No";
     if (c.individualSolutes && c.scalingOption == kScalingOptionAdjustPh) {
-        label += "(100%" + c.chemicalText + ")";
+        label = chemicalDoseCaption(c.chemicalText);
         dose = fixed8(c.chemicalDose, 2);
     } else if (c.individualSolutes && c.scalingOption == kScalingOptionSoftening) {
         softening = "Yes";

@@ -292,4 +292,15 @@ ScalingHandOver scalingHandOver(const ScalingPage &page) {
     return h;
 }
 
+std::string chemicalDoseCaption(std::string_view chemicalText) {
+    return "Chem.Dose(100%" + std::string(chemicalText) + ")";
+}
+
+std::string chemicalDoseLine(const ScalingPage &page) {
+    if (page.option != ScalingOption::AdjustedPh)
+        return {};
+    const ScalingHandOver h = scalingHandOver(page);
+    return chemicalDoseCaption(h.chemicalText) + ": " + fmt::fixed8(h.dose, 2) + " ppm";
+}
+
 } // namespace haldren

@@ -5,6 +5,7 @@
 #include "water/scaling_page.hpp"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace haldren {
@@ -80,5 +81,12 @@ struct ScalingHandOver {
 };
 
 ScalingHandOver scalingHandOver(const ScalingPage &page);
+
+/// The caption of a chemical dose as the report prints it: "Chem.Dose(100%H2SO4)".
+std::string chemicalDoseCaption(std::string_view chemicalText);
+/// The dose of the last "Scale Calculation" of "Adjusted pH values" as the scaling page shows
+/// it beside the target pH, with the report's caption, value and unit
+/// ("Chem.Dose(100%H2SO4): 61.38 ppm"); empty unless that option is chosen.
+std::string chemicalDoseLine(const ScalingPage &page);
 
 } // namespace haldren
