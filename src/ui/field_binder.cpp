@@ -114,7 +114,8 @@ void FieldBinder::fill() {
         // A number field whose text does not convert wears a red frame until it is corrected;
         // it stays editable, and the other fields go on working.
         const bool numeric = field.keys == FieldKeys::Decimal || field.keys == FieldKeys::Integer;
-        const bool unreadable = numeric && !text.isEmpty() && !parseNumber(text.toStdString());
+        const bool unreadable =
+            numeric && !edit->isReadOnly() && !text.isEmpty() && !parseNumber(text.toStdString());
         if (edit->property("unreadable").toBool() != unreadable) {
             edit->setProperty("unreadable", unreadable);
             edit->setStyleSheet(unreadable ? QStringLiteral("QLineEdit { border: 2px solid red; }")

@@ -214,6 +214,7 @@ QWidget *ScalingPageWidget::buildControls() {
     // The dose of the last calculation, worded as the report prints it.
     dose_ = new QLabel(adjustPhBox_);
     dose_->setObjectName("LabelDose");
+    dose_->setWordWrap(true);
     adjust->addWidget(dose_, 2, 0, 1, 2);
     adjust->addWidget(adjustPhButton_, 3, 0, 1, 2);
     layout->addWidget(adjustPhBox_);
@@ -327,7 +328,9 @@ void ScalingPageWidget::refresh() {
     const ScalingPage &page = project_.scaling;
     optionButtons_[static_cast<std::size_t>(page.option)]->setChecked(true);
     binder_->fill();
-    dose_->setText(qs(chemicalDoseLine(page)));
+    // A narrow page wraps the line after its caption, never between the value and its unit.
+    dose_->setText(
+        qs(chemicalDoseLine(page)).replace(QStringLiteral(" ppm"), QStringLiteral("\u00a0ppm")));
     chemical_->setCurrentIndex(page.chemical ? static_cast<int>(*page.chemical) : -1);
     if (chemical_->currentText() != QString::fromStdString(page.chemicalText))
         chemical_->setEditText(QString::fromStdString(page.chemicalText));

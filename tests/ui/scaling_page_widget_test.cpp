@@ -211,7 +211,7 @@ private slots:
         QVERIFY(computed.ok());
         const auto &row = computed->calculation.tables.systemSummary1.rows[7];
         QVERIFY(row[0].rfind("Chem.Dose(100%", 0) == 0);
-        QCOMPARE(f.find<QLabel>("LabelDose")->text().toStdString(),
+        QCOMPARE(f.find<QLabel>("LabelDose")->text().replace(QChar(0xA0), ' ').toStdString(),
                  row[0] + ": " + row[1] + " " + row[2]);
         QVERIFY(f.find<QLabel>("LabelDose")->isVisible());
 
