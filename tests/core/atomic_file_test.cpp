@@ -3,6 +3,8 @@
 #include "../failing_writes.hpp"
 #include "common/atomic_file.hpp"
 
+#include "../support/folder_test.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -22,20 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 /// A fresh folder per test, removed at its end.
-class AtomicFileTest : public ::testing::Test {
+class AtomicFileTest : public haldren::testing::FolderTest {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("haldren-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                   "-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
     fs::path at(const std::string &name) const { return folder_ / name; }
 
     /// The names in a folder (hidden ones included), sorted; the test's folder by default.
@@ -45,8 +35,6 @@ protected:
             out.insert(entry.path().filename().string());
         return out;
     }
-
-    fs::path folder_;
 };
 
 std::string contents(const fs::path &path) {

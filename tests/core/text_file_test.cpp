@@ -2,6 +2,8 @@
 // tell a missing file from a folder, an unreadable file and one too large.
 #include "common/text_file.hpp"
 
+#include "../support/folder_test.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -16,27 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TextFileTest : public ::testing::Test {
+class TextFileTest : public haldren::testing::FolderTest {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("haldren-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                   "-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
     fs::path put(const std::string &name, const std::string &bytes) const {
         const fs::path path = folder_ / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-
-    fs::path folder_;
 };
 
 std::string lineOf(std::size_t length) {

@@ -214,36 +214,38 @@ Reaction calculateSoftening(ScalingPage &page) {
     return {};
 }
 
-Reaction leaveRecovery(ScalingPage &page) {
-    if (page.recoveryText.empty())
-        page.recoveryText = kDefaultScalingRecoveryText;
-    float percent = 0;
-    if (auto e = readField("Edit7", page.recoveryText, percent))
+namespace {
+
+// The leaving rule shared by the recovery and the temperature: empty -> default; outside the
+// field's range -> message and default; otherwise Enter moves on.
+Reaction leaveWithRange(std::string &text, std::string_view field, const FieldRule &rule,
+                        std::string_view defaultText, std::string_view limitMessage) {
+    if (text.empty())
+        text = defaultText;
+    float value = 0;
+    if (auto e = readField(field, text, value))
         return *e;
     Reaction out;
-    if (!scaling_fields::kRecovery.range.contains(percent)) {
-        out.message = std::string(kRecoveryLimitMessage);
-        page.recoveryText = kDefaultScalingRecoveryText;
+    if (!rule.range.contains(value)) {
+        out.message = std::string(limitMessage);
+        text = defaultText;
     } else {
         out.moveFocus = true;
     }
     return out;
 }
 
+} // namespace
+
+Reaction leaveRecovery(ScalingPage &page) {
+    return leaveWithRange(page.recoveryText, "Edit7", scaling_fields::kRecovery,
+                          kDefaultScalingRecoveryText, kRecoveryLimitMessage);
+}
+
 Reaction leaveScalingTemperature(ScalingPage &page) {
-    if (page.temperatureText.empty())
-        page.temperatureText = kDefaultTemperatureText;
-    float t = 0;
-    if (auto e = readField("Edit8", page.temperatureText, t))
-        return *e;
-    Reaction out;
-    if (!scaling_fields::kTemperature.range.contains(t)) {
-        out.message = std::string(kTemperatureLimitMessage);
-        page.temperatureText = kDefaultTemperatureText;
-    } else {
-        out.copyTemperature = true;
-        out.moveFocus = true;
-    }
+    Reaction out = leaveWithRange(page.temperatureText, "Edit8", scaling_fields::kTemperature,
+                                  kDefaultTemperatureText, kTemperatureLimitMessage);
+    out.copyTemperature = out.ok() && out.moveFocus;
     return out;
 }
 
