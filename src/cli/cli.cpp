@@ -5,6 +5,7 @@
 #include "design/membrane_catalogue.hpp"
 #include "project/page_fields.hpp"
 #include "project/project.hpp"
+#include "results/result_tables.hpp"
 
 #include <algorithm>
 #include <array>
@@ -110,7 +111,8 @@ std::string passesJson(const RunResult &run) {
           << ",\"permeateTds\":" << number(pass.permTds)
           << ",\"concentrateTds\":" << number(pass.concTds);
         if (p == 0)
-            o << ",\"powerKw\":" << number(pass.powerKw);
+            o << ",\"powerKw\":" << number(pass.powerKw) << ",\"specificEnergyKwhM3\":"
+              << number(static_cast<float>(specificEnergyKwhM3(pass)));
         o << ",\"iterations\":" << pass.iterations << ",\"elements\":[";
         bool first = true;
         for (std::size_t s = 0; s < pass.stages.size(); ++s)

@@ -1,11 +1,14 @@
 // The example projects computed end to end, as a user opens and calculates them.
+#include "../support/json_value.hpp"
 #include "cli/cli.hpp"
+#include "common/number_text.hpp"
 #include "common/text_file.hpp"
 #include "project/page_links.hpp"
 #include "project/project.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -95,6 +98,49 @@ TEST(Examples, ComputePlausiblyWithClosingSaltBalance) {
             EXPECT_NEAR(permeate / p.permFlowTarget, 1.0, 0.02) << ex.file;
         }
     }
+}
+
+// The pass-1 specific energy as a number: pump power over permeate flow in m3/h, the value the
+// system summary prints (per m3, or x 3.785 per thousand gallons), and the JSON output's
+// passes[0].specificEnergyKwhM3; pass 2 has no pump and no such key.
+TEST(Examples, SpecificEnergyIsPowerOverPermeateAndMatchesThePrintedCell) {
+    constexpr double kM3hPerGpm = 0.2271; // 60 min x 3.785 L / 1000
+    bool sawMetric = false, sawUs = false;
+    for (const Example &ex : kExampleTable) {
+        const Computed c = compute(ex.file);
+        ASSERT_FALSE(c.calculation.result.passes.empty()) << ex.file;
+        const PassResult &p1 = c.calculation.result.passes[0];
+        const double energy = specificEnergyKwhM3(p1);
+        const double expected = p1.powerKw / (p1.permFlowTarget * kM3hPerGpm);
+        EXPECT_NEAR(energy, expected, 1e-6 * expected) << ex.file;
+
+        const TextTable &summary = c.calculation.tables.systemSummary1;
+        ASSERT_EQ(summary.cell(3, 6), "Specific Energy") << ex.file;
+        const bool metric = summary.cell(5, 6) == "KWh/m3";
+        ASSERT_TRUE(metric || summary.cell(5, 6) == "KWh/kgal") << ex.file;
+        (metric ? sawMetric : sawUs) = true;
+        const double printed = std::stod(summary.cell(4, 6));
+        if (metric)
+            EXPECT_EQ(fmt::fixed8(energy, 2), summary.cell(4, 6)) << ex.file;
+        else
+            EXPECT_NEAR(energy, printed / 3.785, 0.005 / 3.785) << ex.file;
+
+        std::string out, err;
+        ASSERT_EQ(
+            run({"--json", "--data", kData.string(), (kExamples / ex.file).string()}, out, err),
+            kExitOk)
+            << err;
+        const auto json = haldren::testing::parseJson(out);
+        ASSERT_TRUE(json && json->at("passes") && json->at("passes")->array()) << ex.file;
+        const haldren::testing::JsonArray &passes = *json->at("passes")->array();
+        ASSERT_EQ(static_cast<int>(passes.size()), ex.passes) << ex.file;
+        const double *written = passes[0].at("specificEnergyKwhM3")->number();
+        ASSERT_NE(written, nullptr) << ex.file;
+        EXPECT_EQ(static_cast<float>(*written), static_cast<float>(energy)) << ex.file;
+        for (std::size_t p = 1; p < passes.size(); ++p)
+            EXPECT_EQ(passes[p].at("specificEnergyKwhM3"), nullptr) << ex.file;
+    }
+    EXPECT_TRUE(sawMetric && sawUs);
 }
 
 TEST(Examples, OpeningRederivesTextsThroughThePageRules) {

@@ -103,11 +103,9 @@ TextTable systemSummary1(const ResultContext &c, const PassResult &r, const Unit
         rawFlow -= c.inputs.pass2ToPass1.flow;
 
     const double area = u.metric ? r.activeArea / units::kSquareFeetPerSquareMetre : r.activeArea;
-    // Specific energy per thousand gallons of permeate, or per m3 (kgal x 3.785).
-    const double permeateKgal =
-        double(r.permFlowTarget) * units::kMinutesPerHour / units::kGallonsPerKilogallon;
-    const double energy =
-        u.metric ? r.powerKw / (permeateKgal * units::kLitresPerGallon) : r.powerKw / permeateKgal;
+    // Specific energy per m3 of permeate, or per thousand gallons (3.785 m3 each).
+    const double energyPerM3 = specificEnergyKwhM3(r);
+    const double energy = u.metric ? energyPerM3 : energyPerM3 * units::kLitresPerGallon;
 
     setRow(t, 0,
            {"Feed Flow to Stage 1", fixed8(r.feedFlow * u.flow, 1), u.flowText,
@@ -462,6 +460,12 @@ std::string linesJson(const std::vector<std::string> &lines) {
 }
 
 } // namespace
+
+double specificEnergyKwhM3(const PassResult &pass) {
+    const double permeateKgal =
+        double(pass.permFlowTarget) * units::kMinutesPerHour / units::kGallonsPerKilogallon;
+    return pass.powerKw / (permeateKgal * units::kLitresPerGallon);
+}
 
 ResultTables buildPass1Tables(const ResultContext &context, const PassResult &pass1) {
     const Units u = unitsOf(context.design);

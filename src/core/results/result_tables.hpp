@@ -97,6 +97,11 @@ inline constexpr std::array<std::string_view, kWarningKinds> kDesignWarningTexts
     "design to reduce the feed pressure. (Limit: ",
 };
 
+/// The pump energy of pass 1 per m3 of permeate [kWh/m3]: its pump power over its permeate
+/// flow, 1 gpm taken as 60 x 3.785 / 1000 m3/h. The system summary prints it per m3, or times
+/// 3.785 per thousand gallons. Not finite for a pass without permeate.
+double specificEnergyKwhM3(const PassResult &pass);
+
 /// The pass-1 tables and warning list from `pass1`; the pass-2 members stay empty.
 ResultTables buildPass1Tables(const ResultContext &context, const PassResult &pass1);
 
