@@ -3,6 +3,7 @@
 #include "common/text_encoding.hpp"
 #include "design/design_rules.hpp"
 #include "engine_fixture.hpp"
+#include "results/result_csv.hpp"
 #include "results/result_tables.hpp"
 
 #include <gtest/gtest.h>
@@ -635,6 +636,59 @@ TEST(ResultJson, TablesObject) {
     for (const char *key : {"\"systemSummary2\"", "\"stageSummary2\"", "\"ionicSummary2\"",
                             "\"arrayDetails2\"", "\"warnings2\": [\n    \" 2 pass"})
         EXPECT_NE(two.find(key), std::string::npos) << key;
+}
+
+TEST(ResultCsv, FieldsQuotedOnlyWhereNeededAndRecordsEndedByCrLf) {
+    struct Case {
+        CsvRows rows;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{{"a", "b"}, {"c", "d"}}, "a,b\r\nc,d\r\n"},
+        {{{" None ", "  ", "7.50"}}, " None ,  ,7.50\r\n"},
+        {{{"1,5", "x"}}, "\"1,5\",x\r\n"},
+        {{{"Say \"hi\"", "\""}}, "\"Say \"\"hi\"\"\",\"\"\"\"\r\n"},
+        {{{"a\nb"}}, "\"a\nb\"\r\n"},
+        {{{"a\rb"}}, "\"a\rb\"\r\n"},
+        {{{"a\r\nb", ""}}, "\"a\r\nb\",\r\n"},
+        {{{"", "", ""}}, ",,\r\n"},
+        {{{""}, {"x"}}, "\"\"\r\nx\r\n"},
+        {{{"limit\u3002", "a\xFF"}}, "limit\u3002,a\uFFFD\r\n"},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(csvText(k.rows), k.bytes) << k.bytes;
+}
+
+TEST(ResultCsv, OneFilePerJsonKeyInItsOrder) {
+    const ResultContext c = handContext(UnitSet::GpmPsi, 1, 2);
+    const ResultTables one = buildResultTables(c, handRun(1, 1));
+    const std::vector<CsvFile> files =
+        tablesToCsv(one, {{"scaling", {{"", "Feed"}, {"pH", "7.50"}}}});
+    std::vector<std::string> names;
+    for (const CsvFile &f : files)
+        names.push_back(f.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"projectInformation.csv", "systemSummary1.csv",
+                                        "array1.csv", "stageSummary1.csv", "ionicSummary1.csv",
+                                        "arrayDetails1.csv", "warnings1.csv", "scaling.csv"}));
+    ASSERT_EQ(files.size(), 8u);
+    EXPECT_EQ(files[0].bytes, "Project Name:,Plant A,Date:,2024-05-01\r\n"
+                              "Designed By:,J. Doe,Company:,Acme Water\r\n");
+    EXPECT_EQ(files[1].bytes, csvText(one.systemSummary1.rows));
+    EXPECT_EQ(files[4].bytes, csvText(one.ionicSummary1.rows)); // the unprinted rows too
+    EXPECT_EQ(files[6].bytes, " 1 pass RO system Design Warnings\r\n   None \r\n");
+    EXPECT_EQ(files[7].bytes, ",Feed\r\npH,7.50\r\n");
+
+    const ResultTables two = buildResultTables(c, handRun(1, 2));
+    names.clear();
+    for (const CsvFile &f : tablesToCsv(two))
+        names.push_back(f.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{
+                  "projectInformation.csv", "systemSummary1.csv", "array1.csv", "stageSummary1.csv",
+                  "ionicSummary1.csv", "arrayDetails1.csv", "warnings1.csv", "systemSummary2.csv",
+                  "stageSummary2.csv", "ionicSummary2.csv", "arrayDetails2.csv", "warnings2.csv"}));
 }
 
 // Texts of the project box may hold anything; the text listing shows control characters as

@@ -520,23 +520,30 @@ std::string formatTablesAsText(const ResultTables &t) {
     return out;
 }
 
-std::string tablesToJson(const ResultTables &t, const std::vector<JsonMember> &more) {
-    std::vector<JsonMember> members{
-        {"projectInformation", tableJson(t.projectInformation)},
-        {"systemSummary1", tableJson(t.systemSummary1)},
-        {"array1", tableJson(t.array1)},
-        {"stageSummary1", tableJson(t.stageSummary1)},
-        {"ionicSummary1", tableJson(t.ionicSummary1)},
-        {"arrayDetails1", tableJson(t.arrayDetails1)},
-        {"warnings1", linesJson(t.warnings1)},
+std::vector<NamedResult> namedResults(const ResultTables &t) {
+    std::vector<NamedResult> named{
+        {"projectInformation", &t.projectInformation},
+        {"systemSummary1", &t.systemSummary1},
+        {"array1", &t.array1},
+        {"stageSummary1", &t.stageSummary1},
+        {"ionicSummary1", &t.ionicSummary1},
+        {"arrayDetails1", &t.arrayDetails1},
+        {"warnings1", nullptr, &t.warnings1},
     };
     if (t.hasPass2) {
-        members.insert(members.end(), {{"systemSummary2", tableJson(t.systemSummary2)},
-                                       {"stageSummary2", tableJson(t.stageSummary2)},
-                                       {"ionicSummary2", tableJson(t.ionicSummary2)},
-                                       {"arrayDetails2", tableJson(t.arrayDetails2)},
-                                       {"warnings2", linesJson(t.warnings2)}});
+        named.insert(named.end(), {{"systemSummary2", &t.systemSummary2},
+                                   {"stageSummary2", &t.stageSummary2},
+                                   {"ionicSummary2", &t.ionicSummary2},
+                                   {"arrayDetails2", &t.arrayDetails2},
+                                   {"warnings2", nullptr, &t.warnings2}});
     }
+    return named;
+}
+
+std::string tablesToJson(const ResultTables &t, const std::vector<JsonMember> &more) {
+    std::vector<JsonMember> members;
+    for (const NamedResult &n : namedResults(t))
+        members.emplace_back(n.key, n.table ? tableJson(*n.table) : linesJson(*n.lines));
     members.insert(members.end(), more.begin(), more.end());
     std::string out = "{";
     for (std::size_t i = 0; i < members.size(); ++i) {

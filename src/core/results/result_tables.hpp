@@ -117,6 +117,17 @@ ResultTables buildResultTables(const ResultContext &context, const RunResult &ru
 /// warning lists line by line.
 std::string formatTablesAsText(const ResultTables &tables);
 
+/// A table or a warning list of `ResultTables` under the key the JSON and CSV outputs give it.
+struct NamedResult {
+    std::string_view key;
+    const TextTable *table = nullptr;                ///< the table, or
+    const std::vector<std::string> *lines = nullptr; ///< the warning list
+};
+
+/// Every table and warning list of `tables` in the order the outputs list them, the pass-2 ones
+/// only with two passes. The entries point into `tables`.
+std::vector<NamedResult> namedResults(const ResultTables &tables);
+
 /// A member of a JSON object: its key and its value as JSON text.
 using JsonMember = std::pair<std::string, std::string>;
 
