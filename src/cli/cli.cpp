@@ -1,10 +1,12 @@
 #include "cli/cli.hpp"
 
+#include "common/atomic_file.hpp"
 #include "common/json_text.hpp"
 #include "common/text_encoding.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "project/page_fields.hpp"
 #include "project/project.hpp"
+#include "results/result_csv.hpp"
 #include "results/result_tables.hpp"
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <ostream>
 #include <sstream>
 #include <string_view>
+#include <system_error>
 
 namespace haldren {
 namespace {
@@ -38,6 +41,9 @@ Options:
   --html FILE  also write it as HTML, its page-header picture beside it as NAME-header.png
   --jpeg FILE  also write it as JPEG, one image per page: for FILE = DIR/NAME.jpg the pages
                are DIR/NAME-1.jpg, DIR/NAME-2.jpg, ...
+  --csv DIR    also write every result table as a CSV file in DIR, named after its JSON key
+               (projectInformation.csv, systemSummary1.csv, ..., warnings1.csv, scaling.csv):
+               RFC 4180, UTF-8, CRLF line ends, a warning list one line per row
   --help       show this text
 
 With several projects, each FILE must either contain "{name}", which stands for the project
@@ -47,17 +53,23 @@ NAME.html or NAME.jpg. With one project these forms work too. Existing files are
 No report is written for a project whose calculation did not end normally. The report needs
 no display: without one, the program draws on Qt's offscreen platform.
 
+With several projects, --csv DIR must likewise contain "{name}" or name a folder, in which each
+project's files go to a sub-folder NAME; with one project DIR itself holds them. A project's
+CSV files are written all or none: when one cannot be written, none is, and the exit status is
+4 as for a report.
+
 Exit status: 0 when every project computed; 3 when a calculation ended with the abnormal
 permeate message; 2 when a file could not be read or holds invalid input (the message names
 the file and line); 4 when a report could not be written. Every project is processed either
 way; the highest status is returned.
 )";
 
-/// A report export asked for on the command line: the format and the FILE given.
+/// An export asked for on the command line: a report's format and the FILE given, or the CSV
+/// tables and their DIR.
 struct ExportRequest {
-    ReportFormat format;
+    std::optional<ReportFormat> format; ///< none: the CSV tables
     const char *option;
-    const char *extension;
+    const char *extension; ///< a report's file extension; "" for the CSV folder
     std::string pattern;
 };
 
@@ -68,7 +80,7 @@ bool namesFolder(const std::string &pattern) {
            std::filesystem::is_directory(pattern);
 }
 
-/// The file a request writes for the project `projectFile`.
+/// The file a request writes for the project `projectFile`; for the CSV tables, their folder.
 std::filesystem::path exportPath(const ExportRequest &request, const std::string &projectFile) {
     const std::string name = std::filesystem::path(projectFile).stem().string();
     std::string path = request.pattern;
@@ -79,7 +91,8 @@ std::filesystem::path exportPath(const ExportRequest &request, const std::string
         return path;
     }
     if (namesFolder(path))
-        return std::filesystem::path(path) / (name + "." + request.extension);
+        return std::filesystem::path(path) /
+               (request.format ? name + "." + request.extension : name);
     return path;
 }
 
@@ -161,6 +174,8 @@ std::string checksJson(const Project &project) {
     return out + "}";
 }
 
+constexpr const char *kScalingKey = "scaling";
+
 std::string scalingGridJson(const ScalingGrid &grid) {
     std::ostringstream o;
     o << '[';
@@ -174,6 +189,43 @@ std::string scalingGridJson(const ScalingGrid &grid) {
     return o.str();
 }
 
+// The CSV files of one computed project: its tables, and the scaling grid when the project
+// names its solutes, as the JSON output holds them.
+std::vector<CsvFile> csvFiles(const OpenedCalculation &computed) {
+    std::vector<NamedRows> more;
+    if (computed.project.analysis.individualSolutes) {
+        const ScalingGrid &grid = computed.project.scaling.grid;
+        more.push_back({kScalingKey, {}});
+        for (const auto &row : grid)
+            more.back().rows.emplace_back(row.begin(), row.end());
+    }
+    return tablesToCsv(computed.calculation.tables, more);
+}
+
+// Writes `files` into `folder` all or none, making the folder first; the folders made for them
+// are removed again when the files cannot be written. Returns the error message, or nothing.
+std::string writeCsvFiles(const std::filesystem::path &folder, const std::vector<CsvFile> &files) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> made; // the folders missing, the deepest first
+    for (std::filesystem::path p = folder.has_filename() ? folder : folder.parent_path();
+         !p.empty() && !std::filesystem::exists(p, ec) && !ec; p = p.parent_path()) {
+        made.push_back(p);
+        if (p == p.parent_path())
+            break;
+    }
+    std::filesystem::create_directories(folder, ec);
+    std::vector<FileContent> contents;
+    for (const CsvFile &f : files)
+        contents.push_back({folder / f.name, f.bytes});
+    const Result<bool> written = writeFilesAtomically(contents);
+    if (written)
+        return {};
+    for (const std::filesystem::path &p : made)
+        if (std::filesystem::is_directory(p, ec))
+            std::filesystem::remove(p, ec); // only when empty again
+    return written.error().message;
+}
+
 void printJson(std::ostream &out, const std::string &file, const Outcome &r) {
     out << "{\"file\":" << jsonQuoted(file) << ",\"status\":" << jsonQuoted(r.status)
         << ",\"message\":" << jsonQuoted(r.message);
@@ -182,7 +234,7 @@ void printJson(std::ostream &out, const std::string &file, const Outcome &r) {
         const Calculation &calculation = r.computed->calculation;
         std::vector<JsonMember> more;
         if (project.analysis.individualSolutes)
-            more.emplace_back("scaling", scalingGridJson(project.scaling.grid));
+            more.emplace_back(kScalingKey, scalingGridJson(project.scaling.grid));
         const std::string tables = tablesToJson(calculation.tables, more);
         out << ",\"tables\":" << tables << ",\"passes\":" << passesJson(calculation.result)
             << ",\"fields\":" << fieldsJson(project) << ",\"checks\":" << checksJson(project);
@@ -278,6 +330,12 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
                 exports.push_back({ReportFormat::Html, "--html", "html", args[i]});
             else
                 exports.push_back({ReportFormat::Jpeg, "--jpeg", "jpg", args[i]});
+        } else if (a == "--csv") {
+            if (++i == args.size()) {
+                err << "haldren-calc: --csv needs a folder\n" << kUsage;
+                return kExitInvalidInput;
+            }
+            exports.push_back({std::nullopt, "--csv", "", args[i]});
         } else if (a == "--data") {
             if (++i == args.size()) {
                 err << "haldren-calc: --data needs a folder\n" << kUsage;
@@ -295,15 +353,16 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
         err << kUsage;
         return kExitInvalidInput;
     }
-    if (!exports.empty() && !exporter) {
+    if (!exporter && std::any_of(exports.begin(), exports.end(),
+                                 [](const ExportRequest &e) { return e.format.has_value(); })) {
         err << "haldren-calc: report export is not available in this program\n";
         return kExitInvalidInput;
     }
     for (const ExportRequest &request : exports)
         if (files.size() > 1 && request.pattern.find(kNamePlaceholder) == std::string::npos &&
             !namesFolder(request.pattern)) {
-            err << "haldren-calc: with several projects, " << request.option
-                << " needs a FILE containing {name} or a folder\n";
+            err << "haldren-calc: with several projects, " << request.option << " needs a "
+                << (request.format ? "FILE" : "DIR") << " containing {name} or a folder\n";
             return kExitInvalidInput;
         }
 
@@ -314,13 +373,28 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
         exit = std::max(exit, r.exit);
         if (r.computed && r.computed->calculation.result.status == RunStatus::Ok)
             for (const ExportRequest &request : exports) {
+                if (!request.format) {
+                    // One project's files go to DIR itself unless DIR names each project.
+                    const bool ownFolder =
+                        files.size() == 1 &&
+                        request.pattern.find(kNamePlaceholder) == std::string::npos;
+                    const std::string error =
+                        writeCsvFiles(ownFolder ? std::filesystem::path(request.pattern)
+                                                : exportPath(request, file),
+                                      csvFiles(*r.computed));
+                    if (!error.empty()) {
+                        err << printableText(error) << '\n';
+                        exit = std::max(exit, kExitExportFailed);
+                    }
+                    continue;
+                }
                 const std::filesystem::path path = exportPath(request, file);
                 std::error_code ignored;
                 if (path.has_parent_path())
                     std::filesystem::create_directories(path.parent_path(), ignored);
                 const std::string error =
                     exporter->exportReport(reportData(r.computed->project, r.computed->calculation),
-                                           request.format, path.string());
+                                           *request.format, path.string());
                 if (!error.empty()) {
                     err << printableText(error) << '\n';
                     exit = std::max(exit, kExitExportFailed);
