@@ -329,6 +329,13 @@ constexpr std::array<std::string_view, kWarningKinds> kFirstStageClosings{
 constexpr std::array<std::string_view, kWarningKinds> kClosings{").", ").", ").", "%).", ")."};
 
 constexpr std::string_view kNoneLine = "   None ";
+// The headings of the warning lists.
+constexpr std::string_view kSolubilityHeading1 = " 1 pass RO system Solubility Warnings";
+constexpr std::array<std::string_view, kMaxPasses> kDesignHeadings{
+    " 1 pass RO system Design Warnings", " 2 pass RO system Design Warnings"};
+std::string stageHeading(int stage) {
+    return " " + std::to_string(stage + 1) + " stage Warnings: ";
+}
 
 // Steps shared by both passes: one heading per stage with a flag, its lines, or "None".
 void addDesignWarnings(std::vector<std::string> &lines, int pass, const PassResult &r,
@@ -339,7 +346,7 @@ void addDesignWarnings(std::vector<std::string> &lines, int pass, const PassResu
         if (std::none_of(flags.begin(), flags.end(), [](bool f) { return f; }))
             continue;
         any = true;
-        lines.push_back(" " + std::to_string(s + 1) + " stage Warnings: ");
+        lines.push_back(stageHeading(s));
         const ElementLimits &l = pi.stages[s].catalogue.limits;
         const std::array<std::string, kWarningKinds> limits{
             fixed8(l.maxFeedFlow * u.flow, 3) + u.flowText,
@@ -372,19 +379,19 @@ bool isBlankText(const std::vector<std::string> &lines) {
 std::vector<std::string> warnings1(const ResultContext &c, const PassResult &r, const Units &u) {
     std::vector<std::string> lines;
     if (c.individualSolutes) {
-        lines.emplace_back(" 1 pass RO system Solubility Warnings");
+        lines.emplace_back(kSolubilityHeading1);
         if (isBlankText(c.scalingMessages))
             lines.emplace_back(kNoneLine);
         else
             lines.insert(lines.end(), c.scalingMessages.begin(), c.scalingMessages.end());
     }
-    lines.emplace_back(" 1 pass RO system Design Warnings");
+    lines.emplace_back(kDesignHeadings[0]);
     addDesignWarnings(lines, 0, r, c.inputs.passes[0], u);
     return lines;
 }
 
 std::vector<std::string> warnings2(const ResultContext &c, const PassResult &r, const Units &u) {
-    std::vector<std::string> lines{" 2 pass RO system Design Warnings"};
+    std::vector<std::string> lines{std::string(kDesignHeadings[1])};
     addDesignWarnings(lines, 1, r, c.inputs.passes[1], u);
     return lines;
 }
@@ -499,6 +506,23 @@ ResultTables buildResultTables(const ResultContext &context, const RunResult &ru
     if (run.passes.size() > 1)
         addPass2Tables(context, run.passes[1], tables);
     return tables;
+}
+
+std::vector<std::string> warningLines(const ResultTables &t) {
+    const auto isHeading = [](const std::string &line) {
+        if (line == kSolubilityHeading1 || line == kDesignHeadings[0] || line == kDesignHeadings[1])
+            return true;
+        for (int s = 0; s < kMaxStages; ++s)
+            if (line == stageHeading(s))
+                return true;
+        return false;
+    };
+    std::vector<std::string> lines;
+    for (const std::vector<std::string> *list : {&t.warnings1, &t.warnings2})
+        for (const std::string &line : *list)
+            if (line != kNoneLine && !isHeading(line) && !isBlankText({line}))
+                lines.push_back(line);
+    return lines;
 }
 
 std::string formatTablesAsText(const ResultTables &t) {

@@ -113,6 +113,11 @@ void addPass2Tables(const ResultContext &context, const PassResult &pass2, Resul
 /// The caller builds nothing when pass 1 did not finish (`run.passes` empty).
 ResultTables buildResultTables(const ResultContext &context, const RunResult &run);
 
+/// The lines of `warnings1` and `warnings2` that are warnings: a solubility warning of the
+/// scaling page or a design warning of a stage, without the headings, the "None" lines and
+/// blank lines.
+std::vector<std::string> warningLines(const ResultTables &tables);
+
 /// Plain text for the command line: each table under its title with aligned columns, the
 /// warning lists line by line.
 std::string formatTablesAsText(const ResultTables &tables);

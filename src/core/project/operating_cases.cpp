@@ -1,0 +1,166 @@
+#include "project/operating_cases.hpp"
+
+#include "common/number_text.hpp"
+#include "common/single.hpp"
+#include "project/page_fields.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace haldren {
+namespace {
+
+constexpr float kNotComputed = std::numeric_limits<float>::quiet_NaN();
+
+// A value as a user types it: the shortest text that reads back to it.
+std::string typedText(float v) {
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
+float shownValue(const std::string &text) {
+    const auto v = parseNumber(text);
+    return v ? single(*v) : kNotComputed;
+}
+
+// A reaction that stopped or refused the value typed: the case cannot go on.
+std::optional<std::string> refusal(const Reaction &r) {
+    if (r.error)
+        return r.error->message;
+    if (r.message)
+        return *r.message;
+    return std::nullopt;
+}
+
+// The temperature typed into the analysis page and left, copied on to the other pages; then
+// the scaling page visited as the window does, its option's calculation pressed, and the design
+// page shown again.
+std::optional<std::string> typeTemperature(Project &p, float temperature) {
+    changePage(p, Page::WaterAnalysis);
+    const Reaction changed = changeTemperature(p.analysis, typedText(temperature));
+    applyToOtherPages(p, Page::WaterAnalysis, changed);
+    const Reaction left = leaveTemperature(p.analysis, LeaveBy::FocusChange);
+    if (auto why = refusal(left))
+        return why;
+    applyToOtherPages(p, Page::WaterAnalysis, left);
+    changePage(p, Page::Scaling);
+    if (p.page == Page::Scaling) {
+        Reaction scaled;
+        if (p.scaling.option == ScalingOption::AdjustedPh)
+            scaled = calculateAdjustedPh(p.scaling);
+        else if (p.scaling.option == ScalingOption::Softening)
+            scaled = calculateSoftening(p.scaling);
+        if (scaled.error)
+            return scaled.error->message;
+    }
+    changePage(p, Page::DesignSystem);
+    return std::nullopt;
+}
+
+std::optional<std::string> typeFoulingFactor(Project &p, float foulingFactor) {
+    for (int pass = 0; pass < passCountOf(p.design); ++pass) {
+        p.design.passes[pass].foulingFactor = typedText(foulingFactor);
+        if (auto why = refusal(leaveFoulingFactor(p.design, pass)))
+            return why;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<OperatingCase> operatingCases(const CaseSpec &spec) {
+    std::vector<std::optional<float>> temperatures(spec.temperatures.begin(),
+                                                   spec.temperatures.end());
+    std::vector<std::optional<float>> foulingFactors(spec.foulingFactors.begin(),
+                                                     spec.foulingFactors.end());
+    if (temperatures.empty())
+        temperatures.emplace_back();
+    if (foulingFactors.empty())
+        foulingFactors.emplace_back();
+    std::vector<OperatingCase> cases;
+    for (const auto &t : temperatures)
+        for (const auto &f : foulingFactors)
+            cases.push_back({t, f});
+    return cases;
+}
+
+std::string_view caseStatusText(CaseStatus status) {
+    switch (status) {
+    case CaseStatus::Ok:
+        return "ok";
+    case CaseStatus::AbnormalPermeate:
+        return "abnormal-permeate";
+    case CaseStatus::Error:
+        break;
+    }
+    return "error";
+}
+
+CaseResult runOperatingCase(const Project &project, const OperatingCase &c,
+                            const std::filesystem::path &dataFolder) {
+    Project p = project;
+    CaseResult r;
+    r.temperature = c.temperature.value_or(shownValue(p.design.passes[0].temperature));
+    r.foulingFactor = c.foulingFactor.value_or(shownValue(p.design.passes[0].foulingFactor));
+    r.permeateTds = r.powerKw = kNotComputed;
+    r.specificEnergyKwhM3 = std::numeric_limits<double>::quiet_NaN();
+    const auto stop = [&r](std::string message) {
+        r.status = CaseStatus::Error;
+        r.message = std::move(message);
+        return r;
+    };
+    if (c.temperature)
+        if (auto why = typeTemperature(p, *c.temperature))
+            return stop(*why);
+    if (c.foulingFactor)
+        if (auto why = typeFoulingFactor(p, *c.foulingFactor))
+            return stop(*why);
+    auto calculation = calculate(p, dataFolder);
+    if (!calculation)
+        return stop(calculation.error().message);
+    const RunResult &run = calculation->result;
+    if (run.status != RunStatus::Ok) {
+        r.status = run.status == RunStatus::AbnormalPermeate ? CaseStatus::AbnormalPermeate
+                                                             : CaseStatus::Error;
+        r.message = run.message;
+    }
+    if (run.passes.empty())
+        return r;
+    for (const PassResult &pass : run.passes)
+        r.feedPressurePsi.push_back(pass.feedPressure);
+    r.permeateTds = run.passes.back().permTds;
+    r.powerKw = run.passes.front().powerKw;
+    r.specificEnergyKwhM3 = specificEnergyKwhM3(run.passes.front());
+    r.warnings = warningLines(calculation->tables);
+    return r;
+}
+
+std::vector<CaseResult> runOperatingCases(const Project &project, const CaseSpec &spec,
+                                          const std::filesystem::path &dataFolder,
+                                          unsigned threads) {
+    const std::vector<OperatingCase> cases = operatingCases(spec);
+    std::vector<CaseResult> results(cases.size());
+    if (threads == 0)
+        threads = std::max(1u, std::thread::hardware_concurrency());
+    threads = std::min<unsigned>(threads, static_cast<unsigned>(cases.size()));
+    // Each worker takes the next case not yet taken and writes only that case's slot.
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < cases.size(); i = next++)
+            results[i] = runOperatingCase(project, cases[i], dataFolder);
+    };
+    std::vector<std::thread> workers;
+    for (unsigned t = 1; t < threads; ++t)
+        workers.emplace_back(work);
+    work();
+    for (std::thread &w : workers)
+        w.join();
+    return results;
+}
+
+} // namespace haldren

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "common/result.hpp"
+#include "project/project.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace haldren {
+
+/// The operating cases of a design: every temperature [C] with every fouling factor. An empty
+/// list keeps what the design has.
+struct CaseSpec {
+    std::vector<float> temperatures;
+    std::vector<float> foulingFactors;
+};
+
+/// One combination of a `CaseSpec`; an empty member keeps the design's value.
+struct OperatingCase {
+    std::optional<float> temperature;
+    std::optional<float> foulingFactor;
+};
+
+/// The combinations in order: the temperatures in turn, each with every fouling factor.
+std::vector<OperatingCase> operatingCases(const CaseSpec &spec);
+
+enum class CaseStatus { Ok, AbnormalPermeate, Error };
+
+/// "ok", "abnormal-permeate" or "error", as the command line reports a run.
+std::string_view caseStatusText(CaseStatus status);
+
+/// What one case computed. The numbers are not finite when the case did not compute them.
+struct CaseResult {
+    float temperature = 0;   ///< [C] the case's, or the design's pass-1 temperature
+    float foulingFactor = 0; ///< the case's, or the design's pass-1 fouling factor
+    CaseStatus status = CaseStatus::Ok;
+    std::string message;                ///< why the case stopped or ended abnormally
+    std::vector<float> feedPressurePsi; ///< of each computed pass
+    float permeateTds = 0;              ///< [mg/L] of the last computed pass
+    float powerKw = 0;                  ///< pass 1
+    double specificEnergyKwhM3 = 0;     ///< pass 1
+    std::vector<std::string> warnings;  ///< the warning lines of the result tables
+};
+
+/// One case on a copy of `project`, as a user does it in the window: the temperature typed
+/// into the analysis page (and copied on to the scaling page and the passes), the scaling page
+/// visited (with its "Scale Calculation" for pH adjustment or softening) and the design page
+/// shown again, the fouling factor typed into every pass, then "Calculation" pressed.
+CaseResult runOperatingCase(const Project &project, const OperatingCase &operatingCase,
+                            const std::filesystem::path &dataFolder);
+
+/// Every case of `spec` on `threads` threads (0: one per core), each on its own copy of
+/// `project`; the results in the order of `operatingCases(spec)`.
+std::vector<CaseResult> runOperatingCases(const Project &project, const CaseSpec &spec,
+                                          const std::filesystem::path &dataFolder,
+                                          unsigned threads = 0);
+
+} // namespace haldren

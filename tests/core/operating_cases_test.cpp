@@ -1,0 +1,145 @@
+#include "project/operating_cases.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace haldren;
+
+namespace {
+
+const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
+const std::filesystem::path kData = kSource / "data" / "dat";
+
+OpenedCalculation opened(const char *example) {
+    auto c = openAndCalculate(kSource / "examples" / example, kData);
+    EXPECT_TRUE(c.ok()) << c.error().message;
+    return c ? std::move(c.value()) : OpenedCalculation{};
+}
+
+const OpenedCalculation &brackish() {
+    static const OpenedCalculation c = opened("brackish-2to1.hdp");
+    return c;
+}
+
+} // namespace
+
+TEST(OperatingCases, CombineEveryTemperatureWithEveryFoulingFactorInOrder) {
+    const auto cases = operatingCases({{5, 25}, {1, 0.85f, 0.7f}});
+    ASSERT_EQ(cases.size(), 6u);
+    const std::pair<float, float> expected[] = {{5, 1},  {5, 0.85f},  {5, 0.7f},
+                                                {25, 1}, {25, 0.85f}, {25, 0.7f}};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(cases[i].temperature, expected[i].first) << i;
+        EXPECT_EQ(cases[i].foulingFactor, expected[i].second) << i;
+    }
+    // An empty list keeps the design's value.
+    const auto kept = operatingCases({{}, {1, 0.85f}});
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_FALSE(kept[0].temperature);
+    EXPECT_EQ(kept[1].foulingFactor, 0.85f);
+    EXPECT_EQ(operatingCases({}).size(), 1u);
+}
+
+TEST(OperatingCases, ColderWaterNeedsMorePressureAndGivesLowerPermeateTds) {
+    const auto r = runOperatingCases(brackish().project, {{5, 25, 35}, {}}, kData);
+    ASSERT_EQ(r.size(), 3u);
+    for (const CaseResult &c : r)
+        ASSERT_EQ(c.status, CaseStatus::Ok) << c.temperature << ": " << c.message;
+    EXPECT_EQ(r[0].temperature, 5);
+    EXPECT_EQ(r[2].temperature, 35);
+    EXPECT_GT(r[0].feedPressurePsi[0], r[1].feedPressurePsi[0]);
+    EXPECT_GT(r[1].feedPressurePsi[0], r[2].feedPressurePsi[0]);
+    EXPECT_LT(r[0].permeateTds, r[1].permeateTds);
+    EXPECT_LT(r[1].permeateTds, r[2].permeateTds);
+}
+
+TEST(OperatingCases, LowerFoulingFactorNeedsMorePressure) {
+    const auto r = runOperatingCases(brackish().project, {{}, {1, 0.85f, 0.7f}}, kData);
+    ASSERT_EQ(r.size(), 3u);
+    for (const CaseResult &c : r)
+        ASSERT_EQ(c.status, CaseStatus::Ok) << c.foulingFactor << ": " << c.message;
+    EXPECT_LT(r[0].feedPressurePsi[0], r[1].feedPressurePsi[0]);
+    EXPECT_LT(r[1].feedPressurePsi[0], r[2].feedPressurePsi[0]);
+}
+
+TEST(OperatingCases, SpecificEnergyIsPowerOverPermeateFlowInCubicMetresPerHour) {
+    const PassResult &normal = brackish().calculation.result.passes.at(0);
+    const double permeateM3h = double(normal.permFlowTarget) * 60 * 3.785 / 1000;
+    for (const CaseResult &c : runOperatingCases(brackish().project, {{5, 35}, {1, 0.7f}}, kData)) {
+        ASSERT_EQ(c.status, CaseStatus::Ok) << c.message;
+        EXPECT_NEAR(c.specificEnergyKwhM3, c.powerKw / permeateM3h, 1e-9 * c.specificEnergyKwhM3);
+    }
+}
+
+TEST(OperatingCases, TheDesignsOwnConditionsReproduceTheNormalRun) {
+    for (const char *example : {"brackish-2to1.hdp", "acid-dosing.hdp", "two-pass-recycle.hdp",
+                                "seawater-tds-only.hdp", "metric-m3h.hdp"}) {
+        const OpenedCalculation c = opened(example);
+        const RunResult &normal = c.calculation.result;
+        ASSERT_FALSE(normal.passes.empty()) << example;
+        const float t = std::stof(c.project.analysis.temperature);
+        const float f = std::stof(c.project.design.passes[0].foulingFactor);
+        for (const CaseSpec &spec : {CaseSpec{{t}, {f}}, CaseSpec{}}) {
+            const auto r = runOperatingCases(c.project, spec, kData);
+            ASSERT_EQ(r.size(), 1u);
+            EXPECT_EQ(r[0].temperature, t) << example;
+            EXPECT_EQ(r[0].foulingFactor, f) << example;
+            ASSERT_EQ(r[0].feedPressurePsi.size(), normal.passes.size()) << example;
+            for (std::size_t p = 0; p < normal.passes.size(); ++p)
+                EXPECT_EQ(r[0].feedPressurePsi[p], normal.passes[p].feedPressure) << example;
+            EXPECT_EQ(r[0].permeateTds, normal.passes.back().permTds) << example;
+            EXPECT_EQ(r[0].powerKw, normal.passes[0].powerKw) << example;
+            EXPECT_EQ(r[0].specificEnergyKwhM3, specificEnergyKwhM3(normal.passes[0])) << example;
+            EXPECT_EQ(r[0].warnings, warningLines(c.calculation.tables)) << example;
+        }
+    }
+}
+
+TEST(OperatingCases, ARefusedValueIsAnErrorOfItsCaseAlone) {
+    const auto r = runOperatingCases(brackish().project, {{25, 45, 0}, {}}, kData);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].status, CaseStatus::Ok) << r[0].message;
+    for (const CaseResult &c : {r[1], r[2]}) {
+        EXPECT_EQ(c.status, CaseStatus::Error) << c.temperature;
+        EXPECT_EQ(c.message, "Temperature Limits:0~40 C") << c.temperature;
+        EXPECT_TRUE(c.feedPressurePsi.empty());
+        EXPECT_TRUE(std::isnan(c.permeateTds));
+    }
+    EXPECT_EQ(r[1].temperature, 45);
+    const auto fouled = runOperatingCases(brackish().project, {{}, {1.5f}}, kData);
+    ASSERT_EQ(fouled.size(), 1u);
+    EXPECT_EQ(fouled[0].status, CaseStatus::Error);
+    EXPECT_EQ(fouled[0].message, std::string(kFoulingFactorLimitMessage));
+}
+
+TEST(OperatingCases, SameResultsOnOneAndOnSeveralThreads) {
+    const CaseSpec spec{{5, 15, 25, 35, 45}, {1, 0.8f}};
+    const auto one = runOperatingCases(brackish().project, spec, kData, 1);
+    const auto several = runOperatingCases(brackish().project, spec, kData, 4);
+    ASSERT_EQ(one.size(), 10u);
+    ASSERT_EQ(several.size(), one.size());
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    for (std::size_t i = 0; i < one.size(); ++i) {
+        EXPECT_EQ(one[i].temperature, several[i].temperature) << i;
+        EXPECT_EQ(one[i].foulingFactor, several[i].foulingFactor) << i;
+        EXPECT_EQ(one[i].status, several[i].status) << i;
+        EXPECT_EQ(one[i].message, several[i].message) << i;
+        EXPECT_EQ(one[i].feedPressurePsi, several[i].feedPressurePsi) << i;
+        EXPECT_TRUE(same(one[i].permeateTds, several[i].permeateTds)) << i;
+        EXPECT_TRUE(same(one[i].powerKw, several[i].powerKw)) << i;
+        EXPECT_TRUE(same(one[i].specificEnergyKwhM3, several[i].specificEnergyKwhM3)) << i;
+        EXPECT_EQ(one[i].warnings, several[i].warnings) << i;
+    }
+}
+
+TEST(OperatingCases, WarningLinesLeaveOutHeadingsAndNone) {
+    ResultTables t;
+    t.warnings1 = {" 1 pass RO system Solubility Warnings",  " CaCO3 Saturation limits  exceeded",
+                   " 1 pass RO system Design Warnings",      " 1 stage Warnings: ",
+                   " Warning:The feed flow rate is greater", "   None "};
+    t.warnings2 = {" 2 pass RO system Design Warnings", "   None ", "  "};
+    EXPECT_EQ(warningLines(t),
+              (std::vector<std::string>{" CaCO3 Saturation limits  exceeded",
+                                        " Warning:The feed flow rate is greater"}));
+}
