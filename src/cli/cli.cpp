@@ -2,8 +2,10 @@
 
 #include "common/atomic_file.hpp"
 #include "common/json_text.hpp"
+#include "common/number_text.hpp"
 #include "common/text_encoding.hpp"
 #include "design/membrane_catalogue.hpp"
+#include "project/operating_cases.hpp"
 #include "project/page_fields.hpp"
 #include "project/project.hpp"
 #include "results/result_csv.hpp"
@@ -24,7 +26,7 @@ namespace haldren {
 namespace {
 
 constexpr const char *kUsage =
-    R"(Usage: haldren-calc [--json] [--data DIR] PROJECT.hdp...
+    R"(Usage: haldren-calc [--json] [--data DIR] [--cases KEY=V1,V2,...] PROJECT.hdp...
 
 Computes HALDREN RO project files as the "Calculation" button of the program does: each
 project is opened (with the scaling calculation of its saved option), the "Design System"
@@ -44,6 +46,16 @@ Options:
   --csv DIR    also write every result table as a CSV file in DIR, named after its JSON key
                (projectInformation.csv, systemSummary1.csv, ..., warnings1.csv, scaling.csv):
                RFC 4180, UTF-8, CRLF line ends, a warning list one line per row
+  --cases KEY=V1,V2,...
+               also compute each project at other operating conditions, KEY "temperature"
+               (C, as typed into the analysis page: above 0, at most 40) or "fouling" (the
+               fouling factor of every pass); given twice, the lists combine, every
+               temperature with every fouling factor ("--cases temperature=5,25,35
+               --cases fouling=1,0.85": six cases). The cases are computed in parallel and
+               printed after the project's tables as a "Case Comparison" table; --json adds
+               "cases": [{"temperature", "foulingFactor", "status", "message",
+               "feedPressurePsi": [...], "permeateTds", "powerKw", "specificEnergyKwhM3",
+               "warnings": [...]}]. A case that cannot be computed shows its message in its row.
   --help       show this text
 
 With several projects, each FILE must either contain "{name}", which stands for the project
@@ -100,7 +112,8 @@ struct Outcome {
     int exit = kExitOk;
     std::string status = "ok";
     std::string message;
-    std::optional<OpenedCalculation> computed; ///< when the project opened and computed
+    std::optional<OpenedCalculation> computed;    ///< when the project opened and computed
+    std::optional<std::vector<CaseResult>> cases; ///< when --cases asked for them
 };
 
 // A stored single value as the shortest text that reads back to it; JSON has no NaN or
@@ -226,6 +239,33 @@ std::string writeCsvFiles(const std::filesystem::path &folder, const std::vector
     return written.error().message;
 }
 
+std::string numbersJson(const std::vector<float> &values) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < values.size(); ++i)
+        out += (i ? "," : "") + number(values[i]);
+    return out + "]";
+}
+
+std::string casesJson(const std::vector<CaseResult> &cases) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const CaseResult &c = cases[i];
+        out += i ? ",{" : "{";
+        out += "\"temperature\":" + number(c.temperature) +
+               ",\"foulingFactor\":" + number(c.foulingFactor) +
+               ",\"status\":" + jsonQuoted(std::string(caseStatusText(c.status))) +
+               ",\"message\":" + jsonQuoted(c.message) +
+               ",\"feedPressurePsi\":" + numbersJson(c.feedPressurePsi) +
+               ",\"permeateTds\":" + number(c.permeateTds) + ",\"powerKw\":" + number(c.powerKw) +
+               ",\"specificEnergyKwhM3\":" + number(static_cast<float>(c.specificEnergyKwhM3)) +
+               ",\"warnings\":[";
+        for (std::size_t w = 0; w < c.warnings.size(); ++w)
+            out += (w ? "," : "") + jsonQuoted(c.warnings[w]);
+        out += "]}";
+    }
+    return out + "]";
+}
+
 void printJson(std::ostream &out, const std::string &file, const Outcome &r) {
     out << "{\"file\":" << jsonQuoted(file) << ",\"status\":" << jsonQuoted(r.status)
         << ",\"message\":" << jsonQuoted(r.message);
@@ -239,6 +279,8 @@ void printJson(std::ostream &out, const std::string &file, const Outcome &r) {
         out << ",\"tables\":" << tables << ",\"passes\":" << passesJson(calculation.result)
             << ",\"fields\":" << fieldsJson(project) << ",\"checks\":" << checksJson(project);
     }
+    if (r.cases)
+        out << ",\"cases\":" << casesJson(*r.cases);
     out << "}\n";
 }
 
@@ -263,13 +305,42 @@ void printText(std::ostream &out, const std::string &file, const Outcome &r) {
         }
         out << '\n';
     }
-    out << formatTablesAsText(r.computed->calculation.tables) << '\n';
+    out << formatTablesAsText(r.computed->calculation.tables);
+    if (r.cases)
+        out << formatTableAsText(caseComparisonTable(*r.cases));
+    out << '\n';
+}
+
+/// Adds the values of one "--cases KEY=V1,V2,..." to `spec`; the error names what is wrong.
+std::optional<std::string> addCases(CaseSpec &spec, const std::string &text) {
+    const std::size_t equals = text.find('=');
+    const std::string key = text.substr(0, equals);
+    std::vector<float> *values = key == "temperature" ? &spec.temperatures
+                                 : key == "fouling"   ? &spec.foulingFactors
+                                                      : nullptr;
+    if (!values)
+        return "unknown --cases key \"" + key + "\" (temperature or fouling)";
+    if (equals == std::string::npos)
+        return "--cases " + key + " needs values: " + key + "=V1,V2,...";
+    const std::string list = text.substr(equals + 1);
+    for (std::size_t at = 0;;) {
+        const std::size_t comma = list.find(',', at);
+        const std::string value = list.substr(at, comma - at);
+        const auto v = parseNumber(value);
+        if (!v)
+            return "--cases " + key + ": \"" + value + "\" is not a number";
+        values->push_back(static_cast<float>(*v));
+        if (comma == std::string::npos)
+            break;
+        at = comma + 1;
+    }
+    return std::nullopt;
 }
 
 // What became of one project opened and calculated, named `file` in the messages.
 Outcome outcomeOf(const std::string &file, Result<OpenedCalculation> computed) {
     if (!computed)
-        return {kExitInvalidInput, "error", computed.error().message, std::nullopt};
+        return {kExitInvalidInput, "error", computed.error().message, std::nullopt, std::nullopt};
     Outcome r;
     const RunResult &result = computed->calculation.result;
     switch (result.status) {
@@ -312,6 +383,7 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
     std::filesystem::path dataFolder = defaultDataFolder();
     std::vector<std::string> files;
     std::vector<ExportRequest> exports;
+    std::optional<CaseSpec> cases;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         if (a == "--help" || a == "-h") {
@@ -342,6 +414,17 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
                 return kExitInvalidInput;
             }
             dataFolder = args[i];
+        } else if (a == "--cases") {
+            if (++i == args.size()) {
+                err << "haldren-calc: --cases needs KEY=V1,V2,...\n" << kUsage;
+                return kExitInvalidInput;
+            }
+            if (!cases)
+                cases.emplace();
+            if (const auto why = addCases(*cases, args[i])) {
+                err << "haldren-calc: " << printableText(*why) << "\n" << kUsage;
+                return kExitInvalidInput;
+            }
         } else if (a.size() > 1 && a[0] == '-') {
             err << "haldren-calc: unknown option " << a << "\n" << kUsage;
             return kExitInvalidInput;
@@ -368,7 +451,9 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
 
     int exit = kExitOk;
     for (const std::string &file : files) {
-        const Outcome r = outcomeOf(file, openAndCalculate(file, dataFolder));
+        Outcome r = outcomeOf(file, openAndCalculate(file, dataFolder));
+        if (cases && r.computed)
+            r.cases = runOperatingCases(r.computed->project, *cases, dataFolder);
         printOutcome(out, err, file, r, json);
         exit = std::max(exit, r.exit);
         if (r.computed && r.computed->calculation.result.status == RunStatus::Ok)

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <thread>
 
@@ -69,6 +70,15 @@ std::optional<std::string> typeFoulingFactor(Project &p, float foulingFactor) {
             return why;
     }
     return std::nullopt;
+}
+
+// A computed value with `decimals` decimals; "-" when it was not computed.
+std::string cell(double v, int decimals) {
+    if (!std::isfinite(v))
+        return "-";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
 }
 
 } // namespace
@@ -161,6 +171,35 @@ std::vector<CaseResult> runOperatingCases(const Project &project, const CaseSpec
     for (std::thread &w : workers)
         w.join();
     return results;
+}
+
+TextTable caseComparisonTable(const std::vector<CaseResult> &cases) {
+    std::size_t passes = 1;
+    for (const CaseResult &c : cases)
+        passes = std::max(passes, c.feedPressurePsi.size());
+    TextTable t;
+    t.title = "Case Comparison";
+    std::vector<std::string> heading{"Temperature (C)", "Fouling Factor", "Status"};
+    for (std::size_t p = 0; p < passes; ++p)
+        heading.push_back("Feed Pressure " + std::to_string(p + 1) + " (psi)");
+    for (const char *h :
+         {"Permeate TDS (mg/L)", "Power (kW)", "Specific Energy (kWh/m3)", "Warnings", "Message"})
+        heading.emplace_back(h);
+    t.columns = static_cast<int>(heading.size());
+    t.rows.push_back(std::move(heading));
+    for (const CaseResult &c : cases) {
+        std::vector<std::string> row{typedText(c.temperature), typedText(c.foulingFactor),
+                                     std::string(caseStatusText(c.status))};
+        for (std::size_t p = 0; p < passes; ++p)
+            row.push_back(p < c.feedPressurePsi.size() ? cell(c.feedPressurePsi[p], 1) : "-");
+        row.push_back(cell(c.permeateTds, 2));
+        row.push_back(cell(c.powerKw, 2));
+        row.push_back(cell(c.specificEnergyKwhM3, 3));
+        row.push_back(std::to_string(c.warnings.size()));
+        row.push_back(c.message);
+        t.rows.push_back(std::move(row));
+    }
+    return t;
 }
 
 } // namespace haldren

@@ -544,6 +544,12 @@ std::string formatTablesAsText(const ResultTables &t) {
     return out;
 }
 
+std::string formatTableAsText(const TextTable &table) {
+    std::string out;
+    appendTableText(out, table);
+    return out;
+}
+
 std::vector<NamedResult> namedResults(const ResultTables &t) {
     std::vector<NamedResult> named{
         {"projectInformation", &t.projectInformation},

@@ -122,6 +122,9 @@ std::vector<std::string> warningLines(const ResultTables &tables);
 /// warning lists line by line.
 std::string formatTablesAsText(const ResultTables &tables);
 
+/// One table as `formatTablesAsText` prints it: its title, then the rows in aligned columns.
+std::string formatTableAsText(const TextTable &table);
+
 /// A table or a warning list of `ResultTables` under the key the JSON and CSV outputs give it.
 struct NamedResult {
     std::string_view key;
