@@ -1,11 +1,18 @@
 #include "design/membrane_catalogue.hpp"
 #include "ui/main_window.hpp"
 #include "ui/notifier.hpp"
+#include "ui/program_start.hpp"
 
 #include <QApplication>
 #include <QLocale>
 
+#include <iostream>
+
 int main(int argc, char **argv) {
+    // --help and --version are answered before Qt starts, so they need no display.
+    if (const auto status = haldren::ui::answerInformationOptions(argc, argv, std::cout))
+        return *status;
+
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
     QApplication::setApplicationDisplayName(haldren::ui::kMainWindowCaption);
@@ -14,6 +21,6 @@ int main(int argc, char **argv) {
     haldren::ui::StandardProjectFileDialogs dialogs;
     haldren::ui::MainWindow window(notifier, dialogs, haldren::defaultDataFolder());
     notifier.setParent(&window);
-    window.show();
+    haldren::ui::startWindow(window, QApplication::arguments());
     return QApplication::exec();
 }

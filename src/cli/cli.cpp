@@ -11,6 +11,8 @@
 #include "results/result_csv.hpp"
 #include "results/result_tables.hpp"
 
+#include "haldren_version.hpp"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -57,6 +59,7 @@ Options:
                "feedPressurePsi": [...], "permeateTds", "powerKw", "specificEnergyKwhM3",
                "warnings": [...]}]. A case that cannot be computed shows its message in its row.
   --help       show this text
+  --version    print the program's version
 
 With several projects, each FILE must either contain "{name}", which stands for the project
 file's name without folder and extension (reports/{name}.pdf), or name a folder (an existing
@@ -388,6 +391,9 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
         const std::string &a = args[i];
         if (a == "--help" || a == "-h") {
             out << kUsage;
+            return kExitOk;
+        } else if (a == "--version") {
+            out << "haldren-calc " << kVersion << "\n";
             return kExitOk;
         } else if (a == "--json") {
             json = true;

@@ -100,6 +100,8 @@ void buildSoluteGrid(QWidget *container,
     addBlock(kLeftBlock, 0);
     grid->setColumnMinimumWidth(4, 14);
     addBlock(kRightBlock, 5);
+    // Spare width goes between the two blocks: each label stays beside its fields.
+    grid->setColumnStretch(4, 1);
     // Spare height goes evenly to the solute rows, not to the caption row.
     for (int row = 1; row <= static_cast<int>(kLeftBlock.size()); ++row)
         grid->setRowStretch(row, 1);
@@ -125,6 +127,8 @@ AnalysisPageWidget::AnalysisPageWidget(Project &project, Notifier &notifier, QWi
     buildFeedBox(page);
     buildSoluteGrids(page);
     buildBalanceRow(page);
+    // In a window larger than at start the page keeps its rows together at the top.
+    page->addStretch(1);
     attachRules();
     setTabOrder();
     refresh();

@@ -126,7 +126,8 @@ DesignPageWidget::DesignPageWidget(Project &project, Notifier &notifier,
     QWidget *stageEditor = buildStageEditor();
     auto *right = new QVBoxLayout;
     right->setSpacing(4);
-    right->addWidget(buildDiagramBox());
+    // The diagram's box takes the height a larger window gives; the flows keep theirs.
+    right->addWidget(buildDiagramBox(), 1);
     right->addWidget(buildFlows());
     auto *middle = new QHBoxLayout;
     middle->setSpacing(6);
@@ -165,6 +166,7 @@ QWidget *DesignPageWidget::buildStageCount(int pass) {
     row->addWidget(makeLabel(panel, pass == 0 ? "Stages of Pass 1:" : "Stages of Pass 2:"));
     PassWidgets &w = passes_[pass];
     w.stageCountPanel = panel;
+    panel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     w.stageCount = makeField(panel, fn::kStageCount[pass], 28, pass == 0);
     row->addWidget(w.stageCount);
     row->addWidget(makeUpDown(panel, pass == 0 ? "pass1_stageset_updown" : "pass2_stageset_updown",
@@ -307,7 +309,8 @@ QWidget *DesignPageWidget::buildStageEditor() {
             pressurePanels_->addWidget(buildPressurePanel(p, s));
         }
     panels_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    pressurePanels_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The pressure fields stay under the stage's fields however wide the page is.
+    pressurePanels_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     rows->addWidget(panels_);
     // The pressure units sit beside the pressure panel on show, one row each.
     auto *backUnit = makeLabel(box, {}, "Label42");
@@ -511,6 +514,7 @@ QWidget *DesignPageWidget::buildFlows() {
     }
     grid->setColumnMinimumWidth(2, kFlowWidth);
     grid->setColumnStretch(3, 1);
+    grid->setRowStretch(7, 1);
     return box;
 }
 

@@ -5,15 +5,22 @@
 #include "ui/design_page_widget.hpp"
 #include "ui/scaling_page_widget.hpp"
 
+#include "haldren_version.hpp"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -29,11 +36,11 @@ namespace haldren::ui {
 namespace {
 
 // Texts of the frame.
-constexpr const char *kFileMenu = "File";
+constexpr const char *kFileMenu = "&File";
 constexpr const char *kOpenMenuItem = "Open Project...";
 constexpr const char *kSaveMenuItem = "Save Project...";
 constexpr const char *kExitCaption = "E&xit";
-constexpr const char *kHelpMenu = "Help";
+constexpr const char *kHelpMenu = "&Help";
 constexpr const char *kHelpItem = "help";
 constexpr const char *kWebSiteItem = "HALDREN on the Web";
 constexpr const char *kAboutItem = "About...";
@@ -46,6 +53,11 @@ constexpr const char *kExitHint = "Exit ";
 constexpr const char *kPageCaptions[] = {"Water Analysis", "Scaling", "Design System"};
 constexpr const char *kCloseQuestion = "Do you want to save current project ?";
 constexpr const char *kCloseCaption = " Yes:Save and Exit;  No: Exit ";
+constexpr const char *kViewMenu = "&View";
+constexpr const char *kPageMenuItems[] = {"&Water Analysis", "&Scaling", "&Design System"};
+constexpr const char *kPageActionNames[] = {"ViewAnalysis1", "ViewScaling1", "ViewDesign1"};
+constexpr const char *kCalculationMenuItem = "&Calculation";
+constexpr const char *kAboutCaption = "About HALDREN RO";
 constexpr const char *kFileFilter = "Project Data File (*.hdp)";
 constexpr const char *kFileSuffix = "hdp";
 
@@ -124,7 +136,7 @@ MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs,
     connect(pages_, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
 
     statusBar()->setObjectName("StatusBar1");
-    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setSizeGripEnabled(true);
     const auto showStatus = [this](const QString &message) {
         statusBar()->showMessage(message, kStatusMessageTime);
     };
@@ -134,8 +146,12 @@ MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs,
             &ScalingPageWidget::refresh);
 
     buildMenuAndToolBar();
-    // The client area is fixed; the menu bar sits above it.
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    // The window opens with its client area of 767 x 628 pixels below the menu bar; it may grow
+    // (the grids and lists take the room) but not shrink below that.
+    const QSize startSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    setMinimumSize(startSize);
+    resize(startSize);
+    setAcceptDrops(true);
 }
 
 void MainWindow::buildMenuAndToolBar() {
@@ -151,6 +167,19 @@ void MainWindow::buildMenuAndToolBar() {
     exit->setObjectName("Exit1");
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
 
+    QMenu *view = menuBar()->addMenu(kViewMenu);
+    for (int i = 0; i < 3; ++i) {
+        const Page page = static_cast<Page>(i);
+        QAction *item = view->addAction(kPageMenuItems[i], this, [this, page] { showPage(page); });
+        item->setObjectName(kPageActionNames[i]);
+        item->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)));
+    }
+    view->addSeparator();
+    QAction *calculate =
+        view->addAction(kCalculationMenuItem, this, &MainWindow::calculateFromKeyboard);
+    calculate->setObjectName("Calculation1");
+    calculate->setShortcut(QKeySequence(Qt::Key_F9));
+
     QMenu *help = menuBar()->addMenu(kHelpMenu);
     QAction *helpItem = help->addAction(kHelpItem);
     helpItem->setObjectName("help1");
@@ -159,7 +188,7 @@ void MainWindow::buildMenuAndToolBar() {
                                    [] { QDesktopServices::openUrl(QUrl(kWebSiteAddress)); });
     web->setObjectName("WebSite1");
     help->addSeparator();
-    help->addAction(kAboutItem)->setObjectName("About1");
+    help->addAction(kAboutItem, this, &MainWindow::showAbout)->setObjectName("About1");
 
     QToolBar *tools = addToolBar("ToolBar1");
     tools->setObjectName("ToolBar1");
@@ -205,6 +234,49 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         return;
     }
     event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
+    if (!droppedProjectFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event) {
+    const QString file = droppedProjectFile(event->mimeData());
+    if (file.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openProject(file);
+}
+
+QString MainWindow::droppedProjectFile(const QMimeData *data) {
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile() && url.toLocalFile().endsWith(".hdp", Qt::CaseInsensitive))
+            return url.toLocalFile();
+    return {};
+}
+
+QString MainWindow::aboutText() const {
+    const QString folder = QDir::toNativeSeparators(
+        QFileInfo(QString::fromStdU16String(dataFolder_.u16string())).absoluteFilePath());
+    return QString("%1\nVersion %2\nLicence: %3\nData folder: %4")
+        .arg(QString(kMainWindowCaption), QString(kVersion), QString(kLicence), folder);
+}
+
+void MainWindow::showAbout() {
+    notifier_.message(aboutText(), kAboutCaption);
+}
+
+void MainWindow::showPage(Page page) {
+    pages_->setCurrentIndex(static_cast<int>(page));
+}
+
+void MainWindow::calculateFromKeyboard() {
+    showPage(Page::DesignSystem);
+    if (project_.page == Page::DesignSystem)
+        design_->runCalculation();
 }
 
 void MainWindow::exitFromToolBar() {

@@ -7,6 +7,9 @@
 #include <QString>
 #include <filesystem>
 
+class QDragEnterEvent;
+class QDropEvent;
+class QMimeData;
 class QTabWidget;
 
 namespace haldren::ui {
@@ -17,6 +20,8 @@ class ScalingPageWidget;
 
 /// The caption of the main window (two blanks after the maker's name).
 inline constexpr const char *kMainWindowCaption = "HALDREN  RO Design Software Ver 5.0";
+/// The licence of the programs.
+inline constexpr const char *kLicence = "GPL-3.0-or-later";
 /// The address the help menu's web-site item opens.
 inline constexpr const char *kWebSiteAddress = "https://example.com/haldren";
 
@@ -55,15 +60,29 @@ public:
     /// Saves the project under `fileName` (".hdp" appended unless the name holds ".HDP").
     bool saveProject(const QString &fileName);
 
+    /// The first local project file (name ending in ".hdp", any case) among dragged data; empty
+    /// when there is none.
+    static QString droppedProjectFile(const QMimeData *data);
+    /// The text of the About box: caption, version, licence and the data folder in use.
+    QString aboutText() const;
+    /// The page-selection keys' action: shows `page` as a click on its tab does.
+    void showPage(Page page);
+    /// "Calculation" from the keyboard: shows the design page as a click on its tab does, then
+    /// calculates when the page stayed on show.
+    void calculateFromKeyboard();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildMenuAndToolBar();
     void pageChanged(int index);
     /// Makes `page` the active page without the page-change reaction.
     void selectPage(Page page);
+    void showAbout();
     void askOpen();
     /// The save dialog, then the save; whether the design was saved.
     bool askSave();

@@ -6,10 +6,13 @@
 #include "project/page_links.hpp"
 #include "project/project.hpp"
 
+#include "haldren_version.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 using namespace haldren;
@@ -193,6 +196,12 @@ TEST(CommandLine, TextJsonAndExitStatuses) {
 
     EXPECT_EQ(run({"--help"}, out, err), kExitOk);
     EXPECT_NE(out.find("--data DIR"), std::string::npos);
+    EXPECT_NE(out.find("--version"), std::string::npos);
+    EXPECT_EQ(run({"--version", brackish}, out, err), kExitOk);
+    EXPECT_EQ(out, "haldren-calc " + std::string(kVersion) + "\n");
+    EXPECT_TRUE(std::regex_match(out, std::regex("haldren-calc [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << out;
+    EXPECT_TRUE(err.empty()) << err;
     EXPECT_EQ(run({}, out, err), kExitInvalidInput);
     EXPECT_EQ(run({"--bogus", brackish}, out, err), kExitInvalidInput);
 }

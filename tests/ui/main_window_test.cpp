@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(w->windowTitle(), QString("HALDREN  RO Design Software Ver 5.0"));
         QCOMPARE(w->width(), 767);
         QCOMPARE(w->height() - w->menuBar()->height(), 628);
-        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QCOMPARE(w->minimumSize(), w->size()); // opens at its smallest size
         const QStringList pages{"Water Analysis", "Scaling", "Design System"};
         QCOMPARE(f.pages()->count(), 3);
         for (int i = 0; i < 3; ++i) {
@@ -391,6 +391,15 @@ private slots:
             QApplication::processEvents();
             QVERIFY(f.window->grab().save(target + "/page-" + names[i] + ".png"));
         }
+        // The same pages in a window half as large again.
+        const QSize startSize = f.window->size();
+        f.window->resize(startSize * 1.5);
+        for (int i = 0; i < 3; ++i) {
+            f.pages()->setCurrentIndex(i);
+            QApplication::processEvents();
+            QVERIFY(f.window->grab().save(target + "/page-" + names[i] + "-large.png"));
+        }
+        f.window->resize(startSize);
         f.pages()->setCurrentIndex(1);
         QTest::mouseClick(f.find<QWidget>("adjustfeedoption2"), Qt::LeftButton);
         QVERIFY(f.window->grab().save(target + "/page-scaling-softening.png"));

@@ -1,0 +1,53 @@
+#include "ui/program_start.hpp"
+
+#include "ui/main_window.hpp"
+
+#include "haldren_version.hpp"
+
+#include <string_view>
+
+namespace haldren::ui {
+namespace {
+
+constexpr const char *kUsage = R"(Usage: haldren-ro [PROJECT.hdp]
+
+Opens the HALDREN RO design window. With a project file, the window opens it at start as
+File > Open Project... does.
+
+Options:
+  --help       show this text
+  --version    print the program's version
+)";
+
+} // namespace
+
+std::optional<int> answerInformationOptions(int argc, const char *const *argv, std::ostream &out) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--help" || a == "-h") {
+            out << kUsage;
+            return 0;
+        }
+        if (a == "--version") {
+            out << "haldren-ro " << kVersion << "\n";
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
+QString projectFileArgument(const QStringList &arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (!arguments[i].startsWith('-'))
+            return arguments[i];
+    return {};
+}
+
+void startWindow(MainWindow &window, const QStringList &arguments) {
+    window.show();
+    const QString file = projectFileArgument(arguments);
+    if (!file.isEmpty())
+        window.openProject(file);
+}
+
+} // namespace haldren::ui
