@@ -16,9 +16,9 @@ void runCases(benchmark::State &state, unsigned threads) {
     auto opened = openAndCalculate(kSource / "examples" / "brackish-2to1.hdp", data);
     if (!opened)
         throw std::runtime_error(opened.error().message);
-    const CaseSpec spec{{5, 25, 35}, {1, 0.85f}};
+    const CaseSpec plan{{5, 25, 35}, {1, 0.85f}};
     for (auto _ : state) {
-        auto cases = runOperatingCases(opened->project, spec, data, threads);
+        auto cases = runOperatingCases(opened->project, plan, data, threads);
         benchmark::DoNotOptimize(cases);
     }
 }

@@ -314,12 +314,12 @@ void printText(std::ostream &out, const std::string &file, const Outcome &r) {
     out << '\n';
 }
 
-/// Adds the values of one "--cases KEY=V1,V2,..." to `spec`; the error names what is wrong.
-std::optional<std::string> addCases(CaseSpec &spec, const std::string &text) {
+/// Adds the values of one "--cases KEY=V1,V2,..." to `plan`; the error names what is wrong.
+std::optional<std::string> addCases(CaseSpec &plan, const std::string &text) {
     const std::size_t equals = text.find('=');
     const std::string key = text.substr(0, equals);
-    std::vector<float> *values = key == "temperature" ? &spec.temperatures
-                                 : key == "fouling"   ? &spec.foulingFactors
+    std::vector<float> *values = key == "temperature" ? &plan.temperatures
+                                 : key == "fouling"   ? &plan.foulingFactors
                                                       : nullptr;
     if (!values)
         return "unknown --cases key \"" + key + "\" (temperature or fouling)";

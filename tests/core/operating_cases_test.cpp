@@ -80,8 +80,8 @@ TEST(OperatingCases, TheDesignsOwnConditionsReproduceTheNormalRun) {
         ASSERT_FALSE(normal.passes.empty()) << example;
         const float t = std::stof(c.project.analysis.temperature);
         const float f = std::stof(c.project.design.passes[0].foulingFactor);
-        for (const CaseSpec &spec : {CaseSpec{{t}, {f}}, CaseSpec{}}) {
-            const auto r = runOperatingCases(c.project, spec, kData);
+        for (const CaseSpec &plan : {CaseSpec{{t}, {f}}, CaseSpec{}}) {
+            const auto r = runOperatingCases(c.project, plan, kData);
             ASSERT_EQ(r.size(), 1u);
             EXPECT_EQ(r[0].temperature, t) << example;
             EXPECT_EQ(r[0].foulingFactor, f) << example;
@@ -114,9 +114,9 @@ TEST(OperatingCases, ARefusedValueIsAnErrorOfItsCaseAlone) {
 }
 
 TEST(OperatingCases, SameResultsOnOneAndOnSeveralThreads) {
-    const CaseSpec spec{{5, 15, 25, 35, 45}, {1, 0.8f}};
-    const auto one = runOperatingCases(brackish().project, spec, kData, 1);
-    const auto several = runOperatingCases(brackish().project, spec, kData, 4);
+    const CaseSpec plan{{5, 15, 25, 35, 45}, {1, 0.8f}};
+    const auto one = runOperatingCases(brackish().project, plan, kData, 1);
+    const auto several = runOperatingCases(brackish().project, plan, kData, 4);
     ASSERT_EQ(one.size(), 10u);
     ASSERT_EQ(several.size(), one.size());
     const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };

@@ -83,11 +83,11 @@ std::string cell(double v, int decimals) {
 
 } // namespace
 
-std::vector<OperatingCase> operatingCases(const CaseSpec &spec) {
-    std::vector<std::optional<float>> temperatures(spec.temperatures.begin(),
-                                                   spec.temperatures.end());
-    std::vector<std::optional<float>> foulingFactors(spec.foulingFactors.begin(),
-                                                     spec.foulingFactors.end());
+std::vector<OperatingCase> operatingCases(const CaseSpec &plan) {
+    std::vector<std::optional<float>> temperatures(plan.temperatures.begin(),
+                                                   plan.temperatures.end());
+    std::vector<std::optional<float>> foulingFactors(plan.foulingFactors.begin(),
+                                                     plan.foulingFactors.end());
     if (temperatures.empty())
         temperatures.emplace_back();
     if (foulingFactors.empty())
@@ -150,10 +150,10 @@ CaseResult runOperatingCase(const Project &project, const OperatingCase &c,
     return r;
 }
 
-std::vector<CaseResult> runOperatingCases(const Project &project, const CaseSpec &spec,
+std::vector<CaseResult> runOperatingCases(const Project &project, const CaseSpec &plan,
                                           const std::filesystem::path &dataFolder,
                                           unsigned threads) {
-    const std::vector<OperatingCase> cases = operatingCases(spec);
+    const std::vector<OperatingCase> cases = operatingCases(plan);
     std::vector<CaseResult> results(cases.size());
     if (threads == 0)
         threads = std::max(1u, std::thread::hardware_concurrency());

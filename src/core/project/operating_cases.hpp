@@ -25,7 +25,7 @@ struct OperatingCase {
 };
 
 /// The combinations in order: the temperatures in turn, each with every fouling factor.
-std::vector<OperatingCase> operatingCases(const CaseSpec &spec);
+std::vector<OperatingCase> operatingCases(const CaseSpec &plan);
 
 enum class CaseStatus { Ok, AbnormalPermeate, Error };
 
@@ -52,9 +52,9 @@ struct CaseResult {
 CaseResult runOperatingCase(const Project &project, const OperatingCase &operatingCase,
                             const std::filesystem::path &dataFolder);
 
-/// Every case of `spec` on `threads` threads (0: one per core), each on its own copy of
-/// `project`; the results in the order of `operatingCases(spec)`.
-std::vector<CaseResult> runOperatingCases(const Project &project, const CaseSpec &spec,
+/// Every case of `plan` on `threads` threads (0: one per core), each on its own copy of
+/// `project`; the results in the order of `operatingCases(plan)`.
+std::vector<CaseResult> runOperatingCases(const Project &project, const CaseSpec &plan,
                                           const std::filesystem::path &dataFolder,
                                           unsigned threads = 0);
 
