@@ -208,14 +208,7 @@ std::string scalingGridJson(const ScalingGrid &grid) {
 // The CSV files of one computed project: its tables, and the scaling grid when the project
 // names its solutes, as the JSON output holds them.
 std::vector<CsvFile> csvFiles(const OpenedCalculation &computed) {
-    std::vector<NamedRows> more;
-    if (computed.project.analysis.individualSolutes) {
-        const ScalingGrid &grid = computed.project.scaling.grid;
-        more.push_back({kScalingKey, {}});
-        for (const auto &row : grid)
-            more.back().rows.emplace_back(row.begin(), row.end());
-    }
-    return tablesToCsv(computed.calculation.tables, more);
+    return reportCsv(reportData(computed.project, computed.calculation));
 }
 
 // Writes `files` into `folder` all or none, making the folder first; the folders made for them

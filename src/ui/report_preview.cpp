@@ -1,6 +1,8 @@
 #include "ui/report_preview.hpp"
 
+#include "common/atomic_file.hpp"
 #include "report/report_export.hpp"
+#include "results/result_csv.hpp"
 
 #include <QAction>
 #include <QDir>
@@ -63,7 +65,8 @@ ExportKind exportKind(ReportFormat format) {
 } // namespace
 
 ReportPreview::ReportPreview(const ReportData &data, QWidget *parent, Notifier *notifier)
-    : QDialog(parent), document_(data), exportName_(proposedExportName(data.projectName)) {
+    : QDialog(parent), document_(data), data_(data),
+      exportName_(proposedExportName(data.projectName)) {
     if (!notifier) {
         ownNotifier_ = std::make_unique<DialogNotifier>(this);
         notifier = ownNotifier_.get();
@@ -92,6 +95,7 @@ ReportPreview::ReportPreview(const ReportData &data, QWidget *parent, Notifier *
            [this] { exportTo(ReportFormat::Html); });
     action("jpegAction", QStringLiteral("JPEG..."), QKeySequence(),
            [this] { exportTo(ReportFormat::Jpeg); });
+    action("csvAction", QStringLiteral("CSV..."), QKeySequence(), &ReportPreview::exportCsv);
     toolBar->addSeparator();
     action("zoomInAction", QStringLiteral("Zoom In"), QKeySequence::ZoomIn, &ReportPreview::zoomIn);
     action("zoomOutAction", QStringLiteral("Zoom Out"), QKeySequence::ZoomOut,
@@ -236,6 +240,21 @@ void ReportPreview::exportTo(ReportFormat format) {
     }
     if (!error.isEmpty())
         notifier_->warning(error);
+}
+
+void ReportPreview::exportCsv() {
+    const QString folder =
+        chooseFolder_ ? chooseFolder_()
+                      : QFileDialog::getExistingDirectory(
+                            this, QStringLiteral("Export tables as CSV"), lastExportFolder());
+    if (folder.isEmpty())
+        return;
+    lastExportFolder() = folder;
+    std::vector<FileContent> files;
+    for (const CsvFile &f : reportCsv(data_))
+        files.push_back({std::filesystem::path(folder.toStdString()) / f.name, f.bytes});
+    if (const auto written = writeFilesAtomically(files); !written)
+        notifier_->warning(QString::fromStdString(written.error().message));
 }
 
 void showReportPreview(const ReportData &report, QWidget *parent) {

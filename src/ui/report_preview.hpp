@@ -37,6 +37,10 @@ public:
 
     /// Replaces the file dialogs of the exports (tests).
     void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+    /// Asks for the folder of the CSV export; an empty answer cancels it.
+    using FolderChooser = std::function<QString()>;
+    /// Replaces the folder dialog of the CSV export (tests).
+    void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
 
 public slots:
     void showPage(int page);
@@ -49,6 +53,9 @@ public slots:
     void fitPage();
     void print();
     void exportTo(ReportFormat format);
+    /// Every result table as a CSV file named after its key, in a folder the user picks,
+    /// written all or none.
+    void exportCsv();
 
 private:
     void setZoom(qreal zoom);
@@ -56,10 +63,12 @@ private:
     QString askFile(ReportFormat format);
 
     ReportDocument document_;
+    ReportData data_;
     QString exportName_; ///< the file name the export dialogs propose, without its suffix
     std::unique_ptr<DialogNotifier> ownNotifier_;
     Notifier *notifier_;
     FileChooser chooseFile_;
+    FolderChooser chooseFolder_;
     int page_ = 0;
     qreal zoom_ = 1;
     QScrollArea *scroll_ = nullptr;

@@ -646,6 +646,26 @@ void ReportTest::previewNavigatesZoomsAndExports() {
     trigger("htmlAction");
     QVERIFY(QFile::exists(answer));
     QVERIFY(notifier.shown.isEmpty());
+
+    // The tables as CSV files in a chosen folder, one per table, named after its key.
+    const ResultTables shownTables = computed(QStringLiteral("two-pass-recycle.hdp")).tables;
+    QString folder;
+    preview.setFolderChooser([&] { return folder; });
+    trigger("csvAction"); // cancelled
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("systemSummary1.csv"))));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("csv")));
+    folder = dir.filePath(QStringLiteral("csv"));
+    trigger("csvAction");
+    QVERIFY(notifier.shown.isEmpty());
+    for (const char *key : {"projectInformation", "systemSummary1", "stageSummary2",
+                            "arrayDetails2", "warnings2", "scaling"})
+        QVERIFY2(QFile::exists(QDir(folder).filePath(QString(key) + ".csv")), key);
+    QFile summary(QDir(folder).filePath(QStringLiteral("systemSummary1.csv")));
+    QVERIFY(summary.open(QIODevice::ReadOnly));
+    QCOMPARE(summary.readLine(), QByteArray("Feed Flow to Stage 1,") +
+                                     shownTables.systemSummary1.rows[0][1].c_str() +
+                                     ",gpm,PermeateFlow:," +
+                                     shownTables.systemSummary1.rows[0][4].c_str() + ",gpm\r\n");
     answer = dir.filePath(QStringLiteral("missing/preview.pdf"));
     trigger("pdfAction");
     QCOMPARE(notifier.shown.size(), 1);

@@ -60,4 +60,14 @@ std::vector<CsvFile> tablesToCsv(const ResultTables &tables, const std::vector<N
     return files;
 }
 
+std::vector<CsvFile> reportCsv(const ReportData &report) {
+    std::vector<NamedRows> more;
+    if (report.individualSolutes) {
+        more.push_back({"scaling", {}});
+        for (const auto &row : report.scalingGrid)
+            more.back().rows.emplace_back(row.begin(), row.end());
+    }
+    return tablesToCsv(report.tables, more);
+}
+
 } // namespace haldren

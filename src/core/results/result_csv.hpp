@@ -1,5 +1,6 @@
 #pragma once
 
+#include "results/report_data.hpp"
 #include "results/result_tables.hpp"
 
 #include <string>
@@ -33,5 +34,9 @@ std::string csvText(const CsvRows &rows);
 /// then `more`, each as "KEY.csv".
 std::vector<CsvFile> tablesToCsv(const ResultTables &tables,
                                  const std::vector<NamedRows> &more = {});
+
+/// The CSV files of a report: its tables, and the scaling grid as "scaling.csv" when the
+/// project names its solutes (the JSON output's "scaling").
+std::vector<CsvFile> reportCsv(const ReportData &report);
 
 } // namespace haldren
