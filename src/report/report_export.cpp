@@ -279,6 +279,18 @@ QString exportHtml(const ReportDocument &report, const QString &path) {
     return saveFiles({{picturePath, png}, {path, html.toUtf8()}});
 }
 
+QString exportReport(const ReportDocument &report, ReportFormat format, const QString &path) {
+    switch (format) {
+    case ReportFormat::Html:
+        return exportHtml(report, path);
+    case ReportFormat::Jpeg:
+        return exportJpeg(report, path);
+    case ReportFormat::Pdf:
+        break;
+    }
+    return exportPdf(report, path);
+}
+
 void ensureGuiApplication() {
     if (QCoreApplication::instance())
         return;
@@ -294,21 +306,8 @@ void ensureGuiApplication() {
 std::string FileReportExporter::exportReport(const ReportData &data, ReportFormat format,
                                              const std::string &path) {
     ensureGuiApplication();
-    const ReportDocument report(data);
-    const QString target = QString::fromStdString(path);
-    QString error;
-    switch (format) {
-    case ReportFormat::Pdf:
-        error = exportPdf(report, target);
-        break;
-    case ReportFormat::Html:
-        error = exportHtml(report, target);
-        break;
-    case ReportFormat::Jpeg:
-        error = exportJpeg(report, target);
-        break;
-    }
-    return error.toStdString();
+    return report::exportReport(ReportDocument(data), format, QString::fromStdString(path))
+        .toStdString();
 }
 
 } // namespace haldren::report

@@ -32,6 +32,8 @@ QString exportPdf(const ReportDocument &report, const QString &path);
 QString exportHtml(const ReportDocument &report, const QString &path);
 /// One image per page: `jpegPagePath(path, 1)`, `jpegPagePath(path, 2)`, ...
 QString exportJpeg(const ReportDocument &report, const QString &path);
+/// The export of `format`: one of the three above.
+QString exportReport(const ReportDocument &report, ReportFormat format, const QString &path);
 
 /// "dir/name.jpg" -> "dir/name-<page>.jpg" (pages counted from 1).
 QString jpegPagePath(const QString &path, int page);

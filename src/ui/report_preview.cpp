@@ -226,18 +226,7 @@ void ReportPreview::exportTo(ReportFormat format) {
     if (path.isEmpty())
         return;
     lastExportFolder() = QFileInfo(path).absolutePath();
-    QString error;
-    switch (format) {
-    case ReportFormat::Pdf:
-        error = exportPdf(document_, path);
-        break;
-    case ReportFormat::Html:
-        error = exportHtml(document_, path);
-        break;
-    case ReportFormat::Jpeg:
-        error = exportJpeg(document_, path);
-        break;
-    }
+    const QString error = exportReport(document_, format, path);
     if (!error.isEmpty())
         notifier_->warning(error);
 }

@@ -1,5 +1,6 @@
 // Operating cases on the command line: --cases lists, their JSON and their table.
 #include "../support/json_value.hpp"
+#include "../support/run_cli.hpp"
 #include "cli/cli.hpp"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,7 @@ const std::string kBrackish = (kSource / "examples" / "brackish-2to1.hdp").strin
 const std::string kData = (kSource / "data" / "dat").string();
 
 int run(const std::vector<std::string> &args, std::string &out, std::string &err) {
-    std::ostringstream o, e;
-    const int status = runCli(args, o, e);
-    out = o.str();
-    err = e.str();
-    return status;
+    return haldren::testing::runCli(args, out, err);
 }
 
 } // namespace

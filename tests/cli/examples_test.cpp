@@ -1,5 +1,6 @@
 // The example projects computed end to end, as a user opens and calculates them.
 #include "../support/json_value.hpp"
+#include "../support/run_cli.hpp"
 #include "cli/cli.hpp"
 #include "common/number_text.hpp"
 #include "common/text_file.hpp"
@@ -37,11 +38,7 @@ Computed compute(const std::string &name) {
 }
 
 int run(const std::vector<std::string> &args, std::string &out, std::string &err) {
-    std::ostringstream o, e;
-    const int status = runCli(args, o, e);
-    out = o.str();
-    err = e.str();
-    return status;
+    return haldren::testing::runCli(args, out, err);
 }
 
 struct Example {

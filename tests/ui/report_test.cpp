@@ -480,20 +480,6 @@ void ReportTest::exportsOverwriteAndLeaveNothingWhenTheyFail() {
 
 namespace {
 
-using Export = QString (*)(const ReportDocument &, const QString &);
-
-Export exportOf(ReportFormat format) {
-    switch (format) {
-    case ReportFormat::Pdf:
-        return exportPdf;
-    case ReportFormat::Html:
-        return exportHtml;
-    case ReportFormat::Jpeg:
-        return exportJpeg;
-    }
-    return exportPdf;
-}
-
 /// Every file in a folder with its bytes.
 std::map<QString, QByteArray> folderContents(const QString &folder) {
     std::map<QString, QByteArray> files;
@@ -548,7 +534,9 @@ void ReportTest::failedExportKeepsThePreviousFiles() {
     QFETCH(bool, inLastFile);
     QFETCH(QString, failing);
     QFETCH(QString, reason);
-    const Export write = exportOf(static_cast<ReportFormat>(format));
+    const auto write = [format](const ReportDocument &report, const QString &path) {
+        return exportReport(report, static_cast<ReportFormat>(format), path);
+    };
     const ReportDocument previous(computed(QStringLiteral("brackish-2to1.hdp")));
     const ReportDocument next(computed(QStringLiteral("two-pass-recycle.hdp")));
 
