@@ -147,8 +147,7 @@ std::vector<PageField> analysisPageFields() {
         for (const Unit u : kUnits) {
             PageField f;
             f.name = soluteFieldName(s, u);
-            f.label = std::string(info(s).label.substr(0, info(s).label.size() - 1)) + " (" +
-                      std::string(caption(u)) + ")";
+            f.label = af::labelOf(f.name);
             f.text = [s, u](Project &p) -> std::string & { return p.analysis.text(s, u); };
             f.next = [s, u](const Project &p) { return nextAfterSolute(p.analysis, s, u); };
             f.change = [s, u](PageContext &c, const std::string &t) -> std::optional<Reaction> {
