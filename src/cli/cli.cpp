@@ -318,18 +318,12 @@ std::optional<std::string> addCases(CaseSpec &plan, const std::string &text) {
         return "unknown --cases key \"" + key + "\" (temperature or fouling)";
     if (equals == std::string::npos)
         return "--cases " + key + " needs values: " + key + "=V1,V2,...";
-    const std::string list = text.substr(equals + 1);
-    for (std::size_t at = 0;;) {
-        const std::size_t comma = list.find(',', at);
-        const std::string value = list.substr(at, comma - at);
-        const auto v = parseNumber(value);
-        if (!v)
-            return "--cases " + key + ": \"" + value + "\" is not a number";
-        values->push_back(static_cast<float>(*v));
-        if (comma == std::string::npos)
-            break;
-        at = comma + 1;
-    }
+    auto parsed = parseCaseValues(text.substr(equals + 1));
+    if (!parsed)
+        return "--cases " + key + ": " + parsed.error().message;
+    if (parsed->empty())
+        return "--cases " + key + " needs values: " + key + "=V1,V2,...";
+    values->insert(values->end(), parsed->begin(), parsed->end());
     return std::nullopt;
 }
 

@@ -3,11 +3,13 @@
 #include "project/page_links.hpp"
 #include "ui/analysis_page_widget.hpp"
 #include "ui/design_page_widget.hpp"
+#include "ui/operating_cases_dialog.hpp"
 #include "ui/scaling_page_widget.hpp"
 
 #include "haldren_version.hpp"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDesktopServices>
@@ -57,6 +59,8 @@ constexpr const char *kViewMenu = "&View";
 constexpr const char *kPageMenuItems[] = {"&Water Analysis", "&Scaling", "&Design System"};
 constexpr const char *kPageActionNames[] = {"ViewAnalysis1", "ViewScaling1", "ViewDesign1"};
 constexpr const char *kCalculationMenuItem = "&Calculation";
+constexpr const char *kToolsMenu = "&Tools";
+constexpr const char *kOperatingCasesItem = "Operating &Cases...";
 constexpr const char *kAboutCaption = "About HALDREN RO";
 constexpr const char *kFileFilter = "Project Data File (*.hdp)";
 constexpr const char *kFileSuffix = "hdp";
@@ -180,6 +184,11 @@ void MainWindow::buildMenuAndToolBar() {
     calculate->setObjectName("Calculation1");
     calculate->setShortcut(QKeySequence(Qt::Key_F9));
 
+    QMenu *tools = menuBar()->addMenu(kToolsMenu);
+    tools->setObjectName("ToolsMenu");
+    tools->addAction(kOperatingCasesItem, this, &MainWindow::askOperatingCases)
+        ->setObjectName("OperatingCases1");
+
     QMenu *help = menuBar()->addMenu(kHelpMenu);
     QAction *helpItem = help->addAction(kHelpItem);
     helpItem->setObjectName("help1");
@@ -190,20 +199,20 @@ void MainWindow::buildMenuAndToolBar() {
     help->addSeparator();
     help->addAction(kAboutItem, this, &MainWindow::showAbout)->setObjectName("About1");
 
-    QToolBar *tools = addToolBar("ToolBar1");
-    tools->setObjectName("ToolBar1");
-    tools->setMovable(false);
-    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction *openTool = tools->addAction(style()->standardIcon(QStyle::SP_DialogOpenButton),
-                                         kOpenCaption, this, &MainWindow::askOpen);
+    QToolBar *toolBar = addToolBar("ToolBar1");
+    toolBar->setObjectName("ToolBar1");
+    toolBar->setMovable(false);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QAction *openTool = toolBar->addAction(style()->standardIcon(QStyle::SP_DialogOpenButton),
+                                           kOpenCaption, this, &MainWindow::askOpen);
     openTool->setObjectName("FileOpen1");
     openTool->setToolTip(kOpenHint);
     openTool->setStatusTip(kOpenLongHint);
-    QAction *saveTool = tools->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                                         kSaveCaption, this, &MainWindow::askSave);
+    QAction *saveTool = toolBar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton),
+                                           kSaveCaption, this, &MainWindow::askSave);
     saveTool->setObjectName("FileSaveAs1");
     saveTool->setToolTip(kSaveHint);
-    QAction *exitTool = tools->addAction(kExitCaption, this, &MainWindow::exitFromToolBar);
+    QAction *exitTool = toolBar->addAction(kExitCaption, this, &MainWindow::exitFromToolBar);
     exitTool->setObjectName("FileExit1");
     exitTool->setToolTip(kExitHint);
 }
@@ -277,6 +286,31 @@ void MainWindow::calculateFromKeyboard() {
     showPage(Page::DesignSystem);
     if (project_.page == Page::DesignSystem)
         design_->runCalculation();
+}
+
+void MainWindow::askOperatingCases() {
+    OperatingCasesDialog dialog(notifier_, this);
+    if (dialog.exec() == QDialog::Accepted)
+        runCases(dialog.plan());
+}
+
+void MainWindow::runCases(const CaseSpec &plan) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    lastCases_ = runOperatingCases(project_, plan, dataFolder_);
+    lastCasesDesign_ = projectFileLines(toFileData(project_));
+    QApplication::restoreOverrideCursor();
+    if (!caseWindow_)
+        caseWindow_ = new CaseComparisonWindow(this);
+    caseWindow_->showCases(lastCases_);
+    caseWindow_->show();
+    caseWindow_->raise();
+    caseWindow_->activateWindow();
+}
+
+std::vector<CaseResult> MainWindow::currentCases() const {
+    if (lastCasesDesign_ != projectFileLines(toFileData(project_)))
+        return {};
+    return lastCases_;
 }
 
 void MainWindow::exitFromToolBar() {

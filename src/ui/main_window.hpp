@@ -1,11 +1,13 @@
 #pragma once
 
+#include "project/operating_cases.hpp"
 #include "project/project.hpp"
 #include "ui/notifier.hpp"
 
 #include <QMainWindow>
 #include <QString>
 #include <filesystem>
+#include <vector>
 
 class QDragEnterEvent;
 class QDropEvent;
@@ -15,6 +17,7 @@ class QTabWidget;
 namespace haldren::ui {
 
 class AnalysisPageWidget;
+class CaseComparisonWindow;
 class DesignPageWidget;
 class ScalingPageWidget;
 
@@ -70,6 +73,14 @@ public:
     /// "Calculation" from the keyboard: shows the design page as a click on its tab does, then
     /// calculates when the page stayed on show.
     void calculateFromKeyboard();
+    /// Computes the open design at every case of `plan` and shows them in the "Case
+    /// Comparison" window; the results stay for the report's "Case Comparison" page.
+    void runCases(const CaseSpec &plan);
+    /// The cases last run, while the design is still the one they were run on; empty once it
+    /// changed (a report must not print cases of another design).
+    std::vector<CaseResult> currentCases() const;
+    /// The "Case Comparison" window; null until cases were first run.
+    CaseComparisonWindow *caseComparisonWindow() const { return caseWindow_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -84,6 +95,7 @@ private:
     void selectPage(Page page);
     void showAbout();
     void askOpen();
+    void askOperatingCases();
     /// The save dialog, then the save; whether the design was saved.
     bool askSave();
     void exitFromToolBar();
@@ -99,6 +111,9 @@ private:
     AnalysisPageWidget *analysis_ = nullptr;
     ScalingPageWidget *scaling_ = nullptr;
     DesignPageWidget *design_ = nullptr;
+    CaseComparisonWindow *caseWindow_ = nullptr;
+    std::vector<CaseResult> lastCases_;
+    std::vector<std::string> lastCasesDesign_; ///< the project-file lines the cases ran on
 };
 
 } // namespace haldren::ui

@@ -143,3 +143,29 @@ TEST(OperatingCases, WarningLinesLeaveOutHeadingsAndNone) {
               (std::vector<std::string>{" CaCO3 Saturation limits  exceeded",
                                         " Warning:The feed flow rate is greater"}));
 }
+
+TEST(OperatingCases, CaseValuesAreReadAsTypedAndABadOneIsNamed) {
+    const struct {
+        const char *text;
+        std::vector<float> values;
+        const char *error;
+    } rows[] = {
+        {"5, 25,35", {5, 25, 35}, nullptr},
+        {" 0.85 ", {0.85f}, nullptr},
+        {"", {}, nullptr},
+        {"  ", {}, nullptr},
+        {"5,,35", {}, "\"\" is not a number"},
+        {"5, warm", {}, "\" warm\" is not a number"},
+        {"1e999", {}, "\"1e999\" is not a number"},
+    };
+    for (const auto &row : rows) {
+        const auto parsed = parseCaseValues(row.text);
+        if (row.error) {
+            ASSERT_FALSE(parsed) << row.text;
+            EXPECT_EQ(parsed.error().message, row.error) << row.text;
+        } else {
+            ASSERT_TRUE(parsed) << row.text << ": " << parsed.error().message;
+            EXPECT_EQ(*parsed, row.values) << row.text;
+        }
+    }
+}

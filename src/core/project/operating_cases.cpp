@@ -83,6 +83,24 @@ std::string cell(double v, int decimals) {
 
 } // namespace
 
+Result<std::vector<float>> parseCaseValues(std::string_view text) {
+    std::vector<float> values;
+    if (text.find_first_not_of(" \t") == std::string_view::npos)
+        return values;
+    for (std::size_t at = 0;;) {
+        const std::size_t comma = text.find(',', at);
+        const std::string_view value = text.substr(at, comma - at);
+        const auto v = parseNumber(value);
+        if (!v || !std::isfinite(*v))
+            return Error{"\"" + std::string(value) + "\" is not a number"};
+        values.push_back(single(*v));
+        if (comma == std::string_view::npos)
+            break;
+        at = comma + 1;
+    }
+    return values;
+}
+
 std::vector<OperatingCase> operatingCases(const CaseSpec &plan) {
     std::vector<std::optional<float>> temperatures(plan.temperatures.begin(),
                                                    plan.temperatures.end());

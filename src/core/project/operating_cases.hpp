@@ -18,6 +18,10 @@ struct CaseSpec {
     std::vector<float> foulingFactors;
 };
 
+/// A list of case values as typed: numbers separated by commas, blanks allowed around them;
+/// an empty text is an empty list. The error names the first value that is not a number.
+Result<std::vector<float>> parseCaseValues(std::string_view text);
+
 /// One combination of a `CaseSpec`; an empty member keeps the design's value.
 struct OperatingCase {
     std::optional<float> temperature;
