@@ -94,7 +94,7 @@ TEST(CasesCli, RefusesWhatItCannotRead) {
     } cases[] = {
         {{"--cases", "pressure=1"}, "\"pressure\""},
         {{"--cases", "temperature=5,warm"}, "\"warm\""},
-        {{"--cases", "fouling="}, "\"\""},
+        {{"--cases", "fouling="}, "fouling=V1"},
         {{"--cases", "temperature"}, "temperature=V1"},
         {{"--cases"}, "--cases needs"},
     };
