@@ -40,7 +40,8 @@ Options:
                {"file", "status": "ok" | "abnormal-permeate" | "error", "message",
                 "tables": {...}, "passes": [...]}
   --data DIR   read the membrane catalogue and limit files from DIR
-               (default: the dat folder beside this program)
+               (default: the dat folder beside this program, else that of its
+               installation, ../share/haldren/dat from the program's folder)
   --pdf FILE   also write the printed report (the A4 pages of the preview) to FILE as PDF
   --html FILE  also write it as HTML, its page-header picture beside it as NAME-header.png
   --jpeg FILE  also write it as JPEG, one image per page: for FILE = DIR/NAME.jpg the pages

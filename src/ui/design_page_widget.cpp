@@ -3,6 +3,7 @@
 #include "common/number_text.hpp"
 #include "common/text_file.hpp"
 #include "design/field_names.hpp"
+#include "design/membrane_catalogue.hpp"
 #include "project/feed_pressure_display.hpp"
 #include "ui/field_behaviour.hpp"
 #include "ui/membrane_dialog.hpp"
@@ -115,7 +116,7 @@ int countOf(const std::string &text, int fallback) {
 DesignPageWidget::DesignPageWidget(Project &project, Notifier &notifier,
                                    std::filesystem::path dataFolder, QWidget *parent)
     : PageWidget(project, notifier, parent), dataFolder_(std::move(dataFolder)),
-      diagramFolder_(executableFolder() / "BMP"), reportSink_(showReportPreview) {
+      diagramFolder_(dataRoot() / "BMP"), reportSink_(showReportPreview) {
     setObjectName("TabSheet3");
 
     captionWidth_ = fontMetrics().horizontalAdvance("Number of Pressure Vessels in stage:") + 8;

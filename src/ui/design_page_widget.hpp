@@ -47,7 +47,7 @@ public:
     /// Where a finished calculation's report goes; the report preview unless replaced.
     using ReportSink = std::function<void(const ReportData &, QWidget *)>;
     void setReportSink(ReportSink sink) { reportSink_ = std::move(sink); }
-    /// The folder of the configuration diagrams (BMP beside the executable unless replaced).
+    /// The folder of the configuration diagrams (BMP in the data root unless replaced).
     void setDiagramFolder(std::filesystem::path folder);
 
     MembraneDialog *membraneDialog() const { return membraneDialog_; }

@@ -1,3 +1,4 @@
+#include "../support/folder_test.hpp"
 #include "common/data_file_cache.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "engine/permeability.hpp"
@@ -170,6 +171,43 @@ TEST(MembraneCatalogue, DataFolderSitsBesideTheExecutable) {
     EXPECT_TRUE(std::filesystem::exists(catalogueFile(defaultDataFolder())))
         << "the build copies data/dat beside the executables";
     EXPECT_EQ(limitFile("dat", 7).filename(), "7.dat");
+}
+
+// Which folder an executable takes its data from, for the folders that exist around it: the
+// build tree (data beside the executable) wins over an installation (bin/ and share/haldren/).
+class DataRootTest : public haldren::testing::FolderTest {};
+
+TEST_F(DataRootTest, BesideTheExecutableFirstThenTheInstalledShareFolder) {
+    struct Case {
+        const char *name;
+        std::vector<const char *> folders; // made below the test's own folder
+        const char *expected;              // the chosen data root, below the test's own folder
+        const char *file = nullptr;        // an empty file made there too
+    };
+    const Case cases[] = {
+        {"build tree", {"bin/dat"}, "bin"},
+        {"build tree beside an installation", {"bin/dat", "share/haldren/dat"}, "bin"},
+        {"installation", {"bin", "share/haldren/dat"}, "share/haldren"},
+        {"installation with diagrams only beside the program",
+         {"bin/BMP", "share/haldren/dat"},
+         "share/haldren"},
+        {"share folder without its dat folder", {"bin", "share/haldren/BMP"}, "bin"},
+        {"nothing anywhere", {"bin"}, "bin"},
+        {"dat as a file, not a folder", {"bin", "share/haldren"}, "bin", "share/haldren/dat"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder_);
+        for (const char *f : c.folders)
+            std::filesystem::create_directories(folder_ / f);
+        if (c.file)
+            std::ofstream(folder_ / c.file).put('\n');
+        EXPECT_EQ(dataRootFor(folder_ / "bin"), folder_ / c.expected);
+    }
+}
+
+TEST(DataRoot, OfTheRunningTestIsItsBuildFolder) {
+    EXPECT_EQ(dataRoot(), executableFolder());
 }
 
 TEST(DataFiles, AreReadOnceAndAgainWhenTheyChange) {

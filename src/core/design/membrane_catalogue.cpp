@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <system_error>
 
 namespace haldren {
 namespace {
@@ -44,8 +45,22 @@ Result<float> numberAt(const TextLines &file, std::size_t index, std::string_vie
 
 } // namespace
 
+std::filesystem::path dataRootFor(const std::filesystem::path &executableFolder) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(executableFolder / "dat", ignored))
+        return executableFolder;
+    const auto installed = (executableFolder / ".." / "share" / "haldren").lexically_normal();
+    if (std::filesystem::is_directory(installed / "dat", ignored))
+        return installed;
+    return executableFolder;
+}
+
+std::filesystem::path dataRoot() {
+    return dataRootFor(executableFolder());
+}
+
 std::filesystem::path defaultDataFolder() {
-    return executableFolder() / "dat";
+    return dataRoot() / "dat";
 }
 
 std::filesystem::path catalogueFile(const std::filesystem::path &dataFolder) {

@@ -36,7 +36,15 @@ struct ElementLimits {
 };
 inline constexpr std::size_t kLimitRecordLines = 6;
 
-/// The data folder: `dat` beside the executable.
+/// The folder holding the program's data (`dat/` and the diagrams in `BMP/`) for an executable
+/// in `executableFolder`: that folder itself when it holds `dat/` (a build tree), else
+/// `../share/haldren` when that holds `dat/` (an installation: bin/ and share/ side by side), else
+/// the executable's folder again, so that a message about missing files names the place a build
+/// puts them.
+std::filesystem::path dataRootFor(const std::filesystem::path &executableFolder);
+/// dataRootFor() of the running executable.
+std::filesystem::path dataRoot();
+/// The data folder: `dat` in dataRoot().
 std::filesystem::path defaultDataFolder();
 std::filesystem::path catalogueFile(const std::filesystem::path &dataFolder);
 /// Limit file of a water type index 0..8.
