@@ -180,7 +180,7 @@ MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs,
 }
 
 MainWindow::~MainWindow() {
-    // The pages and their fields outlive this part of the window: what they signal while they
+    // The pages and their fields outlive the window's own members: what they signal while they
     // go (a field losing the focus) must not reach the design, which is gone first.
     for (QObject *sender : pages_->findChildren<QObject *>())
         disconnect(sender, nullptr, this, nullptr);

@@ -34,16 +34,6 @@ using haldren::testing::parseJson;
 
 namespace {
 
-QStringList fileLines(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 bool writeLines(const QString &path, const QStringList &lines) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -38,16 +38,6 @@ std::vector<std::string> projectLines(MainWindow &window) {
     return haldren::DesignHistory::designLines(window.project());
 }
 
-QStringList fileLines(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 /// The files the File menu's recent list offers, in its order.
 QStringList recentItems(const MainWindow &window) {
     QStringList files;
@@ -112,10 +102,7 @@ private slots:
     void cleanup() { f.stop(); }
 
     void menusAndKeys() {
-        QStringList titles;
-        for (QAction *menu : f.window->menuBar()->actions())
-            titles << menu->text();
-        QCOMPARE(titles, QStringList({"&File", "&Edit", "&View", "&Help"}));
+        // The menus' order: see desktop_window_test.
         const struct {
             const char *name, *text, *keys;
         } items[] = {{"NewProject1", "&New Project", "Ctrl+N"},

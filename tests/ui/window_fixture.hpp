@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -138,6 +139,17 @@ inline std::pair<bool, bool> dragAndDrop(QWidget *window, const QMimeData &data)
     drop.ignore();
     QApplication::sendEvent(window, &drop);
     return {enter.isAccepted(), drop.isAccepted()};
+}
+
+/// The lines of a project file as written (CR LF line ends); none when it cannot be read.
+inline QStringList fileLines(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 inline QString examplePath(const char *name) {
