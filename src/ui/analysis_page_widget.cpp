@@ -169,8 +169,10 @@ void AnalysisPageWidget::buildFeedBox(QVBoxLayout *page) {
     waterType_->setObjectName("watertype");
     for (const std::string_view item : kWaterTypeTexts)
         waterType_->addItem(QString::fromUtf8(item.data(), static_cast<int>(item.size())));
-    connect(waterType_, &QComboBox::activated, this,
-            [this](int i) { project_.analysis.waterType = i; });
+    connect(waterType_, &QComboBox::activated, this, [this](int i) {
+        project_.analysis.waterType = i;
+        commitChange();
+    });
     tds_ = makeField(QString::fromUtf8(kTdsFieldName.data()), box);
     temperature_ = makeField(QString::fromUtf8(kTemperatureFieldName.data()), box);
     ph_ = makeField(QString::fromUtf8(kPhFieldName.data()), box);
@@ -214,6 +216,7 @@ void AnalysisPageWidget::buildFeedBox(QVBoxLayout *page) {
     connect(units_, &QButtonGroup::idClicked, this, [this](int id) {
         setEntryUnit(project_.analysis, static_cast<Unit>(id));
         refresh();
+        commitChange();
     });
 }
 

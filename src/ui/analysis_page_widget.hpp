@@ -77,7 +77,6 @@ private:
     QLineEdit *balance_ = nullptr;
     QPushButton *autoBalance_ = nullptr;
     QPlainTextEdit *memo_ = nullptr;
-    FieldBinder *binder_ = nullptr;
 };
 
 } // namespace haldren::ui

@@ -149,7 +149,10 @@ DesignPageWidget::DesignPageWidget(Project &project, Notifier &notifier,
     membraneDialog_->setApply([this](const std::string &model) {
         return applyCatalogueSelection(project_.design, project_.editor, model, dataFolder_);
     });
-    connect(membraneDialog_, &MembraneDialog::applied, this, [this] { showTexts(); });
+    connect(membraneDialog_, &MembraneDialog::applied, this, [this] {
+        showTexts();
+        commitChange();
+    });
 
     binder_ = new FieldBinder(this, designPageFields(), PageContext{project_, dataFolder_},
                               notifier_, [this](const auto &reaction) { react(reaction); });

@@ -142,7 +142,6 @@ private:
     std::vector<QLabel *> flowUnitLabels_;
     std::vector<QLabel *> pressureUnitLabels_;
     QLabel *fluxUnitLabel_ = nullptr;
-    FieldBinder *binder_ = nullptr;
     int captionWidth_ = 0; ///< the caption column of the stage and pressure panels
     MembraneDialog *membraneDialog_ = nullptr;
 };

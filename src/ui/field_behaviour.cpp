@@ -41,6 +41,16 @@ bool isEditingKey(const QKeyEvent &e) {
     return false;
 }
 
+bool isUndoKey(const QKeyEvent &e) {
+    return e.matches(QKeySequence::Undo) || e.matches(QKeySequence::Redo);
+}
+
+/// Undo and redo are a text field's own only while it holds text typed since the design last
+/// took it (a change not yet committed); otherwise they undo and redo the design's steps.
+bool undoesDesign(const QLineEdit *edit, const QKeyEvent &e) {
+    return edit && !edit->isModified() && isUndoKey(e);
+}
+
 /// Focus changes that leave a field: not the ones caused by another window or a menu
 /// taking the focus for a while.
 bool leavesField(Qt::FocusReason reason) {
@@ -78,7 +88,8 @@ bool FieldBehaviour::eventFilter(QObject *watched, QEvent *event) {
         // where the window has a shortcut on the same keys (Ctrl+X exits elsewhere); every
         // other Ctrl key goes to the window's shortcuts.
         auto *key = static_cast<QKeyEvent *>(event);
-        if (qobject_cast<QLineEdit *>(field_) && isEditingKey(*key))
+        const auto *edit = qobject_cast<QLineEdit *>(field_);
+        if (edit && isEditingKey(*key) && !undoesDesign(edit, *key))
             return false;
         return (key->modifiers() & Qt::ControlModifier) != 0;
     }
@@ -102,6 +113,10 @@ bool FieldBehaviour::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool FieldBehaviour::keyPressed(QKeyEvent *event) {
+    // An undo key that no design step took (none left) does not undo the field's committed
+    // text behind the design's back.
+    if (undoesDesign(qobject_cast<QLineEdit *>(field_), *event))
+        return true;
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     const std::optional<char> key = typedCharacter(*event);

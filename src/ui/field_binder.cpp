@@ -4,6 +4,7 @@
 #include "ui/field_behaviour.hpp"
 
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 namespace haldren::ui {
 
@@ -76,6 +77,7 @@ void FieldBinder::bind(const PageField &field, QWidget *w) {
     if (edit && field.text)
         connect(edit, &QLineEdit::textEdited, this, [this, row, edit](const QString &typed) {
             const std::string text = typed.toStdString();
+            const QScopedValueRollback typing(typing_, true);
             if (row->change) {
                 if (auto reaction = row->change(context_, text))
                     run_([&reaction] { return *reaction; });

@@ -34,6 +34,9 @@ public:
     /// The widget of a control name on the page (nullptr when there is none).
     QWidget *widget(const std::string &name) const;
     const std::vector<PageField> &fields() const { return fields_; }
+    /// A typed key is being taken into the project (its field's change rule may be running):
+    /// the field is still being edited, so nothing is committed yet.
+    bool typing() const { return typing_; }
 
 private:
     void bind(const PageField &field, QWidget *widget);
@@ -44,6 +47,7 @@ private:
     PageContext context_;
     Notifier &notifier_;
     Runner run_;
+    bool typing_ = false;
 };
 
 } // namespace haldren::ui

@@ -4,6 +4,7 @@
 #include "ui/analysis_page_widget.hpp"
 #include "ui/design_page_widget.hpp"
 #include "ui/operating_cases_dialog.hpp"
+#include "ui/recent_files.hpp"
 #include "ui/scaling_page_widget.hpp"
 
 #include "haldren_version.hpp"
@@ -39,8 +40,16 @@ namespace {
 
 // Texts of the frame.
 constexpr const char *kFileMenu = "&File";
+constexpr const char *kNewMenuItem = "&New Project";
 constexpr const char *kOpenMenuItem = "Open Project...";
+constexpr const char *kRecentMenu = "Recent &Files";
 constexpr const char *kSaveMenuItem = "Save Project...";
+constexpr const char *kSaveAsMenuItem = "Save &As...";
+constexpr const char *kEditMenu = "&Edit";
+constexpr const char *kUndoMenuItem = "&Undo";
+constexpr const char *kRedoMenuItem = "&Redo";
+constexpr const char *kMissingRecentFile =
+    "The project file %1 is no longer there; it was taken off the recent files.";
 constexpr const char *kExitCaption = "E&xit";
 constexpr const char *kHelpMenu = "&Help";
 constexpr const char *kHelpItem = "help";
@@ -98,6 +107,17 @@ std::filesystem::path toPath(const QString &name) {
     return std::filesystem::path(name.toStdU16String());
 }
 
+/// The absolute name of the file a project name opens or saves (".hdp" added as the files do).
+QString projectFilePath(const QString &name) {
+    return QFileInfo(QString::fromStdU16String(projectFileName(toPath(name)).u16string()))
+        .absoluteFilePath();
+}
+
+/// The design date a new design starts with: today, in the system's short form.
+std::string today() {
+    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
+}
+
 } // namespace
 
 QString StandardProjectFileDialogs::openFileName(QWidget *parent) {
@@ -120,8 +140,8 @@ QString StandardProjectFileDialogs::saveFileName(QWidget *parent, const QString 
 
 MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs,
                        std::filesystem::path dataFolder, QWidget *parent)
-    : QMainWindow(parent), project_(newProject()), notifier_(notifier), dialogs_(dialogs),
-      dataFolder_(std::move(dataFolder)) {
+    : QMainWindow(parent), project_(newProject()), history_(project_), notifier_(notifier),
+      dialogs_(dialogs), dataFolder_(std::move(dataFolder)) {
     // "." is the decimal separator of every number shown or read, whatever the system uses.
     QLocale::setDefault(QLocale::c());
     setObjectName("Form1");
@@ -148,8 +168,12 @@ MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs,
         connect(page, &PageWidget::statusMessage, this, showStatus);
     connect(analysis_, &AnalysisPageWidget::otherPagesChanged, scaling_,
             &ScalingPageWidget::refresh);
+    for (PageWidget *page : std::initializer_list<PageWidget *>{analysis_, scaling_, design_})
+        connect(page, &PageWidget::changeCommitted, this, &MainWindow::commitChange);
+    watchFields();
 
     buildMenuAndToolBar();
+    updateEditActions();
     // The window opens with its client area of 767 x 628 pixels below the menu bar; it may grow
     // (the grids and lists take the room) but not shrink below that.
     const QSize startSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
@@ -158,18 +182,47 @@ MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs,
     setAcceptDrops(true);
 }
 
+MainWindow::~MainWindow() {
+    // The pages and their fields outlive the window's own members: what they signal while they
+    // go (a field losing the focus) must not reach the design, which is gone first.
+    for (QObject *sender : pages_->findChildren<QObject *>())
+        disconnect(sender, nullptr, this, nullptr);
+}
+
 void MainWindow::buildMenuAndToolBar() {
     QMenu *file = menuBar()->addMenu(kFileMenu);
+    QAction *fresh = file->addAction(kNewMenuItem, this, &MainWindow::startNewProject);
+    fresh->setObjectName("NewProject1");
+    fresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     QAction *open = file->addAction(kOpenMenuItem, this, &MainWindow::askOpen);
     open->setObjectName("OpenProject1");
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    QAction *save = file->addAction(kSaveMenuItem, this, &MainWindow::askSave);
+    recentMenu_ = file->addMenu(kRecentMenu);
+    recentMenu_->setObjectName("RecentFiles1");
+    // Another window may have changed the list since: read it each time the menu opens.
+    connect(file, &QMenu::aboutToShow, this, &MainWindow::rebuildRecentMenu);
+    rebuildRecentMenu();
+    file->addSeparator();
+    QAction *save = file->addAction(kSaveMenuItem, this, &MainWindow::save);
     save->setObjectName("SaveProject1");
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QAction *saveAs = file->addAction(kSaveAsMenuItem, this, &MainWindow::saveAs);
+    saveAs->setObjectName("SaveProjectAs1");
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
     QAction *exit = file->addAction(kExitCaption, this, &QWidget::close);
     exit->setObjectName("Exit1");
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    QMenu *edit = menuBar()->addMenu(kEditMenu);
+    undoAction_ = edit->addAction(kUndoMenuItem, this, &MainWindow::undo);
+    undoAction_->setObjectName("Undo1");
+    undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redoAction_ = edit->addAction(kRedoMenuItem, this, &MainWindow::redo);
+    redoAction_->setObjectName("Redo1");
+    redoAction_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    connect(edit, &QMenu::aboutToShow, this, &MainWindow::updateEditActions);
 
     QMenu *view = menuBar()->addMenu(kViewMenu);
     for (int i = 0; i < 3; ++i) {
@@ -209,7 +262,7 @@ void MainWindow::buildMenuAndToolBar() {
     openTool->setToolTip(kOpenHint);
     openTool->setStatusTip(kOpenLongHint);
     QAction *saveTool = toolBar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                                           kSaveCaption, this, &MainWindow::askSave);
+                                           kSaveCaption, this, &MainWindow::saveAs);
     saveTool->setObjectName("FileSaveAs1");
     saveTool->setToolTip(kSaveHint);
     QAction *exitTool = toolBar->addAction(kExitCaption, this, &MainWindow::exitFromToolBar);
@@ -226,23 +279,38 @@ void MainWindow::showEvent(QShowEvent *event) {
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    project_.info.date =
-        QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
+    // The date of a design nobody touched yet is today's, and that is no change of it.
+    const bool untouched = filePath_.isEmpty() && !history_.canUndo() && !isDesignModified();
+    project_.info.date = today();
     analysis_->refresh();
     analysis_->projectNameField()->setFocus(Qt::OtherFocusReason);
     QLocale::setDefault(QLocale::c());
+    if (untouched)
+        history_.reset(project_);
+    updateCaption();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
-    // Yes saves the design as it stands, then closes; No closes. Escape or closing the question,
-    // a cancelled save dialog and a save that failed keep the window open: no exit loses work.
-    const Notifier::Answer answer =
-        notifier_.question(kCloseQuestion, kCloseCaption, false, Notifier::Icon::Information);
-    if (answer == Notifier::Answer::Cancel || (answer == Notifier::Answer::Yes && !askSave())) {
+    if (!askToSaveChanges()) {
         event->ignore();
         return;
     }
     event->accept();
+}
+
+bool MainWindow::askToSaveChanges() {
+    // Yes saves the design as it stands, then goes on; No goes on. Cancel (Escape, the close
+    // box), a cancelled save dialog and a save that failed stop: no exit or opening loses work.
+    if (!isDesignModified())
+        return true;
+    switch (notifier_.question(kCloseQuestion, kCloseCaption, true, Notifier::Icon::Information)) {
+    case Notifier::Answer::Yes:
+        return save();
+    case Notifier::Answer::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
@@ -255,7 +323,8 @@ void MainWindow::dropEvent(QDropEvent *event) {
     if (file.isEmpty())
         return;
     event->acceptProposedAction();
-    openProject(file);
+    if (askToSaveChanges())
+        openProject(file);
 }
 
 QString MainWindow::droppedProjectFile(const QMimeData *data) {
@@ -324,6 +393,9 @@ void MainWindow::selectPage(Page page) {
 }
 
 void MainWindow::pageChanged(int index) {
+    // Text typed on the page left behind is a change of its own; what the page change computes
+    // is none.
+    commitChange();
     const ProjectNotices notices = changePage(project_, static_cast<Page>(index));
     if (notices.returnToAnalysisPage)
         selectPage(Page::WaterAnalysis);
@@ -332,6 +404,7 @@ void MainWindow::pageChanged(int index) {
     scaling_->refresh();
     if (project_.page == Page::DesignSystem)
         design_->pageShown();
+    commitChange();
     showNotices(notices);
 }
 
@@ -344,14 +417,44 @@ void MainWindow::showNotices(const ProjectNotices &notices) {
 }
 
 void MainWindow::askOpen() {
+    if (!askToSaveChanges())
+        return;
     const QString name = dialogs_.openFileName(this);
     if (!name.isEmpty())
         openProject(name);
 }
 
-bool MainWindow::askSave() {
-    const QString name = dialogs_.saveFileName(this, QString::fromStdString(project_.info.name));
+bool MainWindow::save() {
+    return filePath_.isEmpty() ? saveAs() : saveProject(filePath_);
+}
+
+bool MainWindow::saveAs() {
+    const QString proposed =
+        filePath_.isEmpty() ? QString::fromStdString(project_.info.name) : filePath_;
+    const QString name = dialogs_.saveFileName(this, proposed);
     return !name.isEmpty() && saveProject(name);
+}
+
+void MainWindow::startNewProject() {
+    if (!askToSaveChanges())
+        return;
+    Project fresh = newProject();
+    fresh.info.date = today();
+    replaceDesign(std::move(fresh), false);
+    filePath_.clear();
+    updateCaption();
+    analysis_->projectNameField()->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::openRecentProject(const QString &fileName) {
+    if (!QFileInfo::exists(fileName)) {
+        forgetProjectFile(fileName);
+        rebuildRecentMenu();
+        notifier_.message(QString(kMissingRecentFile).arg(QDir::toNativeSeparators(fileName)));
+        return;
+    }
+    if (askToSaveChanges())
+        openProject(fileName);
 }
 
 void MainWindow::openProject(const QString &fileName) {
@@ -370,19 +473,155 @@ void MainWindow::openProject(const QString &fileName) {
         notifier_.message(QString::fromStdString(applied.error().message));
         return;
     }
-    selectPage(Page::WaterAnalysis);
-    project_ = std::move(opened);
-    design_->clearResults();
-    analysis_->markIndividualSolutesCaption(applied->markIndividualSolutesCaption);
-    refreshPages();
+    replaceDesign(std::move(opened), applied->markIndividualSolutesCaption);
+    filePath_ = projectFilePath(fileName);
+    rememberProjectFile(filePath_);
+    rebuildRecentMenu();
+    updateCaption();
     showNotices(*applied);
+}
+
+void MainWindow::replaceDesign(Project project, bool markIndividualSolutes) {
+    selectPage(Page::WaterAnalysis);
+    project.page = Page::WaterAnalysis;
+    project_ = std::move(project);
+    design_->clearResults();
+    analysis_->markIndividualSolutesCaption(markIndividualSolutes);
+    refreshPages();
+    history_.reset(project_);
+    updateEditActions();
 }
 
 bool MainWindow::saveProject(const QString &fileName) {
     const Result<bool> saved = saveProjectFile(toPath(fileName), toFileData(project_));
-    if (!saved)
+    if (!saved) {
         notifier_.message(QString::fromStdString(saved.error().message));
-    return saved.ok();
+        return false;
+    }
+    filePath_ = projectFilePath(fileName);
+    history_.markSaved(project_);
+    rememberProjectFile(filePath_);
+    rebuildRecentMenu();
+    updateCaption();
+    return true;
+}
+
+bool MainWindow::isDesignModified() const {
+    return history_.differsFromSaved(project_);
+}
+
+QLineEdit *MainWindow::editedField() const {
+    auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    const bool ours = std::find(fields_.begin(), fields_.end(), edit) != fields_.end();
+    return ours && edit->isModified() && !edit->isReadOnly() ? edit : nullptr;
+}
+
+bool MainWindow::canUndo() const {
+    return history_.canUndo();
+}
+
+bool MainWindow::canRedo() const {
+    return history_.canRedo();
+}
+
+void MainWindow::undo() {
+    if (QLineEdit *edit = editedField()) {
+        edit->undo();
+        return;
+    }
+    // Typed text a rule took in without leaving the field is the step undone first.
+    commitChange();
+    if (history_.canUndo())
+        restore(history_.undo());
+}
+
+void MainWindow::redo() {
+    if (QLineEdit *edit = editedField()) {
+        edit->redo();
+        return;
+    }
+    commitChange();
+    if (history_.canRedo())
+        restore(history_.redo());
+}
+
+void MainWindow::restore(const Project &snapshot) {
+    // The page on show stays; the results belong to the design before the step.
+    const Page page = project_.page;
+    project_ = snapshot;
+    project_.page = page;
+    design_->clearResults();
+    refreshPages();
+    for (QLineEdit *field : fields_)
+        field->setModified(false);
+    updateEditActions();
+    updateCaption();
+}
+
+bool MainWindow::commitChange() {
+    const bool step = history_.commit(project_);
+    // The fields' own undo ends with the commit: from now on Ctrl+Z undoes the design's steps.
+    for (QLineEdit *field : fields_)
+        field->setModified(false);
+    updateEditActions();
+    updateCaption();
+    return step;
+}
+
+bool MainWindow::commitDesignChange(const std::function<void(Project &)> &change) {
+    commitChange();
+    change(project_);
+    design_->clearResults();
+    refreshPages();
+    return commitChange();
+}
+
+void MainWindow::watchFields() {
+    const QList<QLineEdit *> fields = pages_->findChildren<QLineEdit *>();
+    fields_.assign(fields.begin(), fields.end());
+    for (QLineEdit *field : fields_) {
+        // Leaving a field (or Enter in it) commits what was typed, where no rule of the field
+        // did already; each typed key only moves the modified mark.
+        connect(field, &QLineEdit::editingFinished, this, &MainWindow::commitChange);
+        connect(field, &QLineEdit::textEdited, this, [this] {
+            updateCaption();
+            updateEditActions();
+        });
+    }
+}
+
+void MainWindow::updateCaption() {
+    if (filePath_.isEmpty()) {
+        setWindowModified(false);
+        setWindowFilePath({});
+        setWindowTitle(kMainWindowCaption);
+        return;
+    }
+    setWindowFilePath(filePath_);
+    setWindowTitle(QFileInfo(filePath_).fileName() + "[*] - " + kMainWindowCaption);
+    setWindowModified(isDesignModified());
+}
+
+void MainWindow::updateEditActions() {
+    if (!undoAction_)
+        return;
+    const bool edited = editedField() != nullptr;
+    undoAction_->setEnabled(edited || history_.canUndo());
+    redoAction_->setEnabled(edited || history_.canRedo());
+}
+
+void MainWindow::rebuildRecentMenu() {
+    recentMenu_->clear();
+    const QStringList files = recentProjectFiles();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString file = files[i];
+        QString shown = QDir::toNativeSeparators(file);
+        shown.replace('&', "&&");
+        QAction *item = recentMenu_->addAction(QString("&%1 %2").arg(i + 1).arg(shown), this,
+                                               [this, file] { openRecentProject(file); });
+        item->setData(file);
+    }
+    recentMenu_->menuAction()->setEnabled(!files.isEmpty());
 }
 
 void MainWindow::refreshPages() {

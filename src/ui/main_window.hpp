@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/design_history.hpp"
 #include "project/operating_cases.hpp"
 #include "project/project.hpp"
 #include "ui/notifier.hpp"
@@ -7,10 +8,14 @@
 #include <QMainWindow>
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
+class QAction;
 class QDragEnterEvent;
 class QDropEvent;
+class QLineEdit;
+class QMenu;
 class QMimeData;
 class QTabWidget;
 
@@ -47,21 +52,62 @@ public:
 };
 
 /// The main window: menu, toolbar, the three pages and the project files. It owns the project
-/// that the pages edit.
+/// that the pages edit, the undo and redo steps of its design and the name of its open file.
+///
+/// Every user change the pages commit (see `PageWidget::changeCommitted`, and a field left
+/// after typing) that alters what the project file holds is one undo step. A change made from
+/// outside the pages becomes a step through `commitDesignChange`.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs, std::filesystem::path dataFolder,
                QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     Project &project() { return project_; }
 
-    /// Opens a project file: a missing or malformed file changes nothing and is reported;
-    /// otherwise the window goes to "Water Analysis" and the file is applied through the
-    /// page reactions.
+    /// Opens a project file without asking about the open design (the command line's file; the
+    /// menu, a recent file and a drop ask first): a missing or malformed file changes nothing
+    /// and is reported; otherwise the window goes to "Water Analysis", the file is applied
+    /// through the page reactions, becomes the open file and heads the recent files, and the
+    /// undo steps start afresh.
     void openProject(const QString &fileName);
-    /// Saves the project under `fileName` (".hdp" appended unless the name holds ".HDP").
+    /// Saves the project under `fileName` (".hdp" appended unless the name holds ".HDP"); on
+    /// success that file is the open file, heads the recent files and the design is unmodified.
     bool saveProject(const QString &fileName);
+
+    /// "Save Project..." (Ctrl+S): to the open file without a dialog; with no file open, the
+    /// save dialog. Whether the design was saved.
+    bool save();
+    /// "Save As...": the save dialog, proposing the open file (else the project name).
+    bool saveAs();
+    /// "New Project" (Ctrl+N): after the save question, the design of a window just started.
+    void startNewProject();
+    /// A file of the recent list: one that is missing is taken off the list with a message
+    /// naming it; otherwise the save question, then the file is opened.
+    void openRecentProject(const QString &fileName);
+    /// The open project file (absolute); empty when none is open.
+    QString openFilePath() const { return filePath_; }
+    /// Whether the design would save to other lines than when it was last opened, saved or
+    /// started.
+    bool isDesignModified() const;
+
+    /// "Undo" (Ctrl+Z): in a field holding text not yet committed, the field's own undo;
+    /// otherwise the design goes back one step, the pages show it and the results of the last
+    /// calculation are forgotten.
+    void undo();
+    /// "Redo" (Ctrl+Shift+Z, Ctrl+Y): the same for the step undone last.
+    void redo();
+    bool canUndo() const;
+    bool canRedo() const;
+    /// Takes the design as it stands as committed: an undo step when what the file would hold
+    /// changed since the last commit. Returns whether a step was recorded.
+    bool commitChange();
+    /// A change of the design made from outside the pages (a dialog's Apply) as one undo step:
+    /// pending typing is committed first, then `change` edits the project, the pages show it,
+    /// the results of the last calculation are forgotten and the change is committed. Returns
+    /// whether a step was recorded.
+    bool commitDesignChange(const std::function<void(Project &)> &change);
 
     /// The first local project file (name ending in ".hdp", any case) among dragged data; empty
     /// when there is none.
@@ -96,16 +142,35 @@ private:
     void showAbout();
     void askOpen();
     void askOperatingCases();
-    /// The save dialog, then the save; whether the design was saved.
-    bool askSave();
+    /// The save question, asked only when the design changed since it was opened, saved or
+    /// started: Yes saves (as Save does) and goes on, No goes on, Cancel stops. Whether to go
+    /// on.
+    bool askToSaveChanges();
     void exitFromToolBar();
     void refreshPages();
     void showNotices(const ProjectNotices &notices);
+    /// The open design is now `project` (a file opened, a new design): the pages show it, the
+    /// results are forgotten and the undo steps start afresh.
+    void replaceDesign(Project project, bool markIndividualSolutes);
+    /// Undo or redo brought back `snapshot`.
+    void restore(const Project &snapshot);
+    /// The page field being edited with text not yet committed; nullptr when there is none.
+    QLineEdit *editedField() const;
+    void watchFields();
+    void updateCaption();
+    void updateEditActions();
+    void rebuildRecentMenu();
 
     Project project_;
+    DesignHistory history_;
+    QString filePath_; ///< the open project file; empty when none
     Notifier &notifier_;
     ProjectFileDialogs &dialogs_;
     std::filesystem::path dataFolder_;
+    std::vector<QLineEdit *> fields_; ///< the text fields of the pages
+    QAction *undoAction_ = nullptr;
+    QAction *redoAction_ = nullptr;
+    QMenu *recentMenu_ = nullptr;
 
     QTabWidget *pages_ = nullptr;
     AnalysisPageWidget *analysis_ = nullptr;

@@ -56,11 +56,12 @@ void RecordingNotifier::warning(const QString &text, const QString &caption) {
     captions << caption;
 }
 
-Notifier::Answer RecordingNotifier::question(const QString &text, const QString &caption, bool,
-                                             Icon icon) {
+Notifier::Answer RecordingNotifier::question(const QString &text, const QString &caption,
+                                             bool withCancel, Icon icon) {
     shown << text;
     captions << caption;
     questionIcons.push_back(icon);
+    questionCancels.push_back(withCancel);
     if (answers.empty())
         return Answer::Yes;
     const Answer a = answers.front();

@@ -58,9 +58,10 @@ public:
         beeps = 0;
     }
 
-    QStringList shown;              ///< texts of messages, warnings and questions, in order
-    QStringList captions;           ///< their captions
-    std::deque<Icon> questionIcons; ///< icons of the questions asked
+    QStringList shown;                ///< texts of messages, warnings and questions, in order
+    QStringList captions;             ///< their captions
+    std::deque<Icon> questionIcons;   ///< icons of the questions asked
+    std::deque<bool> questionCancels; ///< whether each question offered Cancel
     int beeps = 0;
     std::deque<Answer> answers;
 };

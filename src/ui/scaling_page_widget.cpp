@@ -305,6 +305,7 @@ void ScalingPageWidget::attachRules() {
     connect(chemical_, &QComboBox::activated, this, [this](int i) {
         selectChemical(project_.scaling, static_cast<DosingChemical>(i));
         refresh();
+        commitChange();
     });
     connect(chemical_->lineEdit(), &QLineEdit::textEdited, this,
             [this](const QString &t) { typeChemicalText(project_.scaling, t.toStdString()); });

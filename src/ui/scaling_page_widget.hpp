@@ -53,7 +53,6 @@ private:
     QPushButton *softeningButton_ = nullptr;
     QTableWidget *grid_ = nullptr;
     QPlainTextEdit *messages_ = nullptr;
-    FieldBinder *binder_ = nullptr;
 };
 
 } // namespace haldren::ui

@@ -35,18 +35,6 @@ namespace {
 
 constexpr const char *kTwoPassName = "Two passes, pass-2 concentrate recycled";
 
-/// Drags `data` onto the window and drops it there, as the window system delivers it; whether
-/// the window took the drag and the drop.
-std::pair<bool, bool> dragAndDrop(QWidget *window, const QMimeData &data) {
-    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    enter.ignore();
-    QApplication::sendEvent(window, &enter);
-    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    drop.ignore();
-    QApplication::sendEvent(window, &drop);
-    return {enter.isAccepted(), drop.isAccepted()};
-}
-
 struct Run {
     int status;
     QString out;
@@ -255,7 +243,7 @@ private slots:
         QStringList titles;
         for (QAction *menu : w->menuBar()->actions())
             titles << menu->text();
-        QCOMPARE(titles, QStringList({"&File", "&View", "&Tools", "&Help"}));
+        QCOMPARE(titles, QStringList({"&File", "&Edit", "&View", "&Tools", "&Help"}));
         const struct {
             const char *name, *text, *shortcut;
         } items[] = {{"ViewAnalysis1", "&Water Analysis", "Ctrl+1"},

@@ -34,16 +34,6 @@ using haldren::testing::parseJson;
 
 namespace {
 
-QStringList fileLines(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 bool writeLines(const QString &path, const QStringList &lines) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -62,32 +52,7 @@ class MainWindowTest : public QObject {
     WindowFixture f;
     QTemporaryDir folder;
 
-    /// What the window shows: every named field, box, list, message list, caption and grid
-    /// cell, and the page on show.
-    QMap<QString, QString> snapshot() const {
-        QMap<QString, QString> shown;
-        for (auto *w : f.window->findChildren<QLineEdit *>())
-            if (!w->objectName().isEmpty())
-                shown[w->objectName()] = w->text() + (w->isReadOnly() ? " (read-only)" : "");
-        for (auto *w : f.window->findChildren<QAbstractButton *>())
-            if (!w->objectName().isEmpty() && w->isCheckable())
-                shown[w->objectName()] = w->isChecked() ? "ticked" : "not ticked";
-        for (auto *w : f.window->findChildren<QComboBox *>())
-            if (!w->objectName().isEmpty())
-                shown[w->objectName()] =
-                    QString::number(w->currentIndex()) + " " + w->currentText();
-        for (auto *w : f.window->findChildren<QPlainTextEdit *>())
-            shown[w->objectName()] = w->toPlainText() + (w->isVisible() ? "" : " (hidden)");
-        for (auto *w : f.window->findChildren<QLabel *>())
-            if (!w->objectName().isEmpty())
-                shown[w->objectName()] = w->text();
-        const auto *grid = f.find<QTableWidget>("sgrd");
-        for (int r = 0; r < grid->rowCount(); ++r)
-            for (int c = 0; c < grid->columnCount(); ++c)
-                shown[QString("sgrd %1,%2").arg(r).arg(c)] = grid->item(r, c)->text();
-        shown["page"] = QString::number(f.pages()->currentIndex());
-        return shown;
-    }
+    QMap<QString, QString> snapshot() const { return f.shown(); }
 
     QAction *action(const char *name) const { return f.find<QAction>(name); }
     /// Clicks the toolbar button of an action.
@@ -309,13 +274,21 @@ private slots:
         f.retype(f.edit("TDS_edt"), "900");
         f.retype(f.edit("projectname_edt"), "Other");
         f.dialogs.openName = folder.filePath("plant.hdp");
+        // The changed design is not saved over the file: No.
+        f.notifier.clear();
+        f.notifier.queueAnswer(haldren::ui::Notifier::Answer::No);
         clickTool("FileOpen1");
+        QCOMPARE(f.notifier.shown, QStringList{"Do you want to save current project ?"});
         QCOMPARE(f.text("TDS_edt"), QString("1500"));
         QCOMPARE(f.text("projectname_edt"), QString("RO_1T_H"));
         QCOMPARE(projectLines(f.window->project()), saved);
     }
 
     void exitAsksAndOnlyYesOrNoClose() {
+        // The question comes for a changed design (an unchanged one closes without it).
+        f.retype(f.edit("TDS_edt"), "1500");
+        f.focus(f.edit("temperature_edt"));
+        QVERIFY(f.notifier.shown.isEmpty());
         // Yes, then the save dialog cancelled: the window stays open.
         f.notifier.queueAnswer(haldren::ui::Notifier::Answer::Yes);
         QVERIFY(!f.window->close());
@@ -323,6 +296,7 @@ private slots:
         QCOMPARE(f.notifier.captions, QStringList{" Yes:Save and Exit;  No: Exit "});
         QCOMPARE(f.notifier.questionIcons.size(), std::size_t(1));
         QVERIFY(f.notifier.questionIcons.front() == haldren::ui::Notifier::Icon::Information);
+        QCOMPARE(f.notifier.questionCancels, std::deque<bool>{true});
         QCOMPARE(f.dialogs.saveAsked, 1);
         QVERIFY(f.window->isVisible());
 

@@ -6,9 +6,21 @@
 #include "design/membrane_catalogue.hpp"
 #include "ui/main_window.hpp"
 #include "ui/notifier.hpp"
+#include "ui/settings.hpp"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -36,6 +48,10 @@ struct WindowFixture {
     RecordingNotifier notifier;
     StubDialogs dialogs;
     std::unique_ptr<MainWindow> window;
+    /// The program's settings (the recent files) of these windows: never the user's.
+    QTemporaryDir settings;
+
+    WindowFixture() { setSettingsFolder(settings.path()); }
 
     /// A fresh window, shown and active, so focus changes run the leaving rules.
     bool start() {
@@ -85,7 +101,56 @@ struct WindowFixture {
     QString lastShown() const {
         return notifier.shown.isEmpty() ? QString() : notifier.shown.last();
     }
+
+    /// What the window shows: every named field, box, list, message list, caption and grid
+    /// cell, and the page on show.
+    QMap<QString, QString> shown() const {
+        QMap<QString, QString> all;
+        for (auto *w : window->findChildren<QLineEdit *>())
+            if (!w->objectName().isEmpty())
+                all[w->objectName()] = w->text() + (w->isReadOnly() ? " (read-only)" : "");
+        for (auto *w : window->findChildren<QAbstractButton *>())
+            if (!w->objectName().isEmpty() && w->isCheckable())
+                all[w->objectName()] = w->isChecked() ? "ticked" : "not ticked";
+        for (auto *w : window->findChildren<QComboBox *>())
+            if (!w->objectName().isEmpty())
+                all[w->objectName()] = QString::number(w->currentIndex()) + " " + w->currentText();
+        for (auto *w : window->findChildren<QPlainTextEdit *>())
+            all[w->objectName()] = w->toPlainText() + (w->isVisible() ? "" : " (hidden)");
+        for (auto *w : window->findChildren<QLabel *>())
+            if (!w->objectName().isEmpty())
+                all[w->objectName()] = w->text();
+        const auto *grid = find<QTableWidget>("sgrd");
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 0; c < grid->columnCount(); ++c)
+                all[QString("sgrd %1,%2").arg(r).arg(c)] = grid->item(r, c)->text();
+        all["page"] = QString::number(pages()->currentIndex());
+        return all;
+    }
 };
+
+/// Drags `data` onto the window and drops it there, as the window system delivers it; whether
+/// the window took the drag and the drop.
+inline std::pair<bool, bool> dragAndDrop(QWidget *window, const QMimeData &data) {
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(window, &enter);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    QApplication::sendEvent(window, &drop);
+    return {enter.isAccepted(), drop.isAccepted()};
+}
+
+/// The lines of a project file as written (CR LF line ends); none when it cannot be read.
+inline QStringList fileLines(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
 
 inline QString examplePath(const char *name) {
     return QString(HALDREN_SOURCE_DIR) + "/examples/" + name;

@@ -1,0 +1,76 @@
+#include "project/design_history.hpp"
+
+#include "project/project_file.hpp"
+
+#include <utility>
+
+namespace haldren {
+
+namespace {
+
+std::vector<std::string> fileLines(const Project &project) {
+    return projectFileLines(toFileData(project));
+}
+
+} // namespace
+
+DesignHistory::DesignHistory(const Project &start, std::size_t limit)
+    : limit_(limit), committed_(stateOf(start)), savedLines_(fileLines(start)) {}
+
+std::vector<std::string> DesignHistory::designLines(const Project &project) {
+    std::vector<std::string> lines = fileLines(project);
+    const DesignPageTexts &d = project.design;
+    lines.push_back(d.pumpEfficiencyTicked ? "-1" : "0");
+    lines.push_back(d.pumpEfficiency);
+    lines.push_back(d.passes[1].sameBackPressure ? "-1" : "0");
+    lines.push_back(project.scaling.chemicalText);
+    return lines;
+}
+
+DesignHistory::State DesignHistory::stateOf(const Project &project) {
+    return {project, designLines(project)};
+}
+
+void DesignHistory::reset(const Project &project) {
+    committed_ = stateOf(project);
+    savedLines_ = fileLines(project);
+    undo_.clear();
+    redo_.clear();
+}
+
+bool DesignHistory::commit(const Project &project) {
+    State now = stateOf(project);
+    const bool changed = now.lines != committed_.lines;
+    if (changed) {
+        undo_.push_back(std::move(committed_));
+        while (undo_.size() > limit_)
+            undo_.pop_front();
+        redo_.clear();
+    }
+    committed_ = std::move(now);
+    return changed;
+}
+
+const Project &DesignHistory::undo() {
+    redo_.push_back(std::move(committed_));
+    committed_ = std::move(undo_.back());
+    undo_.pop_back();
+    return committed_.project;
+}
+
+const Project &DesignHistory::redo() {
+    undo_.push_back(std::move(committed_));
+    committed_ = std::move(redo_.back());
+    redo_.pop_back();
+    return committed_.project;
+}
+
+void DesignHistory::markSaved(const Project &project) {
+    savedLines_ = fileLines(project);
+}
+
+bool DesignHistory::differsFromSaved(const Project &project) const {
+    return fileLines(project) != savedLines_;
+}
+
+} // namespace haldren
