@@ -3,10 +3,31 @@
 #include "common/number_text.hpp"
 #include "ui/field_behaviour.hpp"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 
 namespace haldren::ui {
+namespace {
+
+/// Marks a tooltip written by the binder, so the page's own tooltips are never replaced.
+constexpr const char *kTipProperty = "fieldTip";
+
+} // namespace
+
+QString fieldTip(const FieldRule &rule, const std::string &label, const std::string &meaning,
+                 const std::string &unit, bool list) {
+    QString tip = QString::fromStdString(label);
+    if (!meaning.empty())
+        tip += QStringLiteral(" - ") + QString::fromStdString(meaning);
+    if (!unit.empty())
+        tip += QStringLiteral(" Unit: %1.").arg(QString::fromStdString(unit));
+    if (list)
+        return tip + QStringLiteral(" Choose an item of the list.");
+    if (const std::string accepted = acceptedValues(rule); !accepted.empty())
+        tip += QStringLiteral(" Accepts %1.").arg(QString::fromStdString(accepted));
+    return tip;
+}
 
 FieldBinder::FieldBinder(QWidget *page, std::vector<PageField> fields, PageContext context,
                          Notifier &notifier, Runner run)
@@ -19,6 +40,26 @@ FieldBinder::FieldBinder(QWidget *page, std::vector<PageField> fields, PageConte
             qFatal("no widget named %s for the field table", field.name.c_str());
         widgets_.push_back(w);
         bind(field, w);
+    }
+    showTips();
+}
+
+void FieldBinder::showTips() {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const PageField &field = fields_[i];
+        if (!field.rule || field.keys == FieldKeys::None)
+            continue;
+        QWidget *w = widgets_[i];
+        const std::string unit = field.unit ? field.unit(context_.project) : std::string();
+        const QString tip = fieldTip(*field.rule, field.label, field.meaning, unit,
+                                     qobject_cast<QComboBox *>(w) != nullptr);
+        if (w->statusTip() == tip)
+            continue;
+        w->setStatusTip(tip);
+        if (w->toolTip().isEmpty() || w->property(kTipProperty).toBool()) {
+            w->setToolTip(tip);
+            w->setProperty(kTipProperty, true);
+        }
     }
 }
 
@@ -103,6 +144,7 @@ void FieldBinder::readBack() {
 }
 
 void FieldBinder::fill() {
+    showTips();
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         const PageField &field = fields_[i];
         auto *edit = qobject_cast<QLineEdit *>(widgets_[i]);

@@ -12,6 +12,13 @@ class QWidget;
 
 namespace haldren::ui {
 
+/// The hint of an input field, built from the rule the field is checked against so it names
+/// the range the field enforces: "Feed Flow: (pass 1) - The raw water flow into the pass.
+/// Unit: gpm. Accepts a number 0 or more." A `list` asks for one of its items; a text field
+/// names no range.
+QString fieldTip(const FieldRule &rule, const std::string &label, const std::string &meaning,
+                 const std::string &unit, bool list = false);
+
 /// Binds one page's field table to its widgets, found by their control names: the shared key,
 /// Enter and leaving behaviour, each typed text taken into the project at once (through the
 /// field's change rule where it has one), and every field shown again from the project. The
@@ -40,6 +47,9 @@ public:
 
 private:
     void bind(const PageField &field, QWidget *widget);
+    /// Puts each input field's hint in its status tip, and in its tooltip unless the page gave
+    /// it one of its own; a hint whose unit changed with the unit set is written anew.
+    void showTips();
 
     QWidget *page_;
     std::vector<PageField> fields_;

@@ -6,6 +6,7 @@
 #include "ui/operating_cases_dialog.hpp"
 #include "ui/recent_files.hpp"
 #include "ui/scaling_page_widget.hpp"
+#include "ui/user_guide.hpp"
 
 #include "haldren_version.hpp"
 
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -243,11 +243,14 @@ void MainWindow::buildMenuAndToolBar() {
         ->setObjectName("OperatingCases1");
 
     QMenu *help = menuBar()->addMenu(kHelpMenu);
-    QAction *helpItem = help->addAction(kHelpItem);
+    // The guide opens in its own window; F1 reaches it from every window of the program.
+    QAction *helpItem =
+        help->addAction(kHelpItem, this, [this] { showUserGuide(this, notifier_, false); });
     helpItem->setObjectName("help1");
     helpItem->setShortcut(QKeySequence(Qt::Key_F1));
-    QAction *web = help->addAction(kWebSiteItem, this,
-                                   [] { QDesktopServices::openUrl(QUrl(kWebSiteAddress)); });
+    helpItem->setShortcutContext(Qt::ApplicationShortcut);
+    QAction *web =
+        help->addAction(kWebSiteItem, this, [this] { showUserGuide(this, notifier_, true); });
     web->setObjectName("WebSite1");
     help->addSeparator();
     help->addAction(kAboutItem, this, &MainWindow::showAbout)->setObjectName("About1");
@@ -339,8 +342,13 @@ QString MainWindow::droppedProjectFile(const QMimeData *data) {
 QString MainWindow::aboutText() const {
     const QString folder = QDir::toNativeSeparators(
         QFileInfo(QString::fromStdU16String(dataFolder_.u16string())).absoluteFilePath());
-    return QString("%1\nVersion %2\nLicence: %3\nData folder: %4")
-        .arg(QString(kMainWindowCaption), QString(kVersion), QString(kLicence), folder);
+    QString text =
+        QString("%1\nVersion %2\nLicence: %3\nData folder: %4")
+            .arg(QString(kMainWindowCaption), QString(kVersion), QString(kLicence), folder);
+    if (const std::filesystem::path guide = userGuideFile(); !guide.empty())
+        text += "\nUser guide: " +
+                QDir::toNativeSeparators(QString::fromStdU16String(guide.u16string()));
+    return text;
 }
 
 void MainWindow::showAbout() {

@@ -30,8 +30,6 @@ class ScalingPageWidget;
 inline constexpr const char *kMainWindowCaption = "HALDREN  RO Design Software Ver 5.0";
 /// The licence of the programs.
 inline constexpr const char *kLicence = "GPL-3.0-or-later";
-/// The address the help menu's web-site item opens.
-inline constexpr const char *kWebSiteAddress = "https://example.com/haldren";
 
 /// The open and save dialogs of project files. The window asks through this interface so a
 /// test can answer without a modal dialog.

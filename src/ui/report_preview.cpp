@@ -184,7 +184,7 @@ void ReportPreview::render() {
     const qreal ratio = devicePixelRatioF();
     QImage image = document_.pageImage(page_, 96.0 * zoom_ * ratio);
     image.setDevicePixelRatio(ratio);
-    pageView_->setPixmap(QPixmap::fromImage(image));
+    pageView_->setPixmap(QPixmap::fromImage(std::move(image)));
     pageView_->resize(pageView_->sizeHint());
     pageLabel_->setText(pageText());
     zoomLabel_->setText(QStringLiteral("%1 %").arg(std::lround(zoom_ * 100)));

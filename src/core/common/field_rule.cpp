@@ -41,6 +41,22 @@ std::string quotedText(std::string_view text) {
     return "\"" + std::string(text.substr(0, cut)) + "...\"";
 }
 
+std::string acceptedValues(const FieldRule &rule) {
+    switch (rule.kind) {
+    case FieldKind::Text:
+        return {};
+    case FieldKind::Box:
+        return "-1 or 0";
+    case FieldKind::Count:
+    case FieldKind::Index:
+        return "a whole number " + rangeText(rule.range);
+    case FieldKind::Number:
+    case FieldKind::Area:
+        break;
+    }
+    return "a number " + rangeText(rule.range);
+}
+
 std::optional<std::string> ruleBreach(const FieldRule &rule, std::string_view text) {
     const auto breach = [&](const std::string &what) {
         return "must be " + what + ", not " + quotedText(text);
@@ -56,20 +72,20 @@ std::optional<std::string> ruleBreach(const FieldRule &rule, std::string_view te
     switch (rule.kind) {
     case FieldKind::Box:
         if (!parseInteger(text))
-            return breach("-1 or 0");
+            return breach(acceptedValues(rule));
         return std::nullopt;
     case FieldKind::Count:
     case FieldKind::Index: {
         const auto v = parseInteger(text);
         if (!v || !rule.range.contains(static_cast<double>(*v)))
-            return breach("a whole number " + rangeText(rule.range));
+            return breach(acceptedValues(rule));
         return std::nullopt;
     }
     case FieldKind::Number:
     case FieldKind::Area: {
         const auto v = parseNumber(text);
         if (!v || !rule.range.contains(single(*v)))
-            return breach("a number " + rangeText(rule.range));
+            return breach(acceptedValues(rule));
         return std::nullopt;
     }
     case FieldKind::Text:

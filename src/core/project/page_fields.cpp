@@ -33,11 +33,25 @@ std::string nextAfterSolute(const AnalysisPageTexts &a, Solute s, Unit u) {
     return "Button1";
 }
 
-PageField textField(std::string name, const FieldRule &rule, std::string next,
+// A fixed unit of a field's hint.
+std::function<std::string(const Project &)> fixedUnit(std::string unit) {
+    return [unit = std::move(unit)](const Project &) { return unit; };
+}
+// The flow and pressure units of the design page's fields, as the unit set shows them now.
+std::string flowUnit(const Project &p) {
+    return p.design.flowUnitLabel;
+}
+std::string pressureUnit(const Project &p) {
+    return p.design.pressureUnitLabel;
+}
+
+PageField textField(std::string name, const FieldRule &rule, std::string meaning, std::string next,
                     std::function<std::string &(Project &)> text) {
     PageField f;
     f.name = std::move(name);
     f.label = fieldLabel(rule);
+    f.rule = &rule;
+    f.meaning = std::move(meaning);
     f.keys = FieldKeys::Text;
     f.text = std::move(text);
     if (!next.empty())
@@ -88,20 +102,27 @@ void applyToOtherPages(Project &project, Page source, const Reaction &reaction) 
 
 std::vector<PageField> analysisPageFields() {
     std::vector<PageField> rows;
-    PageField name = textField("projectname_edt", af::kProjectName, "designedby_edt",
-                               [](Project &p) -> std::string & { return p.info.name; });
+    PageField name =
+        textField("projectname_edt", af::kProjectName,
+                  "The name of the project, printed at the head of the report.", "designedby_edt",
+                  [](Project &p) -> std::string & { return p.info.name; });
     name.textKey = projectNameKey;
     rows.push_back(std::move(name));
-    rows.push_back(textField("designedby_edt", af::kDesigner, "componney_edt",
+    rows.push_back(textField("designedby_edt", af::kDesigner,
+                             "Who designed the system, printed in the report.", "componney_edt",
                              [](Project &p) -> std::string & { return p.info.designer; }));
-    rows.push_back(textField("componney_edt", af::kCompany, "watertype",
+    rows.push_back(textField("componney_edt", af::kCompany,
+                             "The designer's company, printed in the report.", "watertype",
                              [](Project &p) -> std::string & { return p.info.company; }));
-    rows.push_back(textField("designdate_edt", af::kDate, "",
+    rows.push_back(textField("designdate_edt", af::kDate, "The date printed in the report.", "",
                              [](Project &p) -> std::string & { return p.info.date; }));
 
     PageField waterType;
     waterType.name = "watertype";
     waterType.label = fieldLabel(af::kWaterType);
+    waterType.rule = &af::kWaterType;
+    waterType.meaning = "The source of the feed water; it chooses the design limits of the "
+                        "elements (dat/0.dat .. dat/8.dat).";
     waterType.keys = FieldKeys::MoveOn;
     waterType.next = nextField(std::string(kTdsFieldName));
     rows.push_back(std::move(waterType));
@@ -109,6 +130,9 @@ std::vector<PageField> analysisPageFields() {
     PageField tds;
     tds.name = kTdsFieldName;
     tds.label = fieldLabel(af::kTds);
+    tds.rule = &af::kTds;
+    tds.meaning = "Total dissolved solids of the feed, taken as sodium chloride (without "
+                  "individual solutes).";
     tds.text = [](Project &p) -> std::string & { return p.analysis.tds; };
     tds.next = nextField(std::string(kTemperatureFieldName));
     tds.change = [](PageContext &c, const std::string &t) -> std::optional<Reaction> {
@@ -121,6 +145,8 @@ std::vector<PageField> analysisPageFields() {
     PageField temperature;
     temperature.name = kTemperatureFieldName;
     temperature.label = fieldLabel(af::kTemperature);
+    temperature.rule = &af::kTemperature;
+    temperature.meaning = "The feed water temperature; copied to the scaling page and the passes.";
     temperature.text = [](Project &p) -> std::string & { return p.analysis.temperature; };
     temperature.next = nextField(std::string(kPhFieldName));
     temperature.change = [](PageContext &c, const std::string &t) -> std::optional<Reaction> {
@@ -137,6 +163,8 @@ std::vector<PageField> analysisPageFields() {
     PageField ph;
     ph.name = kPhFieldName;
     ph.label = fieldLabel(af::kPh);
+    ph.rule = &af::kPh;
+    ph.meaning = "The pH of the feed water.";
     ph.text = [](Project &p) -> std::string & { return p.analysis.ph; };
     ph.next = nextField("Button1");
     ph.enter = [](PageContext &c) { return leavePh(c.project.analysis); };
@@ -148,6 +176,9 @@ std::vector<PageField> analysisPageFields() {
             PageField f;
             f.name = soluteFieldName(s, u);
             f.label = af::labelOf(f.name);
+            f.rule = &af::kSoluteMgL[static_cast<std::size_t>(s)];
+            f.meaning = "The concentration of this ion in the feed water; the other columns "
+                        "follow.";
             f.text = [s, u](Project &p) -> std::string & { return p.analysis.text(s, u); };
             f.next = [s, u](const Project &p) { return nextAfterSolute(p.analysis, s, u); };
             f.change = [s, u](PageContext &c, const std::string &t) -> std::optional<Reaction> {
@@ -188,12 +219,14 @@ std::vector<PageField> analysisPageFields() {
 std::vector<PageField> scalingPageFields() {
     // A field whose leaving rule and Enter rule are the same check; Enter moves on when the
     // check lets it.
-    const auto checked = [](std::string name, const FieldRule &rule, std::string next,
-                            std::string ScalingPage::*text,
+    const auto checked = [](std::string name, const FieldRule &rule, std::string meaning,
+                            std::string next, std::string ScalingPage::*text,
                             std::function<Reaction(ScalingPage &)> check) {
         PageField f;
         f.name = std::move(name);
         f.label = fieldLabel(rule);
+        f.rule = &rule;
+        f.meaning = std::move(meaning);
         f.text = [text](Project &p) -> std::string & { return p.scaling.*text; };
         f.next = nextField(std::move(next));
         f.leave = [check](PageContext &c) { return check(c.project.scaling); };
@@ -202,11 +235,15 @@ std::vector<PageField> scalingPageFields() {
         return f;
     };
     std::vector<PageField> rows;
-    rows.push_back(checked("Edit7", sf::kRecovery, "Edit8", &ScalingPage::recoveryText,
+    rows.push_back(checked("Edit7", sf::kRecovery,
+                           "The share of the feed recovered as permeate; the concentrate the "
+                           "scaling is judged on follows from it.",
+                           "Edit8", &ScalingPage::recoveryText,
                            [](ScalingPage &s) { return leaveRecovery(s); }));
-    PageField temperature =
-        checked("Edit8", sf::kTemperature, "Button4", &ScalingPage::temperatureText,
-                [](ScalingPage &s) { return leaveScalingTemperature(s); });
+    PageField temperature = checked(
+        "Edit8", sf::kTemperature,
+        "The water temperature of the scaling calculation; copied to the passes.", "Button4",
+        &ScalingPage::temperatureText, [](ScalingPage &s) { return leaveScalingTemperature(s); });
     // While the user types, the text as it stood before each key goes to the pass temperatures.
     temperature.beforeKey = [](PageContext &c) { copyScalingTemperature(c.project); };
     rows.push_back(std::move(temperature));
@@ -214,6 +251,8 @@ std::vector<PageField> scalingPageFields() {
     PageField targetPh;
     targetPh.name = "Edit9";
     targetPh.label = fieldLabel(sf::kTargetPh);
+    targetPh.rule = &sf::kTargetPh;
+    targetPh.meaning = "The pH the dosing chemical brings the feed to.";
     targetPh.text = [](Project &p) -> std::string & { return p.scaling.targetPhText; };
     targetPh.next = nextField("Button2");
     targetPh.focusIn = [](PageContext &c) { focusTargetPh(c.project.scaling); };
@@ -221,10 +260,16 @@ std::vector<PageField> scalingPageFields() {
     targetPh.enterMoves = EnterMoves::WhenAsked;
     rows.push_back(std::move(targetPh));
 
-    rows.push_back(checked("Edit10", sf::kCaLeakage, "Edit11", &ScalingPage::caLeakageText,
+    rows.push_back(checked("Edit10", sf::kCaLeakage,
+                           "The calcium left in the water after ion exchange softening.", "Edit11",
+                           &ScalingPage::caLeakageText,
                            [](ScalingPage &s) { return leaveLeakage(s, Solute::Ca); }));
-    rows.push_back(checked("Edit11", sf::kMgLeakage, "Button3", &ScalingPage::mgLeakageText,
+    rows.back().unit = fixedUnit("mg/L");
+    rows.push_back(checked("Edit11", sf::kMgLeakage,
+                           "The magnesium left in the water after ion exchange softening.",
+                           "Button3", &ScalingPage::mgLeakageText,
                            [](ScalingPage &s) { return leaveLeakage(s, Solute::Mg); }));
+    rows.back().unit = fixedUnit("mg/L");
     return rows;
 }
 
@@ -238,6 +283,7 @@ std::vector<PageField> designPageFields() {
         PageField f;
         f.name = std::string(name);
         f.label = fieldLabel(rule, pass, stage);
+        f.rule = &rule;
         f.text = std::move(text);
         rows.push_back(std::move(f));
         return rows.back();
@@ -261,6 +307,9 @@ std::vector<PageField> designPageFields() {
                               return vessels ? stage(pr).vessels : stage(pr).elementsPerVessel;
                           });
                 f.keys = FieldKeys::Integer;
+                f.meaning = vessels ? "The pressure vessels working in parallel in this stage."
+                                    : "The membrane elements in series in each vessel of "
+                                      "this stage.";
                 f.next = nextField(
                     std::string(vessels ? fn::kElementsPerVessel[p][s] : fn::kModel[p][s]));
                 f.leave = [p, s, count](PageContext &c) {
@@ -271,12 +320,18 @@ std::vector<PageField> designPageFields() {
                   [stage](Project &pr) -> std::string & { return stage(pr).elementTotal; });
             shown(fn::kModel[p][s], fieldLabel(df::kModel, p, s),
                   [stage](Project &pr) -> std::string & { return stage(pr).model; });
-            field(fn::kBackPressure[p][s], df::kBackPressure, p, s,
-                  [stage](Project &pr) -> std::string & { return stage(pr).backPressure; });
-            if (s > 0)
-                field(fn::kBoosterPressure[p][s], df::kBoosterPressure, p, s,
-                      [stage](Project &pr) -> std::string & { return stage(pr).boosterPressure; });
-            else // stage 1 has no booster: the field only shows its text
+            PageField &back =
+                field(fn::kBackPressure[p][s], df::kBackPressure, p, s,
+                      [stage](Project &pr) -> std::string & { return stage(pr).backPressure; });
+            back.meaning = "The pressure held on the permeate of this stage.";
+            back.unit = pressureUnit;
+            if (s > 0) {
+                PageField &booster = field(
+                    fn::kBoosterPressure[p][s], df::kBoosterPressure, p, s,
+                    [stage](Project &pr) -> std::string & { return stage(pr).boosterPressure; });
+                booster.meaning = "The pressure a booster pump adds to the feed of this stage.";
+                booster.unit = pressureUnit;
+            } else // stage 1 has no booster: the field only shows its text
                 shown(fn::kBoosterPressure[p][s], fieldLabel(df::kBoosterPressure, p, s),
                       [stage](Project &pr) -> std::string & { return stage(pr).boosterPressure; });
         }
@@ -289,6 +344,8 @@ std::vector<PageField> designPageFields() {
                 field(fn::kStageCount[p], df::kStageCount[p], -1, -1,
                       [pass](Project &pr) -> std::string & { return pass(pr).stageCount; });
             count.keys = FieldKeys::Integer;
+            count.meaning = "The stages of the pass, each fed by the concentrate of the one "
+                            "before.";
             count.change = [p](PageContext &c, const std::string &t) -> std::optional<Reaction> {
                 if (!parseInteger(t))
                     return std::nullopt;
@@ -307,32 +364,47 @@ std::vector<PageField> designPageFields() {
         struct Chain {
             std::string_view name;
             const FieldRule &rule;
+            const char *meaning;
+            std::function<std::string(const Project &)> unit;
             std::string PassTexts::*text;
             std::string_view next;
             std::function<Reaction(PageContext &)> leave;
             bool again;
         };
         const Chain chain[] = {
-            {fn::kFeedFlow[p], df::kFeedFlow, &PassTexts::feedFlow, fn::kRecovery[p],
+            {fn::kFeedFlow[p], df::kFeedFlow,
+             p == 0 ? "The raw water flow into the pass." : "The flow into pass 2.", flowUnit,
+             &PassTexts::feedFlow, fn::kRecovery[p],
              [p](PageContext &c) { return leaveFeedFlow(c.project.design, p); }, p == 0},
-            {fn::kRecovery[p], df::kRecovery, &PassTexts::recovery, fn::kPermeateFlow[p],
+            {fn::kRecovery[p], df::kRecovery, "The share of the feed flow that leaves as permeate.",
+             fixedUnit("%"), &PassTexts::recovery, fn::kPermeateFlow[p],
              [p](PageContext &c) {
                  return leaveRecovery(c.project.design, p,
                                       ScalingRecoveryCheck{c.project.analysis.individualSolutes,
                                                            c.project.scaling.recoveryText});
              },
              p == 1},
-            {fn::kPermeateFlow[p], df::kPermeateFlow, &PassTexts::permeateFlow, fn::kTemperature[p],
+            {fn::kPermeateFlow[p], df::kPermeateFlow, "The product water flow of the pass.",
+             flowUnit, &PassTexts::permeateFlow, fn::kTemperature[p],
              [p](PageContext &c) { return leavePermeateFlow(c.project.design, p); }, p == 1},
-            {fn::kTemperature[p], df::kTemperature, &PassTexts::temperature, fn::kFoulingFactor[p],
+            {fn::kTemperature[p], df::kTemperature, "The feed temperature of the pass.",
+             fixedUnit("C"), &PassTexts::temperature, fn::kFoulingFactor[p],
              [p](PageContext &c) { return leavePassTemperature(c.project.design, p); }, true},
-            {fn::kFoulingFactor[p], df::kFoulingFactor, &PassTexts::foulingFactor, fn::kPassCount,
-             [p](PageContext &c) { return leaveFoulingFactor(c.project.design, p); }, true},
+            {fn::kFoulingFactor[p],
+             df::kFoulingFactor,
+             "The share of the new membranes' water permeability left after fouling (1: new).",
+             {},
+             &PassTexts::foulingFactor,
+             fn::kPassCount,
+             [p](PageContext &c) { return leaveFoulingFactor(c.project.design, p); },
+             true},
         };
         for (const Chain &link : chain) {
             PageField &f = field(
                 link.name, link.rule, p, -1,
                 [pass, text = link.text](Project &pr) -> std::string & { return pass(pr).*text; });
+            f.meaning = link.meaning;
+            f.unit = link.unit;
             f.next = nextField(std::string(link.next));
             f.leave = link.leave;
             if (link.again)
@@ -355,6 +427,8 @@ std::vector<PageField> designPageFields() {
                              [loop = loop](Project &pr) -> std::string & {
                                  return loopTexts(pr.design, loop).flow;
                              });
+        f.meaning = "The concentrate flow sent back to the feed by this loop.";
+        f.unit = flowUnit;
         f.emptyFill = kEmptyRecycleFlowText;
         f.enterMoves = EnterMoves::Never;
         f.leave = [loop = loop](PageContext &c) {
@@ -365,6 +439,9 @@ std::vector<PageField> designPageFields() {
     }
     PageField &pump = field(fn::kPumpEfficiency, df::kPumpEfficiency, -1, -1,
                             [](Project &pr) -> std::string & { return pr.design.pumpEfficiency; });
+    pump.meaning = "The efficiency of the high-pressure pumps, for the pump power and the "
+                   "energy per m3 of permeate.";
+    pump.unit = fixedUnit("%");
     pump.emptyFill = kDefaultPumpEfficiencyText;
     pump.enterMoves = EnterMoves::Never;
     pump.leave = [](PageContext &c) { return leavePumpEfficiency(c.project.design); };

@@ -68,6 +68,14 @@ struct PageField {
     std::string emptyFill;
     /// Whether the user can type in it now; empty: always (or never, for `None`).
     std::function<bool(const Project &)> editable;
+
+    /// The rule of what the field accepts (nullptr for a field that only shows a text), and
+    /// what the field means, for the hint the window shows on it.
+    const FieldRule *rule = nullptr;
+    std::string meaning;
+    /// The unit of the number the field holds now, when its label does not name it ("gpm",
+    /// "bar", "%"); empty: none.
+    std::function<std::string(const Project &)> unit;
 };
 
 /// A check box of a page: its control name and whether the project has it ticked.

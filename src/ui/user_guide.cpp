@@ -1,0 +1,123 @@
+#include "ui/user_guide.hpp"
+
+#include "common/text_file.hpp"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace haldren::ui {
+namespace {
+
+constexpr const char *kHelpWindowTitle = "HALDREN RO Help";
+constexpr const char *kHelpWindowName = "HelpWindow";
+
+std::filesystem::path buildGuide(const std::filesystem::path &folder) {
+    return folder / "guide" / "index.html";
+}
+std::filesystem::path installedGuide(const std::filesystem::path &folder) {
+    return folder / ".." / "share" / "doc" / "haldren" / "index.html";
+}
+
+QString nativePath(const std::filesystem::path &path) {
+    return QDir::toNativeSeparators(
+        QDir::cleanPath(QString::fromStdU16String(path.lexically_normal().u16string())));
+}
+
+} // namespace
+
+std::filesystem::path userGuideFile(const std::filesystem::path &programFolder) {
+    std::error_code error;
+    for (const auto &candidate : {buildGuide(programFolder), installedGuide(programFolder)})
+        if (std::filesystem::is_regular_file(candidate, error))
+            return candidate.lexically_normal();
+    return {};
+}
+
+std::filesystem::path userGuideFile() {
+    return userGuideFile(executableFolder());
+}
+
+QString missingGuideText(const std::filesystem::path &programFolder) {
+    return QStringLiteral("The user guide was not found in %1 nor in %2.")
+        .arg(nativePath(buildGuide(programFolder)), nativePath(installedGuide(programFolder)));
+}
+
+HelpWindow::HelpWindow(const QUrl &firstPage, QWidget *parent)
+    : QWidget(parent, Qt::Window), home_(firstPage) {
+    setObjectName(kHelpWindowName);
+    setWindowTitle(kHelpWindowTitle);
+    browser_ = new QTextBrowser(this);
+    browser_->setObjectName("HelpBrowser");
+    // Pages of the guide open here; an address of the web goes to the desktop's browser.
+    browser_->setOpenLinks(false);
+    connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
+        const QUrl target = browser_->source().resolved(link);
+        if (target.isLocalFile() || target.scheme().isEmpty())
+            browser_->setSource(target);
+        else
+            QDesktopServices::openUrl(target);
+    });
+
+    auto *tools = new QToolBar(this);
+    tools->setObjectName("HelpToolBar");
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QAction *back = tools->addAction(style()->standardIcon(QStyle::SP_ArrowBack), "Back", browser_,
+                                     &QTextBrowser::backward);
+    back->setObjectName("HelpBack");
+    back->setShortcut(QKeySequence::Back);
+    back->setEnabled(false);
+    QAction *forward = tools->addAction(style()->standardIcon(QStyle::SP_ArrowForward), "Forward",
+                                        browser_, &QTextBrowser::forward);
+    forward->setObjectName("HelpForward");
+    forward->setShortcut(QKeySequence::Forward);
+    forward->setEnabled(false);
+    QAction *home = tools->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), "Home", this,
+                                     &HelpWindow::goHome);
+    home->setObjectName("HelpHome");
+    connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+    connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
+        const QString title = browser_->documentTitle();
+        setWindowTitle(title.isEmpty() ? QString(kHelpWindowTitle)
+                                       : QStringLiteral("%1 - %2").arg(kHelpWindowTitle, title));
+    });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(tools);
+    layout->addWidget(browser_, 1);
+    resize(640, 560);
+    browser_->setSource(home_);
+}
+
+void HelpWindow::goHome() {
+    if (browser_->source() != home_)
+        browser_->setSource(home_);
+}
+
+HelpWindow *showUserGuide(QWidget *window, Notifier &notifier, bool firstPage) {
+    auto *help = window->findChild<HelpWindow *>(kHelpWindowName, Qt::FindDirectChildrenOnly);
+    if (!help) {
+        const std::filesystem::path guide = userGuideFile();
+        if (guide.empty()) {
+            notifier.message(missingGuideText(executableFolder()), kHelpWindowTitle);
+            return nullptr;
+        }
+        help = new HelpWindow(QUrl::fromLocalFile(QString::fromStdU16String(guide.u16string())),
+                              window);
+    } else if (firstPage) {
+        help->goHome();
+    }
+    help->show();
+    help->raise();
+    help->activateWindow();
+    return help;
+}
+
+} // namespace haldren::ui
