@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/operating_cases.hpp"
 #include "project/project.hpp"
 #include "results/report_data.hpp"
 #include "ui/field_binder.hpp"
@@ -54,8 +55,21 @@ public:
     /// The last calculation that produced tables, kept until the next one.
     const std::optional<Calculation> &lastCalculation() const { return lastCalculation_; }
 
-    /// Forgets the last calculation (a project was opened).
-    void clearResults() { lastCalculation_.reset(); }
+    /// Forgets the last calculation and the operating cases (a project was opened).
+    void clearResults() {
+        lastCalculation_.reset();
+        caseResults_.clear();
+    }
+
+    /// The operating cases last computed for the project (the Cases dialog hands them over);
+    /// the report offers its "Case Comparison" page while they are set. An empty list takes
+    /// the page away.
+    void setCaseResults(std::vector<CaseResult> cases) { caseResults_ = std::move(cases); }
+    const std::vector<CaseResult> &caseResults() const { return caseResults_; }
+    /// The report of the last calculation with every page the preview can add: the element
+    /// profiles, the scaling by recovery (individual solutes only) and the case comparison
+    /// (when cases were handed over). Nothing without a calculation that ended normally.
+    std::optional<ReportData> fullReport() const;
 
     /// "Calculation" (Button5): runs the engine on the page and opens the report.
     void runCalculation();
@@ -123,6 +137,7 @@ private:
     std::filesystem::path diagramFolder_;
     ReportSink reportSink_;
     std::optional<Calculation> lastCalculation_;
+    std::vector<CaseResult> caseResults_;
 
     QComboBox *unitSet_ = nullptr;
     QLineEdit *passCount_ = nullptr;

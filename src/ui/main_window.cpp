@@ -1,5 +1,8 @@
 #include "ui/main_window.hpp"
 
+#include "project/report_extras.hpp"
+#include "ui/chart_windows.hpp"
+
 #include "project/page_links.hpp"
 #include "ui/analysis_page_widget.hpp"
 #include "ui/design_page_widget.hpp"
@@ -180,6 +183,16 @@ void MainWindow::buildMenuAndToolBar() {
     calculate->setObjectName("Calculation1");
     calculate->setShortcut(QKeySequence(Qt::Key_F9));
 
+    QMenu *toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
+    toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
+    toolsMenu
+        ->addAction(QStringLiteral("Element &Profiles"), this, &MainWindow::showElementProfiles)
+        ->setObjectName(QStringLiteral("elementProfilesAction"));
+    toolsMenu
+        ->addAction(QStringLiteral("&Scaling by Recovery"), this,
+                    &MainWindow::showScalingByRecovery)
+        ->setObjectName(QStringLiteral("scalingByRecoveryAction"));
+
     QMenu *help = menuBar()->addMenu(kHelpMenu);
     QAction *helpItem = help->addAction(kHelpItem);
     helpItem->setObjectName("help1");
@@ -355,6 +368,32 @@ void MainWindow::refreshPages() {
     analysis_->refresh();
     scaling_->refresh();
     design_->refreshFromProject();
+}
+
+void MainWindow::setCaseResults(std::vector<CaseResult> cases) {
+    design_->setCaseResults(std::move(cases));
+}
+
+void MainWindow::showElementProfiles() {
+    const auto &calculation = design_->lastCalculation();
+    if (!calculation || calculation->result.passes.empty()) {
+        notifier_.message(QString::fromUtf8(kNoCalculationMessage));
+        return;
+    }
+    auto *window = new ElementProfilesWindow(projectProfiles(project_, *calculation), this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+void MainWindow::showScalingByRecovery() {
+    const Result<ScalingByRecovery> data = projectScalingByRecovery(project_);
+    if (!data) {
+        notifier_.message(QString::fromStdString(data.error().message));
+        return;
+    }
+    auto *window = new ScalingByRecoveryWindow(*data, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
 }
 
 } // namespace haldren::ui

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "project/operating_cases.hpp"
 #include "project/project.hpp"
 #include "ui/notifier.hpp"
 
 #include <QMainWindow>
 #include <QString>
 #include <filesystem>
+#include <vector>
 
 class QDragEnterEvent;
 class QDropEvent;
@@ -22,6 +24,9 @@ class ScalingPageWidget;
 inline constexpr const char *kMainWindowCaption = "HALDREN  RO Design Software Ver 5.0";
 /// The licence of the programs.
 inline constexpr const char *kLicence = "GPL-3.0-or-later";
+/// Tools > Element Profiles before any calculation.
+inline constexpr const char *kNoCalculationMessage =
+    "Element Profiles needs a calculation: press \"Calculation\" on the Design System page first.";
 /// The address the help menu's web-site item opens.
 inline constexpr const char *kWebSiteAddress = "https://example.com/haldren";
 
@@ -70,6 +75,16 @@ public:
     /// "Calculation" from the keyboard: shows the design page as a click on its tab does, then
     /// calculates when the page stayed on show.
     void calculateFromKeyboard();
+
+    /// The operating cases computed for the project (the Cases dialog hands them over); the
+    /// report preview offers their "Case Comparison" page from the next calculation on.
+    void setCaseResults(std::vector<CaseResult> cases);
+    /// Tools > Element Profiles: a window with the profiles of the last calculation, or a
+    /// message when there is none.
+    void showElementProfiles();
+    /// Tools > Scaling by Recovery: a window with the scaling page's concentrate over the
+    /// recovery, or the message that the TDS-only analysis cannot give it.
+    void showScalingByRecovery();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -255,7 +255,7 @@ private slots:
         QStringList titles;
         for (QAction *menu : w->menuBar()->actions())
             titles << menu->text();
-        QCOMPARE(titles, QStringList({"&File", "&View", "&Help"}));
+        QCOMPARE(titles, QStringList({"&File", "&View", "&Tools", "&Help"}));
         const struct {
             const char *name, *text, *shortcut;
         } items[] = {{"ViewAnalysis1", "&Water Analysis", "Ctrl+1"},
