@@ -8,6 +8,7 @@
 #include "project/operating_cases.hpp"
 #include "project/page_fields.hpp"
 #include "project/project.hpp"
+#include "project/report_extras.hpp"
 #include "results/result_csv.hpp"
 #include "results/result_tables.hpp"
 
@@ -28,7 +29,8 @@ namespace haldren {
 namespace {
 
 constexpr const char *kUsage =
-    R"(Usage: haldren-calc [--json] [--data DIR] [--cases KEY=V1,V2,...] PROJECT.hdp...
+    R"(Usage: haldren-calc [--json] [--data DIR] [--cases KEY=V1,V2,...] [--profiles]
+                    [--scaling-chart] PROJECT.hdp...
 
 Computes HALDREN RO project files as the "Calculation" button of the program does: each
 project is opened (with the scaling calculation of its saved option), the "Design System"
@@ -59,6 +61,17 @@ Options:
                "cases": [{"temperature", "foulingFactor", "status", "message",
                "feedPressurePsi": [...], "permeateTds", "powerKw", "specificEnergyKwhM3",
                "warnings": [...]}]. A case that cannot be computed shows its message in its row.
+               With --pdf, --html or --jpeg the report gets a "Case Comparison" page after
+               its own pages: the table and each case's warnings.
+  --profiles   add "Element Profiles" pages to the --pdf, --html and --jpeg reports: feed
+               pressure and net driving pressure, flux against the element permeate-flow
+               limit, permeate TDS and the polarisation factor of every element, per pass
+  --scaling-chart
+               add a "Scaling by Recovery" page to those reports: the concentrate's LSI (or
+               Stiff & Davis from 10,000 mg/L) and saturations from 0 to 95 % recovery, with
+               and without the pre-treatment, against the limits of the scaling messages.
+               Needs individual solutes; in TDS-only mode a message says so and the page is
+               left out
   --help       show this text
   --version    print the program's version
 
@@ -156,7 +169,8 @@ std::string passesJson(const RunResult &run) {
                   << ",\"concFlowGpm\":" << number(el.concFlow)
                   << ",\"recovery\":" << number(el.recovery)
                   << ",\"feedTds\":" << number(el.feedTds) << ",\"permTds\":" << number(el.permTds)
-                  << ",\"concTds\":" << number(el.concTds) << '}';
+                  << ",\"concTds\":" << number(el.concTds) << ",\"ndpPsi\":" << number(el.ndp)
+                  << ",\"cpFactor\":" << number(el.cpFactor) << '}';
                 first = false;
             }
         o << "]}";
@@ -375,6 +389,8 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
     std::vector<std::string> files;
     std::vector<ExportRequest> exports;
     std::optional<CaseSpec> cases;
+    bool profiles = false;
+    bool scalingChart = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         if (a == "--help" || a == "-h") {
@@ -402,6 +418,10 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
                 return kExitInvalidInput;
             }
             exports.push_back({std::nullopt, "--csv", "", args[i]});
+        } else if (a == "--profiles") {
+            profiles = true;
+        } else if (a == "--scaling-chart") {
+            scalingChart = true;
         } else if (a == "--data") {
             if (++i == args.size()) {
                 err << "haldren-calc: --data needs a folder\n" << kUsage;
@@ -450,6 +470,8 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
             r.cases = runOperatingCases(r.computed->project, *cases, dataFolder);
         printOutcome(out, err, file, r, json);
         exit = std::max(exit, r.exit);
+        if (scalingChart && r.computed && !r.computed->project.analysis.individualSolutes)
+            err << printableText(file) << ": " << kScalingByRecoveryTdsOnlyMessage << '\n';
         if (r.computed && r.computed->calculation.result.status == RunStatus::Ok)
             for (const ExportRequest &request : exports) {
                 if (!request.format) {
@@ -471,9 +493,11 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
                 std::error_code ignored;
                 if (path.has_parent_path())
                     std::filesystem::create_directories(path.parent_path(), ignored);
+                ReportData report = reportData(r.computed->project, r.computed->calculation);
+                addReportExtras(report, r.computed->project, r.computed->calculation,
+                                {profiles, scalingChart, r.cases ? &*r.cases : nullptr});
                 const std::string error =
-                    exporter->exportReport(reportData(r.computed->project, r.computed->calculation),
-                                           *request.format, path.string());
+                    exporter->exportReport(report, *request.format, path.string());
                 if (!error.empty()) {
                     err << printableText(error) << '\n';
                     exit = std::max(exit, kExitExportFailed);

@@ -1,5 +1,7 @@
 #include "report/report_document.hpp"
 
+#include "report/chart_painter.hpp"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,6 +27,15 @@ constexpr const char *kStages2 = "Summary of All Stages -- Pass 2 ";
 constexpr const char *kIons2 = "Ionic Summary -- Pass 2(ppm)";
 constexpr const char *kElements2 = "Array Details -- Pass 2";
 constexpr const char *kWarnings2 = "2 Pass RO System Warnings";
+// The pages printed on request after those of the template.
+constexpr const char *kProfiles = "Element Profiles";
+constexpr const char *kScalingByRecovery = "Scaling by Recovery";
+constexpr const char *kCaseComparison = "Case Comparison";
+constexpr const char *kCaseWarnings = "Warnings of each case";
+/// Heights of a row of charts [px]: two rows of profiles fill half a page, three rows of
+/// scaling charts most of one.
+constexpr qreal kProfileChartHeight = 300;
+constexpr qreal kScalingChartHeight = 262;
 
 /// Column widths of each kind of table grow with their text between these bounds [px].
 struct WidthRange {
@@ -38,6 +49,7 @@ constexpr WidthRange kStageWidths    { 60, 300};
 constexpr WidthRange kIonWidths      {110, 250};
 constexpr WidthRange kElementWidths  { 90, 300};
 constexpr WidthRange kScalingWidths  {120, 900};
+constexpr WidthRange kCaseWidths     { 40,  90};
 // clang-format on
 
 /// Space above a band, unless it opens a page [px].
@@ -98,6 +110,10 @@ private:
 
 QString qs(const std::string &s) {
     return QString::fromStdString(s);
+}
+
+std::string fixedText(double v) {
+    return QString::number(v, 'f', 0).toStdString();
 }
 
 ReportBand heading(const char *caption, const QString &unitLine = {}) {
@@ -172,9 +188,69 @@ ReportBand text(const std::vector<std::string> &lines, const Measure &measure) {
     return b;
 }
 
+ReportBand chartRow(std::vector<Chart> charts, qreal height) {
+    ReportBand b;
+    b.kind = ReportBand::Kind::Chart;
+    b.charts = std::move(charts);
+    b.chartHeight = height;
+    return b;
+}
+
 ReportBand startingNewPage(ReportBand b) {
     b.startsNewPage = true;
     return b;
+}
+
+/// The pages the user asked for besides the template's, each opening a page of its own.
+void addRequestedPages(const ReportData &data, const Measure &measure,
+                       std::vector<ReportBand> &bands) {
+    const auto add = [&](ReportBand b) { bands.push_back(std::move(b)); };
+    if (data.profiles)
+        for (const PassProfile &pass : data.profiles->passes) {
+            const std::string caption =
+                std::string(kProfiles) + " -- Pass " + std::to_string(pass.pass);
+            ReportBand h = heading(caption.c_str());
+            h.unitLine = qs("Unit: Pressure " + data.profiles->pressureUnit + ", Flux " +
+                            data.profiles->fluxUnit + ", TDS mg/L");
+            add(startingNewPage(std::move(h)));
+            std::vector<Chart> charts = profileCharts(*data.profiles, pass);
+            add(chartRow({charts[0], charts[1]}, kProfileChartHeight));
+            add(chartRow({charts[2], charts[3]}, kProfileChartHeight));
+        }
+    if (data.scalingByRecovery) {
+        const ScalingByRecovery &s = *data.scalingByRecovery;
+        add(startingNewPage(heading(kScalingByRecovery)));
+        std::vector<std::string> lines{s.summary};
+        for (const ScalingCurve &c : s.curves)
+            lines.push_back(c.name + ": limit " +
+                            (c.crossingTreated
+                                 ? "exceeded from " + fixedText(*c.crossingTreated) + " % recovery"
+                                 : std::string("not reached")) +
+                            " (raw feed: " +
+                            (c.crossingUntreated ? "from " + fixedText(*c.crossingUntreated) + " %"
+                                                 : std::string("not reached")) +
+                            ")");
+        add(text(lines, measure));
+        for (std::size_t k = 0; k < kScalingLimitCount; k += 2)
+            add(chartRow({scalingChart(s, static_cast<ScalingLimit>(k)),
+                          scalingChart(s, static_cast<ScalingLimit>(k + 1))},
+                         kScalingChartHeight));
+    }
+    if (data.caseComparison) {
+        add(startingNewPage(heading(kCaseComparison)));
+        // The message column only when a case has a message; headings wrap in their cells.
+        std::vector<QStringList> rows = rowsOf(data.caseComparison->table);
+        const bool noMessage = std::all_of(rows.begin() + 1, rows.end(), [](const QStringList &r) {
+            return r.isEmpty() || r.back().isEmpty();
+        });
+        if (noMessage)
+            for (QStringList &r : rows)
+                if (!r.isEmpty())
+                    r.removeLast();
+        add(table(std::move(rows), kCaseWidths, false, true, measure));
+        add(heading(kCaseWarnings));
+        add(text(data.caseComparison->warnings, measure));
+    }
 }
 
 /// The bands of page 1 and, with two passes, page 2, in print order.
@@ -224,11 +300,14 @@ std::vector<ReportBand> fillTemplate(const ReportData &data) {
         add(startingNewPage(heading(kWarnings2)));
         add(text(t.warnings2, measure));
     }
+    addRequestedPages(data, measure, bands);
     return bands;
 }
 
 /// Height of rows or lines [first, end) of a table or text band.
 qreal partHeight(const ReportBand &b, int first, int end) {
+    if (b.kind == ReportBand::Kind::Chart)
+        return end > first ? b.chartHeight : 0;
     if (b.kind == ReportBand::Kind::Text)
         return (end - first) * kLineHeight;
     qreal h = 0;
@@ -238,6 +317,8 @@ qreal partHeight(const ReportBand &b, int first, int end) {
 }
 
 int partCount(const ReportBand &b) {
+    if (b.kind == ReportBand::Kind::Chart)
+        return 1;
     return b.kind == ReportBand::Kind::Text ? static_cast<int>(b.lines.size())
                                             : static_cast<int>(b.rows.size());
 }
@@ -245,7 +326,7 @@ int partCount(const ReportBand &b) {
 /// A table that fits on one page is not split: it moves whole to the next page (with its
 /// heading) when it does not fit below the bands before it.
 bool keptTogether(const ReportBand &b) {
-    return b.kind == ReportBand::Kind::Table &&
+    return (b.kind == ReportBand::Kind::Table || b.kind == ReportBand::Kind::Chart) &&
            partHeight(b, 0, partCount(b)) <=
                kContentBottom - kContentTop - kHeadingHeight - kSpaceAfterHeading;
 }
@@ -412,6 +493,10 @@ void ReportDocument::paintPage(QPainter &painter, int index, qreal scale) const 
             }
             break;
         }
+        case ReportBand::Kind::Chart:
+            paintChartRow(painter, b.charts, QRectF(at.x(), at.y(), kContentWidth, b.chartHeight),
+                          dpi);
+            break;
         case ReportBand::Kind::Text: {
             painter.setPen(Qt::black);
             painter.setFont(regular);

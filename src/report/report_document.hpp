@@ -1,5 +1,6 @@
 #pragma once
 
+#include "results/chart.hpp"
 #include "results/report_data.hpp"
 
 #include <QImage>
@@ -42,7 +43,7 @@ QFont reportFont(bool bold, qreal deviceDpi);
 
 /// One band of the report template as filled from the report data.
 struct ReportBand {
-    enum class Kind { Heading, Table, Text };
+    enum class Kind { Heading, Table, Text, Chart };
     Kind kind = Kind::Heading;
     bool startsNewPage = false;
 
@@ -57,6 +58,9 @@ struct ReportBand {
 
     QStringList lines; ///< text band: the lines as wrapped to the page width (empty ones kept)
     std::vector<bool> continued; ///< per wrapped line: it continues the line before it
+
+    std::vector<Chart> charts; ///< chart band: the charts side by side across the page
+    qreal chartHeight = 0;     ///< chart band: its height [px]
 
     qreal tableWidth() const;
 };

@@ -1,6 +1,7 @@
 #include "report/report_export.hpp"
 
 #include "common/atomic_file.hpp"
+#include "report/chart_painter.hpp"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -26,6 +27,29 @@ namespace {
 constexpr int kPdfDpi = 1200;
 /// The page-header picture of the HTML export is drawn at this multiple of its size.
 constexpr int kPictureScale = 2;
+
+/// A row of charts as a PNG picture at `kPictureScale` times the layout size, for the HTML page.
+QByteArray chartBandPng(const ReportBand &band) {
+    const qreal dpi = 96.0 * kPictureScale;
+    QImage image(qRound(kContentWidth * kPictureScale), qRound(band.chartHeight * kPictureScale),
+                 QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        painter.scale(kPictureScale, kPictureScale);
+        paintChartRow(painter, band.charts, QRectF(0, 0, kContentWidth, band.chartHeight),
+                      image.logicalDpiY());
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
 
 QString xmlEscaped(const QString &s) {
     return s.toHtmlEscaped();
@@ -243,6 +267,13 @@ QString reportHtml(const ReportDocument &report, const QString &pictureName) {
                 html += QStringLiteral("</table>\n");
                 break;
             }
+            case ReportBand::Kind::Chart:
+                html += QStringLiteral("<div><img src=\"data:image/png;base64,%1\" width=\"%2\" "
+                                       "height=\"%3\" alt=\"chart\"></div>\n")
+                            .arg(QString::fromLatin1(chartBandPng(b).toBase64()),
+                                 QString::number(qRound(kContentWidth)),
+                                 QString::number(qRound(b.chartHeight)));
+                break;
             case ReportBand::Kind::Text:
                 // One block per line of the list; the browser wraps it again.
                 for (int l = item.first; l < item.end; ++l) {

@@ -1,5 +1,7 @@
 #include "ui/design_page_widget.hpp"
 
+#include "project/report_extras.hpp"
+
 #include "common/number_text.hpp"
 #include "common/text_file.hpp"
 #include "design/field_names.hpp"
@@ -691,8 +693,18 @@ void DesignPageWidget::runCalculation() {
         return;
     }
     if (reportSink_)
-        reportSink_(reportData(project_, *lastCalculation_), this);
+        reportSink_(*fullReport(), this);
     emit calculated();
+}
+
+std::optional<ReportData> DesignPageWidget::fullReport() const {
+    if (!lastCalculation_ || lastCalculation_->result.status != RunStatus::Ok)
+        return std::nullopt;
+    ReportData report = reportData(project_, *lastCalculation_);
+    const std::vector<CaseResult> cases = caseSource_ ? caseSource_() : std::vector<CaseResult>{};
+    addReportExtras(report, project_, *lastCalculation_,
+                    {true, true, cases.empty() ? nullptr : &cases});
+    return report;
 }
 
 } // namespace haldren::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/operating_cases.hpp"
 #include "project/project.hpp"
 #include "results/report_data.hpp"
 #include "ui/field_binder.hpp"
@@ -54,8 +55,17 @@ public:
     /// The last calculation that produced tables, kept until the next one.
     const std::optional<Calculation> &lastCalculation() const { return lastCalculation_; }
 
-    /// Forgets the last calculation (a project was opened).
+    /// Forgets the last calculation (the design changed under it).
     void clearResults() { lastCalculation_.reset(); }
+
+    /// Where the report finds the operating cases computed for the design as it stands; the
+    /// report offers its "Case Comparison" page while there are any.
+    using CaseSource = std::function<std::vector<CaseResult>()>;
+    void setCaseSource(CaseSource source) { caseSource_ = std::move(source); }
+    /// The report of the last calculation with every page the preview can add: the element
+    /// profiles, the scaling by recovery (individual solutes only) and the case comparison
+    /// (when cases were handed over). Nothing without a calculation that ended normally.
+    std::optional<ReportData> fullReport() const;
 
     /// "Calculation" (Button5): runs the engine on the page and opens the report.
     void runCalculation();
@@ -123,6 +133,7 @@ private:
     std::filesystem::path diagramFolder_;
     ReportSink reportSink_;
     std::optional<Calculation> lastCalculation_;
+    CaseSource caseSource_;
 
     QComboBox *unitSet_ = nullptr;
     QLineEdit *passCount_ = nullptr;

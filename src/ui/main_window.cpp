@@ -1,5 +1,8 @@
 #include "ui/main_window.hpp"
 
+#include "project/report_extras.hpp"
+#include "ui/chart_windows.hpp"
+
 #include "project/page_links.hpp"
 #include "ui/analysis_page_widget.hpp"
 #include "ui/design_page_widget.hpp"
@@ -152,6 +155,7 @@ MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs,
     analysis_ = new AnalysisPageWidget(project_, notifier_, pages_);
     scaling_ = new ScalingPageWidget(project_, notifier_, pages_);
     design_ = new DesignPageWidget(project_, notifier_, dataFolder_, pages_);
+    design_->setCaseSource([this] { return currentCases(); });
     pages_->addTab(analysis_, kPageCaptions[0]);
     pages_->addTab(scaling_, kPageCaptions[1]);
     pages_->addTab(design_, kPageCaptions[2]);
@@ -238,9 +242,13 @@ void MainWindow::buildMenuAndToolBar() {
     calculate->setShortcut(QKeySequence(Qt::Key_F9));
 
     QMenu *tools = menuBar()->addMenu(kToolsMenu);
-    tools->setObjectName("ToolsMenu");
+    tools->setObjectName("toolsMenu");
     tools->addAction(kOperatingCasesItem, this, &MainWindow::askOperatingCases)
         ->setObjectName("OperatingCases1");
+    tools->addAction("Element &Profiles", this, &MainWindow::showElementProfiles)
+        ->setObjectName("elementProfilesAction");
+    tools->addAction("&Scaling by Recovery", this, &MainWindow::showScalingByRecovery)
+        ->setObjectName("scalingByRecoveryAction");
 
     QMenu *help = menuBar()->addMenu(kHelpMenu);
     // The guide opens in its own window; F1 reaches it from every window of the program.
@@ -636,6 +644,28 @@ void MainWindow::refreshPages() {
     analysis_->refresh();
     scaling_->refresh();
     design_->refreshFromProject();
+}
+
+void MainWindow::showElementProfiles() {
+    const auto &calculation = design_->lastCalculation();
+    if (!calculation || calculation->result.passes.empty()) {
+        notifier_.message(QString::fromUtf8(kNoCalculationMessage));
+        return;
+    }
+    auto *window = new ElementProfilesWindow(projectProfiles(project_, *calculation), this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+void MainWindow::showScalingByRecovery() {
+    const Result<ScalingByRecovery> data = projectScalingByRecovery(project_);
+    if (!data) {
+        notifier_.message(QString::fromStdString(data.error().message));
+        return;
+    }
+    auto *window = new ScalingByRecoveryWindow(*data, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
 }
 
 } // namespace haldren::ui

@@ -30,6 +30,9 @@ class ScalingPageWidget;
 inline constexpr const char *kMainWindowCaption = "HALDREN  RO Design Software Ver 5.0";
 /// The licence of the programs.
 inline constexpr const char *kLicence = "GPL-3.0-or-later";
+/// Tools > Element Profiles before any calculation.
+inline constexpr const char *kNoCalculationMessage =
+    "Element Profiles needs a calculation: press \"Calculation\" on the Design System page first.";
 
 /// The open and save dialogs of project files. The window asks through this interface so a
 /// test can answer without a modal dialog.
@@ -125,6 +128,13 @@ public:
     std::vector<CaseResult> currentCases() const;
     /// The "Case Comparison" window; null until cases were first run.
     CaseComparisonWindow *caseComparisonWindow() const { return caseWindow_; }
+
+    /// Tools > Element Profiles: a window with the profiles of the last calculation, or a
+    /// message when there is none.
+    void showElementProfiles();
+    /// Tools > Scaling by Recovery: a window with the scaling page's concentrate over the
+    /// recovery, or the message that the TDS-only analysis cannot give it.
+    void showScalingByRecovery();
 
 protected:
     void showEvent(QShowEvent *event) override;

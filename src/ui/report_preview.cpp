@@ -1,14 +1,18 @@
 #include "ui/report_preview.hpp"
 
 #include "common/atomic_file.hpp"
+#include "project/report_extras.hpp"
 #include "report/report_export.hpp"
 #include "results/result_csv.hpp"
+#include "ui/settings.hpp"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -17,6 +21,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -32,6 +37,11 @@ namespace {
 constexpr qreal kMinZoom = 0.25;
 constexpr qreal kMaxZoom = 4.0;
 constexpr qreal kZoomStep = 1.25;
+
+// Program settings of the pages on request.
+constexpr const char *kProfilesSetting = "report/elementProfiles";
+constexpr const char *kScalingSetting = "report/scalingByRecovery";
+constexpr const char *kCasesSetting = "report/caseComparison";
 
 ReportPreviewHandler &previewHandler() {
     static ReportPreviewHandler handler;
@@ -64,8 +74,33 @@ ExportKind exportKind(ReportFormat format) {
 
 } // namespace
 
+ChosenPages chosenPages() {
+    const auto settings = programSettings();
+    return {settings->value(kProfilesSetting, false).toBool(),
+            settings->value(kScalingSetting, false).toBool(),
+            settings->value(kCasesSetting, false).toBool()};
+}
+
+void setChosenPages(const ChosenPages &pages) {
+    const auto settings = programSettings();
+    settings->setValue(kProfilesSetting, pages.profiles);
+    settings->setValue(kScalingSetting, pages.scalingByRecovery);
+    settings->setValue(kCasesSetting, pages.caseComparison);
+}
+
+ReportData withPages(const ReportData &full, const ChosenPages &pages) {
+    ReportData r = full;
+    if (!pages.profiles)
+        r.profiles.reset();
+    if (!pages.scalingByRecovery)
+        r.scalingByRecovery.reset();
+    if (!pages.caseComparison)
+        r.caseComparison.reset();
+    return r;
+}
+
 ReportPreview::ReportPreview(const ReportData &data, QWidget *parent, Notifier *notifier)
-    : QDialog(parent), document_(data), data_(data),
+    : QDialog(parent), document_(withPages(data, chosenPages())), data_(data),
       exportName_(proposedExportName(data.projectName)) {
     if (!notifier) {
         ownNotifier_ = std::make_unique<DialogNotifier>(this);
@@ -138,6 +173,30 @@ ReportPreview::ReportPreview(const ReportData &data, QWidget *parent, Notifier *
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolBar);
+
+    // The pages added on request, after the report's own.
+    auto *pagesRow = new QWidget(this);
+    pagesRow->setObjectName(QStringLiteral("pagesRow"));
+    auto *pagesLayout = new QHBoxLayout(pagesRow);
+    pagesLayout->setContentsMargins(8, 2, 8, 2);
+    pagesLayout->addWidget(new QLabel(QStringLiteral("Add pages:"), pagesRow));
+    const auto check = [&](const char *name, const QString &text) {
+        auto *box = new QCheckBox(text, pagesRow);
+        box->setObjectName(QString::fromLatin1(name));
+        pagesLayout->addWidget(box);
+        connect(box, &QCheckBox::toggled, this, [this] {
+            setChosenPages({profilesCheck_->isChecked(), scalingCheck_->isChecked(),
+                            casesCheck_->isChecked()});
+            rebuild();
+        });
+        return box;
+    };
+    profilesCheck_ = check("profilesCheck", QStringLiteral("Element Profiles"));
+    scalingCheck_ = check("scalingCheck", QStringLiteral("Scaling by Recovery"));
+    casesCheck_ = check("casesCheck", QStringLiteral("Case Comparison"));
+    pagesLayout->addStretch(1);
+    updateChecks();
+    layout->addWidget(pagesRow);
     layout->addWidget(scroll_, 1);
 
     QSize size(static_cast<int>(report_geometry::kPageWidth) + 80, 1000);
@@ -148,6 +207,41 @@ ReportPreview::ReportPreview(const ReportData &data, QWidget *parent, Notifier *
 }
 
 ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::updateChecks() {
+    const ChosenPages chosen = chosenPages();
+    const auto set = [](QCheckBox *box, bool available, bool ticked, const QString &why) {
+        const QSignalBlocker quiet(box);
+        box->setEnabled(available);
+        box->setChecked(available && ticked);
+        box->setToolTip(available ? QString() : why);
+    };
+    set(profilesCheck_, data_.profiles.has_value(), chosen.profiles,
+        QStringLiteral("Available after a calculation"));
+    set(scalingCheck_, data_.scalingByRecovery.has_value(), chosen.scalingByRecovery,
+        data_.individualSolutes ? QStringLiteral("Available after a calculation")
+                                : QString::fromUtf8(kScalingByRecoveryTdsOnlyMessage.data(),
+                                                    kScalingByRecoveryTdsOnlyMessage.size()));
+    set(casesCheck_, data_.caseComparison.has_value(), chosen.caseComparison,
+        QStringLiteral("Available when operating cases were run"));
+}
+
+void ReportPreview::rebuild() {
+    document_ =
+        ReportDocument(withPages(data_, {profilesCheck_->isChecked(), scalingCheck_->isChecked(),
+                                         casesCheck_->isChecked()}));
+    page_ = std::clamp(page_, 0, document_.pageCount() - 1);
+    render();
+}
+
+void ReportPreview::setCaseResults(const std::vector<CaseResult> &cases) {
+    if (cases.empty())
+        data_.caseComparison.reset();
+    else
+        data_.caseComparison = caseComparisonPage(cases);
+    updateChecks();
+    rebuild();
+}
 
 QString ReportPreview::pageText() const {
     return QStringLiteral("Page %1 of %2").arg(page_ + 1).arg(document_.pageCount());

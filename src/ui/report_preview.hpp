@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/operating_cases.hpp"
 #include "report/report_document.hpp"
 #include "results/report_data.hpp"
 #include "results/report_exporter.hpp"
@@ -8,7 +9,9 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <vector>
 
+class QCheckBox;
 class QLabel;
 class QScrollArea;
 class QAction;
@@ -42,6 +45,10 @@ public:
     /// Replaces the folder dialog of the CSV export (tests).
     void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
 
+    /// The operating cases to offer as the "Case Comparison" page (the Cases dialog hands them
+    /// over); an empty list takes the page away.
+    void setCaseResults(const std::vector<CaseResult> &cases);
+
 public slots:
     void showPage(int page);
     void firstPage() { showPage(0); }
@@ -59,6 +66,10 @@ public slots:
 
 private:
     void setZoom(qreal zoom);
+    /// The document anew from the report and the pages ticked; back to page 1 if it has gone.
+    void rebuild();
+    /// Each check box enabled when its page can be printed, ticked as last chosen.
+    void updateChecks();
     void render();
     QString askFile(ReportFormat format);
 
@@ -75,11 +86,25 @@ private:
     QLabel *pageView_ = nullptr;
     QLabel *pageLabel_ = nullptr;
     QLabel *zoomLabel_ = nullptr;
+    QCheckBox *profilesCheck_ = nullptr;
+    QCheckBox *scalingCheck_ = nullptr;
+    QCheckBox *casesCheck_ = nullptr;
     QAction *first_ = nullptr;
     QAction *previous_ = nullptr;
     QAction *next_ = nullptr;
     QAction *last_ = nullptr;
 };
+
+/// The pages on request the preview adds to the report, as last ticked (program settings).
+struct ChosenPages {
+    bool profiles = false;
+    bool scalingByRecovery = false;
+    bool caseComparison = false;
+};
+ChosenPages chosenPages();
+void setChosenPages(const ChosenPages &pages);
+/// `full` with only the pages of `pages` kept among its pages on request.
+ReportData withPages(const ReportData &full, const ChosenPages &pages);
 
 /// Prepares the report of the last calculation anew and opens it in the modal preview, from
 /// which the user prints it or exports it to PDF, HTML or JPEG.

@@ -1,6 +1,7 @@
 // Tools > Operating Cases: the dialog's lists, their memory in the settings, and the "Case
 // Comparison" window, which shows what the core case runner computed for the open design.
 
+#include "ui/design_page_widget.hpp"
 #include "ui/operating_cases_dialog.hpp"
 #include "ui/settings.hpp"
 #include "window_fixture.hpp"
@@ -58,10 +59,20 @@ private slots:
             !target.isEmpty())
             QVERIFY(shown->grab().save(target + "/case-comparison.png"));
 
-        // The report may print the cases while the design is the one they ran on.
+        // The report offers the cases while the design is the one they ran on.
+        auto *design = w_.window->findChild<DesignPageWidget *>();
+        QVERIFY(design);
+        int reports = 0;
+        design->setReportSink([&reports](const ReportData &report, QWidget *) {
+            reports += report.caseComparison ? 1 : 0;
+        });
+        w_.pages()->setCurrentIndex(int(Page::DesignSystem));
+        design->runCalculation();
+        QCOMPARE(reports, 1);
         QCOMPARE(w_.window->currentCases().size(), std::size_t(4));
         w_.window->project().design.passes[0].foulingFactor = "0.9";
         QVERIFY(w_.window->currentCases().empty());
+        QVERIFY(!design->fullReport()->caseComparison);
     }
 
     void aCaseThatFailsShowsItsMessageInItsRow() {

@@ -19,6 +19,7 @@ struct ElementState {
     float concFlow = 0;     ///< [gpm]
     float recovery = 0;     ///< [fraction] permFlow / feedFlow
     float cpFactor = 0;     ///< [-] concentration polarisation
+    float ndp = 0; ///< [psi] net driving pressure of the last step: hydraulic - osmotic difference
     Concentrations feedConc{}, concConc{}, avgConc{}, permConc{}; ///< [mg/L]
     float feedTds = 0, concTds = 0, permTds = 0;                  ///< [mg/L]
     float feedOsmotic = 0;                                        ///< [psi]

@@ -48,6 +48,7 @@ std::optional<ElementFailure> computeElement(ElementState &el, const ElementCond
         retained += double(el.feedConc[x]) * rej->of(static_cast<Solute>(x));
     el.permOsmotic = single(el.feedOsmotic * (1 - retained / el.feedTds));
 
+    el.ndp = single(hydraulic - el.avgOsmotic + el.permOsmotic);
     el.permFlow = single((hydraulic - el.avgOsmotic + el.permOsmotic) * k);
     el.recovery = single(double(el.permFlow) / el.feedFlow);
     // A negative permeate, or one that takes the whole feed, has no physical solution.

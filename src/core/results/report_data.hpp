@@ -1,11 +1,22 @@
 #pragma once
 
+#include "results/element_profiles.hpp"
 #include "results/result_tables.hpp"
+#include "results/scaling_by_recovery.hpp"
 
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace haldren {
+
+/// The operating cases as the "Case Comparison" page prints them: the comparison table and
+/// each case's warning lines, headed by the case they belong to.
+struct CaseComparisonPage {
+    TextTable table;
+    std::vector<std::string> warnings;
+};
 
 /// Everything the printed report shows: the result tables of the last calculation, the scaling
 /// grid (printed only with individual solutes) and the unit texts of its unit line.
@@ -17,6 +28,12 @@ struct ReportData {
     std::string pressureUnit = "psi";
     int passCount = 1;       ///< page 2 is printed exactly with two passes
     std::string projectName; ///< the name the export dialogs propose for their files
+
+    // Pages printed after the report's own pages only when the user asks for them; without
+    // them the report is the two-page template alone.
+    std::optional<ElementProfiles> profiles;            ///< "Element Profiles"
+    std::optional<ScalingByRecovery> scalingByRecovery; ///< "Scaling by Recovery"
+    std::optional<CaseComparisonPage> caseComparison;   ///< "Case Comparison"
 
     /// "Unit: Flow gpm, Pressure psi, TDS ppm".
     std::string unitLine() const {

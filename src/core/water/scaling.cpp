@@ -242,9 +242,7 @@ float ionicStrength(const ScalingStream &s) {
     return single(0.0005 * sum);
 }
 
-/// Ratio above which a salt of the concentrate counts as over its saturation limit.
-constexpr float kSaturationLimit = 0.85f;
-
+/// A salt of the concentrate over its saturation limit.
 bool overLimit(double numerator, double denominator) {
     return single(numerator / denominator) > kSaturationLimit;
 }
@@ -376,15 +374,26 @@ double silicaPercent(const ScalingResult &result, ScalingColumn column,
     return double(s[Solute::SiO2]) / s.silicaSolubility * 100 + variant.silicaDisplayOffset;
 }
 
+std::array<bool, kScalingLimitCount> exceededLimits(const ScalingStream &c) {
+    std::array<bool, kScalingLimitCount> out{};
+    out[0] =
+        (c.tds < kStiffDavisFromTds && c.lsi > 0) || (c.tds >= kStiffDavisFromTds && c.sdi > 0);
+    for (std::size_t k = 0; k < kScalingSaltCount; ++k)
+        out[k + 1] = overLimit(c.ionProduct[k], c.solubilityProduct[k]);
+    out[kScalingLimitCount - 1] = overLimit(c[Solute::SiO2], c.silicaSolubility);
+    return out;
+}
+
 std::vector<std::string_view> scalingMessages(const ScalingResult &result) {
-    const ScalingStream &c = result.stream(ScalingColumn::Concentrate);
+    const std::array<bool, kScalingLimitCount> over =
+        exceededLimits(result.stream(ScalingColumn::Concentrate));
     std::vector<std::string_view> lines;
-    if ((c.tds < 10000 && c.lsi > 0) || (c.tds >= 10000 && c.sdi > 0))
+    if (over[0])
         lines.push_back(kCaCO3LimitMessage);
     for (std::size_t k = 0; k < kScalingSaltCount; ++k)
-        if (overLimit(c.ionProduct[k], c.solubilityProduct[k]))
+        if (over[k + 1])
             lines.push_back(kSaltLimitMessages[k]);
-    if (overLimit(c[Solute::SiO2], c.silicaSolubility))
+    if (over[kScalingLimitCount - 1])
         lines.push_back(kSiO2LimitMessage);
     return lines;
 }

@@ -120,6 +120,20 @@ double saturationPercent(const ScalingResult &result, ScalingColumn column, Scal
 double silicaPercent(const ScalingResult &result, ScalingColumn column,
                      const ScalingVariant &variant);
 
+/// The saturation (ion product over solubility product, SiO2 over its solubility) above which
+/// a salt is reported; 85 %.
+inline constexpr float kSaturationLimit = 0.85f;
+/// Concentrate TDS [mg/L] from which the CaCO3 limit is judged by the Stiff & Davis index
+/// instead of the Langelier index.
+inline constexpr float kStiffDavisFromTds = 10000;
+
+/// The six limits judged on the concentrate, in the order of the warning lines: CaCO3 (LSI, or
+/// Stiff & Davis from 10000 mg/L, above 0), CaSO4, BaSO4, SrSO4, CaF2, SiO2 (above 85 %).
+enum class ScalingLimit { CaCO3, CaSO4, BaSO4, SrSO4, CaF2, SiO2 };
+inline constexpr std::size_t kScalingLimitCount = 6;
+/// Which of the six limits `concentrate` exceeds, by `ScalingLimit`.
+std::array<bool, kScalingLimitCount> exceededLimits(const ScalingStream &concentrate);
+
 /// Warnings on the concentrate, one line per exceeded limit, in the order CaCO3, CaSO4, BaSO4,
 /// SrSO4, CaF2, SiO2.
 std::vector<std::string_view> scalingMessages(const ScalingResult &result);

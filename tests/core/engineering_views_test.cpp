@@ -1,0 +1,173 @@
+#include "../support/examples.hpp"
+#include "common/number_text.hpp"
+#include "project/report_extras.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace haldren;
+
+namespace {
+
+using haldren::testing::openedExample;
+
+double number(const std::string &text) {
+    const auto v = parseNumber(text);
+    EXPECT_TRUE(v) << text;
+    return v ? *v : NAN;
+}
+
+/// Half a unit of the last printed decimal of a two-decimal cell, and a little more.
+constexpr double kTwoDecimals = 0.0051;
+
+} // namespace
+
+class ProfilesOfExample : public ::testing::TestWithParam<const char *> {};
+
+// The plotted feed pressure and permeate TDS of every element are the element table's own
+// columns, in its order, and the stage boundaries fall where its labels change stage.
+TEST_P(ProfilesOfExample, FollowTheElementTable) {
+    const OpenedCalculation c = openedExample(GetParam());
+    ASSERT_EQ(c.calculation.result.status, RunStatus::Ok);
+    const ElementProfiles profiles = projectProfiles(c.project, c.calculation);
+    const ResultTables &t = c.calculation.tables;
+    ASSERT_EQ(profiles.passes.size(), t.hasPass2 ? 2u : 1u);
+    for (const PassProfile &pass : profiles.passes) {
+        const TextTable &table = pass.pass == 1 ? t.arrayDetails1 : t.arrayDetails2;
+        ASSERT_EQ(pass.points.size() + 1, static_cast<std::size_t>(table.rowCount()));
+        std::vector<int> starts;
+        for (int row = 1; row < table.rowCount(); ++row) {
+            const ElementPoint &p = pass.points[row - 1];
+            SCOPED_TRACE(table.cell(0, row));
+            EXPECT_EQ(std::to_string(p.stage) + "-" + std::to_string(p.position),
+                      table.cell(0, row));
+            EXPECT_NEAR(p.feedPressure, number(table.cell(6, row)), kTwoDecimals);
+            EXPECT_NEAR(p.permeateTds, number(table.cell(3, row)), kTwoDecimals);
+            if (row > 1 && table.cell(0, row).front() != table.cell(0, row - 1).front())
+                starts.push_back(row - 1);
+        }
+        EXPECT_EQ(pass.stageStarts, starts);
+    }
+}
+
+// Net driving pressure is what is left of the feed pressure: positive, below it, and lower
+// along each vessel as the feed concentrates. A flux above the limit is exactly where the stage
+// carries the element permeate-flow warning.
+TEST_P(ProfilesOfExample, DrivingPressureAndFluxLimitAgreeWithTheRun) {
+    const OpenedCalculation c = openedExample(GetParam());
+    const ElementProfiles profiles = projectProfiles(c.project, c.calculation);
+    for (const PassProfile &pass : profiles.passes) {
+        const PassResult &result = c.calculation.result.passes[pass.pass - 1];
+        std::array<bool, kMaxStages> overLimit{};
+        for (std::size_t i = 0; i < pass.points.size(); ++i) {
+            const ElementPoint &p = pass.points[i];
+            EXPECT_GT(p.ndp, 0);
+            EXPECT_LT(p.ndp, p.feedPressure);
+            if (i > 0 && pass.points[i - 1].stage == p.stage)
+                EXPECT_LT(p.ndp, pass.points[i - 1].ndp);
+            EXPECT_GT(p.cpFactor, 1);
+            overLimit[p.stage - 1] |= p.flux > p.fluxLimit;
+        }
+        for (std::size_t s = 0; s < result.stages.size(); ++s)
+            EXPECT_EQ(overLimit[s],
+                      result.warnings[s][static_cast<int>(DesignWarning::PermeateFlow)])
+                << "stage " << s + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ProfilesOfExample,
+                         ::testing::Values("brackish-2to1.hdp", "metric-m3h.hdp",
+                                           "two-pass-recycle.hdp", "acid-dosing.hdp"));
+
+class ScalingOfExample : public ::testing::TestWithParam<const char *> {};
+
+// At the scaling page's recovery every curve shows the concentrate column of the page's grid.
+TEST_P(ScalingOfExample, AtThePagesRecoveryEqualsTheConcentrateColumn) {
+    const OpenedCalculation c = openedExample(GetParam());
+    const auto data = projectScalingByRecovery(c.project);
+    ASSERT_TRUE(data) << data.error().message;
+    const auto at = std::find(data->recoveryPercent.begin(), data->recoveryPercent.end(),
+                              data->pageRecoveryPercent);
+    ASSERT_NE(at, data->recoveryPercent.end()) << data->pageRecoveryPercent;
+    const std::size_t i = at - data->recoveryPercent.begin();
+    const ScalingGrid &grid = c.project.scaling.grid;
+    constexpr int kConcentrate = 3;
+    const bool stiffDavis = number(grid[2][kConcentrate]) >= kStiffDavisFromTds;
+    EXPECT_NEAR(data->curves[0].treated[i], number(grid[stiffDavis ? 7 : 6][kConcentrate]),
+                kTwoDecimals);
+    for (std::size_t k = 1; k < kScalingLimitCount; ++k)
+        EXPECT_NEAR(data->curves[k].treated[i], number(grid[7 + k][kConcentrate]), kTwoDecimals)
+            << data->curves[k].name;
+}
+
+// The crossing recovery is the first point above the threshold, the one before it is not;
+// the highest recovery stated is the point before the first crossing of any curve.
+TEST_P(ScalingOfExample, CrossingsAreWhereTheCurvesPassTheirThresholds) {
+    const OpenedCalculation c = openedExample(GetParam());
+    const auto data = projectScalingByRecovery(c.project);
+    ASSERT_TRUE(data);
+    double first = INFINITY;
+    for (const ScalingCurve &curve : data->curves) {
+        SCOPED_TRACE(curve.name);
+        if (!curve.crossingTreated) {
+            for (double v : curve.treated)
+                EXPECT_LE(v, curve.threshold + 1e-3);
+            continue;
+        }
+        const std::size_t i = std::find(data->recoveryPercent.begin(), data->recoveryPercent.end(),
+                                        *curve.crossingTreated) -
+                              data->recoveryPercent.begin();
+        ASSERT_LT(i, data->recoveryPercent.size());
+        EXPECT_GT(curve.treated[i], curve.threshold - 1e-3);
+        if (i > 0)
+            EXPECT_LE(curve.treated[i - 1], curve.threshold + 1e-3);
+        first = std::min(first, *curve.crossingTreated);
+    }
+    if (std::isinf(first))
+        EXPECT_EQ(data->highestRecovery, data->recoveryPercent.back());
+    else if (first > 0)
+        EXPECT_EQ(data->highestRecovery, first - 1);
+    else
+        EXPECT_FALSE(data->highestRecovery);
+    EXPECT_FALSE(data->summary.empty());
+}
+
+// Concentrating the feed raises its Langelier index as long as the LSI is the judged index.
+TEST_P(ScalingOfExample, LangelierIndexRisesWithRecovery) {
+    const OpenedCalculation c = openedExample(GetParam());
+    const auto data = projectScalingByRecovery(c.project);
+    ASSERT_TRUE(data);
+    const double end = data->stiffDavisFrom.value_or(1000);
+    const ScalingCurve &lsi = data->curves[0];
+    for (std::size_t i = 1; i < lsi.treated.size() && data->recoveryPercent[i] < end; ++i)
+        EXPECT_GT(lsi.treated[i], lsi.treated[i - 1]) << data->recoveryPercent[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ScalingOfExample,
+                         ::testing::Values("brackish-2to1.hdp", "acid-dosing.hdp"));
+
+// Dosing acid lowers the pH of the feed, so its concentrate scales less by CaCO3 than the raw
+// feed's at every recovery.
+TEST(ScalingByRecovery, AcidDosingLowersTheLangelierIndexAtEveryRecovery) {
+    const OpenedCalculation c = openedExample("acid-dosing.hdp");
+    ASSERT_EQ(c.project.scaling.option, ScalingOption::AdjustedPh);
+    const auto data = projectScalingByRecovery(c.project);
+    ASSERT_TRUE(data);
+    const ScalingCurve &lsi = data->curves[0];
+    for (std::size_t i = 0; i < lsi.treated.size(); ++i)
+        EXPECT_LT(lsi.treated[i], lsi.untreated[i]) << data->recoveryPercent[i];
+}
+
+TEST(ScalingByRecovery, TdsOnlyAnalysisGivesTheMessage) {
+    const OpenedCalculation c = openedExample("seawater-tds-only.hdp");
+    ASSERT_FALSE(c.project.analysis.individualSolutes);
+    const auto data = projectScalingByRecovery(c.project);
+    ASSERT_FALSE(data);
+    EXPECT_EQ(data.error().message, kScalingByRecoveryTdsOnlyMessage);
+    ReportData report = reportData(c.project, c.calculation);
+    addReportExtras(report, c.project, c.calculation, {true, true, nullptr});
+    EXPECT_FALSE(report.scalingByRecovery);
+    EXPECT_TRUE(report.profiles);
+}
