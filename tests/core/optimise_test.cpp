@@ -212,3 +212,26 @@ TEST(Optimise, RefusesTwoPassDesignsAndUnknownModels) {
     ASSERT_FALSE(unknown);
     EXPECT_NE(unknown.error().message.find("EM-999"), std::string::npos);
 }
+
+TEST(Optimise, RankingByTheWorstCornerReordersOnlyTheCheckedArrays) {
+    const Project p = opened("brackish-2to1.hdp");
+    OptimiseOptions o = smallSearch();
+    o.robustCount = 6;
+    const OptimiseResult nominal = searched(p, o);
+    o.rankByWorstCorner = true;
+    const OptimiseResult worst = searched(p, o);
+    ASSERT_GT(nominal.candidates.size(), 6u);
+    std::vector<std::size_t> a = order(nominal), b = order(worst);
+    EXPECT_TRUE(std::equal(a.begin() + 6, a.end(), b.begin() + 6));
+    std::sort(a.begin(), a.begin() + 6);
+    std::sort(b.begin(), b.begin() + 6);
+    EXPECT_TRUE(std::equal(a.begin(), a.begin() + 6, b.begin()));
+    const auto outside = [](const Candidate &c) {
+        return std::count_if(c.robust.begin(), c.robust.end(),
+                             [](const CornerResult &r) { return !r.withinLimits; });
+    };
+    for (std::size_t k = 1; k < 6; ++k)
+        if (worst.candidates[k - 1].why.empty() == worst.candidates[k].why.empty()) {
+            EXPECT_LE(outside(worst.candidates[k - 1]), outside(worst.candidates[k])) << k;
+        }
+}
