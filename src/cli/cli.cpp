@@ -5,6 +5,7 @@
 #include "common/number_text.hpp"
 #include "common/text_encoding.hpp"
 #include "design/membrane_catalogue.hpp"
+#include "optimise/optimise.hpp"
 #include "project/operating_cases.hpp"
 #include "project/page_fields.hpp"
 #include "project/project.hpp"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -31,6 +33,7 @@ namespace {
 constexpr const char *kUsage =
     R"(Usage: haldren-calc [--json] [--data DIR] [--cases KEY=V1,V2,...] [--profiles]
                     [--scaling-chart] PROJECT.hdp...
+       haldren-calc --optimise [--json] [OPTIMISER OPTIONS] PROJECT.hdp
 
 Computes HALDREN RO project files as the "Calculation" button of the program does: each
 project is opened (with the scaling calculation of its saved option), the "Design System"
@@ -72,6 +75,35 @@ Options:
                and without the pre-treatment, against the limits of the scaling messages.
                Needs individual solutes; in TDS-only mode a message says so and the page is
                left out
+  --optimise   search single-pass arrays for the one project given instead of computing it:
+               1 to 3 stages, 4 to 8 elements per vessel, every model of the catalogue, the
+               stage-1 vessels from those that put the mean element permeate flow at the
+               model's limit to those at half of it, later stages tapered by 1.2 to 3. Every
+               array is set through the design page's rules on a copy of the project and
+               computed as "Calculation" does; arrays certain to break a limit of the limit
+               file are rejected before (the prefilter). The arrays are ranked: within every
+               limit first, by energy per m3, permeate TDS and element count; then those with
+               warnings, fewest first; then those that did not compute. The top ones are also
+               computed at the coldest temperature with the lowest fouling factor and at the
+               warmest with the highest (5 and 35 C, the design's fouling factor and 0.85 of
+               it, or those of --cases). --json prints {"file", "evaluated", "prefiltered",
+               "seconds", "candidates": [{"rank", "stages": [{"vessels",
+               "elementsPerVessel", "model"}], "status", "message", "feedPressurePsi",
+               "permeateTds", "powerKw", "specificEnergyKwhM3", "elements", "warnings",
+               "why": [{"limit", "stage", "value", "limitValue", "unit"}], "withinLimits",
+               "robust": [{"temperature", "foulingFactor", "withinLimits",
+               "feedPressurePsi", "permeateTds", "why"}] or null}]}. With --optimise:
+    --top N               list the N best arrays (default 20)
+    --models A,B,...      search these models only
+    --stages L-H          stage counts (default 1-3, at most 4)
+    --elements L-H        elements per vessel (default 4-8)
+    --taper L-H           vessels of a stage over those of the next (default 1.2-3)
+    --max-permeate-tds X  arrays above X mg/L go with the warned ones
+    --robust N            check the N best at the corners (default 10)
+    --rank-worst          rank the checked arrays by their worst corner
+    --threads N           compute on N threads (default: one per core)
+    --write-best FILE     save the best array as a project file
+               A two-pass project is refused (exit status 2).
   --help       show this text
   --version    print the program's version
 
@@ -380,6 +412,210 @@ void printOutcome(std::ostream &out, std::ostream &err, const std::string &file,
         printText(out, file, r);
 }
 
+/// What --optimise was given.
+struct OptimiseRequest {
+    OptimiseOptions options;
+    std::size_t top = 20;
+    std::optional<std::string> writeBest;
+};
+
+std::optional<long long> wholeNumber(const std::string &text) {
+    long long v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return v;
+}
+
+/// "L-H" or "V" as two numbers; the error names the option.
+std::optional<std::string> readRange(const std::string &option, const std::string &text,
+                                     double &low, double &high, bool whole) {
+    const std::size_t dash = text.find('-', 1);
+    const std::string lowText = text.substr(0, dash);
+    const std::string highText = dash == std::string::npos ? lowText : text.substr(dash + 1);
+    for (const auto &[part, value] : {std::pair{&lowText, &low}, std::pair{&highText, &high}}) {
+        std::optional<double> v;
+        if (!whole)
+            v = parseNumber(*part);
+        else if (const auto n = wholeNumber(*part))
+            v = static_cast<double>(*n);
+        if (!v || !std::isfinite(*v))
+            return option + ": \"" + text + "\" is not a " + (whole ? "whole number" : "number") +
+                   " or a range L-H";
+        *value = *v;
+    }
+    if (low > high)
+        return option + ": \"" + text + "\" runs backwards";
+    return std::nullopt;
+}
+
+std::optional<std::string> readOptimiseOption(OptimiseRequest &r, const std::string &option,
+                                              const std::string &value) {
+    OptimiseOptions &o = r.options;
+    double low = 0, high = 0;
+    if (option == "--stages" || option == "--elements") {
+        if (auto why = readRange(option, value, low, high, true))
+            return why;
+        const int most = option == "--stages" ? kMaxStages : 15;
+        if (low < 1 || high > most)
+            return option + ": \"" + value + "\" must lie within 1 and " + std::to_string(most);
+        (option == "--stages" ? o.stages : o.elementsPerVessel) = {static_cast<int>(low),
+                                                                   static_cast<int>(high)};
+    } else if (option == "--taper") {
+        if (auto why = readRange(option, value, low, high, false))
+            return why;
+        if (low < 1)
+            return option + ": \"" + value + "\" must be at least 1";
+        o.taper = {low, high};
+    } else if (option == "--models") {
+        o.models.clear();
+        for (std::size_t at = 0;;) {
+            const std::size_t comma = value.find(',', at);
+            const std::string model = value.substr(at, comma - at);
+            if (model.empty())
+                return option + ": an empty model name in \"" + value + "\"";
+            o.models.push_back(model);
+            if (comma == std::string::npos)
+                break;
+            at = comma + 1;
+        }
+    } else if (option == "--max-permeate-tds") {
+        const auto v = parseNumber(value);
+        if (!v || !std::isfinite(*v) || *v <= 0)
+            return option + ": \"" + value + "\" is not a number above 0";
+        o.maxPermeateTds = *v;
+    } else if (option == "--write-best") {
+        r.writeBest = value;
+    } else {
+        const auto v = wholeNumber(value);
+        const long long least = option == "--robust" ? 0 : 1;
+        if (!v || *v < least || *v > 100000)
+            return option + ": \"" + value + "\" is not a whole number from " +
+                   std::to_string(least);
+        if (option == "--top")
+            r.top = static_cast<std::size_t>(*v);
+        else if (option == "--robust")
+            o.robustCount = static_cast<std::size_t>(*v);
+        else
+            o.threads = static_cast<unsigned>(*v);
+    }
+    return std::nullopt;
+}
+
+constexpr std::array<std::string_view, 9> kOptimiseValueOptions = {
+    "--top",    "--models",  "--stages",    "--elements", "--taper", "--max-permeate-tds",
+    "--robust", "--threads", "--write-best"};
+
+std::string breachesJson(const std::vector<LimitBreach> &why) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < why.size(); ++i) {
+        const LimitBreach &b = why[i];
+        out += (i ? ",{" : "{");
+        out += "\"limit\":" + jsonQuoted(b.limit) +
+               ",\"stage\":" + (b.stage ? std::to_string(b.stage) : std::string("null")) +
+               ",\"value\":" + number(static_cast<float>(b.value)) +
+               ",\"limitValue\":" + number(static_cast<float>(b.limitValue)) +
+               ",\"unit\":" + jsonQuoted(b.unit) + "}";
+    }
+    return out + "]";
+}
+
+std::string candidateJson(std::size_t rank, const Candidate &c) {
+    std::string out = "{\"rank\":" + std::to_string(rank) + ",\"stages\":[";
+    for (std::size_t s = 0; s < c.array.stages.size(); ++s) {
+        const StageChoice &st = c.array.stages[s];
+        out += (s ? ",{" : "{");
+        out += "\"vessels\":" + std::to_string(st.vessels) +
+               ",\"elementsPerVessel\":" + std::to_string(st.elementsPerVessel) +
+               ",\"model\":" + jsonQuoted(st.model) + "}";
+    }
+    out += "],\"status\":" + jsonQuoted(std::string(caseStatusText(c.status))) +
+           ",\"message\":" + jsonQuoted(c.message) +
+           ",\"feedPressurePsi\":" + number(c.feedPressurePsi) +
+           ",\"permeateTds\":" + number(c.permeateTds) + ",\"powerKw\":" + number(c.powerKw) +
+           ",\"specificEnergyKwhM3\":" + number(static_cast<float>(c.specificEnergyKwhM3)) +
+           ",\"elements\":" + std::to_string(c.elements) + ",\"warnings\":[";
+    for (std::size_t w = 0; w < c.warnings.size(); ++w)
+        out += (w ? "," : "") + jsonQuoted(c.warnings[w]);
+    out += "],\"why\":" + breachesJson(c.why) +
+           ",\"withinLimits\":" + (c.withinLimits() ? "true" : "false") + ",\"robust\":";
+    if (c.robust.empty())
+        return out + "null}";
+    out += "[";
+    for (std::size_t k = 0; k < c.robust.size(); ++k) {
+        const CornerResult &q = c.robust[k];
+        out += (k ? ",{" : "{");
+        out += "\"temperature\":" + number(q.temperature) +
+               ",\"foulingFactor\":" + number(q.foulingFactor) +
+               ",\"withinLimits\":" + (q.withinLimits ? "true" : "false") +
+               ",\"status\":" + jsonQuoted(std::string(caseStatusText(q.status))) +
+               ",\"message\":" + jsonQuoted(q.message) +
+               ",\"feedPressurePsi\":" + number(q.feedPressurePsi) +
+               ",\"permeateTds\":" + number(q.permeateTds) + ",\"why\":" + breachesJson(q.why) +
+               "}";
+    }
+    return out + "]}";
+}
+
+// --optimise on one project: the search, its table or JSON document, and the best array saved
+// when asked.
+int runOptimise(const std::string &file, const OptimiseRequest &request,
+                const std::filesystem::path &dataFolder, bool json, std::ostream &out,
+                std::ostream &err) {
+    const auto opened = openAndCalculate(file, dataFolder);
+    if (!opened) {
+        err << printableText(opened.error().message) << '\n';
+        return kExitInvalidInput;
+    }
+    const Project &project = opened->project;
+    if (passCountOf(project.design) != 1) {
+        err << printableText(file) << ": " << kSinglePassOnlyMessage << '\n';
+        return kExitInvalidInput;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = optimise(project, request.options, dataFolder);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (!result) {
+        const bool modelError = result.error().message.find("membrane model") == 0;
+        err << "haldren-calc: " << (modelError ? "--models: " : "")
+            << printableText(result.error().message) << '\n';
+        return kExitInvalidInput;
+    }
+    const std::size_t shown = std::min(request.top, result->candidates.size());
+    if (json) {
+        out << "{\"file\":" << jsonQuoted(file) << ",\"evaluated\":" << result->candidates.size()
+            << ",\"prefiltered\":" << result->rejected.size()
+            << ",\"seconds\":" << number(static_cast<float>(seconds)) << ",\"candidates\":[";
+        for (std::size_t r = 0; r < shown; ++r)
+            out << (r ? "," : "") << candidateJson(r + 1, result->candidates[r]);
+        out << "]}\n";
+    } else {
+        TextTable table = candidateTable(std::vector<Candidate>(
+            result->candidates.begin(),
+            result->candidates.begin() + static_cast<std::ptrdiff_t>(shown)));
+        out << "== " << printableText(file) << " ==\n"
+            << result->candidates.size() << " arrays computed, " << result->rejected.size()
+            << " rejected by the prefilter, in " << seconds << " s\n"
+            << formatTableAsText(table);
+    }
+    if (request.writeBest) {
+        if (result->candidates.empty()) {
+            err << "haldren-calc: --write-best: no array was computed\n";
+            return kExitInvalidInput;
+        }
+        Project best = project;
+        const auto applied = applyArray(best, result->candidates.front().array, dataFolder);
+        const auto saved = applied ? saveProjectFile(*request.writeBest, toFileData(best))
+                                   : Result<bool>(applied.error());
+        if (!saved) {
+            err << "haldren-calc: --write-best: " << printableText(saved.error().message) << '\n';
+            return kExitExportFailed;
+        }
+    }
+    return kExitOk;
+}
+
 } // namespace
 
 int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
@@ -391,9 +627,28 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
     std::optional<CaseSpec> cases;
     bool profiles = false;
     bool scalingChart = false;
+    bool optimiseAsked = false;
+    std::vector<std::string> optimiseOnly; // the options given that only --optimise takes
+    OptimiseRequest optimiseRequest;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
-        if (a == "--help" || a == "-h") {
+        if (a == "--optimise") {
+            optimiseAsked = true;
+        } else if (a == "--rank-worst") {
+            optimiseRequest.options.rankByWorstCorner = true;
+            optimiseOnly.push_back(a);
+        } else if (std::find(kOptimiseValueOptions.begin(), kOptimiseValueOptions.end(), a) !=
+                   kOptimiseValueOptions.end()) {
+            if (++i == args.size()) {
+                err << "haldren-calc: " << a << " needs a value\n" << kUsage;
+                return kExitInvalidInput;
+            }
+            if (const auto why = readOptimiseOption(optimiseRequest, a, args[i])) {
+                err << "haldren-calc: " << printableText(*why) << "\n";
+                return kExitInvalidInput;
+            }
+            optimiseOnly.push_back(a);
+        } else if (a == "--help" || a == "-h") {
             out << kUsage;
             return kExitOk;
         } else if (a == "--version") {
@@ -449,6 +704,21 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
     if (files.empty()) {
         err << kUsage;
         return kExitInvalidInput;
+    }
+    if (!optimiseAsked && !optimiseOnly.empty()) {
+        err << "haldren-calc: " << optimiseOnly.front() << " needs --optimise\n";
+        return kExitInvalidInput;
+    }
+    if (optimiseAsked) {
+        if (files.size() != 1 || !exports.empty()) {
+            err << "haldren-calc: --optimise takes one project and no report or CSV export\n";
+            return kExitInvalidInput;
+        }
+        if (cases) {
+            optimiseRequest.options.cornerTemperatures = cases->temperatures;
+            optimiseRequest.options.cornerFoulingFactors = cases->foulingFactors;
+        }
+        return runOptimise(files.front(), optimiseRequest, dataFolder, json, out, err);
     }
     if (!exporter && std::any_of(exports.begin(), exports.end(),
                                  [](const ExportRequest &e) { return e.format.has_value(); })) {

@@ -1,16 +1,15 @@
 #include "project/operating_cases.hpp"
 
 #include "common/number_text.hpp"
+#include "common/parallel_for.hpp"
 #include "common/single.hpp"
 #include "project/page_fields.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <thread>
 
 namespace haldren {
 namespace {
@@ -129,6 +128,17 @@ std::string_view caseStatusText(CaseStatus status) {
     return "error";
 }
 
+Result<Calculation> calculateOperatingCase(Project &p, const OperatingCase &c,
+                                           const std::filesystem::path &dataFolder) {
+    if (c.temperature)
+        if (auto why = typeTemperature(p, *c.temperature))
+            return Error{*why};
+    if (c.foulingFactor)
+        if (auto why = typeFoulingFactor(p, *c.foulingFactor))
+            return Error{*why};
+    return calculate(p, dataFolder);
+}
+
 CaseResult runOperatingCase(const Project &project, const OperatingCase &c,
                             const std::filesystem::path &dataFolder) {
     Project p = project;
@@ -142,13 +152,7 @@ CaseResult runOperatingCase(const Project &project, const OperatingCase &c,
         r.message = std::move(message);
         return r;
     };
-    if (c.temperature)
-        if (auto why = typeTemperature(p, *c.temperature))
-            return stop(*why);
-    if (c.foulingFactor)
-        if (auto why = typeFoulingFactor(p, *c.foulingFactor))
-            return stop(*why);
-    auto calculation = calculate(p, dataFolder);
+    auto calculation = calculateOperatingCase(p, c, dataFolder);
     if (!calculation)
         return stop(calculation.error().message);
     const RunResult &run = calculation->result;
@@ -173,21 +177,9 @@ std::vector<CaseResult> runOperatingCases(const Project &project, const CaseSpec
                                           unsigned threads) {
     const std::vector<OperatingCase> cases = operatingCases(plan);
     std::vector<CaseResult> results(cases.size());
-    if (threads == 0)
-        threads = std::max(1u, std::thread::hardware_concurrency());
-    threads = std::min<unsigned>(threads, static_cast<unsigned>(cases.size()));
-    // Each worker takes the next case not yet taken and writes only that case's slot.
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < cases.size(); i = next++)
-            results[i] = runOperatingCase(project, cases[i], dataFolder);
-    };
-    std::vector<std::thread> workers;
-    for (unsigned t = 1; t < threads; ++t)
-        workers.emplace_back(work);
-    work();
-    for (std::thread &w : workers)
-        w.join();
+    parallelFor(cases.size(), threads, [&](std::size_t i) {
+        results[i] = runOperatingCase(project, cases[i], dataFolder);
+    });
     return results;
 }
 

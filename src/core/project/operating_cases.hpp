@@ -49,6 +49,11 @@ struct CaseResult {
     std::vector<std::string> warnings;  ///< the warning lines of the result tables
 };
 
+/// One case typed into `project` as a user does it in the window (see `runOperatingCase`), then
+/// "Calculation" pressed. A field that refuses the value typed is an error with its message.
+Result<Calculation> calculateOperatingCase(Project &project, const OperatingCase &operatingCase,
+                                           const std::filesystem::path &dataFolder);
+
 /// One case on a copy of `project`, as a user does it in the window: the temperature typed
 /// into the analysis page (and copied on to the scaling page and the passes), the scaling page
 /// visited (with its "Scale Calculation" for pH adjustment or softening) and the design page

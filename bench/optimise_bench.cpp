@@ -1,0 +1,80 @@
+// The array optimiser: candidates computed per second on one and on every core, the prefilter's
+// rate, and the default search of the brackish and the seawater example.
+#include "optimise/optimise.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+
+using namespace haldren;
+
+namespace {
+
+const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
+const std::filesystem::path kData = kSource / "data" / "dat";
+
+Project openedExample(const char *name) {
+    auto opened = openAndCalculate(kSource / "examples" / name, kData);
+    if (!opened)
+        throw std::runtime_error(opened.error().message);
+    return opened->project;
+}
+
+// Candidates computed (without the corners) per second.
+void candidates(benchmark::State &state, unsigned threads) {
+    const Project p = openedExample("brackish-2to1.hdp");
+    OptimiseOptions o;
+    o.robustCount = 0;
+    o.threads = threads;
+    std::size_t computed = 0;
+    for (auto _ : state) {
+        auto r = optimise(p, o, kData);
+        computed += r->candidates.size();
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["candidates/s"] =
+        benchmark::Counter(static_cast<double>(computed), benchmark::Counter::kIsRate);
+}
+void BM_optimiseCandidatesOneThread(benchmark::State &s) {
+    candidates(s, 1);
+}
+void BM_optimiseCandidatesAllCores(benchmark::State &s) {
+    candidates(s, 0);
+}
+
+// Arrays enumerated and judged by the prefilter per second.
+void BM_optimisePrefilter(benchmark::State &state) {
+    const Project p = openedExample("brackish-2to1.hdp");
+    std::size_t judged = 0;
+    for (auto _ : state) {
+        auto e = enumerateArrays(p, {}, kData);
+        judged += e->arrays.size();
+        benchmark::DoNotOptimize(e);
+    }
+    state.counters["arrays/s"] =
+        benchmark::Counter(static_cast<double>(judged), benchmark::Counter::kIsRate);
+}
+
+// The default search as the command line runs it: every model, 1-3 stages, 4-8 elements per
+// vessel, the top 10 checked at the two corners.
+void defaultSearch(benchmark::State &state, const char *example) {
+    const Project p = openedExample(example);
+    for (auto _ : state) {
+        auto r = optimise(p, {}, kData);
+        benchmark::DoNotOptimize(r);
+    }
+}
+void BM_optimiseDefaultBrackish(benchmark::State &s) {
+    defaultSearch(s, "brackish-2to1.hdp");
+}
+void BM_optimiseDefaultSeawater(benchmark::State &s) {
+    defaultSearch(s, "seawater-tds-only.hdp");
+}
+
+BENCHMARK(BM_optimiseCandidatesOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_optimiseCandidatesAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_optimisePrefilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_optimiseDefaultBrackish)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_optimiseDefaultSeawater)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+} // namespace

@@ -1,0 +1,134 @@
+// The optimiser on the command line: its JSON document, the best array saved as a project,
+// and the projects and values it refuses.
+#include "../support/folder_test.hpp"
+#include "../support/json_value.hpp"
+#include "../support/run_cli.hpp"
+#include "cli/cli.hpp"
+#include "project/project.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace haldren;
+using namespace haldren::testing;
+
+namespace {
+
+const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
+const std::string kBrackish = (kSource / "examples" / "brackish-2to1.hdp").string();
+const std::string kData = (kSource / "data" / "dat").string();
+
+// A small search of the brackish example.
+std::vector<std::string> smallSearch(std::vector<std::string> more) {
+    std::vector<std::string> args{"--data",   kData, "--optimise", "--models", "EM-101,EM-115",
+                                  "--stages", "1-2", "--elements", "5-6"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+class OptimiseCli : public FolderTest {};
+
+} // namespace
+
+TEST_F(OptimiseCli, JsonListsTheRankedCandidatesWithTheirCorners) {
+    std::string out, err;
+    ASSERT_EQ(runCli(smallSearch({"--json", "--top", "4", "--robust", "2", "--cases",
+                                  "temperature=10,30", kBrackish}),
+                     out, err),
+              kExitOk)
+        << err;
+    const auto doc = parseJson(out);
+    ASSERT_TRUE(doc) << out;
+    EXPECT_EQ(*doc->at("file")->text(), kBrackish);
+    for (const char *key : {"evaluated", "prefiltered", "seconds"})
+        ASSERT_TRUE(doc->at(key) && doc->at(key)->number()) << key;
+    EXPECT_GT(*doc->at("evaluated")->number(), 4);
+    const JsonArray &candidates = *doc->at("candidates")->array();
+    ASSERT_EQ(candidates.size(), 4u);
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        const JsonValue &c = candidates[k];
+        EXPECT_EQ(*c.at("rank")->number(), double(k + 1));
+        ASSERT_FALSE(c.at("stages")->array()->empty());
+        for (const JsonValue &s : *c.at("stages")->array()) {
+            EXPECT_TRUE(s.at("vessels")->number());
+            EXPECT_TRUE(s.at("elementsPerVessel")->number());
+            EXPECT_TRUE(s.at("model")->text());
+        }
+        for (const char *key :
+             {"feedPressurePsi", "permeateTds", "powerKw", "specificEnergyKwhM3", "elements"})
+            EXPECT_TRUE(c.at(key) && c.at(key)->number()) << key;
+        EXPECT_EQ(*c.at("status")->text(), "ok");
+        EXPECT_TRUE(c.at("warnings")->array());
+        EXPECT_TRUE(c.at("why")->array());
+        EXPECT_TRUE(c.at("withinLimits"));
+        const JsonValue *robust = c.at("robust");
+        ASSERT_TRUE(robust);
+        if (k >= 2) {
+            EXPECT_TRUE(robust->isNull()) << k;
+            continue;
+        }
+        ASSERT_TRUE(robust->array()) << k;
+        ASSERT_EQ(robust->array()->size(), 2u);
+        EXPECT_EQ(*(*robust->array())[0].at("temperature")->number(), 10);
+        EXPECT_EQ(*(*robust->array())[1].at("temperature")->number(), 30);
+        for (const JsonValue &corner : *robust->array())
+            for (const char *key :
+                 {"foulingFactor", "withinLimits", "feedPressurePsi", "permeateTds", "why"})
+                EXPECT_TRUE(corner.at(key)) << key;
+    }
+}
+
+TEST_F(OptimiseCli, TheBestArraySavedComputesToTheNumbersReported) {
+    const std::string best = (folder_ / "best.hdp").string();
+    std::string out, err;
+    ASSERT_EQ(
+        runCli(smallSearch({"--json", "--top", "1", "--write-best", best, kBrackish}), out, err),
+        kExitOk)
+        << err;
+    const auto doc = parseJson(out);
+    ASSERT_TRUE(doc);
+    const JsonValue &first = (*doc->at("candidates")->array())[0];
+    const auto computed = openAndCalculate(best, kData);
+    ASSERT_TRUE(computed) << computed.error().message;
+    const PassResult &pass = computed->calculation.result.passes.at(0);
+    EXPECT_EQ(static_cast<float>(*first.at("feedPressurePsi")->number()), pass.feedPressure);
+    EXPECT_EQ(static_cast<float>(*first.at("permeateTds")->number()), pass.permTds);
+    const JsonArray &stages = *first.at("stages")->array();
+    ASSERT_EQ(computed->calculation.inputs.passes[0].stageCount, static_cast<int>(stages.size()));
+    for (std::size_t s = 0; s < stages.size(); ++s) {
+        const StageInputs &in = computed->calculation.inputs.passes[0].stages[s];
+        EXPECT_EQ(in.vessels, *stages[s].at("vessels")->number());
+        EXPECT_EQ(in.elementsPerVessel, *stages[s].at("elementsPerVessel")->number());
+        EXPECT_EQ(in.model, *stages[s].at("model")->text());
+    }
+}
+
+TEST_F(OptimiseCli, RefusesWhatItCannotSearch) {
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        std::string named; // what the message must name
+    };
+    const std::string twoPass = (kSource / "examples" / "two-pass-recycle.hdp").string();
+    const Case cases[] = {
+        {{"--data", kData, "--optimise", twoPass}, kExitInvalidInput, "single-pass"},
+        {{"--data", kData, "--optimise", "--models", "EM-115,NOPE-1", kBrackish},
+         kExitInvalidInput,
+         "NOPE-1"},
+        {{"--data", kData, "--optimise", "--stages", "0-9", kBrackish},
+         kExitInvalidInput,
+         "--stages"},
+        {{"--data", kData, "--optimise", "--elements", "six", kBrackish},
+         kExitInvalidInput,
+         "--elements"},
+        {{"--data", kData, "--optimise", "--taper", "3-1.2", kBrackish},
+         kExitInvalidInput,
+         "--taper"},
+        {{"--data", kData, "--optimise", "--top", "-2", kBrackish}, kExitInvalidInput, "--top"},
+        {{"--data", kData, "--top", "3", kBrackish}, kExitInvalidInput, "--optimise"},
+    };
+    for (const Case &c : cases) {
+        std::string out, err;
+        EXPECT_EQ(runCli(c.args, out, err), c.exit) << c.named;
+        EXPECT_NE(err.find(c.named), std::string::npos) << err;
+    }
+}

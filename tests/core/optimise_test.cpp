@@ -1,0 +1,237 @@
+// The array optimiser: candidates reproduce through the normal path, the ranking and its
+// reasons, cancelling, thread-count independence and a seawater search.
+#include "../support/folder_test.hpp"
+#include "optimise/optimise.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <map>
+
+using namespace haldren;
+
+namespace {
+
+const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
+const std::filesystem::path kData = kSource / "data" / "dat";
+
+Project opened(const char *example) {
+    auto c = openAndCalculate(kSource / "examples" / example, kData);
+    EXPECT_TRUE(c) << (c ? "" : c.error().message);
+    return c ? c->project : Project{};
+}
+
+OptimiseOptions smallSearch() {
+    OptimiseOptions o;
+    o.models = {"EM-115", "EM-101"};
+    o.stages = {1, 2};
+    o.elementsPerVessel = {4, 6};
+    o.robustCount = 2;
+    return o;
+}
+
+OptimiseResult searched(const Project &p, const OptimiseOptions &o) {
+    auto r = optimise(p, o, kData);
+    EXPECT_TRUE(r) << (r ? "" : r.error().message);
+    return r ? std::move(*r) : OptimiseResult{};
+}
+
+std::vector<std::size_t> order(const OptimiseResult &r) {
+    std::vector<std::size_t> indices;
+    for (const Candidate &c : r.candidates)
+        indices.push_back(c.index);
+    return indices;
+}
+
+class OptimiseFiles : public haldren::testing::FolderTest {};
+
+} // namespace
+
+TEST_F(OptimiseFiles, EveryListedCandidateComputesToItsNumbersThroughTheProjectFile) {
+    const Project base = opened("brackish-2to1.hdp");
+    const OptimiseResult r = searched(base, smallSearch());
+    ASSERT_GE(r.candidates.size(), 8u);
+    for (std::size_t k = 0; k < 8; ++k) {
+        const Candidate &c = r.candidates[k];
+        Project p = base;
+        ASSERT_TRUE(applyArray(p, c.array, kData)) << arrayText(c.array);
+        const auto file = folder_ / ("candidate" + std::to_string(k) + ".hdp");
+        ASSERT_TRUE(saveProjectFile(file, toFileData(p)));
+        const auto again = openAndCalculate(file, kData);
+        ASSERT_TRUE(again) << again.error().message;
+        const RunResult &run = again->calculation.result;
+        ASSERT_FALSE(run.passes.empty()) << arrayText(c.array);
+        EXPECT_EQ(run.passes[0].feedPressure, c.feedPressurePsi) << arrayText(c.array);
+        EXPECT_EQ(run.passes[0].permTds, c.permeateTds) << arrayText(c.array);
+        EXPECT_EQ(again->calculation.inputs.passes[0].elementTotal, c.elements);
+        EXPECT_EQ(again->calculation.inputs.passes[0].stageCount,
+                  static_cast<int>(c.array.stages.size()));
+    }
+}
+
+TEST(Optimise, NoWarnedCandidateRanksAboveOneWithinTheLimits) {
+    OptimiseOptions o = smallSearch();
+    o.maxPermeateTds = 100; // moves some of the best by energy to the second group
+    const OptimiseResult r = searched(opened("brackish-2to1.hdp"), o);
+    const auto group = [](const Candidate &c) {
+        return c.status != CaseStatus::Ok ? 2 : c.why.empty() ? 0 : 1;
+    };
+    ASSERT_FALSE(r.candidates.empty());
+    std::map<int, int> seen;
+    for (std::size_t k = 0; k < r.candidates.size(); ++k) {
+        const Candidate &c = r.candidates[k];
+        ++seen[group(c)];
+        const bool aboveTds = c.status == CaseStatus::Ok && c.permeateTds > 100;
+        EXPECT_EQ(aboveTds,
+                  std::any_of(c.why.begin(), c.why.end(),
+                              [](const LimitBreach &b) { return b.limit == "permeate TDS"; }))
+            << k;
+        if (k == 0)
+            continue;
+        const Candidate &before = r.candidates[k - 1];
+        EXPECT_LE(group(before), group(c)) << k;
+        if (group(before) == group(c) && group(c) == 0) {
+            EXPECT_LE(before.specificEnergyKwhM3, c.specificEnergyKwhM3) << k;
+        } else if (group(before) == group(c) && group(c) == 1) {
+            EXPECT_LE(before.why.size(), c.why.size()) << k;
+        }
+    }
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
+}
+
+TEST(Optimise, TheReasonsOfAWarnedCandidateAreTheFlagsOfItsComputedPass) {
+    const Project base = opened("brackish-2to1.hdp");
+    const OptimiseResult r = searched(base, smallSearch());
+    const std::map<std::string, DesignWarning> kinds = {
+        {"feed flow", DesignWarning::FeedFlow},
+        {"concentrate flow", DesignWarning::ConcentrateFlow},
+        {"element permeate flow", DesignWarning::PermeateFlow},
+        {"element recovery", DesignWarning::Recovery},
+        {"feed pressure", DesignWarning::FeedPressure}};
+    int warned = 0;
+    for (const Candidate &c : r.candidates) {
+        if (c.status != CaseStatus::Ok || c.why.empty())
+            continue;
+        ++warned;
+        Project p = base;
+        ASSERT_TRUE(applyArray(p, c.array, kData));
+        const auto computed = calculate(p, kData);
+        ASSERT_TRUE(computed);
+        const PassResult &pass = computed->result.passes.at(0);
+        int flags = 0;
+        for (const StageWarnings &w : pass.warnings)
+            flags += static_cast<int>(std::count(w.begin(), w.end(), true));
+        EXPECT_EQ(static_cast<int>(c.why.size()), flags) << arrayText(c.array);
+        for (const LimitBreach &b : c.why) {
+            ASSERT_TRUE(kinds.count(b.limit)) << b.limit;
+            ASSERT_GE(b.stage, 1);
+            EXPECT_TRUE(pass.warnings[b.stage - 1][static_cast<int>(kinds.at(b.limit))])
+                << arrayText(c.array) << " " << b.limit << " stage " << b.stage;
+            // The value shown is past the limit shown.
+            const bool least = b.limit == "concentrate flow";
+            EXPECT_TRUE(least ? b.value < b.limitValue : b.value > b.limitValue)
+                << b.limit << " " << b.value << " " << b.limitValue;
+        }
+    }
+    EXPECT_GT(warned, 0);
+    for (const RejectedArray &a : r.rejected) {
+        ASSERT_FALSE(a.why.empty());
+        EXPECT_EQ(a.why.front().limit.rfind("prefilter", 0), 0u) << a.why.front().limit;
+    }
+}
+
+TEST(Optimise, ACancelledSearchStopsAndReturnsWhatItHad) {
+    OptimiseOptions o = smallSearch();
+    o.threads = 2;
+    std::atomic<bool> cancel{false};
+    std::size_t told = 0;
+    const auto r = optimise(
+        opened("brackish-2to1.hdp"), o, kData,
+        [&](const Candidate &, std::size_t, std::size_t) {
+            if (++told == 3)
+                cancel = true;
+        },
+        &cancel);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->cancelled);
+    // The candidates already under way on the other thread finish; nothing more starts.
+    EXPECT_GE(r->candidates.size(), 3u);
+    EXPECT_LE(r->candidates.size(), 3u + o.threads);
+    EXPECT_EQ(r->candidates.size(), told);
+}
+
+TEST(Optimise, TheRankingIsTheSameOnOneAndOnTwoThreads) {
+    const Project p = opened("brackish-2to1.hdp");
+    OptimiseOptions o = smallSearch();
+    o.threads = 1;
+    const OptimiseResult one = searched(p, o);
+    o.threads = 2;
+    const OptimiseResult two = searched(p, o);
+    ASSERT_FALSE(one.candidates.empty());
+    EXPECT_EQ(order(one), order(two));
+    for (std::size_t k = 0; k < one.candidates.size(); ++k) {
+        const float a = one.candidates[k].feedPressurePsi, b = two.candidates[k].feedPressurePsi;
+        EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << k;
+    }
+}
+
+TEST(Optimise, ASeawaterSearchFindsArraysWithinEveryLimit) {
+    OptimiseOptions o;
+    o.models = {"EM-134", "EM-135"};
+    o.stages = {1, 2};
+    o.elementsPerVessel = {6, 7};
+    o.robustCount = 1;
+    const OptimiseResult r = searched(opened("seawater-tds-only.hdp"), o);
+    ASSERT_FALSE(r.candidates.empty());
+    const Candidate &best = r.candidates.front();
+    EXPECT_EQ(best.status, CaseStatus::Ok);
+    EXPECT_TRUE(best.why.empty()) << arrayText(best.array);
+    EXPECT_TRUE(best.warnings.empty() || best.why.empty());
+    ASSERT_EQ(best.robust.size(), 2u);
+    EXPECT_EQ(best.robust[0].temperature, 5);
+    EXPECT_EQ(best.robust[1].temperature, 35);
+    // The seawater limits reject the brackish models before any calculation.
+    o.models = {"EM-115"};
+    const OptimiseResult brackishModel = searched(opened("seawater-tds-only.hdp"), o);
+    EXPECT_TRUE(brackishModel.candidates.empty());
+    ASSERT_FALSE(brackishModel.rejected.empty());
+    EXPECT_EQ(brackishModel.rejected.front().why.front().limit,
+              "prefilter concentrate osmotic pressure");
+}
+
+TEST(Optimise, RefusesTwoPassDesignsAndUnknownModels) {
+    const auto twoPass = optimise(opened("two-pass-recycle.hdp"), {}, kData);
+    ASSERT_FALSE(twoPass);
+    EXPECT_EQ(twoPass.error().message, kSinglePassOnlyMessage);
+    OptimiseOptions o;
+    o.models = {"EM-999"};
+    const auto unknown = optimise(opened("brackish-2to1.hdp"), o, kData);
+    ASSERT_FALSE(unknown);
+    EXPECT_NE(unknown.error().message.find("EM-999"), std::string::npos);
+}
+
+TEST(Optimise, RankingByTheWorstCornerReordersOnlyTheCheckedArrays) {
+    const Project p = opened("brackish-2to1.hdp");
+    OptimiseOptions o = smallSearch();
+    o.robustCount = 6;
+    const OptimiseResult nominal = searched(p, o);
+    o.rankByWorstCorner = true;
+    const OptimiseResult worst = searched(p, o);
+    ASSERT_GT(nominal.candidates.size(), 6u);
+    std::vector<std::size_t> a = order(nominal), b = order(worst);
+    EXPECT_TRUE(std::equal(a.begin() + 6, a.end(), b.begin() + 6));
+    std::sort(a.begin(), a.begin() + 6);
+    std::sort(b.begin(), b.begin() + 6);
+    EXPECT_TRUE(std::equal(a.begin(), a.begin() + 6, b.begin()));
+    const auto outside = [](const Candidate &c) {
+        return std::count_if(c.robust.begin(), c.robust.end(),
+                             [](const CornerResult &r) { return !r.withinLimits; });
+    };
+    for (std::size_t k = 1; k < 6; ++k)
+        if (worst.candidates[k - 1].why.empty() == worst.candidates[k].why.empty()) {
+            EXPECT_LE(outside(worst.candidates[k - 1]), outside(worst.candidates[k])) << k;
+        }
+}
