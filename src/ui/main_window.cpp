@@ -7,6 +7,7 @@
 #include "ui/analysis_page_widget.hpp"
 #include "ui/design_page_widget.hpp"
 #include "ui/operating_cases_dialog.hpp"
+#include "ui/optimiser_dialog.hpp"
 #include "ui/recent_files.hpp"
 #include "ui/scaling_page_widget.hpp"
 #include "ui/user_guide.hpp"
@@ -73,6 +74,7 @@ constexpr const char *kPageActionNames[] = {"ViewAnalysis1", "ViewScaling1", "Vi
 constexpr const char *kCalculationMenuItem = "&Calculation";
 constexpr const char *kToolsMenu = "&Tools";
 constexpr const char *kOperatingCasesItem = "Operating &Cases...";
+constexpr const char *kOptimiserItem = "&Array Optimiser...";
 constexpr const char *kAboutCaption = "About HALDREN RO";
 constexpr const char *kFileFilter = "Project Data File (*.hdp)";
 constexpr const char *kFileSuffix = "hdp";
@@ -249,6 +251,7 @@ void MainWindow::buildMenuAndToolBar() {
         ->setObjectName("elementProfilesAction");
     tools->addAction("&Scaling by Recovery", this, &MainWindow::showScalingByRecovery)
         ->setObjectName("scalingByRecoveryAction");
+    tools->addAction(kOptimiserItem, this, &MainWindow::askOptimiser)->setObjectName("Optimiser1");
 
     QMenu *help = menuBar()->addMenu(kHelpMenu);
     // The guide opens in its own window; F1 reaches it from every window of the program.
@@ -390,6 +393,29 @@ void MainWindow::runCases(const CaseSpec &plan) {
     caseWindow_->show();
     caseWindow_->raise();
     caseWindow_->activateWindow();
+}
+
+void MainWindow::askOptimiser() {
+    // The search starts from the design as the Design System page shows it.
+    Project shown = project_;
+    changePage(shown, Page::DesignSystem);
+    OptimiserDialog dialog(
+        notifier_, std::move(shown), dataFolder_,
+        [this](const ArrayChoice &array) { return applyArrayChoice(array); }, this);
+    dialog.exec();
+}
+
+Result<bool> MainWindow::applyArrayChoice(const ArrayChoice &array) {
+    // The array is tried on a copy first, so a refusal leaves the design and its history as
+    // they were; the change itself is then one step of the history.
+    // The design page is shown first, as a click on its tab does, so its own reactions are
+    // not part of the step.
+    showPage(Page::DesignSystem);
+    Project changed = project_;
+    if (Result<bool> applied = applyArray(changed, array, dataFolder_); !applied)
+        return applied;
+    commitDesignChange([&changed](Project &p) { p = std::move(changed); });
+    return true;
 }
 
 std::vector<CaseResult> MainWindow::currentCases() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "optimise/optimise.hpp"
 #include "project/design_history.hpp"
 #include "project/operating_cases.hpp"
 #include "project/project.hpp"
@@ -126,6 +127,10 @@ public:
     /// The cases last run, while the design is still the one they were run on; empty once it
     /// changed (a report must not print cases of another design).
     std::vector<CaseResult> currentCases() const;
+    /// Puts `array` on the Design System page through the page's rules, as one undoable step
+    /// (what the optimiser's Apply does); the results shown before belong to the old array
+    /// and are cleared. An error changes nothing.
+    Result<bool> applyArrayChoice(const ArrayChoice &array);
     /// The "Case Comparison" window; null until cases were first run.
     CaseComparisonWindow *caseComparisonWindow() const { return caseWindow_; }
 
@@ -150,6 +155,7 @@ private:
     void showAbout();
     void askOpen();
     void askOperatingCases();
+    void askOptimiser();
     /// The save question, asked only when the design changed since it was opened, saved or
     /// started: Yes saves (as Save does) and goes on, No goes on, Cancel stops. Whether to go
     /// on.

@@ -65,8 +65,9 @@ TEST_P(ProfilesOfExample, DrivingPressureAndFluxLimitAgreeWithTheRun) {
             const ElementPoint &p = pass.points[i];
             EXPECT_GT(p.ndp, 0);
             EXPECT_LT(p.ndp, p.feedPressure);
-            if (i > 0 && pass.points[i - 1].stage == p.stage)
+            if (i > 0 && pass.points[i - 1].stage == p.stage) {
                 EXPECT_LT(p.ndp, pass.points[i - 1].ndp);
+            }
             EXPECT_GT(p.cpFactor, 1);
             overLimit[p.stage - 1] |= p.flux > p.fluxLimit;
         }
@@ -121,8 +122,9 @@ TEST_P(ScalingOfExample, CrossingsAreWhereTheCurvesPassTheirThresholds) {
                               data->recoveryPercent.begin();
         ASSERT_LT(i, data->recoveryPercent.size());
         EXPECT_GT(curve.treated[i], curve.threshold - 1e-3);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(curve.treated[i - 1], curve.threshold + 1e-3);
+        }
         first = std::min(first, *curve.crossingTreated);
     }
     if (std::isinf(first))

@@ -305,8 +305,8 @@ private slots:
         renameProject("Well 4");
         QLineEdit *tds = f.edit("TDS_edt");
         f.retype(tds, "1800"); // typed, not committed: a step of its own first
-        QVERIFY(
-            f.window->commitDesignChange([](haldren::Project &p) { p.design.passCount = "2"; }));
+        QVERIFY(f.window->commitDesignChange(
+            [](haldren::Project &p) { p.design.passCount = std::string(1, '2'); }));
         QCOMPARE(f.window->project().design.passCount, std::string("2"));
         f.window->undo();
         QCOMPARE(f.window->project().design.passCount, std::string("1"));

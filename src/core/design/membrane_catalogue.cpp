@@ -71,6 +71,14 @@ std::filesystem::path limitFile(const std::filesystem::path &dataFolder, int wat
     return dataFolder / (std::to_string(waterTypeIndex) + ".dat");
 }
 
+std::vector<std::string> catalogueModelNames(const std::vector<std::string> &lines) {
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < lines.size(); at += kCatalogueRecordLines)
+        if (!lines[at].empty())
+            names.push_back(lines[at]);
+    return names;
+}
+
 std::optional<std::size_t> findRecord(const std::vector<std::string> &lines,
                                       std::string_view designation) {
     for (std::size_t i = 0; i < lines.size(); ++i)

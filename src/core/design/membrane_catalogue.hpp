@@ -50,6 +50,9 @@ std::filesystem::path catalogueFile(const std::filesystem::path &dataFolder);
 /// Limit file of a water type index 0..8.
 std::filesystem::path limitFile(const std::filesystem::path &dataFolder, int waterTypeIndex);
 
+/// The model names of the catalogue's `lines`, in the catalogue's order.
+std::vector<std::string> catalogueModelNames(const std::vector<std::string> &lines);
+
 /// Index of the first line whose whole text equals `designation`, letter case ignored.
 std::optional<std::size_t> findRecord(const std::vector<std::string> &lines,
                                       std::string_view designation);

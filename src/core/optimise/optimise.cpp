@@ -158,11 +158,8 @@ Result<std::vector<ModelLimits>> modelsOf(const OptimiseOptions &options, int wa
     const auto limitLines = readDataFile(limitPath);
     if (!limitLines)
         return limitLines.error();
-    std::vector<std::string> names = options.models;
-    if (names.empty())
-        for (std::size_t at = 0; at < (*catalogue)->lines.size(); at += kCatalogueRecordLines)
-            if (!(*catalogue)->lines[at].empty())
-                names.push_back((*catalogue)->lines[at]);
+    const std::vector<std::string> names =
+        options.models.empty() ? catalogueModelNames((*catalogue)->lines) : options.models;
     std::vector<ModelLimits> models;
     for (const std::string &name : names) {
         if (!findRecord((*catalogue)->lines, name))

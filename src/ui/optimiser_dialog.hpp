@@ -1,0 +1,112 @@
+#pragma once
+
+#include "optimise/optimise.hpp"
+
+#include <QDialog>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class QCheckBox;
+class QChartView;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QScatterSeries;
+class QSpinBox;
+class QTableWidget;
+class QTimer;
+
+namespace haldren::ui {
+
+class Notifier;
+
+/// Tools > Array Optimiser: the search ranges, a progress bar with Cancel, the candidates in a
+/// sortable table as they arrive (ranked once the search ends) with the reasons against each,
+/// a chart of specific energy against permeate TDS, and Apply, which hands the chosen array to
+/// the window.
+class OptimiserDialog : public QDialog {
+    Q_OBJECT
+public:
+    /// What Apply does with the chosen array; an error is shown and keeps the dialog open.
+    using Apply = std::function<Result<bool>(const ArrayChoice &array)>;
+
+    OptimiserDialog(Notifier &notifier, Project project, std::filesystem::path dataFolder,
+                    Apply apply, QWidget *parent = nullptr);
+    ~OptimiserDialog() override;
+
+    /// The options the fields hold; an error names the field that cannot be read.
+    Result<OptimiseOptions> options() const;
+    /// Starts the search on a worker thread; the table fills as candidates finish.
+    void startSearch();
+    /// Asks the search to stop; it returns what it had.
+    void cancelSearch();
+    bool searching() const { return worker_.joinable() && !finished_; }
+    /// The ranked candidates of the last search that ended.
+    const std::vector<Candidate> &candidates() const { return result_.candidates; }
+    /// Applies the candidate of the table's current row.
+    void applySelected();
+
+    QTableWidget *table() const { return table_; }
+    QScatterSeries *withinLimitsPoints() const { return within_; }
+    QScatterSeries *otherPoints() const { return others_; }
+    QListWidget *models() const { return models_; }
+    QSpinBox *stagesFrom() const { return stagesLow_; }
+    QSpinBox *stagesTo() const { return stagesHigh_; }
+    QSpinBox *elementsFrom() const { return elementsLow_; }
+    QSpinBox *elementsTo() const { return elementsHigh_; }
+    QLineEdit *permeateTdsLimit() const { return tdsLimit_; }
+    QLabel *summary() const { return summary_; }
+
+signals:
+    /// The search ended (completed, cancelled or refused).
+    void searchEnded();
+
+protected:
+    void reject() override;
+
+private:
+    void buildForm();
+    void fillModels();
+    void candidateArrived(const Candidate &candidate, int done, int total);
+    void searchFinished(Result<OptimiseResult> result, double seconds);
+    void showCandidates(const std::vector<Candidate> &candidates, bool ranked);
+    void setRow(int row, const Candidate &candidate, int rank);
+    void plot(const std::vector<Candidate> &candidates);
+    void flushArrived();
+    void joinWorker();
+
+    Notifier &notifier_;
+    Project project_;
+    std::filesystem::path dataFolder_;
+    Apply apply_;
+
+    std::thread worker_;
+    std::shared_ptr<std::atomic<bool>> cancel_;
+    bool finished_ = true;
+    std::vector<Candidate> arrived_;
+    OptimiseResult result_;
+
+    QSpinBox *stagesLow_ = nullptr, *stagesHigh_ = nullptr;
+    QSpinBox *elementsLow_ = nullptr, *elementsHigh_ = nullptr;
+    QDoubleSpinBox *taperLow_ = nullptr, *taperHigh_ = nullptr;
+    QDoubleSpinBox *coldTemperature_ = nullptr, *warmTemperature_ = nullptr;
+    QLineEdit *tdsLimit_ = nullptr;
+    QCheckBox *rankWorst_ = nullptr;
+    QListWidget *models_ = nullptr;
+    QProgressBar *progress_ = nullptr;
+    QPushButton *search_ = nullptr, *cancelButton_ = nullptr, *applyButton_ = nullptr;
+    QLabel *summary_ = nullptr;
+    QTableWidget *table_ = nullptr;
+    QTimer *flush_ = nullptr;
+    int shownArrived_ = 0;
+    QChartView *chart_ = nullptr;
+    QScatterSeries *within_ = nullptr, *others_ = nullptr;
+};
+
+} // namespace haldren::ui
