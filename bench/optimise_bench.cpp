@@ -1,5 +1,6 @@
 // The array optimiser: candidates computed per second on one and on every core, the prefilter's
 // rate, and the default search of the brackish and the seawater example.
+#include "../tests/support/examples.hpp"
 #include "optimise/optimise.hpp"
 
 #include <benchmark/benchmark.h>
@@ -10,14 +11,10 @@ using namespace haldren;
 
 namespace {
 
-const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
-const std::filesystem::path kData = kSource / "data" / "dat";
+using haldren::testing::kDataFolder;
 
 Project openedExample(const char *name) {
-    auto opened = openAndCalculate(kSource / "examples" / name, kData);
-    if (!opened)
-        throw std::runtime_error(opened.error().message);
-    return opened->project;
+    return haldren::testing::openedExample(name).project;
 }
 
 // Candidates computed (without the corners) per second.
@@ -28,7 +25,7 @@ void candidates(benchmark::State &state, unsigned threads) {
     o.threads = threads;
     std::size_t computed = 0;
     for (auto _ : state) {
-        auto r = optimise(p, o, kData);
+        auto r = optimise(p, o, kDataFolder);
         computed += r->candidates.size();
         benchmark::DoNotOptimize(r);
     }
@@ -47,7 +44,7 @@ void BM_optimisePrefilter(benchmark::State &state) {
     const Project p = openedExample("brackish-2to1.hdp");
     std::size_t judged = 0;
     for (auto _ : state) {
-        auto e = enumerateArrays(p, {}, kData);
+        auto e = enumerateArrays(p, {}, kDataFolder);
         judged += e->arrays.size();
         benchmark::DoNotOptimize(e);
     }
@@ -60,7 +57,7 @@ void BM_optimisePrefilter(benchmark::State &state) {
 void defaultSearch(benchmark::State &state, const char *example) {
     const Project p = openedExample(example);
     for (auto _ : state) {
-        auto r = optimise(p, {}, kData);
+        auto r = optimise(p, {}, kDataFolder);
         benchmark::DoNotOptimize(r);
     }
 }

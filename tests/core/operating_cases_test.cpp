@@ -1,3 +1,4 @@
+#include "../support/examples.hpp"
 #include "project/operating_cases.hpp"
 
 #include <gtest/gtest.h>
@@ -8,13 +9,10 @@ using namespace haldren;
 
 namespace {
 
-const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
-const std::filesystem::path kData = kSource / "data" / "dat";
+using haldren::testing::kDataFolder;
 
 OpenedCalculation opened(const char *example) {
-    auto c = openAndCalculate(kSource / "examples" / example, kData);
-    EXPECT_TRUE(c.ok()) << c.error().message;
-    return c ? std::move(c.value()) : OpenedCalculation{};
+    return haldren::testing::openedExample(example);
 }
 
 const OpenedCalculation &brackish() {
@@ -42,7 +40,7 @@ TEST(OperatingCases, CombineEveryTemperatureWithEveryFoulingFactorInOrder) {
 }
 
 TEST(OperatingCases, ColderWaterNeedsMorePressureAndGivesLowerPermeateTds) {
-    const auto r = runOperatingCases(brackish().project, {{5, 25, 35}, {}}, kData);
+    const auto r = runOperatingCases(brackish().project, {{5, 25, 35}, {}}, kDataFolder);
     ASSERT_EQ(r.size(), 3u);
     for (const CaseResult &c : r)
         ASSERT_EQ(c.status, CaseStatus::Ok) << c.temperature << ": " << c.message;
@@ -55,7 +53,7 @@ TEST(OperatingCases, ColderWaterNeedsMorePressureAndGivesLowerPermeateTds) {
 }
 
 TEST(OperatingCases, LowerFoulingFactorNeedsMorePressure) {
-    const auto r = runOperatingCases(brackish().project, {{}, {1, 0.85f, 0.7f}}, kData);
+    const auto r = runOperatingCases(brackish().project, {{}, {1, 0.85f, 0.7f}}, kDataFolder);
     ASSERT_EQ(r.size(), 3u);
     for (const CaseResult &c : r)
         ASSERT_EQ(c.status, CaseStatus::Ok) << c.foulingFactor << ": " << c.message;
@@ -66,7 +64,8 @@ TEST(OperatingCases, LowerFoulingFactorNeedsMorePressure) {
 TEST(OperatingCases, SpecificEnergyIsPowerOverPermeateFlowInCubicMetresPerHour) {
     const PassResult &normal = brackish().calculation.result.passes.at(0);
     const double permeateM3h = double(normal.permFlowTarget) * 60 * 3.785 / 1000;
-    for (const CaseResult &c : runOperatingCases(brackish().project, {{5, 35}, {1, 0.7f}}, kData)) {
+    for (const CaseResult &c :
+         runOperatingCases(brackish().project, {{5, 35}, {1, 0.7f}}, kDataFolder)) {
         ASSERT_EQ(c.status, CaseStatus::Ok) << c.message;
         EXPECT_NEAR(c.specificEnergyKwhM3, c.powerKw / permeateM3h, 1e-9 * c.specificEnergyKwhM3);
     }
@@ -81,7 +80,7 @@ TEST(OperatingCases, TheDesignsOwnConditionsReproduceTheNormalRun) {
         const float t = std::stof(c.project.analysis.temperature);
         const float f = std::stof(c.project.design.passes[0].foulingFactor);
         for (const CaseSpec &plan : {CaseSpec{{t}, {f}}, CaseSpec{}}) {
-            const auto r = runOperatingCases(c.project, plan, kData);
+            const auto r = runOperatingCases(c.project, plan, kDataFolder);
             ASSERT_EQ(r.size(), 1u);
             EXPECT_EQ(r[0].temperature, t) << example;
             EXPECT_EQ(r[0].foulingFactor, f) << example;
@@ -97,7 +96,7 @@ TEST(OperatingCases, TheDesignsOwnConditionsReproduceTheNormalRun) {
 }
 
 TEST(OperatingCases, ARefusedValueIsAnErrorOfItsCaseAlone) {
-    const auto r = runOperatingCases(brackish().project, {{25, 45, 0}, {}}, kData);
+    const auto r = runOperatingCases(brackish().project, {{25, 45, 0}, {}}, kDataFolder);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].status, CaseStatus::Ok) << r[0].message;
     for (const CaseResult &c : {r[1], r[2]}) {
@@ -107,7 +106,7 @@ TEST(OperatingCases, ARefusedValueIsAnErrorOfItsCaseAlone) {
         EXPECT_TRUE(std::isnan(c.permeateTds));
     }
     EXPECT_EQ(r[1].temperature, 45);
-    const auto fouled = runOperatingCases(brackish().project, {{}, {1.5f}}, kData);
+    const auto fouled = runOperatingCases(brackish().project, {{}, {1.5f}}, kDataFolder);
     ASSERT_EQ(fouled.size(), 1u);
     EXPECT_EQ(fouled[0].status, CaseStatus::Error);
     EXPECT_EQ(fouled[0].message, std::string(kFoulingFactorLimitMessage));
@@ -115,8 +114,8 @@ TEST(OperatingCases, ARefusedValueIsAnErrorOfItsCaseAlone) {
 
 TEST(OperatingCases, SameResultsOnOneAndOnSeveralThreads) {
     const CaseSpec plan{{5, 15, 25, 35, 45}, {1, 0.8f}};
-    const auto one = runOperatingCases(brackish().project, plan, kData, 1);
-    const auto several = runOperatingCases(brackish().project, plan, kData, 4);
+    const auto one = runOperatingCases(brackish().project, plan, kDataFolder, 1);
+    const auto several = runOperatingCases(brackish().project, plan, kDataFolder, 4);
     ASSERT_EQ(one.size(), 10u);
     ASSERT_EQ(several.size(), one.size());
     const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };

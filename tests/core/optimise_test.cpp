@@ -1,5 +1,6 @@
 // The array optimiser: candidates reproduce through the normal path, the ranking and its
 // reasons, cancelling, thread-count independence and a seawater search.
+#include "../support/examples.hpp"
 #include "../support/folder_test.hpp"
 #include "optimise/optimise.hpp"
 
@@ -14,13 +15,10 @@ using namespace haldren;
 
 namespace {
 
-const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
-const std::filesystem::path kData = kSource / "data" / "dat";
+using haldren::testing::kDataFolder;
 
 Project opened(const char *example) {
-    auto c = openAndCalculate(kSource / "examples" / example, kData);
-    EXPECT_TRUE(c) << (c ? "" : c.error().message);
-    return c ? c->project : Project{};
+    return haldren::testing::openedExample(example).project;
 }
 
 OptimiseOptions smallSearch() {
@@ -33,7 +31,7 @@ OptimiseOptions smallSearch() {
 }
 
 OptimiseResult searched(const Project &p, const OptimiseOptions &o) {
-    auto r = optimise(p, o, kData);
+    auto r = optimise(p, o, kDataFolder);
     EXPECT_TRUE(r) << (r ? "" : r.error().message);
     return r ? std::move(*r) : OptimiseResult{};
 }
@@ -56,10 +54,10 @@ TEST_F(OptimiseFiles, EveryListedCandidateComputesToItsNumbersThroughTheProjectF
     for (std::size_t k = 0; k < 8; ++k) {
         const Candidate &c = r.candidates[k];
         Project p = base;
-        ASSERT_TRUE(applyArray(p, c.array, kData)) << arrayText(c.array);
+        ASSERT_TRUE(applyArray(p, c.array, kDataFolder)) << arrayText(c.array);
         const auto file = folder_ / ("candidate" + std::to_string(k) + ".hdp");
         ASSERT_TRUE(saveProjectFile(file, toFileData(p)));
-        const auto again = openAndCalculate(file, kData);
+        const auto again = openAndCalculate(file, kDataFolder);
         ASSERT_TRUE(again) << again.error().message;
         const RunResult &run = again->calculation.result;
         ASSERT_FALSE(run.passes.empty()) << arrayText(c.array);
@@ -117,8 +115,8 @@ TEST(Optimise, TheReasonsOfAWarnedCandidateAreTheFlagsOfItsComputedPass) {
             continue;
         ++warned;
         Project p = base;
-        ASSERT_TRUE(applyArray(p, c.array, kData));
-        const auto computed = calculate(p, kData);
+        ASSERT_TRUE(applyArray(p, c.array, kDataFolder));
+        const auto computed = calculate(p, kDataFolder);
         ASSERT_TRUE(computed);
         const PassResult &pass = computed->result.passes.at(0);
         int flags = 0;
@@ -149,7 +147,7 @@ TEST(Optimise, ACancelledSearchStopsAndReturnsWhatItHad) {
     std::atomic<bool> cancel{false};
     std::size_t told = 0;
     const auto r = optimise(
-        opened("brackish-2to1.hdp"), o, kData,
+        opened("brackish-2to1.hdp"), o, kDataFolder,
         [&](const Candidate &, std::size_t, std::size_t) {
             if (++told == 3)
                 cancel = true;
@@ -203,12 +201,12 @@ TEST(Optimise, ASeawaterSearchFindsArraysWithinEveryLimit) {
 }
 
 TEST(Optimise, RefusesTwoPassDesignsAndUnknownModels) {
-    const auto twoPass = optimise(opened("two-pass-recycle.hdp"), {}, kData);
+    const auto twoPass = optimise(opened("two-pass-recycle.hdp"), {}, kDataFolder);
     ASSERT_FALSE(twoPass);
     EXPECT_EQ(twoPass.error().message, kSinglePassOnlyMessage);
     OptimiseOptions o;
     o.models = {"EM-999"};
-    const auto unknown = optimise(opened("brackish-2to1.hdp"), o, kData);
+    const auto unknown = optimise(opened("brackish-2to1.hdp"), o, kDataFolder);
     ASSERT_FALSE(unknown);
     EXPECT_NE(unknown.error().message.find("EM-999"), std::string::npos);
 }
