@@ -4,6 +4,7 @@
 
 #include "common/single.hpp"
 #include "common/units.hpp"
+#include "common/vector_state.hpp"
 #include "engine/osmotic_pressure.hpp"
 #include "engine/permeability.hpp"
 #include "engine/permeate_balance.hpp"
@@ -325,6 +326,7 @@ double temperatureFactor(double t) {
 }
 
 RunResult runCalculation(const RunInputs &in) {
+    clearUpperVectorState();
     RunResult result;
     if (auto why = checkRunInputs(in))
         return stopped(result, {RunStatus::Error, std::move(*why)});
