@@ -34,6 +34,9 @@ namespace {
 
 constexpr const char *kCaption = "Array Optimiser";
 constexpr int kFlushInterval = 150; ///< [ms] between table updates while a search runs
+/// The most rows the table and the chart show: the best ones once the search ends, the first
+/// ones to finish while it runs (a seawater search computes tens of thousands).
+constexpr int kMaxRows = 1000;
 
 enum Column {
     Rank,
@@ -389,7 +392,8 @@ void OptimiserDialog::joinWorker() {
 void OptimiserDialog::candidateArrived(const Candidate &candidate, int done, int total) {
     if (finished_)
         return;
-    arrived_.push_back(candidate);
+    if (static_cast<int>(arrived_.size()) < kMaxRows)
+        arrived_.push_back(candidate);
     progress_->setRange(0, total);
     progress_->setValue(done);
 }
@@ -401,7 +405,7 @@ void OptimiserDialog::flushArrived() {
     for (int i = shownArrived_; i < static_cast<int>(arrived_.size()); ++i)
         setRow(i, arrived_[i], 0);
     shownArrived_ = static_cast<int>(arrived_.size());
-    summary_->setText(QString("%1 arrays computed so far...").arg(shownArrived_));
+    summary_->setText(QString("%1 arrays computed so far...").arg(progress_->value()));
 }
 
 void OptimiserDialog::searchFinished(Result<OptimiseResult> result, double seconds) {
@@ -419,34 +423,39 @@ void OptimiserDialog::searchFinished(Result<OptimiseResult> result, double secon
         return;
     }
     result_ = std::move(*result);
-    showCandidates(result_.candidates, true);
+    showCandidates(result_.candidates);
     int within = 0;
     for (const Candidate &c : result_.candidates)
         within += c.withinLimits() ? 1 : 0;
     summary_->setText(QString("%1%2 arrays computed, %3 rejected by the mass balance, %4 within "
-                              "every limit, in %5 s.")
+                              "every limit, in %5 s.%6")
                           .arg(result_.cancelled ? "Cancelled: " : "")
                           .arg(result_.candidates.size())
                           .arg(result_.rejected.size())
                           .arg(within)
-                          .arg(seconds, 0, 'f', 2));
+                          .arg(seconds, 0, 'f', 2)
+                          .arg(int(result_.candidates.size()) > kMaxRows
+                                   ? QString(" The best %1 are shown.").arg(kMaxRows)
+                                   : QString()));
     applyButton_->setEnabled(!result_.candidates.empty());
     if (!result_.candidates.empty())
         table_->selectRow(0);
     emit searchEnded();
 }
 
-void OptimiserDialog::showCandidates(const std::vector<Candidate> &candidates, bool ranked) {
+void OptimiserDialog::showCandidates(const std::vector<Candidate> &ranked) {
+    const std::vector<Candidate> best(
+        ranked.begin(), ranked.begin() + std::min<std::size_t>(ranked.size(), kMaxRows));
     table_->setSortingEnabled(false);
-    table_->setRowCount(static_cast<int>(candidates.size()));
-    for (int i = 0; i < static_cast<int>(candidates.size()); ++i)
-        setRow(i, candidates[i], ranked ? i + 1 : 0);
+    table_->setRowCount(static_cast<int>(best.size()));
+    for (int i = 0; i < static_cast<int>(best.size()); ++i)
+        setRow(i, best[i], i + 1);
     table_->resizeColumnsToContents();
     // Room for the sort mark beside the short heading.
     table_->setColumnWidth(Rank, table_->columnWidth(Rank) + 16);
     table_->setSortingEnabled(true);
     table_->sortByColumn(Rank, Qt::AscendingOrder);
-    plot(candidates);
+    plot(best);
 }
 
 void OptimiserDialog::setRow(int row, const Candidate &c, int rank) {

@@ -75,7 +75,8 @@ private:
     void fillModels();
     void candidateArrived(const Candidate &candidate, int done, int total);
     void searchFinished(Result<OptimiseResult> result, double seconds);
-    void showCandidates(const std::vector<Candidate> &candidates, bool ranked);
+    /// The best of the ranked candidates in the table and the chart.
+    void showCandidates(const std::vector<Candidate> &ranked);
     void setRow(int row, const Candidate &candidate, int rank);
     void plot(const std::vector<Candidate> &candidates);
     void flushArrived();

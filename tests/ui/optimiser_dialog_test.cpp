@@ -130,7 +130,21 @@ private slots:
         d->cancelSearch();
         QTRY_VERIFY_WITH_TIMEOUT(!d->searching(), 60000);
         QVERIFY2(d->summary()->text().startsWith("Cancelled: "), qPrintable(d->summary()->text()));
-        QCOMPARE(d->table()->rowCount(), int(d->candidates().size()));
+        QCOMPARE(d->table()->rowCount(), int(std::min<std::size_t>(d->candidates().size(), 1000)));
+    }
+
+    void aLargeSearchShowsItsBestThousand() {
+        auto d = dialog();
+        d->startSearch(); // every model: some thousands of arrays
+        QTRY_VERIFY_WITH_TIMEOUT(!d->searching(), 300000);
+        QVERIFY(d->candidates().size() > 1000);
+        QTableWidget *t = d->table();
+        QCOMPARE(t->rowCount(), 1000);
+        QCOMPARE(t->item(999, 0)->text(), QString("1000"));
+        QCOMPARE(t->item(999, 1)->text(),
+                 QString::fromStdString(arrayText(d->candidates()[999].array)));
+        QVERIFY(d->summary()->text().endsWith(" The best 1000 are shown."));
+        QVERIFY(d->withinLimitsPoints()->count() + d->otherPoints()->count() <= 1000);
     }
 };
 
