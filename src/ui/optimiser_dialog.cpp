@@ -53,18 +53,9 @@ enum Column {
     Why,
     ColumnCount
 };
-constexpr const char *kHeadings[ColumnCount] = {"Rank",
-                                                "Array",
-                                                "Status",
-                                                "Feed Pressure (psi)",
-                                                "Permeate TDS (mg/L)",
-                                                "Power (kW)",
-                                                "Energy (kWh/m3)",
-                                                "Elements",
-                                                "Warnings",
-                                                "Within Limits",
-                                                "Corners (C / factor: psi, mg/L)",
-                                                "Why"};
+/// The columns after those every list of candidates has.
+constexpr const char *kMoreHeadings[] = {"Within Limits", "Corners (C / factor: psi, mg/L)", "Why"};
+static_assert(std::size(kCandidateColumns) == Within && std::size(kMoreHeadings) == 3);
 
 /// A cell that sorts by its number, not its text.
 class NumberItem : public QTableWidgetItem {
@@ -240,7 +231,9 @@ void OptimiserDialog::buildForm() {
     table_ = new QTableWidget(0, ColumnCount, this);
     table_->setObjectName("CandidateTable");
     QStringList headings;
-    for (const char *h : kHeadings)
+    for (const char *h : kCandidateColumns)
+        headings << h;
+    for (const char *h : kMoreHeadings)
         headings << h;
     table_->setHorizontalHeaderLabels(headings);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);

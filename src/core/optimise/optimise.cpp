@@ -549,15 +549,7 @@ TextTable candidateTable(const std::vector<Candidate> &candidates) {
         corners = std::max(corners, c.robust.size());
     TextTable t;
     t.title = "Array Candidates";
-    std::vector<std::string> heading{"Rank",
-                                     "Array",
-                                     "Status",
-                                     "Feed Pressure (psi)",
-                                     "Permeate TDS (mg/L)",
-                                     "Power (kW)",
-                                     "Energy (kWh/m3)",
-                                     "Elements",
-                                     "Warnings"};
+    std::vector<std::string> heading(kCandidateColumns.begin(), kCandidateColumns.end());
     for (std::size_t k = 0; k < corners; ++k)
         heading.push_back("Corner " + std::to_string(k + 1));
     heading.emplace_back("Why");

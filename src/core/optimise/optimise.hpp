@@ -4,6 +4,7 @@
 #include "project/operating_cases.hpp"
 #include "project/project.hpp"
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
@@ -150,6 +151,18 @@ Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &o
 /// The message for a project the optimiser does not take.
 inline constexpr const char *kSinglePassOnlyMessage =
     "The optimiser works on single-pass designs for now; this project has 2 passes.";
+
+/// The headings of the columns every list of candidates starts with: rank, array, status,
+/// pressure, TDS, power, energy, elements and warnings.
+inline constexpr std::array<const char *, 9> kCandidateColumns = {"Rank",
+                                                                  "Array",
+                                                                  "Status",
+                                                                  "Feed Pressure (psi)",
+                                                                  "Permeate TDS (mg/L)",
+                                                                  "Power (kW)",
+                                                                  "Energy (kWh/m3)",
+                                                                  "Elements",
+                                                                  "Warnings"};
 
 /// The ranked table as text: rank, array, status, pressure, TDS, power, energy, elements,
 /// warnings and the corners.
