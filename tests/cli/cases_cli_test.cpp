@@ -1,4 +1,5 @@
 // Operating cases on the command line: --cases lists, their JSON and their table.
+#include "../support/examples.hpp"
 #include "../support/json_value.hpp"
 #include "../support/run_cli.hpp"
 #include "cli/cli.hpp"
@@ -12,9 +13,8 @@ using namespace haldren::testing;
 
 namespace {
 
-const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
-const std::string kBrackish = (kSource / "examples" / "brackish-2to1.hdp").string();
-const std::string kData = (kSource / "data" / "dat").string();
+const std::string kBrackish = exampleFile("brackish-2to1.hdp").string();
+const std::string kData = kDataFolder.string();
 
 int run(const std::vector<std::string> &args, std::string &out, std::string &err) {
     return haldren::testing::runCli(args, out, err);

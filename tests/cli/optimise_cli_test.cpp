@@ -1,5 +1,6 @@
 // The optimiser on the command line: its JSON document, the best array saved as a project,
 // and the projects and values it refuses.
+#include "../support/examples.hpp"
 #include "../support/folder_test.hpp"
 #include "../support/json_value.hpp"
 #include "../support/run_cli.hpp"
@@ -13,9 +14,8 @@ using namespace haldren::testing;
 
 namespace {
 
-const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
-const std::string kBrackish = (kSource / "examples" / "brackish-2to1.hdp").string();
-const std::string kData = (kSource / "data" / "dat").string();
+const std::string kBrackish = exampleFile("brackish-2to1.hdp").string();
+const std::string kData = kDataFolder.string();
 
 // A small search of the brackish example.
 std::vector<std::string> smallSearch(std::vector<std::string> more) {
@@ -108,7 +108,7 @@ TEST_F(OptimiseCli, RefusesWhatItCannotSearch) {
         int exit;
         std::string named; // what the message must name
     };
-    const std::string twoPass = (kSource / "examples" / "two-pass-recycle.hdp").string();
+    const std::string twoPass = exampleFile("two-pass-recycle.hdp").string();
     const Case cases[] = {
         {{"--data", kData, "--optimise", twoPass}, kExitInvalidInput, "single-pass"},
         {{"--data", kData, "--optimise", "--models", "EM-115,NOPE-1", kBrackish},
