@@ -28,6 +28,7 @@
 #include <QValueAxis>
 
 #include <cmath>
+#include <optional>
 
 namespace haldren::ui {
 namespace {
@@ -352,8 +353,15 @@ void OptimiserDialog::startSearch() {
         clock.start();
         const OptimiseProgress progress = [this](const Candidate &c, std::size_t done,
                                                  std::size_t total) {
+            // Past the rows the table shows, only the count travels.
+            std::optional<Candidate> shown;
+            if (done <= static_cast<std::size_t>(kMaxRows))
+                shown = c;
             QMetaObject::invokeMethod(
-                this, [this, c, done, total] { candidateArrived(c, int(done), int(total)); },
+                this,
+                [this, shown = std::move(shown), done, total] {
+                    candidateArrived(shown, int(done), int(total));
+                },
                 Qt::QueuedConnection);
         };
         Result<OptimiseResult> result = optimise(project, options, data, progress, cancel.get());
@@ -382,11 +390,12 @@ void OptimiserDialog::joinWorker() {
         worker_.join();
 }
 
-void OptimiserDialog::candidateArrived(const Candidate &candidate, int done, int total) {
+void OptimiserDialog::candidateArrived(const std::optional<Candidate> &candidate, int done,
+                                       int total) {
     if (finished_)
         return;
-    if (static_cast<int>(arrived_.size()) < kMaxRows)
-        arrived_.push_back(candidate);
+    if (candidate && static_cast<int>(arrived_.size()) < kMaxRows)
+        arrived_.push_back(*candidate);
     progress_->setRange(0, total);
     progress_->setValue(done);
 }

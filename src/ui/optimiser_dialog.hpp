@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 class QCheckBox;
@@ -73,7 +74,8 @@ protected:
 private:
     void buildForm();
     void fillModels();
-    void candidateArrived(const Candidate &candidate, int done, int total);
+    /// One candidate finished: `candidate` while the table still has room for it.
+    void candidateArrived(const std::optional<Candidate> &candidate, int done, int total);
     void searchFinished(Result<OptimiseResult> result, double seconds);
     /// The best of the ranked candidates in the table and the chart.
     void showCandidates(const std::vector<Candidate> &ranked);
