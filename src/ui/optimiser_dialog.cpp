@@ -351,12 +351,16 @@ void OptimiserDialog::startSearch() {
                            cancel = cancel_] {
         QElapsedTimer clock;
         clock.start();
-        const OptimiseProgress progress = [this](const Candidate &c, std::size_t done,
-                                                 std::size_t total) {
+        // Calls come one at a time, so the count of candidates sent needs no lock.
+        std::size_t sent = 0;
+        const OptimiseProgress progress = [this, &sent](const Candidate *c, std::size_t done,
+                                                        std::size_t total) {
             // Past the rows the table shows, only the count travels.
             std::optional<Candidate> shown;
-            if (done <= static_cast<std::size_t>(kMaxRows))
-                shown = c;
+            if (c && sent < static_cast<std::size_t>(kMaxRows)) {
+                shown = *c;
+                ++sent;
+            }
             QMetaObject::invokeMethod(
                 this,
                 [this, shown = std::move(shown), done, total] {

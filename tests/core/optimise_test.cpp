@@ -148,8 +148,8 @@ TEST(Optimise, ACancelledSearchStopsAndReturnsWhatItHad) {
     std::size_t told = 0;
     const auto r = optimise(
         opened("brackish-2to1.hdp"), o, kDataFolder,
-        [&](const Candidate &, std::size_t, std::size_t) {
-            if (++told == 3)
+        [&](const Candidate *c, std::size_t, std::size_t) {
+            if (c && ++told == 3)
                 cancel = true;
         },
         &cancel);

@@ -1,5 +1,6 @@
 #include "common/data_file_cache.hpp"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -12,12 +13,27 @@ struct Entry {
     std::shared_ptr<const TextLines> lines;
 };
 
+std::atomic<int> holders{0};
+
 } // namespace
+
+DataFilesHeld::DataFilesHeld() {
+    ++holders;
+}
+
+DataFilesHeld::~DataFilesHeld() {
+    --holders;
+}
 
 Result<std::shared_ptr<const TextLines>> readDataFile(const std::filesystem::path &path) {
     static std::mutex mutex;
     static std::map<std::filesystem::path, Entry> cache;
 
+    if (holders.load() > 0) {
+        const std::lock_guard lock(mutex);
+        if (const auto it = cache.find(path); it != cache.end())
+            return it->second.lines;
+    }
     std::error_code timeError, sizeError;
     const auto modified = std::filesystem::last_write_time(path, timeError);
     const auto size = std::filesystem::file_size(path, sizeError);

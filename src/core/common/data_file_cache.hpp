@@ -15,4 +15,16 @@ namespace haldren {
 /// Safe to call from several threads.
 Result<std::shared_ptr<const TextLines>> readDataFile(const std::filesystem::path &path);
 
+/// While one of these lives, `readDataFile` returns a file it has read before without looking
+/// at the file again: a long computation (the array search) then takes every data file as it
+/// was when it started, and saves the file-status calls of its many look-ups. Files edited in
+/// the meantime are read at the first look-up after the last one ends.
+class DataFilesHeld {
+public:
+    DataFilesHeld();
+    ~DataFilesHeld();
+    DataFilesHeld(const DataFilesHeld &) = delete;
+    DataFilesHeld &operator=(const DataFilesHeld &) = delete;
+};
+
 } // namespace haldren

@@ -5,17 +5,18 @@
 #include "common/single.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <system_error>
 
 namespace haldren {
 namespace {
 
+// Designations are ASCII; folding the letters here, not through the locale, keeps the
+// look-up that every design rule makes cheap.
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [&](unsigned char x, unsigned char y) { return fold(x) == fold(y); });
 }
 
 std::string where(const TextLines &file, std::size_t index) {

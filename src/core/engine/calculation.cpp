@@ -12,6 +12,7 @@
 #include "engine/recycle.hpp"
 #include "engine/solute_passage.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -23,6 +24,7 @@ constexpr double kPass1Step = 0.5;         // [psi] feed-pressure step of pass 1
 constexpr double kPass1Tolerance = 0.0005; // relative permeate error ending pass 1
 constexpr double kPass2Step = 0.1;         // [psi] feed-pressure step of pass 2
 constexpr double kPass2Tolerance = 0.0001; // start and growth of pass 2's recovery tolerance
+constexpr int kEstimateSteps = 4;          // the most secant steps of an estimate
 
 // Why a pass stopped early.
 struct Failure {
@@ -89,10 +91,12 @@ public:
     }
 
     // Pass-1 search: 0.5 psi steps, ends on the tolerance or the first change of direction.
-    std::optional<Failure> searchPass1() {
+    // `fromEstimate` runs its first step whatever the permeate of an earlier estimate.
+    std::optional<Failure> searchPass1(bool fromEstimate = false) {
         bool raised = false, lowered = false;
         const double target = p_.permeateFlow;
-        while (!(std::fabs(target - permeateSum()) / target <= kPass1Tolerance)) {
+        while (fromEstimate || !(std::fabs(target - permeateSum()) / target <= kPass1Tolerance)) {
+            fromEstimate = false;
             if (auto f = iterate())
                 return f;
             const double error = target - permeateSum();
@@ -109,6 +113,45 @@ public:
         }
         finishSearch();
         return std::nullopt;
+    }
+
+    // An estimate of where the pass-1 search ends, for ranking arrays: secant steps on the
+    // permeate flow from the search's start find the pressure, then the search itself runs from
+    // two of its steps before that, so that it ends on the same point of its 0.5 psi grid
+    // as the whole search would (its element values differ a little: they were carried from
+    // fewer, wider steps).
+    std::optional<Failure> estimatePass1() {
+        const double target = p_.permeateFlow;
+        const double start = pressure_;
+        if (auto f = iterate())
+            return f;
+        double pa = start, qa = permeateSum();
+        double root = start;
+        if (!(std::fabs(target - qa) / target <= kPass1Tolerance)) {
+            // The permeate grows about in proportion to the driving pressure.
+            const double drive = std::max(10.0, start - double(element(0, 0).avgOsmotic));
+            double pb = start + std::clamp((target - qa) / std::max(qa, 1e-9), -0.5, 2.0) * drive;
+            for (int k = 0; k < kEstimateSteps; ++k) {
+                pressure_ = single(pb);
+                if (auto f = iterate())
+                    return f;
+                const double qb = permeateSum();
+                const double slope = (qb - qa) / (pb - pa);
+                pa = pb;
+                qa = qb;
+                if (!(slope > 0))
+                    break;
+                pb = pb + (target - qb) / slope;
+                if (std::fabs(pb - pa) < kPass1Step)
+                    break;
+            }
+            root = pb;
+        }
+        const double steps = (root - start) / kPass1Step;
+        const double from = root >= start ? std::max(0.0, std::floor(steps) - 1)
+                                          : std::min(0.0, std::ceil(steps) + 1);
+        pressure_ = single(start + from * kPass1Step);
+        return searchPass1(true);
     }
 
     // Pass-2 search: 0.1 psi steps on recovery; the tolerance widens on every overshoot.
@@ -325,13 +368,15 @@ double temperatureFactor(double t) {
                                          : std::exp(kColdSide * inverse);
 }
 
-RunResult runCalculation(const RunInputs &in) {
+namespace {
+
+// Pass 1 of a run, searched in full or estimated. `iterations`: those the pass took, also when
+// it stopped.
+RunResult runPass1(const RunInputs &in, bool estimate, int &iterations) {
     clearUpperVectorState();
     RunResult result;
     if (auto why = checkRunInputs(in))
         return stopped(result, {RunStatus::Error, std::move(*why)});
-
-    // Pass 1.
     const auto blend1 = blendPass1Feed(in, in.feed.tds);
     if (!blend1)
         return stopped(result, {RunStatus::Error, blend1.error().message});
@@ -339,13 +384,31 @@ RunResult runCalculation(const RunInputs &in) {
     PassCalculation calc1(in, 0, in.passes[0], pass1);
     if (auto f = calc1.setUp(*blend1, in.feed.conc))
         return stopped(result, *f);
-    if (auto f = calc1.searchPass1())
+    auto f = estimate ? calc1.estimatePass1() : calc1.searchPass1();
+    iterations = pass1.iterations;
+    if (f)
         return stopped(result, *f);
     calc1.finalConcentrate(pass1.feedFlow);
     checkLimits(in.passes[0], pass1);
     pass1.powerKw = pumpPowerKw(in.passes[0], pass1, in.pumpEfficiency);
     result.passes.push_back(std::move(pass1));
-    if (in.passCount < 2)
+    return result;
+}
+
+} // namespace
+
+PassEstimate estimatePass1Run(const RunInputs &in) {
+    int iterations = 0;
+    PassEstimate e{runPass1(in, true, iterations), false};
+    // The first iteration is the full search's own: same start pressure, same element values.
+    e.exact = e.run.status != RunStatus::Ok && iterations <= 1;
+    return e;
+}
+
+RunResult runCalculation(const RunInputs &in) {
+    int iterations = 0;
+    RunResult result = runPass1(in, false, iterations);
+    if (result.passes.empty() || in.passCount < 2)
         return result;
 
     // Pass 2 treats the mixed permeate of pass 1.

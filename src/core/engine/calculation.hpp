@@ -86,6 +86,18 @@ inline constexpr int kMaxSearchIterations = 200000;
 /// final concentrate, limit flags and pump power.
 RunResult runCalculation(const RunInputs &in);
 
+/// A quick estimate of pass 1 alone, for choosing which arrays to compute: the same element
+/// steps and limit flags, but the feed pressure is first found by secant steps, and the
+/// pressure search then runs only its last few steps. Its figures come close to those of
+/// `runCalculation` without equalling them; nothing shown to a user comes from it, except
+/// when `exact`: the run stopped in its first iteration, which is the full search's own, so
+/// `runCalculation` stops there with the same status and message.
+struct PassEstimate {
+    RunResult run;
+    bool exact = false;
+};
+PassEstimate estimatePass1Run(const RunInputs &in);
+
 /// Temperature correction factor of the water permeability at `temperature` [deg C].
 double temperatureFactor(double temperature);
 

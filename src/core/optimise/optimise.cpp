@@ -4,6 +4,7 @@
 #include "common/number_text.hpp"
 #include "common/parallel_for.hpp"
 #include "design/membrane_catalogue.hpp"
+#include "engine/calculation.hpp"
 #include "engine/osmotic_pressure.hpp"
 
 #include <algorithm>
@@ -22,6 +23,20 @@ namespace {
 constexpr double kPrefilterMargin = 0.02;
 // The largest share of the feed's salts the prefilter lets a membrane pass.
 constexpr double kMostPassage = 0.1;
+
+// An estimate (`estimatePass1Run`) stands in for the full calculation only within these
+// margins. Over every array of the examples' default searches, the estimated feed pressure lay
+// within 2.5 psi of the computed one (the specific energy follows it in proportion), the
+// permeate TDS within 1 %, and each stage's worst element value within a share of its limit of
+// 1 % (feed flow), 6.4 % (concentrate flow), 4.7 % (element permeate flow), 7.2 % (element
+// recovery) and 0.3 % (feed pressure). The margins are about twice that, and every search
+// checks them again on the arrays it computes in full.
+constexpr double kPressureMargin = 5; // [psi]
+constexpr double kTdsMargin = 0.03;
+constexpr double kLimitMargins[kWarningKinds] = {0.02, 0.10, 0.10, 0.15, 0.01};
+// Arrays computed in full between two looks at the ranks so far. A fixed number, so that which
+// arrays are computed does not depend on the thread count.
+constexpr std::size_t kBatch = 64;
 
 // The names of the design limits, in the order of `DesignWarning`, with their units.
 constexpr const char *kLimitNames[kWarningKinds] = {
@@ -356,6 +371,112 @@ int groupOf(const Candidate &c) {
     return c.why.empty() ? 0 : 1;
 }
 
+// What the estimate of an array says of its rank.
+struct Estimate {
+    CaseStatus status = CaseStatus::Error;
+    double energy = std::numeric_limits<double>::quiet_NaN();
+    /// the least energy the full calculation can give: that at the least feed pressure
+    double leastEnergy = std::numeric_limits<double>::quiet_NaN();
+    /// The breaches so far past their limits that the full calculation breaks them too.
+    std::vector<LimitBreach> certain;
+    /// The candidate itself, when the estimate stopped where the full calculation stops too.
+    std::optional<Candidate> known;
+};
+
+bool beyondMargin(const LimitBreach &b) {
+    double margin = kTdsMargin;
+    for (int k = 0; k < kWarningKinds; ++k)
+        if (b.limit == kLimitNames[k])
+            margin = kLimitMargins[k];
+    if (b.limit == kLimitNames[static_cast<int>(DesignWarning::ConcentrateFlow)])
+        return b.value < b.limitValue * (1 - margin);
+    return b.value > b.limitValue * (1 + margin);
+}
+
+Estimate estimateArray(std::size_t index, const Project &base, const ArrayChoice &array,
+                       const std::filesystem::path &dataFolder,
+                       const std::optional<double> &maxPermeateTds) {
+    Estimate e;
+    // What stops before the search's second iteration stops the full calculation the same way:
+    // that candidate is known as it is.
+    const auto known = [&](Computed c) {
+        e.status = CaseStatus::Error;
+        e.known = candidateOf(index, array, c, maxPermeateTds);
+        return e;
+    };
+    Project p = base;
+    if (const auto applied = applyArray(p, array, dataFolder); !applied)
+        return known({std::nullopt, applied.error().message});
+    auto inputs = calculationInputs(p, dataFolder);
+    if (!inputs)
+        return known({std::nullopt, inputs.error().message});
+    PassEstimate run = estimatePass1Run(*inputs);
+    if (run.exact)
+        return known({Calculation{std::move(*inputs), std::move(run.run), {}}, {}});
+    if (run.run.status != RunStatus::Ok || run.run.passes.empty())
+        return e;
+    e.status = CaseStatus::Ok;
+    const PassResult &pass = run.run.passes.front();
+    e.energy = specificEnergyKwhM3(pass);
+    // The power, and so the energy, is in proportion to the feed pressure.
+    e.leastEnergy = e.energy * std::max(0.0, 1 - kPressureMargin / pass.feedPressure);
+    for (LimitBreach &b : breachesOf(inputs->passes[0], pass, maxPermeateTds))
+        if (beyondMargin(b))
+            e.certain.push_back(std::move(b));
+    return e;
+}
+
+// The best rank an estimated array can take: its group and warnings from its certain breaches
+// alone, its least energy.
+struct Bound {
+    int group = 0;
+    std::size_t warnings = 0;
+    double energy = 0;
+};
+
+Bound boundOf(const Estimate &e) {
+    return {e.certain.empty() ? 0 : 1, e.certain.size(), e.leastEnergy};
+}
+
+// Whether an array within `b` ranks after `c` whatever its full calculation gives.
+bool ranksAfter(const Bound &b, const Candidate &c) {
+    const int group = groupOf(c);
+    if (b.group != group)
+        return b.group > group;
+    if (group == 2)
+        return false;
+    return std::make_tuple(b.warnings, b.energy) >
+           std::make_tuple(c.why.size(), c.specificEnergyKwhM3);
+}
+
+// Whether a computed array lies where its estimate's bound put it: no less energy, and every
+// breach the estimate was certain of broken.
+bool estimateHeld(const Estimate &e, const Candidate &c) {
+    if (e.status != CaseStatus::Ok || c.status != CaseStatus::Ok)
+        return true;
+    if (!(c.specificEnergyKwhM3 >= boundOf(e).energy))
+        return false;
+    return std::all_of(e.certain.begin(), e.certain.end(), [&](const LimitBreach &b) {
+        return std::any_of(c.why.begin(), c.why.end(), [&](const LimitBreach &r) {
+            return r.limit == b.limit && r.stage == b.stage;
+        });
+    });
+}
+
+// Why an array was passed over: the breaches it is certain of, or its energy at best against
+// that of the last exact rank.
+std::vector<LimitBreach> passedOverWhy(const Estimate &e, const Candidate &last) {
+    const Bound b = boundOf(e);
+    std::vector<LimitBreach> why;
+    if (b.group == groupOf(last) && b.warnings == last.why.size())
+        why.push_back(
+            {"estimate specific energy", 0, e.energy, last.specificEnergyKwhM3, "kWh/m3"});
+    else
+        for (const LimitBreach &c : e.certain)
+            why.push_back({"estimate " + c.limit, c.stage, c.value, c.limitValue, c.unit});
+    return why;
+}
+
 // The order of the ranking; the enumeration order breaks the last tie.
 bool ranksBefore(const Candidate &a, const Candidate &b) {
     const int ga = groupOf(a), gb = groupOf(b);
@@ -469,6 +590,7 @@ Result<Enumeration> enumerateArrays(const Project &project, const OptimiseOption
 Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &options,
                                 const std::filesystem::path &dataFolder,
                                 const OptimiseProgress &progress, const std::atomic<bool> *cancel) {
+    const DataFilesHeld dataFilesAsTheyAre;
     const auto basis = basisOf(project, dataFolder);
     if (!basis)
         return basis.error();
@@ -486,29 +608,125 @@ Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &o
                 {i, enumeration->arrays[i], std::move(enumeration->prefilter[i])});
     }
 
-    // Each candidate computes on its own copy of the project and writes only its own slot.
-    std::vector<std::optional<Candidate>> slots(survivors.size());
+    // Each estimate and candidate computes on its own copy of the project and writes only its
+    // own slot.
+    const std::size_t n = survivors.size();
+    std::vector<std::optional<Candidate>> slots(n);
     std::mutex told;
-    std::size_t done = 0;
-    parallelFor(
-        survivors.size(), options.threads,
-        [&](std::size_t k) {
-            const std::size_t i = survivors[k];
-            const ArrayChoice &array = enumeration->arrays[i];
-            slots[k] =
-                candidateOf(i, array, computeArray(basis->project, array, dataFolder, nullptr),
-                            options.maxPermeateTds);
+    std::size_t done = 0, total = 0;
+    const auto tell = [&](const Candidate *c) {
+        const std::lock_guard lock(told);
+        ++done;
+        if (progress)
+            progress(c, done, total);
+    };
+    const auto computeInFull = [&](const std::vector<std::size_t> &ks) {
+        {
             const std::lock_guard lock(told);
-            ++done;
-            if (progress)
-                progress(*slots[k], done, survivors.size());
-        },
-        cancel);
+            total += ks.size();
+        }
+        parallelFor(
+            ks.size(), options.threads,
+            [&](std::size_t j) {
+                const std::size_t k = ks[j];
+                const ArrayChoice &array = enumeration->arrays[survivors[k]];
+                slots[k] = candidateOf(survivors[k], array,
+                                       computeArray(basis->project, array, dataFolder, nullptr),
+                                       options.maxPermeateTds);
+                tell(&*slots[k]);
+            },
+            cancel);
+    };
+    const auto cancelled = [&] { return cancel && cancel->load(); };
+    const std::size_t exact = std::max(options.exactTop, options.robustCount);
+    if (options.exactTop == 0) {
+        std::vector<std::size_t> all(n);
+        for (std::size_t k = 0; k < n; ++k)
+            all[k] = k;
+        computeInFull(all);
+    } else {
+        // Every array estimated first.
+        std::vector<Estimate> estimates(n);
+        total = n;
+        parallelFor(
+            n, options.threads,
+            [&](std::size_t k) {
+                estimates[k] =
+                    estimateArray(survivors[k], basis->project, enumeration->arrays[survivors[k]],
+                                  dataFolder, options.maxPermeateTds);
+                if (estimates[k].known) {
+                    slots[k] = std::move(estimates[k].known);
+                    tell(&*slots[k]);
+                } else {
+                    tell(nullptr);
+                }
+            },
+            cancel);
+        // Then those whose estimate did not end normally, and the rest from their best
+        // possible rank on. After each batch, what cannot reach the exact top any more is
+        // passed over.
+        std::vector<std::size_t> computed, order;
+        for (std::size_t k = 0; k < n; ++k)
+            (slots[k] ? computed : order).push_back(k);
+        const auto key = [&](std::size_t k) {
+            const Bound b = boundOf(estimates[k]);
+            const bool normal = estimates[k].status == CaseStatus::Ok;
+            return std::make_tuple(normal, b.group, b.warnings,
+                                   normal && !std::isnan(b.energy)
+                                       ? b.energy
+                                       : -std::numeric_limits<double>::infinity(),
+                                   k);
+        };
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+        const Candidate *last = nullptr; // the last of the exact top so far
+        const auto rankSoFar = [&] {
+            if (computed.size() < exact)
+                return;
+            const auto at = computed.begin() + static_cast<std::ptrdiff_t>(exact - 1);
+            std::nth_element(
+                computed.begin(), at, computed.end(),
+                [&](std::size_t a, std::size_t b) { return ranksBefore(*slots[a], *slots[b]); });
+            last = &*slots[*at];
+        };
+        rankSoFar();
+        std::size_t next = 0;
+        bool held = true;
+        while (next < order.size() && !cancelled()) {
+            std::vector<std::size_t> batch;
+            for (; next < order.size() && batch.size() < kBatch; ++next) {
+                const std::size_t k = order[next];
+                if (held && last && estimates[k].status == CaseStatus::Ok &&
+                    ranksAfter(boundOf(estimates[k]), *last))
+                    break;
+                batch.push_back(k);
+            }
+            if (batch.empty())
+                break;
+            computeInFull(batch);
+            for (std::size_t k : batch) {
+                if (!slots[k])
+                    continue; // cancelled before it started
+                computed.push_back(k);
+                held = held && estimateHeld(estimates[k], *slots[k]);
+            }
+            rankSoFar();
+        }
+        result.estimatesHeld = held;
+        if (!cancelled())
+            for (std::size_t j = next; j < order.size(); ++j) {
+                const std::size_t k = order[j];
+                result.passedOver.push_back({survivors[k], enumeration->arrays[survivors[k]],
+                                             passedOverWhy(estimates[k], *last)});
+            }
+    }
     for (std::optional<Candidate> &c : slots)
         if (c)
             result.candidates.push_back(std::move(*c));
-    result.cancelled = cancel && cancel->load();
+    result.cancelled = cancelled();
     std::sort(result.candidates.begin(), result.candidates.end(), ranksBefore);
+    std::sort(result.passedOver.begin(), result.passedOver.end(),
+              [](const RejectedArray &a, const RejectedArray &b) { return a.index < b.index; });
     if (result.cancelled)
         return result;
 

@@ -65,6 +65,10 @@ struct OptimiseOptions {
     std::vector<float> cornerFoulingFactors; ///< empty: the design's and 0.85 of it
     bool rankByWorstCorner = false;          ///< rank the checked candidates by their worst corner
     unsigned threads = 0;                    ///< 0: one per core
+    /// The ranks found exactly (at least `robustCount`): every array is first estimated, and
+    /// only those whose estimate, with its margins, could still rank among them are computed
+    /// in full, with those whose estimate did not end normally. 0: every array in full.
+    std::size_t exactTop = 20;
 };
 
 /// The limit one value breaks: which limit, at which stage (0: the whole array), the value and
@@ -121,15 +125,22 @@ struct RejectedArray {
 struct OptimiseResult {
     std::vector<Candidate> candidates; ///< ranked
     std::vector<RejectedArray> rejected;
+    /// Arrays estimated but not computed in full: even at its margins, the estimate ranks them
+    /// below the exact top.
+    std::vector<RejectedArray> passedOver;
     std::size_t enumerated = 0;
+    /// False when a computed array's figures lay further from its estimate than the margins
+    /// allow; every array was then computed in full.
+    bool estimatesHeld = true;
     bool cancelled = false;
     std::vector<OperatingCase> corners; ///< the corners checked
 };
 
-/// Told of every candidate as it finishes (from the worker threads, one call at a time), with
-/// the numbers done and to do.
+/// Told of every estimate (`candidate` null) and every candidate computed in full as it
+/// finishes (from the worker threads, one call at a time), with the steps done and known to
+/// be ahead: one per estimate and per array computed in full.
 using OptimiseProgress =
-    std::function<void(const Candidate &candidate, std::size_t done, std::size_t total)>;
+    std::function<void(const Candidate *candidate, std::size_t done, std::size_t total)>;
 
 /// The arrays `options` enumerates for `project`, in enumeration order, each with the reasons
 /// the prefilter gives against it (none: it is computed). An error when the project is not a

@@ -311,7 +311,7 @@ Result<EngineFeed> settleFeed(Project &p) {
     return feed;
 }
 
-Result<Calculation> calculate(Project &p, const std::filesystem::path &dataFolder) {
+Result<RunInputs> calculationInputs(Project &p, const std::filesystem::path &dataFolder) {
     DesignPageTexts &d = p.design;
     const int passes = passCountOf(d);
     // Every model in use is checked against the catalogue, its limit file and the model
@@ -324,7 +324,11 @@ Result<Calculation> calculate(Project &p, const std::filesystem::path &dataFolde
     const auto feed = settleFeed(p);
     if (!feed)
         return feed.error();
-    auto inputs = readRunInputs(d, p.analysis.waterType, *feed);
+    return readRunInputs(d, p.analysis.waterType, *feed);
+}
+
+Result<Calculation> calculate(Project &p, const std::filesystem::path &dataFolder) {
+    auto inputs = calculationInputs(p, dataFolder);
     if (!inputs)
         return inputs.error();
     Calculation c{std::move(*inputs), {}, {}};

@@ -61,6 +61,10 @@ void copyAnalysisTemperature(Project &project);
 /// becomes the scaling page's Feed and Adjusted Feed streams).
 Result<EngineFeed> settleFeed(Project &project);
 
+/// What "Calculation" computes from: the catalogue values and limits of every model in use
+/// read and checked, the feed settled and the design page's inputs read.
+Result<RunInputs> calculationInputs(Project &project, const std::filesystem::path &dataFolder);
+
 /// One press of "Calculation": the catalogue values and limits of every model in use are read
 /// and checked first, then the passes are computed.
 struct Calculation {
