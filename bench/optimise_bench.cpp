@@ -1,5 +1,6 @@
-// The array optimiser: candidates computed per second on one and on every core, the prefilter's
-// rate, and the default search of the brackish and the seawater example.
+// The array optimiser: candidates computed in full per second on one and on every core, arrays
+// settled per second with the estimate, the prefilter's rate, and the default search of the
+// brackish and the seawater example.
 #include "../tests/support/examples.hpp"
 #include "optimise/optimise.hpp"
 
@@ -17,11 +18,12 @@ Project openedExample(const char *name) {
     return haldren::testing::openedExample(name).project;
 }
 
-// Candidates computed (without the corners) per second.
+// Candidates computed in full (every array, without the corners) per second.
 void candidates(benchmark::State &state, unsigned threads) {
     const Project p = openedExample("brackish-2to1.hdp");
     OptimiseOptions o;
     o.robustCount = 0;
+    o.exactTop = 0;
     o.threads = threads;
     std::size_t computed = 0;
     for (auto _ : state) {
@@ -37,6 +39,30 @@ void BM_optimiseCandidatesOneThread(benchmark::State &s) {
 }
 void BM_optimiseCandidatesAllCores(benchmark::State &s) {
     candidates(s, 0);
+}
+
+// Arrays past the prefilter settled per second, estimated first and computed in full where
+// they can reach the exact top 20 (without the corners).
+void estimated(benchmark::State &state, unsigned threads) {
+    const Project p = openedExample("brackish-2to1.hdp");
+    OptimiseOptions o;
+    o.robustCount = 0;
+    o.threads = threads;
+    std::size_t settled = 0;
+    for (auto _ : state) {
+        auto r = optimise(p, o, kDataFolder);
+        settled += r->candidates.size() + r->passedOver.size();
+        state.counters["computed"] = static_cast<double>(r->candidates.size());
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["arrays/s"] =
+        benchmark::Counter(static_cast<double>(settled), benchmark::Counter::kIsRate);
+}
+void BM_optimiseEstimatedOneThread(benchmark::State &s) {
+    estimated(s, 1);
+}
+void BM_optimiseEstimatedAllCores(benchmark::State &s) {
+    estimated(s, 0);
 }
 
 // Arrays enumerated and judged by the prefilter per second.
@@ -58,6 +84,9 @@ void defaultSearch(benchmark::State &state, const char *example) {
     const Project p = openedExample(example);
     for (auto _ : state) {
         auto r = optimise(p, {}, kDataFolder);
+        state.counters["computed"] = static_cast<double>(r->candidates.size());
+        state.counters["passedOver"] = static_cast<double>(r->passedOver.size());
+        state.counters["prefiltered"] = static_cast<double>(r->rejected.size());
         benchmark::DoNotOptimize(r);
     }
 }
@@ -70,6 +99,8 @@ void BM_optimiseDefaultSeawater(benchmark::State &s) {
 
 BENCHMARK(BM_optimiseCandidatesOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_optimiseCandidatesAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_optimiseEstimatedOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_optimiseEstimatedAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_optimisePrefilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_optimiseDefaultBrackish)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_optimiseDefaultSeawater)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

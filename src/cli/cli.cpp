@@ -81,19 +81,24 @@ Options:
                model's limit to those at half of it, later stages tapered by 1.2 to 3. Every
                array is set through the design page's rules on a copy of the project and
                computed as "Calculation" does; arrays certain to break a limit of the limit
-               file are rejected before (the prefilter). The arrays are ranked: within every
+               file are rejected before (the prefilter). Every other array is first
+               estimated (the same element steps, the feed pressure found by secant steps),
+               and only those whose estimate, with its margins, could still reach the listed
+               ranks are computed in full, so the listed ranks are exactly those of computing
+               every array; the others are passed over. The arrays are ranked: within every
                limit first, by energy per m3, permeate TDS and element count; then those with
                warnings, fewest first; then those that did not compute. The top ones are also
                computed at the coldest temperature with the lowest fouling factor and at the
                warmest with the highest (5 and 35 C, the design's fouling factor and 0.85 of
                it, or those of --cases). --json prints {"file", "evaluated", "prefiltered",
-               "seconds", "candidates": [{"rank", "stages": [{"vessels",
+               "passedOver", "seconds", "candidates": [{"rank", "stages": [{"vessels",
                "elementsPerVessel", "model"}], "status", "message", "feedPressurePsi",
                "permeateTds", "powerKw", "specificEnergyKwhM3", "elements", "warnings",
                "why": [{"limit", "stage", "value", "limitValue", "unit"}], "withinLimits",
                "robust": [{"temperature", "foulingFactor", "withinLimits",
                "feedPressurePsi", "permeateTds", "why"}] or null}]}. With --optimise:
     --top N               list the N best arrays (default 20)
+    --all                 compute every array in full, none passed over on its estimate
     --models A,B,...      search these models only
     --stages L-H          stage counts (default 1-3, at most 4)
     --elements L-H        elements per vessel (default 4-8)
@@ -416,6 +421,7 @@ void printOutcome(std::ostream &out, std::ostream &err, const std::string &file,
 struct OptimiseRequest {
     OptimiseOptions options;
     std::size_t top = 20;
+    bool everyArray = false; ///< every array computed in full
     std::optional<std::string> writeBest;
 };
 
@@ -572,8 +578,11 @@ int runOptimise(const std::string &file, const OptimiseRequest &request,
         err << printableText(file) << ": " << kSinglePassOnlyMessage << '\n';
         return kExitInvalidInput;
     }
+    OptimiseOptions options = request.options;
+    // The listed ranks are the exact ones.
+    options.exactTop = request.everyArray ? 0 : request.top;
     const auto started = std::chrono::steady_clock::now();
-    const auto result = optimise(project, request.options, dataFolder);
+    const auto result = optimise(project, options, dataFolder);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!result) {
@@ -586,6 +595,7 @@ int runOptimise(const std::string &file, const OptimiseRequest &request,
     if (json) {
         out << "{\"file\":" << jsonQuoted(file) << ",\"evaluated\":" << result->candidates.size()
             << ",\"prefiltered\":" << result->rejected.size()
+            << ",\"passedOver\":" << result->passedOver.size()
             << ",\"seconds\":" << number(static_cast<float>(seconds)) << ",\"candidates\":[";
         for (std::size_t r = 0; r < shown; ++r)
             out << (r ? "," : "") << candidateJson(r + 1, result->candidates[r]);
@@ -595,7 +605,8 @@ int runOptimise(const std::string &file, const OptimiseRequest &request,
             result->candidates.begin(),
             result->candidates.begin() + static_cast<std::ptrdiff_t>(shown)));
         out << "== " << printableText(file) << " ==\n"
-            << result->candidates.size() << " arrays computed, " << result->rejected.size()
+            << result->candidates.size() << " arrays computed, " << result->passedOver.size()
+            << " passed over on their estimate, " << result->rejected.size()
             << " rejected by the prefilter, in " << seconds << " s\n"
             << formatTableAsText(table);
     }
@@ -636,6 +647,9 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
             optimiseAsked = true;
         } else if (a == "--rank-worst") {
             optimiseRequest.options.rankByWorstCorner = true;
+            optimiseOnly.push_back(a);
+        } else if (a == "--all") {
+            optimiseRequest.everyArray = true;
             optimiseOnly.push_back(a);
         } else if (std::find(kOptimiseValueOptions.begin(), kOptimiseValueOptions.end(), a) !=
                    kOptimiseValueOptions.end()) {

@@ -162,6 +162,8 @@ void OptimiserDialog::buildForm() {
     tdsLimit_->setToolTip("Candidates above this permeate TDS (mg/L) rank with the warned ones");
     rankWorst_ = new QCheckBox("Rank by the &worst corner", this);
     rankWorst_->setObjectName("RankByWorstCorner");
+    exactRanks_ = spin(0, kMaxRows, static_cast<int>(defaults.exactTop), "ExactRanks");
+    exactRanks_->setSpecialValueText("every array");
 
     const auto pair = [](QWidget *a, QWidget *b) {
         auto *row = new QHBoxLayout;
@@ -187,6 +189,10 @@ void OptimiserDialog::buildForm() {
         ->setToolTip("The top 10 are computed again at the cold temperature with 0.85 of the "
                      "design fouling factor, and at the warm one with the design's");
     form->addRow(QString(), rankWorst_);
+    row("E&xact ranks:", exactRanks_, exactRanks_)
+        ->setToolTip("Every array is estimated first; those that could still reach these ranks "
+                     "are computed in full, so the ranks are those of computing every array. "
+                     "\"every array\" computes all of them in full.");
 
     models_ = new QListWidget(this);
     models_->setObjectName("Models");
@@ -318,6 +324,7 @@ Result<OptimiseOptions> OptimiserDialog::options() const {
     o.cornerTemperatures = {static_cast<float>(coldTemperature_->value()),
                             static_cast<float>(warmTemperature_->value())};
     o.rankByWorstCorner = rankWorst_->isChecked();
+    o.exactTop = static_cast<std::size_t>(exactRanks_->value());
     return o;
 }
 
@@ -332,6 +339,8 @@ void OptimiserDialog::startSearch() {
     joinWorker();
     arrived_.clear();
     shownArrived_ = 0;
+    computedSoFar_ = 0;
+    exactRanksSearched_ = std::max(o->exactTop, o->robustCount);
     result_ = {};
     table_->setSortingEnabled(false);
     table_->setRowCount(0);
@@ -351,20 +360,18 @@ void OptimiserDialog::startSearch() {
                            cancel = cancel_] {
         QElapsedTimer clock;
         clock.start();
-        // Calls come one at a time, so the count of candidates sent needs no lock.
-        std::size_t sent = 0;
-        const OptimiseProgress progress = [this, &sent](const Candidate *c, std::size_t done,
-                                                        std::size_t total) {
-            // Past the rows the table shows, only the count travels.
+        // Calls come one at a time, so the count of candidates needs no lock.
+        int computed = 0;
+        const OptimiseProgress progress = [this, &computed](const Candidate *c, std::size_t done,
+                                                            std::size_t total) {
+            // Past the rows the table shows, and for an estimate, only the counts travel.
             std::optional<Candidate> shown;
-            if (c && sent < static_cast<std::size_t>(kMaxRows)) {
+            if (c && computed++ < kMaxRows)
                 shown = *c;
-                ++sent;
-            }
             QMetaObject::invokeMethod(
                 this,
-                [this, shown = std::move(shown), done, total] {
-                    candidateArrived(shown, int(done), int(total));
+                [this, shown = std::move(shown), computed, done, total] {
+                    candidateArrived(shown, computed, int(done), int(total));
                 },
                 Qt::QueuedConnection);
         };
@@ -394,24 +401,28 @@ void OptimiserDialog::joinWorker() {
         worker_.join();
 }
 
-void OptimiserDialog::candidateArrived(const std::optional<Candidate> &candidate, int done,
-                                       int total) {
+void OptimiserDialog::candidateArrived(const std::optional<Candidate> &candidate, int computed,
+                                       int done, int total) {
     if (finished_)
         return;
     if (candidate && static_cast<int>(arrived_.size()) < kMaxRows)
         arrived_.push_back(*candidate);
+    computedSoFar_ = computed;
     progress_->setRange(0, total);
     progress_->setValue(done);
 }
 
 void OptimiserDialog::flushArrived() {
+    summary_->setText(QString("%1 steps of %2 done, %3 arrays computed so far...")
+                          .arg(progress_->value())
+                          .arg(progress_->maximum())
+                          .arg(computedSoFar_));
     if (shownArrived_ == static_cast<int>(arrived_.size()))
         return;
     table_->setRowCount(static_cast<int>(arrived_.size()));
     for (int i = shownArrived_; i < static_cast<int>(arrived_.size()); ++i)
         setRow(i, arrived_[i], 0);
     shownArrived_ = static_cast<int>(arrived_.size());
-    summary_->setText(QString("%1 arrays computed so far...").arg(progress_->value()));
 }
 
 void OptimiserDialog::searchFinished(Result<OptimiseResult> result, double seconds) {
@@ -433,13 +444,20 @@ void OptimiserDialog::searchFinished(Result<OptimiseResult> result, double secon
     int within = 0;
     for (const Candidate &c : result_.candidates)
         within += c.withinLimits() ? 1 : 0;
-    summary_->setText(QString("%1%2 arrays computed, %3 rejected by the mass balance, %4 within "
-                              "every limit, in %5 s.%6")
+    const QString ranked = result_.passedOver.empty()
+                               ? QString()
+                               : QString(" Ranks 1 to %1 are exact; the others rank among the "
+                                         "arrays computed.")
+                                     .arg(exactRanksSearched_);
+    summary_->setText(QString("%1%2 arrays computed, %3 passed over on their estimate, %4 "
+                              "rejected by the mass balance, %5 within every limit, in %6 s.%7%8")
                           .arg(result_.cancelled ? "Cancelled: " : "")
                           .arg(result_.candidates.size())
+                          .arg(result_.passedOver.size())
                           .arg(result_.rejected.size())
                           .arg(within)
                           .arg(seconds, 0, 'f', 2)
+                          .arg(ranked)
                           .arg(int(result_.candidates.size()) > kMaxRows
                                    ? QString(" The best %1 are shown.").arg(kMaxRows)
                                    : QString()));

@@ -62,6 +62,7 @@ public:
     QSpinBox *elementsFrom() const { return elementsLow_; }
     QSpinBox *elementsTo() const { return elementsHigh_; }
     QLineEdit *permeateTdsLimit() const { return tdsLimit_; }
+    QSpinBox *exactRanks() const { return exactRanks_; }
     QLabel *summary() const { return summary_; }
 
 signals:
@@ -75,7 +76,8 @@ private:
     void buildForm();
     void fillModels();
     /// One candidate finished: `candidate` while the table still has room for it.
-    void candidateArrived(const std::optional<Candidate> &candidate, int done, int total);
+    void candidateArrived(const std::optional<Candidate> &candidate, int computed, int done,
+                          int total);
     void searchFinished(Result<OptimiseResult> result, double seconds);
     /// The best of the ranked candidates in the table and the chart.
     void showCandidates(const std::vector<Candidate> &ranked);
@@ -101,6 +103,7 @@ private:
     QDoubleSpinBox *coldTemperature_ = nullptr, *warmTemperature_ = nullptr;
     QLineEdit *tdsLimit_ = nullptr;
     QCheckBox *rankWorst_ = nullptr;
+    QSpinBox *exactRanks_ = nullptr; ///< 0: every array computed in full
     QListWidget *models_ = nullptr;
     QProgressBar *progress_ = nullptr;
     QPushButton *search_ = nullptr, *cancelButton_ = nullptr, *applyButton_ = nullptr;
@@ -108,6 +111,8 @@ private:
     QTableWidget *table_ = nullptr;
     QTimer *flush_ = nullptr;
     int shownArrived_ = 0;
+    int computedSoFar_ = 0;
+    std::size_t exactRanksSearched_ = 0; ///< the exact ranks of the search shown
     QChartView *chart_ = nullptr;
     QScatterSeries *within_ = nullptr, *others_ = nullptr;
 };

@@ -39,7 +39,7 @@ TEST_F(OptimiseCli, JsonListsTheRankedCandidatesWithTheirCorners) {
     const auto doc = parseJson(out);
     ASSERT_TRUE(doc) << out;
     EXPECT_EQ(*doc->at("file")->text(), kBrackish);
-    for (const char *key : {"evaluated", "prefiltered", "seconds"})
+    for (const char *key : {"evaluated", "prefiltered", "passedOver", "seconds"})
         ASSERT_TRUE(doc->at(key) && doc->at(key)->number()) << key;
     EXPECT_GT(*doc->at("evaluated")->number(), 4);
     const JsonArray &candidates = *doc->at("candidates")->array();
@@ -75,6 +75,34 @@ TEST_F(OptimiseCli, JsonListsTheRankedCandidatesWithTheirCorners) {
                  {"foulingFactor", "withinLimits", "feedPressurePsi", "permeateTds", "why"})
                 EXPECT_TRUE(corner.at(key)) << key;
     }
+}
+
+// --all computes every array in full: none is passed over, the ones passed over before are
+// computed, and the listed ranks stay the same.
+TEST_F(OptimiseCli, AllComputesEveryArrayAndListsTheSameRanks) {
+    const auto search = [](std::vector<std::string> more) {
+        std::vector<std::string> args{
+            "--data", kData,   "--optimise", "--models", "EM-101,EM-114,EM-115",
+            "--json", "--top", "5"};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    std::string estimatedOut, allOut, err;
+    ASSERT_EQ(runCli(search({kBrackish}), estimatedOut, err), kExitOk) << err;
+    ASSERT_EQ(runCli(search({"--all", kBrackish}), allOut, err), kExitOk) << err;
+    const auto estimated = parseJson(estimatedOut), all = parseJson(allOut);
+    ASSERT_TRUE(estimated && all);
+    EXPECT_GT(*estimated->at("passedOver")->number(), 0);
+    EXPECT_EQ(*all->at("passedOver")->number(), 0);
+    EXPECT_EQ(*all->at("evaluated")->number(),
+              *estimated->at("evaluated")->number() + *estimated->at("passedOver")->number());
+    const JsonArray &a = *estimated->at("candidates")->array(),
+                    &b = *all->at("candidates")->array();
+    ASSERT_EQ(a.size(), 5u);
+    ASSERT_EQ(b.size(), 5u);
+    for (std::size_t k = 0; k < a.size(); ++k)
+        for (const char *key : {"feedPressurePsi", "permeateTds", "elements"})
+            EXPECT_EQ(*a[k].at(key)->number(), *b[k].at(key)->number()) << k << " " << key;
 }
 
 TEST_F(OptimiseCli, TheBestArraySavedComputesToTheNumbersReported) {
@@ -125,6 +153,7 @@ TEST_F(OptimiseCli, RefusesWhatItCannotSearch) {
          "--taper"},
         {{"--data", kData, "--optimise", "--top", "-2", kBrackish}, kExitInvalidInput, "--top"},
         {{"--data", kData, "--top", "3", kBrackish}, kExitInvalidInput, "--optimise"},
+        {{"--data", kData, "--all", kBrackish}, kExitInvalidInput, "--optimise"},
     };
     for (const Case &c : cases) {
         std::string out, err;

@@ -233,6 +233,18 @@ TEST(DataFiles, AreReadOnceAndAgainWhenTheyChange) {
                                                std::chrono::seconds(2));
     EXPECT_EQ((*readDataFile(path))->lines[1], "401");
 
+    // While the files are held (a search runs), an edit waits until the last holder ends.
+    {
+        const DataFilesHeld outer;
+        {
+            const DataFilesHeld inner;
+            write("EM-115\r\n402\r\n");
+            EXPECT_EQ((*readDataFile(path))->lines[1], "401");
+        }
+        EXPECT_EQ((*readDataFile(path))->lines[1], "401");
+    }
+    EXPECT_EQ((*readDataFile(path))->lines[1], "402");
+
     std::filesystem::remove(path);
     EXPECT_FALSE(readDataFile(path).ok()) << "a removed file is not served from memory";
 }

@@ -1,5 +1,6 @@
 // The array optimiser: candidates reproduce through the normal path, the ranking and its
-// reasons, cancelling, thread-count independence and a seawater search.
+// reasons, the estimate's exact ranks, cancelling, thread-count independence and a seawater
+// search.
 #include "../support/examples.hpp"
 #include "../support/folder_test.hpp"
 #include "optimise/optimise.hpp"
@@ -170,6 +171,10 @@ TEST(Optimise, TheRankingIsTheSameOnOneAndOnTwoThreads) {
     const OptimiseResult two = searched(p, o);
     ASSERT_FALSE(one.candidates.empty());
     EXPECT_EQ(order(one), order(two));
+    // The same arrays are computed in full and passed over.
+    ASSERT_EQ(one.passedOver.size(), two.passedOver.size());
+    for (std::size_t k = 0; k < one.passedOver.size(); ++k)
+        EXPECT_EQ(one.passedOver[k].index, two.passedOver[k].index);
     for (std::size_t k = 0; k < one.candidates.size(); ++k) {
         const float a = one.candidates[k].feedPressurePsi, b = two.candidates[k].feedPressurePsi;
         EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << k;
@@ -198,6 +203,74 @@ TEST(Optimise, ASeawaterSearchFindsArraysWithinEveryLimit) {
     ASSERT_FALSE(brackishModel.rejected.empty());
     EXPECT_EQ(brackishModel.rejected.front().why.front().limit,
               "prefilter concentrate osmotic pressure");
+}
+
+// The estimate passes arrays over only where computing them could not change the exact ranks:
+// those ranks are the ones of computing every array in full, with the same figures, and every
+// array passed over ranks below them there.
+TEST(Optimise, TheExactRanksAreThoseOfComputingEveryArrayInFull) {
+    struct Search {
+        const char *example;
+        std::vector<std::string> models;
+        IntRange stages, elements;
+    };
+    const Search searches[] = {
+        {"brackish-2to1.hdp", {"EM-101", "EM-114", "EM-115"}, {1, 3}, {4, 8}},
+        {"acid-dosing.hdp", {"EM-101", "EM-124"}, {1, 3}, {4, 7}},
+        {"seawater-tds-only.hdp", {"EM-133", "EM-134", "EM-135"}, {1, 2}, {6, 7}},
+    };
+    constexpr std::size_t kExact = 10;
+    for (const Search &search : searches) {
+        SCOPED_TRACE(search.example);
+        const Project p = opened(search.example);
+        OptimiseOptions o;
+        o.models = search.models;
+        o.stages = search.stages;
+        o.elementsPerVessel = search.elements;
+        o.robustCount = 0;
+        o.exactTop = 0;
+        const OptimiseResult every = searched(p, o);
+        o.exactTop = kExact;
+        const OptimiseResult estimated = searched(p, o);
+        EXPECT_TRUE(every.passedOver.empty());
+        EXPECT_TRUE(estimated.estimatesHeld);
+        ASSERT_FALSE(estimated.passedOver.empty());
+        ASSERT_GT(every.candidates.size(), kExact);
+
+        std::map<std::size_t, std::size_t> rankInFull;
+        for (std::size_t r = 0; r < every.candidates.size(); ++r)
+            rankInFull[every.candidates[r].index] = r;
+        for (std::size_t r = 0; r < estimated.candidates.size(); ++r) {
+            const Candidate &c = estimated.candidates[r];
+            const Candidate &full = every.candidates[rankInFull.at(c.index)];
+            if (r < kExact) {
+                EXPECT_EQ(rankInFull.at(c.index), r) << arrayText(c.array);
+            }
+            // Also those known from an estimate that stopped where the full calculation does.
+            EXPECT_EQ(c.status, full.status) << arrayText(c.array);
+            EXPECT_EQ(c.message, full.message) << arrayText(c.array);
+            EXPECT_TRUE(c.feedPressurePsi == full.feedPressurePsi ||
+                        (std::isnan(c.feedPressurePsi) && std::isnan(full.feedPressurePsi)))
+                << arrayText(c.array);
+            EXPECT_EQ(c.why.size(), full.why.size()) << arrayText(c.array);
+        }
+        for (const RejectedArray &a : estimated.passedOver) {
+            EXPECT_GE(rankInFull.at(a.index), kExact) << arrayText(a.array);
+            ASSERT_FALSE(a.why.empty());
+            EXPECT_EQ(a.why.front().limit.rfind("estimate ", 0), 0u) << a.why.front().limit;
+        }
+        // Every array enumerated is computed, passed over or rejected, once.
+        std::vector<std::size_t> seen;
+        for (const Candidate &c : estimated.candidates)
+            seen.push_back(c.index);
+        for (const auto *list : {&estimated.passedOver, &estimated.rejected})
+            for (const RejectedArray &a : *list)
+                seen.push_back(a.index);
+        std::sort(seen.begin(), seen.end());
+        ASSERT_EQ(seen.size(), estimated.enumerated);
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            ASSERT_EQ(seen[i], i);
+    }
 }
 
 TEST(Optimise, RefusesTwoPassDesignsAndUnknownModels) {

@@ -133,9 +133,25 @@ private slots:
         QCOMPARE(d->table()->rowCount(), int(std::min<std::size_t>(d->candidates().size(), 1000)));
     }
 
+    void theDefaultSearchComputesWhatCanReachTheExactRanks() {
+        auto d = dialog();
+        QCOMPARE(d->exactRanks()->value(), 20);
+        d->startSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(!d->searching(), 120000);
+        const QString summary = d->summary()->text();
+        QVERIFY2(summary.contains(" Ranks 1 to 20 are exact;"), qPrintable(summary));
+        QVERIFY2(!summary.contains(" 0 passed over"), qPrintable(summary));
+        QCOMPARE(d->table()->rowCount(), int(std::min<std::size_t>(d->candidates().size(), 1000)));
+        if (const QString target = qEnvironmentVariable("HALDREN_SCREENSHOT_DIR");
+            !target.isEmpty())
+            QVERIFY(d->grab().save(target + "/optimiser-default.png"));
+    }
+
     void aLargeSearchShowsItsBestThousand() {
         auto d = dialog();
-        d->startSearch(); // every model: some thousands of arrays
+        d->exactRanks()->setValue(0); // every model, every array in full: some thousands
+        QCOMPARE(d->exactRanks()->text(), QString("every array"));
+        d->startSearch();
         QTRY_VERIFY_WITH_TIMEOUT(!d->searching(), 300000);
         QVERIFY(d->candidates().size() > 1000);
         QTableWidget *t = d->table();
@@ -144,6 +160,8 @@ private slots:
         QCOMPARE(t->item(999, 1)->text(),
                  QString::fromStdString(arrayText(d->candidates()[999].array)));
         QVERIFY(d->summary()->text().endsWith(" The best 1000 are shown."));
+        QVERIFY2(d->summary()->text().contains(" 0 passed over on their estimate"),
+                 qPrintable(d->summary()->text()));
         QVERIFY(d->withinLimitsPoints()->count() + d->otherPoints()->count() <= 1000);
     }
 };
