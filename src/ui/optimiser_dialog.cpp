@@ -189,7 +189,10 @@ void OptimiserDialog::buildForm() {
         ->setToolTip("The top 10 are computed again at the cold temperature with 0.85 of the "
                      "design fouling factor, and at the warm one with the design's");
     form->addRow(QString(), rankWorst_);
-    row("E&xact ranks:", exactRanks_, exactRanks_)
+    auto *exactRow = new QHBoxLayout;
+    exactRow->addWidget(exactRanks_);
+    exactRow->addStretch();
+    row("E&xact ranks:", exactRanks_, exactRow)
         ->setToolTip("Every array is estimated first; those that could still reach these ranks "
                      "are computed in full, so the ranks are those of computing every array. "
                      "\"every array\" computes all of them in full.");

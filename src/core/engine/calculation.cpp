@@ -117,9 +117,9 @@ public:
 
     // An estimate of where the pass-1 search ends, for ranking arrays: secant steps on the
     // permeate flow from the search's start find the pressure, then the search itself runs from
-    // two of its steps before that, so that it ends on the same point of its 0.5 psi grid
-    // as the whole search would (its element values differ a little: they were carried from
-    // fewer, wider steps).
+    // the point of its 0.5 psi grid one or two steps short of that, so that it mostly ends on
+    // the point the whole search ends on (its element values differ a little: they were
+    // carried over from fewer, wider steps).
     std::optional<Failure> estimatePass1() {
         const double target = p_.permeateFlow;
         const double start = pressure_;
