@@ -78,14 +78,14 @@ Options:
   --optimise   search single-pass arrays for the one project given instead of computing it:
                1 to 3 stages, 4 to 8 elements per vessel, every model of the catalogue, the
                stage-1 vessels from those that put the mean element permeate flow at the
-               model's limit to those at half of it, later stages tapered by 1.2 to 3. Every
-               array is set through the design page's rules on a copy of the project and
-               computed as "Calculation" does; arrays certain to break a limit of the limit
-               file are rejected before (the prefilter). Every other array is first
-               estimated (the same element steps, the feed pressure found by secant steps),
-               and only those whose estimate, with its margins, could still reach the listed
-               ranks are computed in full, so the listed ranks are exactly those of computing
-               every array; the others are passed over. The arrays are ranked: within every
+               model's limit to those at half of it, later stages tapered by 1.2 to 3.
+               Arrays certain to break a limit of the limit file are rejected first (the
+               prefilter). Every other array is set through the design page's rules on a
+               copy of the project and estimated (the same element steps, the feed pressure
+               found by secant steps); only those whose estimate, with its margins, could
+               still reach the listed ranks are computed as "Calculation" does, so the
+               listed ranks are exactly those of computing every array; the others are
+               passed over. The arrays are ranked: within every
                limit first, by energy per m3, permeate TDS and element count; then those with
                warnings, fewest first; then those that did not compute. The top ones are also
                computed at the coldest temperature with the lowest fouling factor and at the
