@@ -18,35 +18,14 @@ Project openedExample(const char *name) {
     return haldren::testing::openedExample(name).project;
 }
 
-// Candidates computed in full (every array, without the corners) per second.
-void candidates(benchmark::State &state, unsigned threads) {
+// Arrays past the prefilter settled per second, without the corners: with `exactTop` 0 every
+// one computed in full; otherwise estimated first and computed in full where it can reach the
+// exact top.
+void settled(benchmark::State &state, unsigned threads, std::size_t exactTop, const char *counter) {
     const Project p = openedExample("brackish-2to1.hdp");
     OptimiseOptions o;
     o.robustCount = 0;
-    o.exactTop = 0;
-    o.threads = threads;
-    std::size_t computed = 0;
-    for (auto _ : state) {
-        auto r = optimise(p, o, kDataFolder);
-        computed += r->candidates.size();
-        benchmark::DoNotOptimize(r);
-    }
-    state.counters["candidates/s"] =
-        benchmark::Counter(static_cast<double>(computed), benchmark::Counter::kIsRate);
-}
-void BM_optimiseCandidatesOneThread(benchmark::State &s) {
-    candidates(s, 1);
-}
-void BM_optimiseCandidatesAllCores(benchmark::State &s) {
-    candidates(s, 0);
-}
-
-// Arrays past the prefilter settled per second, estimated first and computed in full where
-// they can reach the exact top 20 (without the corners).
-void estimated(benchmark::State &state, unsigned threads) {
-    const Project p = openedExample("brackish-2to1.hdp");
-    OptimiseOptions o;
-    o.robustCount = 0;
+    o.exactTop = exactTop;
     o.threads = threads;
     std::size_t settled = 0;
     for (auto _ : state) {
@@ -55,14 +34,20 @@ void estimated(benchmark::State &state, unsigned threads) {
         state.counters["computed"] = static_cast<double>(r->candidates.size());
         benchmark::DoNotOptimize(r);
     }
-    state.counters["arrays/s"] =
+    state.counters[counter] =
         benchmark::Counter(static_cast<double>(settled), benchmark::Counter::kIsRate);
 }
+void BM_optimiseCandidatesOneThread(benchmark::State &s) {
+    settled(s, 1, 0, "candidates/s");
+}
+void BM_optimiseCandidatesAllCores(benchmark::State &s) {
+    settled(s, 0, 0, "candidates/s");
+}
 void BM_optimiseEstimatedOneThread(benchmark::State &s) {
-    estimated(s, 1);
+    settled(s, 1, OptimiseOptions{}.exactTop, "arrays/s");
 }
 void BM_optimiseEstimatedAllCores(benchmark::State &s) {
-    estimated(s, 0);
+    settled(s, 0, OptimiseOptions{}.exactTop, "arrays/s");
 }
 
 // Arrays enumerated and judged by the prefilter per second.

@@ -137,13 +137,7 @@ Result<Basis> basisOf(const Project &project, const std::filesystem::path &dataF
     Basis b{project, {}, project.analysis.waterType};
     changePage(b.project, Page::DesignSystem);
     Project read = b.project;
-    const auto loaded = loadStageCatalogueValues(read.design, 0, b.waterType, dataFolder);
-    if (!loaded)
-        return loaded.error();
-    const auto feed = settleFeed(read);
-    if (!feed)
-        return feed.error();
-    const auto inputs = readRunInputs(read.design, b.waterType, *feed);
+    const auto inputs = calculationInputs(read, dataFolder);
     if (!inputs)
         return inputs.error();
     b.pass = inputs->passes[0];
@@ -151,7 +145,7 @@ Result<Basis> basisOf(const Project &project, const std::filesystem::path &dataF
     // (1 - 0.1 R) / (1 - R) times the feed's concentrations.
     const double r = b.pass.recovery;
     if (r < 1) {
-        Concentrations least = feed->conc;
+        Concentrations least = inputs->feed.conc;
         for (float &c : least)
             c = static_cast<float>(c * (1 - kMostPassage * r) / (1 - r));
         b.concentrateOsmotic = evaluateOsmoticPressure(least, b.pass.temperature);
