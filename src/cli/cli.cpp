@@ -517,11 +517,11 @@ std::string breachesJson(const std::vector<LimitBreach> &why) {
     for (std::size_t i = 0; i < why.size(); ++i) {
         const LimitBreach &b = why[i];
         out += (i ? ",{" : "{");
-        out += "\"limit\":" + jsonQuoted(b.limit) +
+        out += "\"limit\":" + jsonQuoted(limitText(b)) +
                ",\"stage\":" + (b.stage ? std::to_string(b.stage) : std::string("null")) +
                ",\"value\":" + number(static_cast<float>(b.value)) +
                ",\"limitValue\":" + number(static_cast<float>(b.limitValue)) +
-               ",\"unit\":" + jsonQuoted(b.unit) + "}";
+               ",\"unit\":" + jsonQuoted(limitUnit(b.kind)) + "}";
     }
     return out + "]";
 }

@@ -405,17 +405,17 @@ void MainWindow::askOptimiser() {
     dialog.exec();
 }
 
-Result<bool> MainWindow::applyArrayChoice(const ArrayChoice &array) {
+Result<void> MainWindow::applyArrayChoice(const ArrayChoice &array) {
     // The array is tried on a copy first, so a refusal leaves the design and its history as
     // they were; the change itself is then one step of the history.
     // The design page is shown first, as a click on its tab does, so its own reactions are
     // not part of the step.
     showPage(Page::DesignSystem);
     Project changed = project_;
-    if (Result<bool> applied = applyArray(changed, array, dataFolder_); !applied)
+    if (Result<void> applied = applyArray(changed, array, dataFolder_); !applied)
         return applied;
     commitDesignChange([&changed](Project &p) { p = std::move(changed); });
-    return true;
+    return {};
 }
 
 std::vector<CaseResult> MainWindow::currentCases() const {

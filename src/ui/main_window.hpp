@@ -130,7 +130,7 @@ public:
     /// Puts `array` on the Design System page through the page's rules, as one undoable step
     /// (what the optimiser's Apply does); the results shown before belong to the old array
     /// and are cleared. An error changes nothing.
-    Result<bool> applyArrayChoice(const ArrayChoice &array);
+    Result<void> applyArrayChoice(const ArrayChoice &array);
     /// The "Case Comparison" window; null until cases were first run.
     CaseComparisonWindow *caseComparisonWindow() const { return caseWindow_; }
 

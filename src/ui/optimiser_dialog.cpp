@@ -74,9 +74,9 @@ public:
 QString breachText(const LimitBreach &b) {
     QString where = b.stage > 0 ? QString("stage %1 ").arg(b.stage) : QString();
     return QString("%1%2 %3 %4 (limit %5)")
-        .arg(where, QString::fromStdString(b.limit))
+        .arg(where, QString::fromStdString(limitText(b)))
         .arg(b.value, 0, 'f', 2)
-        .arg(QString::fromStdString(b.unit))
+        .arg(QString::fromUtf8(limitUnit(b.kind).data(), limitUnit(b.kind).size()))
         .arg(b.limitValue, 0, 'f', 2);
 }
 
@@ -535,7 +535,7 @@ void OptimiserDialog::applySelected() {
     const int index = table_->item(row, Rank)->data(Qt::UserRole + 1).toInt();
     if (index < 0 || index >= static_cast<int>(result_.candidates.size()))
         return;
-    const Result<bool> applied = apply_(result_.candidates[index].array);
+    const Result<void> applied = apply_(result_.candidates[index].array);
     if (!applied) {
         notifier_.message(QString::fromStdString(applied.error().message), kCaption);
         return;

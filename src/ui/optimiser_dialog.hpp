@@ -35,7 +35,7 @@ class OptimiserDialog : public QDialog {
     Q_OBJECT
 public:
     /// What Apply does with the chosen array; an error is shown and keeps the dialog open.
-    using Apply = std::function<Result<bool>(const ArrayChoice &array)>;
+    using Apply = std::function<Result<void>(const ArrayChoice &array)>;
 
     OptimiserDialog(Notifier &notifier, Project project, std::filesystem::path dataFolder,
                     Apply apply, QWidget *parent = nullptr);

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 using namespace haldren;
@@ -27,56 +28,70 @@ std::string readAll(const std::filesystem::path &path) {
     return s.str();
 }
 
-// The first difference between two documents, as "path: what", or empty when they agree.
-std::string firstDifference(const JsonValue &want, const JsonValue &got, const std::string &path) {
+// Every difference between two documents, one "path: what" a line; empty when they agree.
+// `ignored` names the members whose values may differ (where the example was opened from, how
+// long a search took).
+void addDifferences(const JsonValue &want, const JsonValue &got, const std::string &path,
+                    const std::set<std::string> &ignored, std::string &out) {
+    const auto differ = [&](const std::string &what) { out += path + ": " + what + "\n"; };
     if (const double *w = want.number()) {
         const double *g = got.number();
         if (!g)
-            return path + ": a number was expected";
+            return differ("a number was expected");
         const double tolerance = 1e-6 * std::max(std::fabs(*w), std::fabs(*g));
         if (std::fabs(*w - *g) > tolerance)
-            return path + ": " + std::to_string(*g) + " instead of " + std::to_string(*w);
-        return {};
+            differ(std::to_string(*g) + " instead of " + std::to_string(*w));
+        return;
     }
     if (const std::string *w = want.text()) {
         const std::string *g = got.text();
         if (!g || *g != *w)
-            return path + ": \"" + (g ? *g : std::string("(not a text)")) + "\" instead of \"" +
-                   *w + "\"";
-        return {};
+            differ("\"" + (g ? *g : std::string("(not a text)")) + "\" instead of \"" + *w + "\"");
+        return;
     }
     if (const JsonArray *w = want.array()) {
         const JsonArray *g = got.array();
-        if (!g || g->size() != w->size())
-            return path + ": an array of " + std::to_string(w->size()) + " was expected";
-        for (std::size_t i = 0; i < w->size(); ++i)
-            if (auto d = firstDifference((*w)[i], (*g)[i], path + "[" + std::to_string(i) + "]");
-                !d.empty())
-                return d;
-        return {};
+        if (!g)
+            return differ("an array was expected");
+        if (g->size() != w->size())
+            differ("an array of " + std::to_string(w->size()) + " was expected, not of " +
+                   std::to_string(g->size()));
+        for (std::size_t i = 0; i < std::min(w->size(), g->size()); ++i)
+            addDifferences((*w)[i], (*g)[i], path + "[" + std::to_string(i) + "]", ignored, out);
+        return;
     }
     if (const JsonObject *w = want.object()) {
         const JsonObject *g = got.object();
         if (!g)
-            return path + ": an object was expected";
+            return differ("an object was expected");
         for (const auto &[key, value] : *g)
             if (!w->count(key))
-                return path + "." + key + ": not in the reference";
+                out += path + "." + key + ": not in the reference\n";
         for (const auto &[key, value] : *w) {
-            if (key == "file")
-                continue; // where the example was opened from
+            if (ignored.count(key))
+                continue;
             const auto it = g->find(key);
             if (it == g->end())
-                return path + "." + key + ": missing";
-            if (auto d = firstDifference(value, it->second, path + "." + key); !d.empty())
-                return d;
+                out += path + "." + key + ": missing\n";
+            else
+                addDifferences(value, it->second, path + "." + key, ignored, out);
         }
-        return {};
+        return;
     }
     if (want.v.index() != got.v.index() || want.v != got.v)
-        return path + ": differs";
-    return {};
+        differ("differs");
 }
+
+std::string differences(const JsonValue &want, const JsonValue &got, const std::string &path,
+                        const std::set<std::string> &ignored = {"file"}) {
+    std::string out;
+    addDifferences(want, got, path, ignored, out);
+    return out;
+}
+
+constexpr const char *kRenew =
+    "a computed result moved; if the change is meant, renew the references with "
+    "scripts/renew-references and review the diff";
 
 } // namespace
 
@@ -99,9 +114,7 @@ TEST(PinnedResults, EveryExampleComputesToItsReviewedReference) {
         EXPECT_TRUE(status == kExitOk || status == kExitAbnormalPermeate) << name << err.str();
         const auto computed = parseJson(out.str());
         ASSERT_TRUE(computed) << name << ": the output is not JSON";
-        EXPECT_EQ(firstDifference(*reference, *computed, name), "")
-            << "a computed result moved; if the change is meant, renew the references with "
-               "scripts/renew-references and review the diff";
+        EXPECT_EQ(differences(*reference, *computed, name), "") << kRenew;
         ++compared;
     }
     EXPECT_GE(compared, 5);
@@ -125,6 +138,30 @@ TEST(PinnedResults, TheComparisonSeesAMovedNumberOrText) {
     for (const Case &c : cases) {
         const auto got = parseJson(c.json);
         ASSERT_TRUE(got) << c.json;
-        EXPECT_EQ(firstDifference(*reference, *got, "").empty(), c.same) << c.json;
+        EXPECT_EQ(differences(*reference, *got, "").empty(), c.same) << c.json;
     }
+    // Every difference is listed, not only the first.
+    const auto twice = parseJson(R"({"file":"a","t":[["Feed","156.2"]],"p":[{"x":2.5}]})");
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(
+        differences(*reference, *twice, "r"),
+        "r.p[0].x: 2.500000 instead of 1.500000\nr.t[0][1]: \"156.2\" instead of \"156.1\"\n");
+}
+
+// One search of the optimiser is pinned too: the ranks, figures and reasons of the brackish
+// example's default search, listed as the command line prints them. The estimate, the
+// prefilter and the ranking all show in it.
+TEST(PinnedResults, TheBrackishSearchRanksItsArraysAsReviewed) {
+    const auto referenceFile = kSource / "tests" / "reference" / "optimiser" / "brackish-2to1.json";
+    const auto reference = parseJson(readAll(referenceFile));
+    ASSERT_TRUE(reference) << referenceFile;
+    std::ostringstream out, err;
+    ASSERT_EQ(runCli({"--json", "--data", (kSource / "data" / "dat").string(), "--optimise",
+                      "--top", "10", (kSource / "examples" / "brackish-2to1.hdp").string()},
+                     out, err),
+              kExitOk)
+        << err.str();
+    const auto computed = parseJson(out.str());
+    ASSERT_TRUE(computed) << "the output is not JSON";
+    EXPECT_EQ(differences(*reference, *computed, "search", {"file", "seconds"}), "") << kRenew;
 }

@@ -83,9 +83,10 @@ TEST(Optimise, NoWarnedCandidateRanksAboveOneWithinTheLimits) {
         const Candidate &c = r.candidates[k];
         ++seen[group(c)];
         const bool aboveTds = c.status == CaseStatus::Ok && c.permeateTds > 100;
-        EXPECT_EQ(aboveTds,
-                  std::any_of(c.why.begin(), c.why.end(),
-                              [](const LimitBreach &b) { return b.limit == "permeate TDS"; }))
+        EXPECT_EQ(aboveTds, std::any_of(c.why.begin(), c.why.end(),
+                                        [](const LimitBreach &b) {
+                                            return b.kind == LimitKind::PermeateTds;
+                                        }))
             << k;
         if (k == 0)
             continue;
@@ -104,12 +105,6 @@ TEST(Optimise, NoWarnedCandidateRanksAboveOneWithinTheLimits) {
 TEST(Optimise, TheReasonsOfAWarnedCandidateAreTheFlagsOfItsComputedPass) {
     const Project base = opened("brackish-2to1.hdp");
     const OptimiseResult r = searched(base, smallSearch());
-    const std::map<std::string, DesignWarning> kinds = {
-        {"feed flow", DesignWarning::FeedFlow},
-        {"concentrate flow", DesignWarning::ConcentrateFlow},
-        {"element permeate flow", DesignWarning::PermeateFlow},
-        {"element recovery", DesignWarning::Recovery},
-        {"feed pressure", DesignWarning::FeedPressure}};
     int warned = 0;
     for (const Candidate &c : r.candidates) {
         if (c.status != CaseStatus::Ok || c.why.empty())
@@ -125,20 +120,22 @@ TEST(Optimise, TheReasonsOfAWarnedCandidateAreTheFlagsOfItsComputedPass) {
             flags += static_cast<int>(std::count(w.begin(), w.end(), true));
         EXPECT_EQ(static_cast<int>(c.why.size()), flags) << arrayText(c.array);
         for (const LimitBreach &b : c.why) {
-            ASSERT_TRUE(kinds.count(b.limit)) << b.limit;
+            const int flag = static_cast<int>(b.kind);
+            ASSERT_EQ(b.source, LimitSource::Computed) << limitText(b);
+            ASSERT_LT(flag, kWarningKinds) << limitText(b);
             ASSERT_GE(b.stage, 1);
-            EXPECT_TRUE(pass.warnings[b.stage - 1][static_cast<int>(kinds.at(b.limit))])
-                << arrayText(c.array) << " " << b.limit << " stage " << b.stage;
+            EXPECT_TRUE(pass.warnings[b.stage - 1][flag])
+                << arrayText(c.array) << " " << limitText(b) << " stage " << b.stage;
             // The value shown is past the limit shown.
-            const bool least = b.limit == "concentrate flow";
+            const bool least = b.kind == LimitKind::ConcentrateFlow;
             EXPECT_TRUE(least ? b.value < b.limitValue : b.value > b.limitValue)
-                << b.limit << " " << b.value << " " << b.limitValue;
+                << limitText(b) << " " << b.value << " " << b.limitValue;
         }
     }
     EXPECT_GT(warned, 0);
     for (const RejectedArray &a : r.rejected) {
         ASSERT_FALSE(a.why.empty());
-        EXPECT_EQ(a.why.front().limit.rfind("prefilter", 0), 0u) << a.why.front().limit;
+        EXPECT_EQ(a.why.front().source, LimitSource::Prefilter) << limitText(a.why.front());
     }
 }
 
@@ -201,7 +198,7 @@ TEST(Optimise, ASeawaterSearchFindsArraysWithinEveryLimit) {
     const OptimiseResult brackishModel = searched(opened("seawater-tds-only.hdp"), o);
     EXPECT_TRUE(brackishModel.candidates.empty());
     ASSERT_FALSE(brackishModel.rejected.empty());
-    EXPECT_EQ(brackishModel.rejected.front().why.front().limit,
+    EXPECT_EQ(limitText(brackishModel.rejected.front().why.front()),
               "prefilter concentrate osmotic pressure");
 }
 
@@ -257,7 +254,7 @@ TEST(Optimise, TheExactRanksAreThoseOfComputingEveryArrayInFull) {
         for (const RejectedArray &a : estimated.passedOver) {
             EXPECT_GE(rankInFull.at(a.index), kExact) << arrayText(a.array);
             ASSERT_FALSE(a.why.empty());
-            EXPECT_EQ(a.why.front().limit.rfind("estimate ", 0), 0u) << a.why.front().limit;
+            EXPECT_EQ(a.why.front().source, LimitSource::Estimate) << limitText(a.why.front());
         }
         // Every array enumerated is computed, passed over or rejected, once.
         std::vector<std::size_t> seen;
@@ -305,4 +302,31 @@ TEST(Optimise, RankingByTheWorstCornerReordersOnlyTheCheckedArrays) {
         if (worst.candidates[k - 1].why.empty() == worst.candidates[k].why.empty()) {
             EXPECT_LE(outside(worst.candidates[k - 1]), outside(worst.candidates[k])) << k;
         }
+}
+
+// The names lists and JSON documents give a limit, with its unit: scripts read them.
+TEST(Optimise, ALimitIsNamedByItsKindAndWhereItWasFound) {
+    struct Case {
+        LimitKind kind;
+        LimitSource source;
+        const char *text;
+        const char *unit;
+    };
+    const Case cases[] = {
+        {LimitKind::FeedFlow, LimitSource::Computed, "feed flow", "gpm"},
+        {LimitKind::ElementRecovery, LimitSource::Computed, "element recovery", "%"},
+        {LimitKind::PermeateTds, LimitSource::Computed, "permeate TDS", "mg/L"},
+        {LimitKind::ConcentrateOsmoticPressure, LimitSource::Prefilter,
+         "prefilter concentrate osmotic pressure", "psi"},
+        {LimitKind::MeanElementPermeateFlow, LimitSource::Prefilter,
+         "prefilter mean element permeate flow", "gpm"},
+        {LimitKind::ConcentrateFlow, LimitSource::Estimate, "estimate concentrate flow", "gpm"},
+        {LimitKind::SpecificEnergy, LimitSource::Estimate, "estimate specific energy", "kWh/m3"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(limitText({c.kind, c.source, 1, 0, 0}), c.text);
+        EXPECT_EQ(limitUnit(c.kind), c.unit) << c.text;
+    }
+    for (int k = 0; k < kWarningKinds; ++k)
+        EXPECT_EQ(static_cast<int>(limitOf(static_cast<DesignWarning>(k))), k);
 }

@@ -196,6 +196,12 @@ std::string ConversionError::message() const {
     return "'" + text + "' is not a valid number (" + name + ")";
 }
 
+std::string shortestText(float value) {
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
 namespace fmt {
 namespace {
 
@@ -260,6 +266,14 @@ std::string general(double value) {
         return scientific(d);
     const int decimals = std::max(0, static_cast<int>(d.digits.size()) - d.point);
     return fixedText(d, decimals, true);
+}
+
+std::string computed(double value, int decimals) {
+    if (!std::isfinite(value))
+        return "-";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    return buf;
 }
 
 } // namespace fmt

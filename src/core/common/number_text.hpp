@@ -15,6 +15,10 @@ std::optional<double> parseNumber(std::string_view text);
 /// Reads a whole number (optional sign, digits, surrounding blanks).
 std::optional<long long> parseInteger(std::string_view text);
 
+/// A single-precision value as a user types it: the shortest text that reads back to it
+/// ("0.85", "35", "1e+39"); empty when it has none.
+std::string shortestText(float value);
+
 /// The error a reaction reports when a text does not convert.
 struct ConversionError {
     std::string field; ///< control name of the field, file line or value that failed
@@ -53,6 +57,9 @@ std::string fixed8(double value, int decimals);
 std::string fixed3sig2(double value);
 /// Shortest general text with up to 15 significant digits ("365", "0.5", "1E-6").
 std::string general(double value);
+/// A computed figure of a comparison table with `decimals` decimals ("%.*f"); "-" where it was
+/// not computed (not finite).
+std::string computed(double value, int decimals);
 
 } // namespace fmt
 } // namespace haldren

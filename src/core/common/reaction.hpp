@@ -58,6 +58,14 @@ struct Reaction {
 
     bool ok() const { return !error; }
     explicit operator bool() const { return ok(); }
+
+    /// Why a rule applied as a user would apply it refused what it was given: its error or its
+    /// notice (a limit message); nothing when it went through.
+    std::optional<std::string> refusal() const {
+        if (error)
+            return error->message;
+        return message;
+    }
 };
 
 } // namespace haldren

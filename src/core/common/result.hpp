@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -11,8 +12,9 @@ struct Error {
     std::string message;
 };
 
-/// A value or the error that prevented it. Errors are values, never exceptions.
-template <class T> class Result {
+/// A value or the error that prevented it. Errors are values, never exceptions, so a result
+/// must not be dropped unlooked at.
+template <class T> class [[nodiscard]] Result {
 public:
     Result(T value) : state_(std::move(value)) {}
     Result(Error error) : state_(std::move(error)) {}
@@ -30,6 +32,21 @@ public:
 
 private:
     std::variant<T, Error> state_;
+};
+
+/// Success, or the error that prevented it, where success has nothing to return.
+template <> class [[nodiscard]] Result<void> {
+public:
+    Result() = default;
+    Result(Error error) : error_(std::move(error)) {}
+
+    bool ok() const { return !error_; }
+    explicit operator bool() const { return ok(); }
+
+    const Error &error() const { return *error_; }
+
+private:
+    std::optional<Error> error_;
 };
 
 } // namespace haldren

@@ -1,5 +1,7 @@
 #include "design/design_fields.hpp"
 
+#include "common/number_text.hpp"
+#include "common/single.hpp"
 #include "design/field_names.hpp"
 
 namespace haldren {
@@ -43,6 +45,35 @@ std::string design_fields::labelOf(std::string_view name) {
         if (control == name)
             return fieldLabel(*rule);
     return std::string(name);
+}
+
+Error design_fields::notANumber(std::string_view controlName, const std::string &text) {
+    return Error{ConversionError{std::string(controlName), text, labelOf(controlName)}.message()};
+}
+
+Result<float> design_fields::readNumber(std::string_view controlName, const std::string &text) {
+    const auto v = parseNumber(text);
+    if (!v)
+        return notANumber(controlName, text);
+    return single(*v);
+}
+
+Result<long long> design_fields::readInteger(std::string_view controlName,
+                                             const std::string &text) {
+    const auto v = parseInteger(text);
+    if (!v)
+        return notANumber(controlName, text);
+    return *v;
+}
+
+Result<int> design_fields::stageCountOf(const DesignPageTexts &page, int pass) {
+    const std::string_view name = field_names::kStageCount[pass];
+    const auto n = readInteger(name, page.passes[pass].stageCount);
+    if (!n)
+        return n.error();
+    if (!kStageCount[pass].range.contains(static_cast<double>(*n)))
+        return Error{labelOf(name) + " must be 1 to 4"};
+    return static_cast<int>(*n);
 }
 
 } // namespace haldren

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/field_rule.hpp"
+#include "common/result.hpp"
 #include "design/design_page.hpp"
 
 #include <string>
@@ -67,5 +68,18 @@ inline constexpr FieldRule kPumpEfficiency{"Pump Efficiency", FieldKind::Number,
 /// "Number of Pressure Vessels in stage: (pass 1, stage 2)"); the name itself when the page has
 /// no such field.
 std::string labelOf(std::string_view controlName);
+
+/// The error of a field whose text is not a number: "'abc' is not a valid number (Feed Flow)".
+Error notANumber(std::string_view controlName, const std::string &text);
+
+/// The number a field's text holds, in single precision as the field stores it.
+Result<float> readNumber(std::string_view controlName, const std::string &text);
+
+/// The whole number a field's text holds.
+Result<long long> readInteger(std::string_view controlName, const std::string &text);
+
+/// The stage count of pass `pass` (0-based); an error naming the field when it is not a whole
+/// number from 1 to 4.
+Result<int> stageCountOf(const DesignPageTexts &page, int pass);
 
 } // namespace haldren::design_fields

@@ -26,10 +26,6 @@ Reaction show(Shown shown, std::string_view text) {
     return Reaction::notice(std::string(text), shown);
 }
 
-Error notANumber(std::string_view field, const std::string &text) {
-    return Error{ConversionError{std::string(field), text, df::labelOf(field)}.message()};
-}
-
 Error divisionByZero(const std::string &what) {
     return Error{"Division by zero: " + what + " is 0"};
 }
@@ -38,33 +34,16 @@ std::string named(std::string_view what, std::string_view field) {
     return std::string(what) + " (" + df::labelOf(field) + ")";
 }
 
-Result<float> number(std::string_view field, const std::string &text) {
-    const auto v = parseNumber(text);
-    if (!v)
-        return notANumber(field, text);
-    return single(*v);
-}
-
-Result<long long> integer(std::string_view field, const std::string &text) {
-    const auto v = parseInteger(text);
-    if (!v)
-        return notANumber(field, text);
-    return *v;
-}
+using df::notANumber;
+using df::readInteger;
+using df::readNumber;
+using df::stageCountOf;
 
 // Element counts are whole numbers the calculation reads as int.
 constexpr long long kMaxElementCount = std::numeric_limits<int>::max();
 
 Error tooManyElements(std::string_view field) {
     return Error{"The number of elements is too large (" + df::labelOf(field) + ")"};
-}
-
-// The stage count of a pass as the editor uses it, kept within 1..4.
-Result<int> stageCountOf(const DesignPageTexts &page, int passIndex) {
-    const auto n = integer(fn::kStageCount[passIndex], page.passes[passIndex].stageCount);
-    if (!n)
-        return n.error();
-    return static_cast<int>(std::clamp<long long>(*n, 1, kMaxStages));
 }
 
 // Runs a reaction on a copy of the page and keeps the copy only when the reaction succeeds, so
@@ -129,8 +108,8 @@ Reaction updatePassElementTotal(DesignPageTexts &page, int passIndex,
         return n.error();
     long long sum = 0;
     for (int s = 0; s < *n; ++s) {
-        const auto total =
-            integer(fn::kElementTotal[passIndex][s], page.passes[passIndex].stages[s].elementTotal);
+        const auto total = readInteger(fn::kElementTotal[passIndex][s],
+                                       page.passes[passIndex].stages[s].elementTotal);
         if (!total)
             return total.error();
         if (*total > kMaxElementCount - sum)
@@ -219,7 +198,7 @@ Reaction chooseUnitSet(DesignPageTexts &page, DesignEditorState &editor, UnitSet
 
     const auto convert = [](std::string &text, std::string_view field,
                             float ratio) -> Result<bool> {
-        const auto v = number(field, text);
+        const auto v = readNumber(field, text);
         if (!v)
             return v.error();
         text = fmt::dotTwo(static_cast<double>(*v) * ratio);
@@ -324,7 +303,7 @@ Reaction changeStageCount(DesignPageTexts &page, DesignEditorState &editor, int 
 
 Reaction changeStageCountText(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
                               std::string_view text, const std::filesystem::path &dataFolder) {
-    const auto count = integer(fn::kStageCount[passIndex], std::string(text));
+    const auto count = readInteger(fn::kStageCount[passIndex], std::string(text));
     if (!count)
         return count.error();
     return changeStageCount(page, editor, passIndex,
@@ -341,7 +320,7 @@ Reaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIndex, C
                                       : fn::kElementsPerVessel[passIndex][stageIndex];
     if (text.empty())
         text = kDefaultCountText;
-    const auto value = integer(name, text);
+    const auto value = readInteger(name, text);
     if (!value)
         return value.error();
     std::optional<Reaction> refused;
@@ -358,11 +337,11 @@ Reaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIndex, C
         }
     }
 
-    const auto vessels = integer(fn::kVessels[passIndex][stageIndex], stage.vessels);
+    const auto vessels = readInteger(fn::kVessels[passIndex][stageIndex], stage.vessels);
     if (!vessels)
         return vessels.error();
     const auto elements =
-        integer(fn::kElementsPerVessel[passIndex][stageIndex], stage.elementsPerVessel);
+        readInteger(fn::kElementsPerVessel[passIndex][stageIndex], stage.elementsPerVessel);
     if (!elements)
         return elements.error();
     if (*vessels > 0 && *elements > kMaxElementCount / *vessels)
@@ -467,10 +446,10 @@ Reaction balanceFlows(DesignPageTexts &page, int passIndex, BalanceMode mode) {
     const auto f = balanceFields(page.passes[passIndex], passIndex, mode);
     const bool multiply = mode == BalanceMode::Multiply;
     if (!f.a->empty() && !f.b->empty()) {
-        const auto a = number(f.aName, *f.a);
+        const auto a = readNumber(f.aName, *f.a);
         if (!a)
             return a.error();
-        const auto b = number(f.bName, *f.b);
+        const auto b = readNumber(f.bName, *f.b);
         if (!b)
             return b.error();
         if (multiply) {
@@ -481,10 +460,10 @@ Reaction balanceFlows(DesignPageTexts &page, int passIndex, BalanceMode mode) {
             *f.c = threeDecimals(*a / (static_cast<double>(*b) * 0.01));
         }
     } else if (!f.b->empty()) {
-        const auto b = number(f.bName, *f.b);
+        const auto b = readNumber(f.bName, *f.b);
         if (!b)
             return b.error();
-        const auto c = number(f.cName, *f.c);
+        const auto c = readNumber(f.cName, *f.c);
         if (!c)
             return c.error();
         if (multiply) {
@@ -495,10 +474,10 @@ Reaction balanceFlows(DesignPageTexts &page, int passIndex, BalanceMode mode) {
             *f.a = threeDecimals(static_cast<double>(*b) * *c * 0.01);
         }
     } else {
-        const auto a = number(f.aName, *f.a);
+        const auto a = readNumber(f.aName, *f.a);
         if (!a)
             return a.error();
-        const auto c = number(f.cName, *f.c);
+        const auto c = readNumber(f.cName, *f.c);
         if (!c)
             return c.error();
         // The recovery: permeate / feed x 100.
@@ -518,7 +497,8 @@ Result<float> passActiveArea(const DesignPageTexts &page, int passIndex) {
     const PassTexts &pass = page.passes[passIndex];
     double area = 0;
     for (int s = 0; s < *n; ++s) {
-        const auto total = integer(fn::kElementTotal[passIndex][s], pass.stages[s].elementTotal);
+        const auto total =
+            readInteger(fn::kElementTotal[passIndex][s], pass.stages[s].elementTotal);
         if (!total)
             return total.error();
         area += static_cast<double>(*total) * pass.catalogue[s].area;
@@ -534,7 +514,7 @@ Reaction refreshFlux(DesignPageTexts &page, int passIndex) {
     if (!factor)
         return Error{"\"" + page.flowUnitLabel + "\" is not a flow unit (Label25)"};
     PassTexts &pass = page.passes[passIndex];
-    const auto permeate = number(fn::kPermeateFlow[passIndex], pass.permeateFlow);
+    const auto permeate = readNumber(fn::kPermeateFlow[passIndex], pass.permeateFlow);
     if (!permeate)
         return permeate.error();
     if (*area == 0)
@@ -563,15 +543,15 @@ Reaction leaveRecovery(DesignPageTexts &page, int passIndex, const ScalingRecove
         if (pass.recovery.empty() && p == 0)
             pass.recovery = kDefaultRecoveryText;
         // An empty pass-2 recovery follows from its flows below.
-        const auto recovery =
-            pass.recovery.empty() ? Result<float>(50.0f) : number(fn::kRecovery[p], pass.recovery);
+        const auto recovery = pass.recovery.empty() ? Result<float>(50.0f)
+                                                    : readNumber(fn::kRecovery[p], pass.recovery);
         if (!recovery)
             return recovery.error();
         if (!df::kRecovery.range.contains(*recovery)) {
-            const auto permeate = number(fn::kPermeateFlow[p], pass.permeateFlow);
+            const auto permeate = readNumber(fn::kPermeateFlow[p], pass.permeateFlow);
             if (!permeate)
                 return permeate.error();
-            const auto feed = number(fn::kFeedFlow[p], pass.feedFlow);
+            const auto feed = readNumber(fn::kFeedFlow[p], pass.feedFlow);
             if (!feed)
                 return feed.error();
             if (*feed == 0)
@@ -612,7 +592,7 @@ Reaction leavePermeateFlow(DesignPageTexts &page, int passIndex) {
 Reaction leavePassTemperature(DesignPageTexts &page, int passIndex) {
     std::string &text = page.passes[passIndex].temperature;
     const std::string checked = text.empty() ? std::string(kEmptyTemperatureText) : text;
-    const auto value = number(fn::kTemperature[passIndex], checked);
+    const auto value = readNumber(fn::kTemperature[passIndex], checked);
     if (!value)
         return value.error();
     if (!df::kTemperature.range.contains(*value)) {
@@ -626,7 +606,7 @@ Reaction leavePassTemperature(DesignPageTexts &page, int passIndex) {
 Reaction leaveFoulingFactor(DesignPageTexts &page, int passIndex) {
     std::string &text = page.passes[passIndex].foulingFactor;
     const std::string checked = text.empty() ? std::string(kDefaultFoulingFactorText) : text;
-    const auto value = number(fn::kFoulingFactor[passIndex], checked);
+    const auto value = readNumber(fn::kFoulingFactor[passIndex], checked);
     if (!value)
         return value.error();
     const bool refused = !df::kFoulingFactor.range.contains(*value);
@@ -662,10 +642,10 @@ Reaction setLoop(DesignPageTexts &page, DesignEditorState &editor, Loop loop, bo
 Reaction pressMax(DesignPageTexts &page) {
     if (!page.pass2ToPass1.ticked)
         return kNothingToShow;
-    const auto feed = number(fn::kFeedFlow[1], page.passes[1].feedFlow);
+    const auto feed = readNumber(fn::kFeedFlow[1], page.passes[1].feedFlow);
     if (!feed)
         return feed.error();
-    const auto permeate = number(fn::kPermeateFlow[1], page.passes[1].permeateFlow);
+    const auto permeate = readNumber(fn::kPermeateFlow[1], page.passes[1].permeateFlow);
     if (!permeate)
         return permeate.error();
     page.pass2ToPass1.flow = fmt::dotTwo(static_cast<double>(*feed) - *permeate);
@@ -687,7 +667,7 @@ void setPumpEfficiencyBox(DesignPageTexts &page, bool ticked) {
 Reaction leavePumpEfficiency(DesignPageTexts &page) {
     if (page.pumpEfficiency.empty())
         page.pumpEfficiency = kDefaultPumpEfficiencyText;
-    const auto value = number(fn::kPumpEfficiency, page.pumpEfficiency);
+    const auto value = readNumber(fn::kPumpEfficiency, page.pumpEfficiency);
     if (!value)
         return value.error();
     if (!df::kPumpEfficiency.range.contains(*value)) {

@@ -20,21 +20,16 @@ namespace {
 namespace fn = field_names;
 namespace df = design_fields;
 
-Error notANumber(std::string_view field, const std::string &text) {
-    return Error{ConversionError{std::string(field), text, df::labelOf(field)}.message()};
-}
+using df::readNumber;
+using df::stageCountOf;
 
-Result<float> number(std::string_view field, const std::string &text) {
-    const auto v = parseNumber(text);
+// A whole number the calculation reads as int.
+Result<int> readInt(std::string_view field, const std::string &text) {
+    const auto v = df::readInteger(field, text);
     if (!v)
-        return notANumber(field, text);
-    return single(*v);
-}
-
-Result<int> integer(std::string_view field, const std::string &text) {
-    const auto v = parseInteger(text);
-    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
-        return Error{"'" + text + "' is not a whole number (" + std::string(field) + ")"};
+        return v.error();
+    if (*v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+        return df::notANumber(field, text);
     return static_cast<int>(*v);
 }
 
@@ -44,16 +39,6 @@ Result<int> boundedCount(const FieldRule &rule, int pass, int stage, const std::
     if (const auto breach = ruleBreach(rule, text); breach || text.empty())
         return Error{fieldLabel(rule, pass, stage) + " " + breach.value_or("must not be empty")};
     return static_cast<int>(*parseInteger(text));
-}
-
-// Reads the stage count of a pass, kept within 1..4.
-Result<int> stageCountOf(const DesignPageTexts &page, int pass) {
-    const auto n = integer(fn::kStageCount[pass], page.passes[pass].stageCount);
-    if (!n)
-        return n;
-    if (*n < 1 || *n > kMaxStages)
-        return Error{df::labelOf(fn::kStageCount[pass]) + " must be 1 to 4"};
-    return n;
 }
 
 } // namespace
@@ -106,13 +91,13 @@ Result<RunInputs> readRunInputs(const DesignPageTexts &page, int waterType,
     in.waterType = waterType;
     in.feed = feed;
     const auto flow = [&](std::string_view field, const std::string &text) -> Result<float> {
-        const auto v = number(field, text);
+        const auto v = readNumber(field, text);
         if (!v)
             return v;
         return single(flowToGpm(page.unitSet, *v));
     };
     const auto pressure = [&](std::string_view field, const std::string &text) -> Result<float> {
-        const auto v = number(field, text);
+        const auto v = readNumber(field, text);
         if (!v)
             return v;
         return single(pressureToPsi(page.unitSet, *v));
@@ -129,7 +114,7 @@ Result<RunInputs> readRunInputs(const DesignPageTexts &page, int waterType,
             failure = result.error();
     };
     const auto recovery = [&](int p) -> Result<float> {
-        const auto percent = number(fn::kRecovery[p], page.passes[p].recovery);
+        const auto percent = readNumber(fn::kRecovery[p], page.passes[p].recovery);
         if (!percent)
             return percent;
         return single(double(*percent) / 100);
@@ -151,19 +136,19 @@ Result<RunInputs> readRunInputs(const DesignPageTexts &page, int waterType,
             take(si.vessels, boundedCount(df::kVessels, p, s, st.vessels));
             take(si.elementsPerVessel,
                  boundedCount(df::kElementsPerVessel, p, s, st.elementsPerVessel));
-            take(si.elementTotal, number(fn::kElementTotal[p][s], st.elementTotal));
+            take(si.elementTotal, readNumber(fn::kElementTotal[p][s], st.elementTotal));
             take(si.backPressure, pressure(fn::kBackPressure[p][s], st.backPressure));
             if (s > 0)
                 take(si.boosterPressure, pressure(fn::kBoosterPressure[p][s], st.boosterPressure));
             if (failure)
                 return *failure;
         }
-        take(pi.elementTotal, integer(fn::kPassElementTotal[p], pt.elementTotal));
+        take(pi.elementTotal, readInt(fn::kPassElementTotal[p], pt.elementTotal));
         take(pi.feedFlow, flow(fn::kFeedFlow[p], pt.feedFlow));
         take(pi.permeateFlow, flow(fn::kPermeateFlow[p], pt.permeateFlow));
         take(pi.recovery, recovery(p));
-        take(pi.temperature, number(fn::kTemperature[p], pt.temperature));
-        take(pi.foulingFactor, number(fn::kFoulingFactor[p], pt.foulingFactor));
+        take(pi.temperature, readNumber(fn::kTemperature[p], pt.temperature));
+        take(pi.foulingFactor, readNumber(fn::kFoulingFactor[p], pt.foulingFactor));
         take(pi.sizeCode, sizeCodeOf(pt.catalogue[0].size, pt.stages[0].model, "membrane.dat"));
         if (failure)
             return *failure;
@@ -188,7 +173,7 @@ Result<RunInputs> readRunInputs(const DesignPageTexts &page, int waterType,
         take(in.passes[1].feedFlow, flow(fn::kFeedFlow[1], page.passes[1].feedFlow));
         take(in.passes[1].recovery, recovery(1));
     }
-    take(in.pumpEfficiency, number(fn::kPumpEfficiency, page.pumpEfficiency));
+    take(in.pumpEfficiency, readNumber(fn::kPumpEfficiency, page.pumpEfficiency));
     if (failure)
         return *failure;
     return in;

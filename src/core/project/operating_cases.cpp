@@ -16,36 +16,22 @@ namespace {
 
 constexpr float kNotComputed = std::numeric_limits<float>::quiet_NaN();
 
-// A value as a user types it: the shortest text that reads back to it.
-std::string typedText(float v) {
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::string();
-}
-
 float shownValue(const std::string &text) {
     const auto v = parseNumber(text);
     return v ? single(*v) : kNotComputed;
 }
 
 // A reaction that stopped or refused the value typed: the case cannot go on.
-std::optional<std::string> refusal(const Reaction &r) {
-    if (r.error)
-        return r.error->message;
-    if (r.message)
-        return *r.message;
-    return std::nullopt;
-}
 
 // The temperature typed into the analysis page and left, copied on to the other pages; then
 // the scaling page visited as the window does, its option's calculation pressed, and the design
 // page shown again.
 std::optional<std::string> typeTemperature(Project &p, float temperature) {
     changePage(p, Page::WaterAnalysis);
-    const Reaction changed = changeTemperature(p.analysis, typedText(temperature));
+    const Reaction changed = changeTemperature(p.analysis, shortestText(temperature));
     applyToOtherPages(p, Page::WaterAnalysis, changed);
     const Reaction left = leaveTemperature(p.analysis, LeaveBy::FocusChange);
-    if (auto why = refusal(left))
+    if (auto why = left.refusal())
         return why;
     applyToOtherPages(p, Page::WaterAnalysis, left);
     changePage(p, Page::Scaling);
@@ -64,20 +50,11 @@ std::optional<std::string> typeTemperature(Project &p, float temperature) {
 
 std::optional<std::string> typeFoulingFactor(Project &p, float foulingFactor) {
     for (int pass = 0; pass < passCountOf(p.design); ++pass) {
-        p.design.passes[pass].foulingFactor = typedText(foulingFactor);
-        if (auto why = refusal(leaveFoulingFactor(p.design, pass)))
+        p.design.passes[pass].foulingFactor = shortestText(foulingFactor);
+        if (auto why = leaveFoulingFactor(p.design, pass).refusal())
             return why;
     }
     return std::nullopt;
-}
-
-// A computed value with `decimals` decimals; "-" when it was not computed.
-std::string cell(double v, int decimals) {
-    if (!std::isfinite(v))
-        return "-";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
 }
 
 } // namespace
@@ -198,13 +175,14 @@ TextTable caseComparisonTable(const std::vector<CaseResult> &cases) {
     t.columns = static_cast<int>(heading.size());
     t.rows.push_back(std::move(heading));
     for (const CaseResult &c : cases) {
-        std::vector<std::string> row{typedText(c.temperature), typedText(c.foulingFactor),
+        std::vector<std::string> row{shortestText(c.temperature), shortestText(c.foulingFactor),
                                      std::string(caseStatusText(c.status))};
         for (std::size_t p = 0; p < passes; ++p)
-            row.push_back(p < c.feedPressurePsi.size() ? cell(c.feedPressurePsi[p], 1) : "-");
-        row.push_back(cell(c.permeateTds, 2));
-        row.push_back(cell(c.powerKw, 2));
-        row.push_back(cell(c.specificEnergyKwhM3, 3));
+            row.push_back(p < c.feedPressurePsi.size() ? fmt::computed(c.feedPressurePsi[p], 1)
+                                                       : "-");
+        row.push_back(fmt::computed(c.permeateTds, 2));
+        row.push_back(fmt::computed(c.powerKw, 2));
+        row.push_back(fmt::computed(c.specificEnergyKwhM3, 3));
         row.push_back(std::to_string(c.warnings.size()));
         row.push_back(c.message);
         t.rows.push_back(std::move(row));

@@ -1,0 +1,77 @@
+#include "optimise/array_choice.hpp"
+
+#include "design/design_fields.hpp"
+#include "design/design_rules.hpp"
+
+#include <optional>
+
+namespace haldren {
+namespace {
+
+// A rule applied as a user would apply it; its refusal stops the array.
+std::optional<Error> refusal(const Reaction &r) {
+    if (auto why = r.refusal())
+        return Error{std::move(*why)};
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string arrayText(const ArrayChoice &array) {
+    std::string text;
+    for (const StageChoice &s : array.stages)
+        text += (text.empty() ? "" : " + ") + std::to_string(s.vessels) + "x" +
+                std::to_string(s.elementsPerVessel) + " " + s.model;
+    return text;
+}
+
+int elementCount(const ArrayChoice &a) {
+    int n = 0;
+    for (const StageChoice &s : a.stages)
+        n += s.vessels * s.elementsPerVessel;
+    return n;
+}
+
+Result<void> applyArray(Project &p, const ArrayChoice &array,
+                        const std::filesystem::path &dataFolder) {
+    const int n = static_cast<int>(array.stages.size());
+    if (n < 1 || n > kMaxStages)
+        return Error{"an array holds 1 to 4 stages"};
+    DesignPageTexts &d = p.design;
+    PassTexts &pass = d.passes[0];
+    const auto before = design_fields::stageCountOf(d, 0);
+    if (!before)
+        return before.error();
+    const std::string lastBackPressure = pass.stages[*before - 1].backPressure;
+    if (d.pass1ToPass1.ticked)
+        if (auto e = refusal(setLoop(d, p.editor, Loop::Pass1ToPass1, false, dataFolder)))
+            return *e;
+    if (p.editor.selectedPass != 0)
+        if (auto e = refusal(choosePass(d, p.editor, 0, dataFolder)))
+            return *e;
+    if (auto e = refusal(changeStageCount(d, p.editor, 0, n, dataFolder)))
+        return *e;
+    for (int s = 0; s < n; ++s) {
+        chooseStage(p.editor, s);
+        if (auto e =
+                refusal(applyCatalogueSelection(d, p.editor, array.stages[s].model, dataFolder)))
+            return *e;
+    }
+    for (int s = 0; s < n; ++s) {
+        StageTexts &st = pass.stages[s];
+        st.vessels = std::to_string(array.stages[s].vessels);
+        if (auto e = refusal(leaveCountField(d, 0, s, CountField::Vessels, dataFolder)))
+            return *e;
+        st.elementsPerVessel = std::to_string(array.stages[s].elementsPerVessel);
+        if (auto e = refusal(leaveCountField(d, 0, s, CountField::ElementsPerVessel, dataFolder)))
+            return *e;
+        if (s >= *before)
+            st.backPressure = lastBackPressure;
+        if (s > 0)
+            st.boosterPressure = "0.0";
+    }
+    chooseStage(p.editor, 0);
+    return {};
+}
+
+} // namespace haldren

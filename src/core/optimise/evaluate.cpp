@@ -1,0 +1,77 @@
+#include "optimise/evaluate.hpp"
+
+#include <limits>
+
+namespace haldren::optimiser {
+namespace {
+
+CaseStatus statusOf(RunStatus s) {
+    return s == RunStatus::Ok                 ? CaseStatus::Ok
+           : s == RunStatus::AbnormalPermeate ? CaseStatus::AbnormalPermeate
+                                              : CaseStatus::Error;
+}
+
+// Fills what a candidate and a corner both show from what was computed; returns the computed
+// pass, or nothing when the run computed none.
+template <class Figures>
+const PassResult *takeFigures(Figures &r, const Computed &c,
+                              const std::optional<double> &maxPermeateTds) {
+    r.feedPressurePsi = r.permeateTds = std::numeric_limits<float>::quiet_NaN();
+    r.specificEnergyKwhM3 = std::numeric_limits<double>::quiet_NaN();
+    if (!c.calculation) {
+        r.status = CaseStatus::Error;
+        r.message = c.error;
+        return nullptr;
+    }
+    const RunResult &run = c.calculation->result;
+    r.status = statusOf(run.status);
+    r.message = run.message;
+    if (run.passes.empty())
+        return nullptr;
+    const PassResult &pass = run.passes.front();
+    r.feedPressurePsi = pass.feedPressure;
+    r.permeateTds = pass.permTds;
+    r.specificEnergyKwhM3 = specificEnergyKwhM3(pass);
+    r.why = breachesOf(c.calculation->inputs.passes[0], pass, maxPermeateTds);
+    return &pass;
+}
+
+} // namespace
+
+Computed computeArray(const Project &base, const ArrayChoice &array,
+                      const std::filesystem::path &dataFolder, const OperatingCase *corner) {
+    Project p = base;
+    if (const auto applied = applyArray(p, array, dataFolder); !applied)
+        return {std::nullopt, applied.error().message};
+    auto c = corner ? calculateOperatingCase(p, *corner, dataFolder) : calculate(p, dataFolder);
+    if (!c)
+        return {std::nullopt, c.error().message};
+    return {std::move(*c), {}};
+}
+
+Candidate candidateOf(std::size_t index, const ArrayChoice &array, const Computed &c,
+                      const std::optional<double> &maxPermeateTds) {
+    Candidate r;
+    r.index = index;
+    r.array = array;
+    r.elements = elementCount(array);
+    r.powerKw = std::numeric_limits<float>::quiet_NaN();
+    if (const PassResult *pass = takeFigures(r, c, maxPermeateTds)) {
+        r.powerKw = pass->powerKw;
+        r.elements = c.calculation->inputs.passes[0].elementTotal;
+        r.warnings = warningLines(c.calculation->tables);
+    }
+    return r;
+}
+
+CornerResult cornerOf(const OperatingCase &corner, const Computed &c,
+                      const std::optional<double> &maxPermeateTds) {
+    CornerResult r;
+    r.temperature = corner.temperature.value_or(0);
+    r.foulingFactor = corner.foulingFactor.value_or(0);
+    takeFigures(r, c, maxPermeateTds);
+    r.withinLimits = r.status == CaseStatus::Ok && r.why.empty();
+    return r;
+}
+
+} // namespace haldren::optimiser
