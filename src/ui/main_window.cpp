@@ -535,7 +535,7 @@ void MainWindow::replaceDesign(Project project, bool markIndividualSolutes) {
 }
 
 bool MainWindow::saveProject(const QString &fileName) {
-    const Result<bool> saved = saveProjectFile(toPath(fileName), toFileData(project_));
+    const Result<void> saved = saveProjectFile(toPath(fileName), toFileData(project_));
     if (!saved) {
         notifier_.message(QString::fromStdString(saved.error().message));
         return false;

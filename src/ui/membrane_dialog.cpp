@@ -71,7 +71,7 @@ MembraneDialog::MembraneDialog(Notifier &notifier, std::filesystem::path dataFol
     layout->addLayout(buttons);
 }
 
-Result<bool> MembraneDialog::refill() {
+Result<void> MembraneDialog::refill() {
     const auto catalogue = readDataFile(catalogueFile(dataFolder_));
     if (!catalogue)
         return catalogue.error();
@@ -79,7 +79,7 @@ Result<bool> MembraneDialog::refill() {
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c)
             grid_->item(r, c)->setText(QString::fromStdString(rows[r][c]));
-    return true;
+    return {};
 }
 
 bool MembraneDialog::showSelection(const std::string &currentModel) {

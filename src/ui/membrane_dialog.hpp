@@ -36,7 +36,7 @@ public:
     /// dialog stays closed.
     bool showSelection(const std::string &currentModel = {});
     /// Refills the grid from the catalogue.
-    Result<bool> refill();
+    Result<void> refill();
 
     QTableWidget *grid() const { return grid_; }
     QPushButton *okButton() const { return ok_; }

@@ -198,7 +198,7 @@ FileWriteCalls setFileWriteCalls(FileWriteCalls calls) {
     return calls;
 }
 
-Result<bool> writeFilesAtomically(const std::vector<FileContent> &files) {
+Result<void> writeFilesAtomically(const std::vector<FileContent> &files) {
     const FileWriteCalls calls = activeCalls();
     std::vector<Target> targets;
     targets.reserve(files.size());
@@ -253,10 +253,10 @@ Result<bool> writeFilesAtomically(const std::vector<FileContent> &files) {
         return writeError(targets[i].shown, error);
     }
     dropBackups();
-    return true;
+    return {};
 }
 
-Result<bool> writeFileAtomically(const std::filesystem::path &path, std::string_view bytes) {
+Result<void> writeFileAtomically(const std::filesystem::path &path, std::string_view bytes) {
     return writeFilesAtomically({FileContent{path, std::string(bytes)}});
 }
 

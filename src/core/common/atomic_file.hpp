@@ -26,10 +26,10 @@ struct FileContent {
 /// A symbolic link is saved through: its final target is replaced and the link stays a link.
 /// A target whose owner may not write it is refused. The error names the file and gives the
 /// system's reason: "Cannot write /x/plant.hdp: No space left on device".
-Result<bool> writeFilesAtomically(const std::vector<FileContent> &files);
+Result<void> writeFilesAtomically(const std::vector<FileContent> &files);
 
 /// One file written as `writeFilesAtomically` writes it.
-Result<bool> writeFileAtomically(const std::filesystem::path &path, std::string_view bytes);
+Result<void> writeFileAtomically(const std::filesystem::path &path, std::string_view bytes);
 
 /// The system calls the writer uses for the temporary files. Each behaves as its POSIX
 /// namesake: -1 with `errno` set on failure. Tests replace some to make a disk fill up or a

@@ -2,6 +2,10 @@
 
 #include "common/text_encoding.hpp"
 
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
 namespace haldren {
 
 std::string jsonQuoted(std::string_view text) {
@@ -54,6 +58,30 @@ std::string jsonQuoted(std::string_view text) {
     }
     out += '"';
     return out;
+}
+
+std::string jsonNumber(float value) {
+    if (!std::isfinite(value))
+        return "null";
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return ec == std::errc() ? std::string(buf, end) : std::string("null");
+}
+
+JsonArrayText &JsonArrayText::add(std::string_view json) {
+    if (text_.size() > 1)
+        text_ += ',';
+    text_ += json;
+    return *this;
+}
+
+JsonObjectText &JsonObjectText::add(std::string_view key, std::string_view json) {
+    if (text_.size() > 1)
+        text_ += ',';
+    text_ += jsonQuoted(key);
+    text_ += ':';
+    text_ += json;
+    return *this;
 }
 
 } // namespace haldren

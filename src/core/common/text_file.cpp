@@ -97,7 +97,7 @@ Result<TextLines> readTextLines(const std::filesystem::path &path) {
     return out;
 }
 
-Result<bool> writeTextLinesAtomically(const std::filesystem::path &path,
+Result<void> writeTextLinesAtomically(const std::filesystem::path &path,
                                       const std::vector<std::string> &lines) {
     std::string bytes;
     for (const auto &line : lines) {

@@ -31,7 +31,7 @@ Result<TextLines> readTextLines(const std::filesystem::path &path);
 /// Writes lines with CR LF ends, each in the form `readTextLines` reads back as the same text
 /// (Windows-1252 where that is unambiguous, else UTF-8), all or nothing as
 /// `writeFileAtomically` writes: a failed write leaves the previous file as it was.
-Result<bool> writeTextLinesAtomically(const std::filesystem::path &path,
+Result<void> writeTextLinesAtomically(const std::filesystem::path &path,
                                       const std::vector<std::string> &lines);
 
 /// The folder holding the running executable ("." when it cannot be told).

@@ -81,7 +81,7 @@ int passOfSelector(const DesignEditorState &editor) {
 
 // Rebuilds the stage selector for `stageCount` stages of `passIndex`, selects stage 1 and shows
 // that pass's panels, same-model box and diagram.
-Result<bool> showPassView(const DesignPageTexts &page, DesignEditorState &editor, int passIndex) {
+Result<void> showPassView(const DesignPageTexts &page, DesignEditorState &editor, int passIndex) {
     const auto n = stageCountOf(page, passIndex);
     if (!n)
         return n.error();
@@ -96,7 +96,7 @@ Result<bool> showPassView(const DesignPageTexts &page, DesignEditorState &editor
     if (!diagram)
         return diagram.error();
     editor.diagram = *diagram;
-    return true;
+    return {};
 }
 
 // Writes a pass element total (Edit58, Edit59) as the sum of the stage totals in use; a changed
@@ -197,12 +197,12 @@ Reaction chooseUnitSet(DesignPageTexts &page, DesignEditorState &editor, UnitSet
     }
 
     const auto convert = [](std::string &text, std::string_view field,
-                            float ratio) -> Result<bool> {
+                            float ratio) -> Result<void> {
         const auto v = readNumber(field, text);
         if (!v)
             return v.error();
         text = fmt::dotTwo(static_cast<double>(*v) * ratio);
-        return true;
+        return {};
     };
     for (const auto &[text, field] : flows)
         if (const auto r = convert(*text, field, editor.pendingFlowRatio); !r)

@@ -43,7 +43,7 @@ Result<int> boundedCount(const FieldRule &rule, int pass, int stage, const std::
 
 } // namespace
 
-Result<bool> loadStageCatalogueValues(DesignPageTexts &page, int pass, int waterType,
+Result<void> loadStageCatalogueValues(DesignPageTexts &page, int pass, int waterType,
                                       const std::filesystem::path &dataFolder) {
     const auto stages = stageCountOf(page, pass);
     if (!stages)
@@ -80,7 +80,7 @@ Result<bool> loadStageCatalogueValues(DesignPageTexts &page, int pass, int water
         slot.limits = *limit;
     }
     page.passes[pass].catalogue = slots;
-    return true;
+    return {};
 }
 
 Result<RunInputs> readRunInputs(const DesignPageTexts &page, int waterType,

@@ -64,7 +64,7 @@ struct RunInputs {
 /// into the page's catalogue slots: the catalogue from dat/membrane.dat, the limits from the
 /// limit file of `waterType` (pass 2 always reads water type 0). A model missing from either
 /// file, or without model coefficients, is an error naming the model and the file.
-Result<bool> loadStageCatalogueValues(DesignPageTexts &page, int pass, int waterType,
+Result<void> loadStageCatalogueValues(DesignPageTexts &page, int pass, int waterType,
                                       const std::filesystem::path &dataFolder);
 
 /// Reads the run inputs from the page texts (the catalogue slots must be loaded) and converts

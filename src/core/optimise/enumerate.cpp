@@ -1,7 +1,6 @@
 #include "optimise/enumerate.hpp"
 
 #include "common/data_file_cache.hpp"
-#include "design/design_fields.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "optimise/prefilter.hpp"
 
@@ -11,12 +10,6 @@
 namespace haldren {
 namespace optimiser {
 namespace {
-
-namespace df = design_fields;
-
-// The whole-number bounds of a stage's counts: those its fields accept.
-constexpr int kMostVessels = static_cast<int>(df::kVessels.range.max);
-constexpr int kMostElementsPerVessel = static_cast<int>(df::kElementsPerVessel.range.max);
 
 struct ModelLimits {
     std::string model; ///< as the catalogue spells it

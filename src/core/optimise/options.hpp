@@ -1,11 +1,19 @@
 #pragma once
 
+#include "design/design_fields.hpp"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace haldren {
+
+/// The most vessels of a stage and elements per vessel a search takes: those the design page's
+/// fields accept.
+inline constexpr int kMostVessels = static_cast<int>(design_fields::kVessels.range.max);
+inline constexpr int kMostElementsPerVessel =
+    static_cast<int>(design_fields::kElementsPerVessel.range.max);
 
 /// A whole number range, both ends included.
 struct IntRange {

@@ -208,7 +208,7 @@ std::filesystem::path projectFileName(const std::filesystem::path &name) {
     return withExtension;
 }
 
-Result<bool> saveProjectFile(const std::filesystem::path &name, const ProjectFileData &data) {
+Result<void> saveProjectFile(const std::filesystem::path &name, const ProjectFileData &data) {
     ProjectFileData withoutExtra = data;
     withoutExtra.extraMessage.reset();
     return writeTextLinesAtomically(projectFileName(name), projectFileLines(withoutExtra));

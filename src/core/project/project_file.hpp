@@ -67,7 +67,7 @@ Result<ProjectFileData> parseProjectFile(const std::vector<std::string> &lines);
 std::filesystem::path projectFileName(const std::filesystem::path &name);
 
 /// Writes a project file through a temporary file, so a failed save leaves the old one.
-Result<bool> saveProjectFile(const std::filesystem::path &name, const ProjectFileData &data);
+Result<void> saveProjectFile(const std::filesystem::path &name, const ProjectFileData &data);
 
 /// Opens a project file: "The File not Exist" when it is missing; every other error names the
 /// file once.

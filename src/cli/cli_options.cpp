@@ -1,0 +1,299 @@
+#include "cli/cli_options.hpp"
+
+#include "cli/usage.hpp"
+#include "common/number_text.hpp"
+#include "common/text_encoding.hpp"
+
+#include "haldren_version.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace haldren {
+namespace {
+
+/// Why an option's value is refused; nothing when it was taken.
+using Refusal = std::optional<std::string>;
+
+/// "L-H" or "V" as two numbers; the error names the option.
+Refusal readRange(const std::string &option, const std::string &text, double &low, double &high,
+                  bool whole) {
+    const std::size_t dash = text.find('-', 1);
+    const std::string lowText = text.substr(0, dash);
+    const std::string highText = dash == std::string::npos ? lowText : text.substr(dash + 1);
+    for (const auto &[part, value] : {std::pair{&lowText, &low}, std::pair{&highText, &high}}) {
+        std::optional<double> v;
+        if (!whole)
+            v = parseNumber(*part);
+        else if (const auto n = parseInteger(*part))
+            v = static_cast<double>(*n);
+        if (!v || !std::isfinite(*v))
+            return option + ": \"" + text + "\" is not a " + (whole ? "whole number" : "number") +
+                   " or a range L-H";
+        *value = *v;
+    }
+    if (low > high)
+        return option + ": \"" + text + "\" runs backwards";
+    return std::nullopt;
+}
+
+// What each option does with its value, in the order of the rows below. Every one takes the
+// options, the option as given (for its messages) and its value (empty for a switch).
+
+/// Sets a switch of the options.
+template <bool CliOptions::*flag>
+Refusal setFlag(CliOptions &o, const std::string &, const std::string &) {
+    o.*flag = true;
+    return std::nullopt;
+}
+
+Refusal setDataFolder(CliOptions &o, const std::string &, const std::string &value) {
+    o.dataFolder = value;
+    return std::nullopt;
+}
+
+constexpr const char *extensionOf(ReportFormat format) {
+    switch (format) {
+    case ReportFormat::Pdf:
+        return "pdf";
+    case ReportFormat::Html:
+        return "html";
+    case ReportFormat::Jpeg:
+        break;
+    }
+    return "jpg";
+}
+
+template <ReportFormat format>
+Refusal addReport(CliOptions &o, const std::string &option, const std::string &value) {
+    o.exports.push_back({format, option, extensionOf(format), value});
+    return std::nullopt;
+}
+
+Refusal addCsv(CliOptions &o, const std::string &option, const std::string &value) {
+    o.exports.push_back({std::nullopt, option, "", value});
+    return std::nullopt;
+}
+
+/// Adds the values of one "--cases KEY=V1,V2,..."; given twice, the lists combine.
+Refusal addCases(CliOptions &o, const std::string &, const std::string &text) {
+    CaseSpec &plan = o.cases ? *o.cases : o.cases.emplace();
+    const std::size_t equals = text.find('=');
+    const std::string key = text.substr(0, equals);
+    std::vector<float> *values = key == "temperature" ? &plan.temperatures
+                                 : key == "fouling"   ? &plan.foulingFactors
+                                                      : nullptr;
+    if (!values)
+        return "unknown --cases key \"" + key + "\" (temperature or fouling)";
+    if (equals == std::string::npos)
+        return "--cases " + key + " needs values: " + key + "=V1,V2,...";
+    auto parsed = parseCaseValues(text.substr(equals + 1));
+    if (!parsed)
+        return "--cases " + key + ": " + parsed.error().message;
+    if (parsed->empty())
+        return "--cases " + key + " needs values: " + key + "=V1,V2,...";
+    values->insert(values->end(), parsed->begin(), parsed->end());
+    return std::nullopt;
+}
+
+/// A whole number from `least` to 100000 (--top, --robust, --threads).
+template <class Count>
+Refusal readCount(const std::string &option, const std::string &value, long long least,
+                  Count &count) {
+    const auto v = parseInteger(value);
+    if (!v || *v < least || *v > 100000)
+        return option + ": \"" + value + "\" is not a whole number from " + std::to_string(least);
+    count = static_cast<Count>(*v);
+    return std::nullopt;
+}
+
+Refusal readTop(CliOptions &o, const std::string &option, const std::string &value) {
+    return readCount(option, value, 1, o.optimiseRequest.top);
+}
+
+Refusal readRobust(CliOptions &o, const std::string &option, const std::string &value) {
+    return readCount(option, value, 0, o.optimiseRequest.options.robustCount);
+}
+
+Refusal readThreads(CliOptions &o, const std::string &option, const std::string &value) {
+    return readCount(option, value, 1, o.optimiseRequest.options.threads);
+}
+
+Refusal setEveryArray(CliOptions &o, const std::string &, const std::string &) {
+    o.optimiseRequest.everyArray = true;
+    return std::nullopt;
+}
+
+Refusal setRankWorst(CliOptions &o, const std::string &, const std::string &) {
+    o.optimiseRequest.options.rankByWorstCorner = true;
+    return std::nullopt;
+}
+
+/// "A,B,...": the models searched.
+Refusal readModels(CliOptions &o, const std::string &option, const std::string &value) {
+    std::vector<std::string> &models = o.optimiseRequest.options.models;
+    models.clear();
+    for (std::size_t at = 0;;) {
+        const std::size_t comma = value.find(',', at);
+        const std::string model = value.substr(at, comma - at);
+        if (model.empty())
+            return option + ": an empty model name in \"" + value + "\"";
+        models.push_back(model);
+        if (comma == std::string::npos)
+            return std::nullopt;
+        at = comma + 1;
+    }
+}
+
+/// A range of whole numbers within 1 and `most` (--stages, --elements).
+Refusal readWholeRange(const std::string &option, const std::string &value, int most,
+                       IntRange &range) {
+    double low = 0, high = 0;
+    if (auto why = readRange(option, value, low, high, true))
+        return why;
+    if (low < 1 || high > most)
+        return option + ": \"" + value + "\" must lie within 1 and " + std::to_string(most);
+    range = {static_cast<int>(low), static_cast<int>(high)};
+    return std::nullopt;
+}
+
+Refusal readStages(CliOptions &o, const std::string &option, const std::string &value) {
+    return readWholeRange(option, value, kMaxStages, o.optimiseRequest.options.stages);
+}
+
+Refusal readElements(CliOptions &o, const std::string &option, const std::string &value) {
+    return readWholeRange(option, value, kMostElementsPerVessel,
+                          o.optimiseRequest.options.elementsPerVessel);
+}
+
+Refusal readTaper(CliOptions &o, const std::string &option, const std::string &value) {
+    double low = 0, high = 0;
+    if (auto why = readRange(option, value, low, high, false))
+        return why;
+    if (low < 1)
+        return option + ": \"" + value + "\" must be at least 1";
+    o.optimiseRequest.options.taper = {low, high};
+    return std::nullopt;
+}
+
+Refusal readMaxTds(CliOptions &o, const std::string &option, const std::string &value) {
+    const auto v = parseNumber(value);
+    if (!v || !std::isfinite(*v) || *v <= 0)
+        return option + ": \"" + value + "\" is not a number above 0";
+    o.optimiseRequest.options.maxPermeateTds = *v;
+    return std::nullopt;
+}
+
+Refusal setWriteBest(CliOptions &o, const std::string &, const std::string &value) {
+    o.optimiseRequest.writeBest = value;
+    return std::nullopt;
+}
+
+std::string usageText() {
+    return kUsage;
+}
+
+std::string versionText() {
+    return "haldren-calc " + std::string(kVersion) + "\n";
+}
+
+/// One option: its names, the value it takes and what it does with it.
+struct OptionRow {
+    std::string_view name;
+    std::string_view alias = {};
+    /// The value as the message for a missing one names it ("needs a file"); empty: the option
+    /// takes none.
+    std::string_view value = {};
+    /// Takes the value into the options, or refuses it.
+    Refusal (*apply)(CliOptions &, const std::string &option, const std::string &value) = nullptr;
+    /// The text printed instead of any calculation (--help, --version).
+    std::string (*answer)() = nullptr;
+    bool optimiseOnly = false;      ///< refused without --optimise
+    bool usageAfterRefusal = false; ///< a refused value is followed by the usage text
+};
+
+constexpr OptionRow kOptionRows[] = {
+    {.name = "--help", .alias = "-h", .answer = usageText},
+    {.name = "--version", .answer = versionText},
+    {.name = "--json", .apply = setFlag<&CliOptions::json>},
+    {.name = "--data", .value = "a folder", .apply = setDataFolder},
+    {.name = "--pdf", .value = "a file", .apply = addReport<ReportFormat::Pdf>},
+    {.name = "--html", .value = "a file", .apply = addReport<ReportFormat::Html>},
+    {.name = "--jpeg", .value = "a file", .apply = addReport<ReportFormat::Jpeg>},
+    {.name = "--csv", .value = "a folder", .apply = addCsv},
+    {.name = "--cases", .value = "KEY=V1,V2,...", .apply = addCases, .usageAfterRefusal = true},
+    {.name = "--profiles", .apply = setFlag<&CliOptions::profiles>},
+    {.name = "--scaling-chart", .apply = setFlag<&CliOptions::scalingChart>},
+    {.name = "--optimise", .apply = setFlag<&CliOptions::optimise>},
+    {.name = "--top", .value = "a value", .apply = readTop, .optimiseOnly = true},
+    {.name = "--all", .apply = setEveryArray, .optimiseOnly = true},
+    {.name = "--models", .value = "a value", .apply = readModels, .optimiseOnly = true},
+    {.name = "--stages", .value = "a value", .apply = readStages, .optimiseOnly = true},
+    {.name = "--elements", .value = "a value", .apply = readElements, .optimiseOnly = true},
+    {.name = "--taper", .value = "a value", .apply = readTaper, .optimiseOnly = true},
+    {.name = "--max-permeate-tds", .value = "a value", .apply = readMaxTds, .optimiseOnly = true},
+    {.name = "--robust", .value = "a value", .apply = readRobust, .optimiseOnly = true},
+    {.name = "--rank-worst", .apply = setRankWorst, .optimiseOnly = true},
+    {.name = "--threads", .value = "a value", .apply = readThreads, .optimiseOnly = true},
+    {.name = "--write-best", .value = "a value", .apply = setWriteBest, .optimiseOnly = true},
+};
+
+const OptionRow *findRow(const std::string &argument) {
+    const auto row =
+        std::find_if(std::begin(kOptionRows), std::end(kOptionRows), [&](const OptionRow &r) {
+            return argument == r.name || (!r.alias.empty() && argument == r.alias);
+        });
+    return row == std::end(kOptionRows) ? nullptr : row;
+}
+
+CliRefusal refusal(const std::string &message, bool withUsage) {
+    return {"haldren-calc: " + message + "\n" + (withUsage ? kUsage : "")};
+}
+
+/// What the options ask as a whole: a project at least, and the optimiser's options only
+/// with it, on one project and without exports.
+ParsedArguments checked(CliOptions options) {
+    if (options.files.empty())
+        return CliRefusal{kUsage};
+    if (!options.optimise && !options.optimiseOnly.empty())
+        return refusal(options.optimiseOnly.front() + " needs --optimise", false);
+    if (options.optimise && (options.files.size() != 1 || !options.exports.empty()))
+        return refusal("--optimise takes one project and no report or CSV export", false);
+    return options;
+}
+
+} // namespace
+
+ParsedArguments parseArguments(const std::vector<std::string> &args) {
+    CliOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        const OptionRow *row = findRow(a);
+        if (!row) {
+            // A lone "-" is a file name.
+            if (a.size() > 1 && a[0] == '-')
+                return refusal("unknown option " + a, true);
+            options.files.push_back(a);
+            continue;
+        }
+        if (row->answer)
+            return CliAnswer{row->answer()};
+        std::string value;
+        if (!row->value.empty()) {
+            if (++i == args.size())
+                return refusal(a + " needs " + std::string(row->value), true);
+            value = args[i];
+        }
+        if (const auto why = row->apply(options, a, value))
+            return refusal(printableText(*why), row->usageAfterRefusal);
+        if (row->optimiseOnly)
+            options.optimiseOnly.push_back(a);
+    }
+    return checked(std::move(options));
+}
+
+} // namespace haldren

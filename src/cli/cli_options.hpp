@@ -1,0 +1,66 @@
+#pragma once
+
+#include "design/membrane_catalogue.hpp"
+#include "optimise/optimise.hpp"
+#include "project/operating_cases.hpp"
+#include "results/report_exporter.hpp"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace haldren {
+
+/// An export asked for on the command line: a report's format and the FILE given, or the CSV
+/// tables and their DIR.
+struct ExportRequest {
+    std::optional<ReportFormat> format; ///< none: the CSV tables
+    std::string option;
+    std::string extension; ///< a report's file extension; "" for the CSV folder
+    std::string pattern;
+};
+
+/// What --optimise was given.
+struct OptimiseRequest {
+    OptimiseOptions options;
+    std::size_t top = 20;
+    bool everyArray = false; ///< every array computed in full
+    std::optional<std::string> writeBest;
+};
+
+/// What the arguments of the command line ask for.
+struct CliOptions {
+    bool json = false;
+    std::filesystem::path dataFolder = defaultDataFolder();
+    std::vector<std::string> files; ///< the projects, in the order given
+    std::vector<ExportRequest> exports;
+    std::optional<CaseSpec> cases;
+    bool profiles = false;
+    bool scalingChart = false;
+    bool optimise = false;
+    std::vector<std::string> optimiseOnly; ///< the options given that only --optimise takes
+    OptimiseRequest optimiseRequest;
+};
+
+/// A text printed on standard output instead of any calculation (--help, --version); the exit
+/// status is 0.
+struct CliAnswer {
+    std::string text;
+};
+
+/// Arguments the command line refuses: the message for standard error, the usage text after
+/// it where it belongs; the exit status is 2.
+struct CliRefusal {
+    std::string message;
+};
+
+using ParsedArguments = std::variant<CliOptions, CliAnswer, CliRefusal>;
+
+/// Reads the arguments (the program name excluded) in order: the first one refused, --help or
+/// --version ends the reading.
+ParsedArguments parseArguments(const std::vector<std::string> &args);
+
+} // namespace haldren

@@ -1,0 +1,123 @@
+#include "cli/exports.hpp"
+
+#include "cli/cli.hpp"
+#include "common/atomic_file.hpp"
+#include "common/text_encoding.hpp"
+#include "project/report_extras.hpp"
+#include "results/result_csv.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <string_view>
+#include <system_error>
+
+namespace haldren {
+namespace {
+
+constexpr std::string_view kNamePlaceholder = "{name}";
+
+bool hasPlaceholder(const std::string &pattern) {
+    return pattern.find(kNamePlaceholder) != std::string::npos;
+}
+
+bool namesFolder(const std::string &pattern) {
+    return (!pattern.empty() && (pattern.back() == '/' || pattern.back() == '\\')) ||
+           std::filesystem::is_directory(pattern);
+}
+
+/// The file a request writes for the project `projectFile`; for the CSV tables, their folder.
+std::filesystem::path exportPath(const ExportRequest &request, const std::string &projectFile) {
+    const std::string name = std::filesystem::path(projectFile).stem().string();
+    std::string path = request.pattern;
+    if (hasPlaceholder(path)) {
+        for (std::size_t at = path.find(kNamePlaceholder); at != std::string::npos;
+             at = path.find(kNamePlaceholder, at + name.size()))
+            path.replace(at, kNamePlaceholder.size(), name);
+        return path;
+    }
+    if (namesFolder(path))
+        return std::filesystem::path(path) /
+               (request.format ? name + "." + request.extension : name);
+    return path;
+}
+
+// Writes `files` into `folder` all or none, making the folder first; the folders made for them
+// are removed again when the files cannot be written. Returns the error message, or nothing.
+std::string writeCsvFiles(const std::filesystem::path &folder, const std::vector<CsvFile> &files) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> made; // the folders missing, the deepest first
+    for (std::filesystem::path p = folder.has_filename() ? folder : folder.parent_path();
+         !p.empty() && !std::filesystem::exists(p, ec) && !ec; p = p.parent_path()) {
+        made.push_back(p);
+        if (p == p.parent_path())
+            break;
+    }
+    std::filesystem::create_directories(folder, ec);
+    std::vector<FileContent> contents;
+    for (const CsvFile &f : files)
+        contents.push_back({folder / f.name, f.bytes});
+    const Result<void> written = writeFilesAtomically(contents);
+    if (written)
+        return {};
+    for (const std::filesystem::path &p : made)
+        if (std::filesystem::is_directory(p, ec))
+            std::filesystem::remove(p, ec); // only when empty again
+    return written.error().message;
+}
+
+// The CSV tables of one project, as the JSON output holds them: one project's files go to DIR
+// itself unless DIR names each project.
+std::string writeCsv(const CliOptions &options, const ExportRequest &request,
+                     const std::string &file, const OpenedCalculation &computed) {
+    const bool ownFolder = options.files.size() == 1 && !hasPlaceholder(request.pattern);
+    return writeCsvFiles(ownFolder ? std::filesystem::path(request.pattern)
+                                   : exportPath(request, file),
+                         reportCsv(reportData(computed.project, computed.calculation)));
+}
+
+std::string writeReport(const CliOptions &options, const ExportRequest &request,
+                        const std::string &file, const OpenedCalculation &computed,
+                        const std::vector<CaseResult> *cases, ReportExporter &exporter) {
+    const std::filesystem::path path = exportPath(request, file);
+    std::error_code ignored;
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), ignored);
+    ReportData report = reportData(computed.project, computed.calculation);
+    addReportExtras(report, computed.project, computed.calculation,
+                    {options.profiles, options.scalingChart, cases});
+    return exporter.exportReport(report, *request.format, path.string());
+}
+
+} // namespace
+
+std::optional<std::string> exportsRefusal(const CliOptions &options, bool canReport) {
+    const auto &exports = options.exports;
+    if (!canReport && std::any_of(exports.begin(), exports.end(),
+                                  [](const ExportRequest &e) { return e.format.has_value(); }))
+        return "haldren-calc: report export is not available in this program\n";
+    for (const ExportRequest &request : exports)
+        if (options.files.size() > 1 && !hasPlaceholder(request.pattern) &&
+            !namesFolder(request.pattern))
+            return "haldren-calc: with several projects, " + request.option + " needs a " +
+                   (request.format ? "FILE" : "DIR") + " containing {name} or a folder\n";
+    return std::nullopt;
+}
+
+int writeExports(const CliOptions &options, const std::string &file,
+                 const OpenedCalculation &computed, const std::vector<CaseResult> *cases,
+                 ReportExporter *exporter, std::ostream &err) {
+    int exit = kExitOk;
+    for (const ExportRequest &request : options.exports) {
+        const std::string error =
+            request.format ? writeReport(options, request, file, computed, cases, *exporter)
+                           : writeCsv(options, request, file, computed);
+        if (!error.empty()) {
+            err << printableText(error) << '\n';
+            exit = std::max(exit, kExitExportFailed);
+        }
+    }
+    return exit;
+}
+
+} // namespace haldren

@@ -1,0 +1,93 @@
+#include "cli/run_optimise.hpp"
+
+#include "cli/cli.hpp"
+#include "common/text_encoding.hpp"
+#include "optimise/optimise_json.hpp"
+#include "project/project_file.hpp"
+#include "results/result_tables.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <ostream>
+
+namespace haldren {
+namespace {
+
+// The search's options: the listed ranks are the exact ones, and the corners are those of
+// --cases when given.
+OptimiseOptions searchOptions(const CliOptions &options) {
+    const OptimiseRequest &request = options.optimiseRequest;
+    OptimiseOptions search = request.options;
+    search.exactTop = request.everyArray ? 0 : request.top;
+    if (options.cases) {
+        search.cornerTemperatures = options.cases->temperatures;
+        search.cornerFoulingFactors = options.cases->foulingFactors;
+    }
+    return search;
+}
+
+void printTable(std::ostream &out, const std::string &file, const OptimiseResult &result,
+                std::size_t shown, double seconds) {
+    const TextTable table = candidateTable(std::vector<Candidate>(
+        result.candidates.begin(), result.candidates.begin() + static_cast<std::ptrdiff_t>(shown)));
+    out << "== " << printableText(file) << " ==\n"
+        << result.candidates.size() << " arrays computed, " << result.passedOver.size()
+        << " passed over on their estimate, " << result.rejected.size()
+        << " rejected by the prefilter, in " << seconds << " s\n"
+        << formatTableAsText(table);
+}
+
+// The best array set on a copy of `project` and saved as a project file.
+int writeBest(const Project &project, const OptimiseResult &result, const std::string &path,
+              const std::filesystem::path &dataFolder, std::ostream &err) {
+    if (result.candidates.empty()) {
+        err << "haldren-calc: --write-best: no array was computed\n";
+        return kExitInvalidInput;
+    }
+    Project best = project;
+    const auto applied = applyArray(best, result.candidates.front().array, dataFolder);
+    const auto saved =
+        applied ? saveProjectFile(path, toFileData(best)) : Result<void>(applied.error());
+    if (!saved) {
+        err << "haldren-calc: --write-best: " << printableText(saved.error().message) << '\n';
+        return kExitExportFailed;
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int runOptimise(const CliOptions &options, std::ostream &out, std::ostream &err) {
+    const std::string &file = options.files.front();
+    const auto opened = openAndCalculate(file, options.dataFolder);
+    if (!opened) {
+        err << printableText(opened.error().message) << '\n';
+        return kExitInvalidInput;
+    }
+    const Project &project = opened->project;
+    if (passCountOf(project.design) != 1) {
+        err << printableText(file) << ": " << kSinglePassOnlyMessage << '\n';
+        return kExitInvalidInput;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = optimise(project, searchOptions(options), options.dataFolder);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (!result) {
+        const bool modelError = result.error().message.find("membrane model") == 0;
+        err << "haldren-calc: " << (modelError ? "--models: " : "")
+            << printableText(result.error().message) << '\n';
+        return kExitInvalidInput;
+    }
+    const OptimiseRequest &request = options.optimiseRequest;
+    const std::size_t shown = std::min(request.top, result->candidates.size());
+    if (options.json)
+        out << optimiseJson(file, *result, shown, seconds) << '\n';
+    else
+        printTable(out, file, *result, shown, seconds);
+    if (!request.writeBest)
+        return kExitOk;
+    return writeBest(project, *result, *request.writeBest, options.dataFolder, err);
+}
+
+} // namespace haldren

@@ -1,0 +1,123 @@
+#include "cli/run_projects.hpp"
+
+#include "cli/cli.hpp"
+#include "cli/exports.hpp"
+#include "common/text_encoding.hpp"
+#include "results/result_tables.hpp"
+#include "results/scaling_by_recovery.hpp"
+
+#include <algorithm>
+#include <array>
+#include <ostream>
+
+namespace haldren {
+namespace {
+
+// The scaling grid as aligned columns, like the result tables.
+void printScalingGrid(std::ostream &out, const ScalingGrid &grid) {
+    std::array<std::size_t, kScalingGridColumns> width{};
+    for (const auto &row : grid)
+        for (std::size_t c = 0; c < row.size(); ++c)
+            width[c] = std::max(width[c], row[c].size());
+    out << "Scaling Calculations\n";
+    for (const auto &row : grid) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c)
+            line += row[c] + std::string(width[c] - row[c].size() + 2, ' ');
+        out << line.substr(0, line.find_last_not_of(' ') + 1) << '\n';
+    }
+    out << '\n';
+}
+
+void printText(std::ostream &out, const std::string &file, const ProjectOutcome &r) {
+    out << "== " << printableText(file) << " ==\n";
+    if (!r.computed || r.computed->calculation.result.passes.empty())
+        return;
+    const Project &project = r.computed->project;
+    if (project.analysis.individualSolutes)
+        printScalingGrid(out, project.scaling.grid);
+    out << formatTablesAsText(r.computed->calculation.tables);
+    if (r.cases)
+        out << formatTableAsText(caseComparisonTable(*r.cases));
+    out << '\n';
+}
+
+// One project: computed with its cases, printed, and exported when its run ended normally.
+int runProject(const CliOptions &options, const std::string &file, std::ostream &out,
+               std::ostream &err, ReportExporter *exporter) {
+    ProjectOutcome r = outcomeOf(file, openAndCalculate(file, options.dataFolder));
+    if (options.cases && r.computed)
+        r.cases = runOperatingCases(r.computed->project, *options.cases, options.dataFolder);
+    printOutcome(out, err, file, r, options.json);
+    const int exit = exitStatus(r.status);
+    if (!r.computed)
+        return exit;
+    if (options.scalingChart && !r.computed->project.analysis.individualSolutes)
+        err << printableText(file) << ": " << kScalingByRecoveryTdsOnlyMessage << '\n';
+    if (r.computed->calculation.result.status != RunStatus::Ok)
+        return exit;
+    return std::max(exit, writeExports(options, file, *r.computed, r.cases ? &*r.cases : nullptr,
+                                       exporter, err));
+}
+
+} // namespace
+
+int runProjects(const CliOptions &options, std::ostream &out, std::ostream &err,
+                ReportExporter *exporter) {
+    if (const auto why = exportsRefusal(options, exporter != nullptr)) {
+        err << *why;
+        return kExitInvalidInput;
+    }
+    int exit = kExitOk;
+    for (const std::string &file : options.files)
+        exit = std::max(exit, runProject(options, file, out, err, exporter));
+    return exit;
+}
+
+ProjectOutcome outcomeOf(const std::string &file, Result<OpenedCalculation> computed) {
+    if (!computed)
+        return {CaseStatus::Error, computed.error().message, std::nullopt, std::nullopt};
+    ProjectOutcome r;
+    const RunResult &result = computed->calculation.result;
+    switch (result.status) {
+    case RunStatus::Ok:
+        break;
+    case RunStatus::AbnormalPermeate:
+        r.status = CaseStatus::AbnormalPermeate;
+        r.message = result.message;
+        break;
+    case RunStatus::Error:
+        r.status = CaseStatus::Error;
+        r.message = file + ": " + result.message;
+        break;
+    }
+    r.computed = std::move(computed).value();
+    return r;
+}
+
+int exitStatus(CaseStatus status) {
+    switch (status) {
+    case CaseStatus::Ok:
+        break;
+    case CaseStatus::AbnormalPermeate:
+        return kExitAbnormalPermeate;
+    case CaseStatus::Error:
+        return kExitInvalidInput;
+    }
+    return kExitOk;
+}
+
+void printOutcome(std::ostream &out, std::ostream &err, const std::string &file,
+                  const ProjectOutcome &outcome, bool json) {
+    // Every line on stderr names its project, so a long batch tells which one failed.
+    if (outcome.status == CaseStatus::AbnormalPermeate)
+        err << printableText(file) << ": " << printableText(outcome.message) << '\n';
+    else if (!outcome.message.empty())
+        err << printableText(outcome.message) << '\n';
+    if (json)
+        out << projectJson(file, outcome) << '\n';
+    else
+        printText(out, file, outcome);
+}
+
+} // namespace haldren

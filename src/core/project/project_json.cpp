@@ -1,0 +1,78 @@
+#include "project/project_json.hpp"
+
+#include "common/json_text.hpp"
+#include "project/page_fields.hpp"
+#include "results/result_tables.hpp"
+#include "results/run_json.hpp"
+
+namespace haldren {
+namespace {
+
+// Every field of the three pages as the window shows it, by control name. The fields resolve
+// their texts on a project they may write, hence the copy.
+std::string fieldsJson(Project shown) {
+    JsonObjectText fields;
+    for (const auto &table : {analysisPageFields(), scalingPageFields(), designPageFields()})
+        for (const PageField &f : table)
+            if (f.text)
+                fields.add(f.name, jsonQuoted(f.text(shown)));
+    return fields.text();
+}
+
+// Every check box of the three pages, by control name.
+std::string checksJson(const Project &project) {
+    JsonObjectText checks;
+    for (const PageCheck &c : pageChecks())
+        checks.add(c.name, jsonBool(c.ticked(project)));
+    return checks.text();
+}
+
+std::string scalingGridJson(const ScalingGrid &grid) {
+    return jsonArray(grid, [](const auto &row) { return jsonStrings(row); });
+}
+
+// The tables, with the scaling grid after them when the project names its solutes.
+std::string tablesJson(const OpenedCalculation &computed) {
+    std::vector<JsonMember> more;
+    if (computed.project.analysis.individualSolutes)
+        more.emplace_back("scaling", scalingGridJson(computed.project.scaling.grid));
+    return tablesToJson(computed.calculation.tables, more);
+}
+
+std::string caseJson(const CaseResult &c) {
+    return JsonObjectText()
+        .add("temperature", jsonNumber(c.temperature))
+        .add("foulingFactor", jsonNumber(c.foulingFactor))
+        .add("status", jsonQuoted(caseStatusText(c.status)))
+        .add("message", jsonQuoted(c.message))
+        .add("feedPressurePsi", jsonNumbers(c.feedPressurePsi))
+        .add("permeateTds", jsonNumber(c.permeateTds))
+        .add("powerKw", jsonNumber(c.powerKw))
+        .add("specificEnergyKwhM3", jsonNumber(static_cast<float>(c.specificEnergyKwhM3)))
+        .add("warnings", jsonStrings(c.warnings))
+        .text();
+}
+
+} // namespace
+
+std::string casesJson(const std::vector<CaseResult> &cases) {
+    return jsonArray(cases, caseJson);
+}
+
+std::string projectJson(const std::string &file, const ProjectOutcome &outcome) {
+    JsonObjectText o;
+    o.add("file", jsonQuoted(file))
+        .add("status", jsonQuoted(caseStatusText(outcome.status)))
+        .add("message", jsonQuoted(outcome.message));
+    if (const auto &computed = outcome.computed;
+        computed && !computed->calculation.result.passes.empty())
+        o.add("tables", tablesJson(*computed))
+            .add("passes", passesJson(computed->calculation.result))
+            .add("fields", fieldsJson(computed->project))
+            .add("checks", checksJson(computed->project));
+    if (outcome.cases)
+        o.add("cases", casesJson(*outcome.cases));
+    return o.text();
+}
+
+} // namespace haldren

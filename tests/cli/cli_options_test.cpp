@@ -1,0 +1,167 @@
+// The arguments of the command line read into its options: every option's value, the answers
+// that end the reading, and the exact messages of what is refused.
+#include "cli/cli_options.hpp"
+#include "cli/usage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace haldren;
+
+namespace {
+
+// The arguments of a command typed on one line.
+std::vector<std::string> words(const std::string &line) {
+    std::istringstream in(line);
+    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+const CliOptions &options(const ParsedArguments &parsed) {
+    return std::get<CliOptions>(parsed);
+}
+
+// The message of a refusal, or a note that the arguments were not refused.
+std::string refusal(const std::vector<std::string> &args) {
+    const ParsedArguments parsed = parseArguments(args);
+    const auto *refused = std::get_if<CliRefusal>(&parsed);
+    return refused ? refused->message : "(not refused)";
+}
+
+} // namespace
+
+TEST(CliOptions, ReadsEveryOptionOfACalculation) {
+    const std::vector<std::string> args =
+        words("--json --data dat a.hdp --pdf r/{name}.pdf --html h/ --jpeg j.jpg --csv c "
+              "--cases temperature=5,25 --cases fouling=1,0.85 --profiles --scaling-chart -");
+    const ParsedArguments parsed = parseArguments(args);
+    ASSERT_TRUE(std::holds_alternative<CliOptions>(parsed)) << refusal(args);
+    const CliOptions &o = options(parsed);
+    EXPECT_TRUE(o.json);
+    EXPECT_EQ(o.dataFolder, "dat");
+    EXPECT_EQ(o.files, (std::vector<std::string>{"a.hdp", "-"})); // a lone "-" is a file
+    ASSERT_EQ(o.exports.size(), 4u);
+    EXPECT_EQ(o.exports[0].format, ReportFormat::Pdf);
+    EXPECT_EQ(o.exports[0].extension, "pdf");
+    EXPECT_EQ(o.exports[0].pattern, "r/{name}.pdf");
+    EXPECT_EQ(o.exports[1].format, ReportFormat::Html);
+    EXPECT_EQ(o.exports[1].extension, "html");
+    EXPECT_EQ(o.exports[2].format, ReportFormat::Jpeg);
+    EXPECT_EQ(o.exports[2].extension, "jpg");
+    EXPECT_FALSE(o.exports[3].format);
+    EXPECT_EQ(o.exports[3].option, "--csv");
+    ASSERT_TRUE(o.cases);
+    EXPECT_EQ(o.cases->temperatures, (std::vector<float>{5, 25}));
+    EXPECT_EQ(o.cases->foulingFactors, (std::vector<float>{1, 0.85f}));
+    EXPECT_TRUE(o.profiles);
+    EXPECT_TRUE(o.scalingChart);
+    EXPECT_FALSE(o.optimise);
+}
+
+TEST(CliOptions, ReadsEveryOptionOfTheOptimiser) {
+    const ParsedArguments parsed = parseArguments(
+        words("--optimise --top 5 --all --models EM-101,EM-115 --stages 2 --elements 4-6 "
+              "--taper 1.5-2 --max-permeate-tds 450 --robust 0 --rank-worst --threads 3 "
+              "--write-best best.hdp a.hdp"));
+    ASSERT_TRUE(std::holds_alternative<CliOptions>(parsed));
+    const CliOptions &o = options(parsed);
+    EXPECT_TRUE(o.optimise);
+    const OptimiseRequest &r = o.optimiseRequest;
+    EXPECT_EQ(r.top, 5u);
+    EXPECT_TRUE(r.everyArray);
+    EXPECT_EQ(r.options.models, (std::vector<std::string>{"EM-101", "EM-115"}));
+    EXPECT_EQ(r.options.stages.low, 2);
+    EXPECT_EQ(r.options.stages.high, 2);
+    EXPECT_EQ(r.options.elementsPerVessel.low, 4);
+    EXPECT_EQ(r.options.elementsPerVessel.high, 6);
+    EXPECT_EQ(r.options.taper.low, 1.5);
+    EXPECT_EQ(r.options.taper.high, 2);
+    EXPECT_EQ(r.options.maxPermeateTds, 450);
+    EXPECT_EQ(r.options.robustCount, 0u);
+    EXPECT_TRUE(r.options.rankByWorstCorner);
+    EXPECT_EQ(r.options.threads, 3u);
+    EXPECT_EQ(r.writeBest, "best.hdp");
+    EXPECT_EQ(o.files, (std::vector<std::string>{"a.hdp"}));
+}
+
+// --help and --version answer as soon as they are read: what follows is not read, what stands
+// before them was.
+TEST(CliOptions, HelpAndVersionEndTheReading) {
+    for (const auto &args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"-h", "--bogus"}, {"a.hdp", "--help", "--pdf"}}) {
+        const ParsedArguments parsed = parseArguments(args);
+        ASSERT_TRUE(std::holds_alternative<CliAnswer>(parsed)) << args[0];
+        EXPECT_EQ(std::get<CliAnswer>(parsed).text, kUsage);
+    }
+    const ParsedArguments version = parseArguments({"--version", "a.hdp"});
+    ASSERT_TRUE(std::holds_alternative<CliAnswer>(version));
+    EXPECT_EQ(std::get<CliAnswer>(version).text.rfind("haldren-calc ", 0), 0u);
+    EXPECT_EQ(refusal({"--bogus", "--help"}).rfind("haldren-calc: unknown option --bogus\n", 0),
+              0u);
+    // An option's value is taken as it is, even one that looks like an option.
+    EXPECT_EQ(refusal({"--pdf", "--help"}), kUsage);
+}
+
+// A missing value names what the option takes, the usage text after it.
+TEST(CliOptions, AMissingValueIsNamed) {
+    const struct {
+        const char *option;
+        const char *needs;
+    } cases[] = {
+        {"--data", "a folder"},    {"--pdf", "a file"},      {"--html", "a file"},
+        {"--jpeg", "a file"},      {"--csv", "a folder"},    {"--cases", "KEY=V1,V2,..."},
+        {"--top", "a value"},      {"--models", "a value"},  {"--stages", "a value"},
+        {"--elements", "a value"}, {"--taper", "a value"},   {"--max-permeate-tds", "a value"},
+        {"--robust", "a value"},   {"--threads", "a value"}, {"--write-best", "a value"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(refusal({"a.hdp", c.option}),
+                  "haldren-calc: " + std::string(c.option) + " needs " + c.needs + "\n" + kUsage);
+}
+
+TEST(CliOptions, RefusalsNameWhatIsWrong) {
+    const std::string usage = kUsage;
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{}, usage},
+        {{"--json"}, usage},
+        {{"--bogus", "a.hdp"}, "haldren-calc: unknown option --bogus\n" + usage},
+        {{"--cases", "pressure=1", "a.hdp"},
+         "haldren-calc: unknown --cases key \"pressure\" (temperature or fouling)\n" + usage},
+        {{"--cases", "fouling=", "a.hdp"},
+         "haldren-calc: --cases fouling needs values: fouling=V1,V2,...\n" + usage},
+        {{"--cases", "temperature", "a.hdp"},
+         "haldren-calc: --cases temperature needs values: temperature=V1,V2,...\n" + usage},
+        {{"--top", "3", "--rank-worst", "a.hdp"}, "haldren-calc: --top needs --optimise\n"},
+        {{"--all", "a.hdp"}, "haldren-calc: --all needs --optimise\n"},
+        {{"--optimise", "a.hdp", "b.hdp"},
+         "haldren-calc: --optimise takes one project and no report or CSV export\n"},
+        {{"--optimise", "--csv", "c", "a.hdp"},
+         "haldren-calc: --optimise takes one project and no report or CSV export\n"},
+        {{"--stages", "0-9", "--optimise", "a.hdp"},
+         "haldren-calc: --stages: \"0-9\" must lie within 1 and 4\n"},
+        {{"--elements", "1-16", "a.hdp"},
+         "haldren-calc: --elements: \"1-16\" must lie within 1 and 15\n"},
+        {{"--elements", "six", "a.hdp"},
+         "haldren-calc: --elements: \"six\" is not a whole number or a range L-H\n"},
+        {{"--stages", "3-1", "a.hdp"}, "haldren-calc: --stages: \"3-1\" runs backwards\n"},
+        {{"--taper", "x", "a.hdp"},
+         "haldren-calc: --taper: \"x\" is not a number or a range L-H\n"},
+        {{"--taper", "0.5-2", "a.hdp"}, "haldren-calc: --taper: \"0.5-2\" must be at least 1\n"},
+        {{"--models", "A,,B", "a.hdp"},
+         "haldren-calc: --models: an empty model name in \"A,,B\"\n"},
+        {{"--max-permeate-tds", "0", "a.hdp"},
+         "haldren-calc: --max-permeate-tds: \"0\" is not a number above 0\n"},
+        {{"--top", "0", "a.hdp"}, "haldren-calc: --top: \"0\" is not a whole number from 1\n"},
+        {{"--robust", "-1", "a.hdp"},
+         "haldren-calc: --robust: \"-1\" is not a whole number from 0\n"},
+        {{"--threads", "100001", "a.hdp"},
+         "haldren-calc: --threads: \"100001\" is not a whole number from 1\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(refusal(c.args), c.message) << (c.args.empty() ? "" : c.args[0]);
+}
