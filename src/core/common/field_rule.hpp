@@ -21,6 +21,11 @@ enum class FieldKind {
     Area,   ///< an element area in general floating-point form (never empty)
 };
 
+/// The quantity a field's number measures, where the unit set decides its unit: flows and
+/// pressures are converted when the unit set changes, a flux follows them; concentrations are
+/// never converted.
+enum class Quantity { None, Flow, Pressure, Flux, Concentration };
+
 inline constexpr double kNoUpperLimit = std::numeric_limits<double>::max();
 
 /// The values a number field accepts: min..max, each end included unless marked open.
@@ -42,6 +47,7 @@ struct FieldRule {
     /// An empty text is accepted: the field is typed in, and the program saves what the field
     /// holds while it is being edited. Computed fields and indexes are never empty.
     bool emptyAllowed = true;
+    Quantity quantity = Quantity::None;
 };
 
 /// The label with the place of the field, for example

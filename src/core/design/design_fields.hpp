@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace haldren::design_fields {
 
@@ -31,8 +32,8 @@ inline constexpr FieldRule kVessels{"Number of Pressure Vessels in stage:", Fiel
 inline constexpr FieldRule kElementsPerVessel{"Number of Elements in Each Vessel:", FieldKind::Count, {1, kMaxElementsPerVessel}};
 inline constexpr FieldRule kStageElementTotal{"Total Number of Elements in Stage:", FieldKind::Count, {1, kMaxStageElements}, false};
 inline constexpr FieldRule kModel{"Membrane Element:", FieldKind::Text};
-inline constexpr FieldRule kBackPressure{"Permeate Back Pressure:", FieldKind::Number};
-inline constexpr FieldRule kBoosterPressure{"Booster Pressure:", FieldKind::Number};
+inline constexpr FieldRule kBackPressure{"Permeate Back Pressure:", FieldKind::Number, {}, true, Quantity::Pressure};
+inline constexpr FieldRule kBoosterPressure{"Booster Pressure:", FieldKind::Number, {}, true, Quantity::Pressure};
 /// Stored per stage from the catalogue [ft2 per element].
 inline constexpr FieldRule kElementArea{"Element area (ft2)", FieldKind::Area, {0, kNoUpperLimit, true}, false};
 inline constexpr FieldRule kPassElementTotal[2]{
@@ -42,11 +43,14 @@ inline constexpr FieldRule kUnitSet{"Unit set", FieldKind::Index, {0, 3}, false}
 inline constexpr FieldRule kStageCount[2]{{"Stages of Pass 1:", FieldKind::Index, {1, 4}, false},
                                          {"Stages of Pass 2:", FieldKind::Index, {1, 4}, false}};
 inline constexpr FieldRule kPassCount{"Number of Passes:", FieldKind::Index, {1, 2}, false};
-inline constexpr FieldRule kFeedFlow{"Feed Flow:", FieldKind::Number};
+inline constexpr FieldRule kFeedFlow{"Feed Flow:", FieldKind::Number, {}, true, Quantity::Flow};
 /// At least 1 and below 100: "The limits of recovery: 1%~100%", for both passes.
 inline constexpr FieldRule kRecovery{"Recovery:", FieldKind::Number, {1, 100, false, true}};
-inline constexpr FieldRule kPermeateFlow{"PermeateFlow:", FieldKind::Number};
-inline constexpr FieldRule kFlux{"System Flux:", FieldKind::Number};
+inline constexpr FieldRule kPermeateFlow{"PermeateFlow:", FieldKind::Number, {}, true, Quantity::Flow};
+inline constexpr FieldRule kFlux{"System Flux:", FieldKind::Number, {}, true, Quantity::Flux};
+/// The feed pressure the last run found, per pass.
+inline constexpr FieldRule kFeedPressure[2]{{"Feed Pressure of Pass 1:", FieldKind::Number, {}, true, Quantity::Pressure},
+                                            {"Feed Pressure of Pass 2:", FieldKind::Number, {}, true, Quantity::Pressure}};
 /// Above 0 and at most 40: "Temperature Limits:0~40 C".
 inline constexpr FieldRule kTemperature{"Feed Temp:", FieldKind::Number, {0, 40, true}};
 /// Above 0 and at most 1: "FoulingFactor:0.1~1.0 " (values below 0.1 are accepted; 0 would
@@ -57,12 +61,40 @@ inline constexpr FieldRule kSameModel{kSameModelCaption, FieldKind::Box};
 inline constexpr FieldRule kLoop11{"Pass 1 Concentrate to Pass 1 Feed", FieldKind::Box};
 inline constexpr FieldRule kLoop21{"Pass 2 Concentrate to Pass 1 Feed", FieldKind::Box};
 inline constexpr FieldRule kLoop22{"Pass 2 Concentrate to Pass 2 Feed", FieldKind::Box};
-inline constexpr FieldRule kLoop11Flow{"Recycle Flow: (Pass 1 Concentrate to Pass 1 Feed)", FieldKind::Number};
-inline constexpr FieldRule kLoop21Flow{"Recycle Flow: (Pass 2 Concentrate to Pass 1 Feed)", FieldKind::Number};
-inline constexpr FieldRule kLoop22Flow{"Recycle Flow: (Pass 2 Concentrate to Pass 2 Feed)", FieldKind::Number};
+inline constexpr FieldRule kLoop11Flow{"Recycle Flow: (Pass 1 Concentrate to Pass 1 Feed)", FieldKind::Number, {}, true, Quantity::Flow};
+inline constexpr FieldRule kLoop21Flow{"Recycle Flow: (Pass 2 Concentrate to Pass 1 Feed)", FieldKind::Number, {}, true, Quantity::Flow};
+inline constexpr FieldRule kLoop22Flow{"Recycle Flow: (Pass 2 Concentrate to Pass 2 Feed)", FieldKind::Number, {}, true, Quantity::Flow};
 /// 1 to 100: "the limits of Pump Efficiency 1%~100%".
 inline constexpr FieldRule kPumpEfficiency{"Pump Efficiency", FieldKind::Number, {1, 100}};
 // clang-format on
+
+/// One field of the page: its control name, its rule (label, values accepted, quantity), the
+/// pass and stage it belongs to (-1: none) and its text in the page's record. Everything else
+/// about the field follows from its row: its label in messages, its conversion when the unit set
+/// changes, its widget's caption.
+struct FieldRow {
+    std::string_view name;
+    const FieldRule *rule = nullptr;
+    int pass = -1;
+    int stage = -1;
+    std::string &(*text)(DesignPageTexts &page, int pass, int stage) = nullptr;
+    /// Whether the label names the place: false where the rule is the pass's own ("Stages of
+    /// Pass 1:").
+    bool placeInLabel = true;
+
+    std::string &textIn(DesignPageTexts &page) const { return text(page, pass, stage); }
+    /// The label with the field's place: "Feed Flow: (pass 1)".
+    std::string label() const {
+        return placeInLabel ? fieldLabel(*rule, pass, stage) : fieldLabel(*rule);
+    }
+};
+
+/// Every text field of the page, both passes and all stages. The flow rows come first, then the
+/// pressure rows, each in the order the unit-set change converts them.
+const std::vector<FieldRow> &rows();
+
+/// The row of the control `controlName`; nullptr when the page has no such field.
+const FieldRow *rowOf(std::string_view controlName);
 
 /// The label of a field of the page by its control name, with its place ("Feed Flow: (pass 1)",
 /// "Number of Pressure Vessels in stage: (pass 1, stage 2)"); the name itself when the page has

@@ -172,45 +172,19 @@ Reaction chooseUnitSet(DesignPageTexts &page, DesignEditorState &editor, UnitSet
     }
     // The change: captions first, then every field in a fixed order.
     applyUnitSetCaptions(page, set);
-    auto &p1 = page.passes[0];
-    auto &p2 = page.passes[1];
-    const std::pair<std::string *, std::string_view> flows[] = {
-        {&p1.feedFlow, fn::kFeedFlow[0]},           {&p1.permeateFlow, fn::kPermeateFlow[0]},
-        {&p2.feedFlow, fn::kFeedFlow[1]},           {&p2.permeateFlow, fn::kPermeateFlow[1]},
-        {&page.pass1ToPass1.flow, fn::kLoop11Flow}, {&page.pass2ToPass1.flow, fn::kLoop21Flow},
-        {&page.pass2ToPass2.flow, fn::kLoop22Flow},
-    };
-    std::vector<std::pair<std::string *, std::string_view>> pressures = {
-        {&p1.feedPressure, fn::kFeedPressure[0]}, {&p2.feedPressure, fn::kFeedPressure[1]}};
-    // Edit42..Edit53: stages 2..4 of pass 1, then of pass 2; then Edit54..Edit57: the stage-1
-    // positions of pass 1 and pass 2.
-    for (int p = 0; p < kMaxPasses; ++p)
-        for (int s = 1; s < kMaxStages; ++s) {
-            auto &stage = page.passes[p].stages[s];
-            pressures.emplace_back(&stage.backPressure, fn::kBackPressure[p][s]);
-            pressures.emplace_back(&stage.boosterPressure, fn::kBoosterPressure[p][s]);
+    // Every flow field, then every pressure field, each in the order of the page's rows.
+    for (const auto &[quantity, ratio] :
+         {std::pair{Quantity::Flow, editor.pendingFlowRatio},
+          std::pair{Quantity::Pressure, editor.pendingPressureRatio}})
+        for (const df::FieldRow &row : df::rows()) {
+            if (row.rule->quantity != quantity)
+                continue;
+            std::string &text = row.textIn(page);
+            const auto v = readNumber(row.name, text);
+            if (!v)
+                return v.error();
+            text = fmt::dotTwo(static_cast<double>(*v) * ratio);
         }
-    for (int p = 0; p < kMaxPasses; ++p) {
-        auto &stage = page.passes[p].stages[0];
-        pressures.emplace_back(&stage.backPressure, fn::kBackPressure[p][0]);
-        pressures.emplace_back(&stage.boosterPressure, fn::kBoosterPressure[p][0]);
-    }
-
-    const auto convert = [](std::string &text, std::string_view field,
-                            float ratio) -> Result<void> {
-        const auto v = readNumber(field, text);
-        if (!v)
-            return v.error();
-        text = fmt::dotTwo(static_cast<double>(*v) * ratio);
-        return {};
-    };
-    for (const auto &[text, field] : flows)
-        if (const auto r = convert(*text, field, editor.pendingFlowRatio); !r)
-            return r.error();
-    for (const auto &[text, field] : pressures)
-        if (const auto r = convert(*text, field, editor.pendingPressureRatio); !r)
-            return r.error();
-
     for (int p = 0; p < kMaxPasses; ++p)
         if (const auto r = refreshFlux(page, p); !r)
             return r;

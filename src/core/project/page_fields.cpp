@@ -45,12 +45,29 @@ std::string pressureUnit(const Project &p) {
     return p.design.pressureUnitLabel;
 }
 
-PageField textField(std::string name, const FieldRule &rule, std::string meaning, std::string next,
-                    std::function<std::string &(Project &)> text) {
+// A field of the analysis page with the label and rule of its row.
+PageField analysisField(std::string name) {
+    const af::FieldRow &row = *af::rowOf(name);
     PageField f;
     f.name = std::move(name);
-    f.label = fieldLabel(rule);
-    f.rule = &rule;
+    f.label = row.label;
+    f.rule = row.rule;
+    return f;
+}
+
+// A field of the scaling page with the label and rule of its row.
+PageField scalingField(std::string name) {
+    const sf::FieldRow &row = *sf::rowOf(name);
+    PageField f;
+    f.name = std::move(name);
+    f.label = fieldLabel(*row.rule);
+    f.rule = row.rule;
+    return f;
+}
+
+PageField textField(std::string name, std::string meaning, std::string next,
+                    std::function<std::string &(Project &)> text) {
+    PageField f = analysisField(std::move(name));
     f.meaning = std::move(meaning);
     f.keys = FieldKeys::Text;
     f.text = std::move(text);
@@ -103,18 +120,17 @@ void applyToOtherPages(Project &project, Page source, const Reaction &reaction) 
 std::vector<PageField> analysisPageFields() {
     std::vector<PageField> rows;
     PageField name =
-        textField("projectname_edt", af::kProjectName,
-                  "The name of the project, printed at the head of the report.", "designedby_edt",
-                  [](Project &p) -> std::string & { return p.info.name; });
+        textField("projectname_edt", "The name of the project, printed at the head of the report.",
+                  "designedby_edt", [](Project &p) -> std::string & { return p.info.name; });
     name.textKey = projectNameKey;
     rows.push_back(std::move(name));
-    rows.push_back(textField("designedby_edt", af::kDesigner,
-                             "Who designed the system, printed in the report.", "componney_edt",
+    rows.push_back(textField("designedby_edt", "Who designed the system, printed in the report.",
+                             "componney_edt",
                              [](Project &p) -> std::string & { return p.info.designer; }));
-    rows.push_back(textField("componney_edt", af::kCompany,
-                             "The designer's company, printed in the report.", "watertype",
+    rows.push_back(textField("componney_edt", "The designer's company, printed in the report.",
+                             "watertype",
                              [](Project &p) -> std::string & { return p.info.company; }));
-    rows.push_back(textField("designdate_edt", af::kDate, "The date printed in the report.", "",
+    rows.push_back(textField("designdate_edt", "The date printed in the report.", "",
                              [](Project &p) -> std::string & { return p.info.date; }));
 
     PageField waterType;
@@ -127,10 +143,7 @@ std::vector<PageField> analysisPageFields() {
     waterType.next = nextField(std::string(kTdsFieldName));
     rows.push_back(std::move(waterType));
 
-    PageField tds;
-    tds.name = kTdsFieldName;
-    tds.label = fieldLabel(af::kTds);
-    tds.rule = &af::kTds;
+    PageField tds = analysisField(std::string(kTdsFieldName));
     tds.meaning = "Total dissolved solids of the feed, taken as sodium chloride (without "
                   "individual solutes).";
     tds.text = [](Project &p) -> std::string & { return p.analysis.tds; };
@@ -142,10 +155,7 @@ std::vector<PageField> analysisPageFields() {
     tds.editable = [](const Project &p) { return isTdsEditable(p.analysis); };
     rows.push_back(std::move(tds));
 
-    PageField temperature;
-    temperature.name = kTemperatureFieldName;
-    temperature.label = fieldLabel(af::kTemperature);
-    temperature.rule = &af::kTemperature;
+    PageField temperature = analysisField(std::string(kTemperatureFieldName));
     temperature.meaning = "The feed water temperature; copied to the scaling page and the passes.";
     temperature.text = [](Project &p) -> std::string & { return p.analysis.temperature; };
     temperature.next = nextField(std::string(kPhFieldName));
@@ -160,10 +170,7 @@ std::vector<PageField> analysisPageFields() {
     };
     rows.push_back(std::move(temperature));
 
-    PageField ph;
-    ph.name = kPhFieldName;
-    ph.label = fieldLabel(af::kPh);
-    ph.rule = &af::kPh;
+    PageField ph = analysisField(std::string(kPhFieldName));
     ph.meaning = "The pH of the feed water.";
     ph.text = [](Project &p) -> std::string & { return p.analysis.ph; };
     ph.next = nextField("Button1");
@@ -173,10 +180,7 @@ std::vector<PageField> analysisPageFields() {
 
     for (const Solute s : kSoluteTabOrder)
         for (const Unit u : kUnits) {
-            PageField f;
-            f.name = soluteFieldName(s, u);
-            f.label = af::labelOf(f.name);
-            f.rule = &af::kSoluteMgL[static_cast<std::size_t>(s)];
+            PageField f = analysisField(soluteFieldName(s, u));
             f.meaning = "The concentration of this ion in the feed water; the other columns "
                         "follow.";
             f.text = [s, u](Project &p) -> std::string & { return p.analysis.text(s, u); };
@@ -219,13 +223,10 @@ std::vector<PageField> analysisPageFields() {
 std::vector<PageField> scalingPageFields() {
     // A field whose leaving rule and Enter rule are the same check; Enter moves on when the
     // check lets it.
-    const auto checked = [](std::string name, const FieldRule &rule, std::string meaning,
-                            std::string next, std::string ScalingPage::*text,
+    const auto checked = [](std::string name, std::string meaning, std::string next,
+                            std::string ScalingPage::*text,
                             std::function<Reaction(ScalingPage &)> check) {
-        PageField f;
-        f.name = std::move(name);
-        f.label = fieldLabel(rule);
-        f.rule = &rule;
+        PageField f = scalingField(std::move(name));
         f.meaning = std::move(meaning);
         f.text = [text](Project &p) -> std::string & { return p.scaling.*text; };
         f.next = nextField(std::move(next));
@@ -235,23 +236,20 @@ std::vector<PageField> scalingPageFields() {
         return f;
     };
     std::vector<PageField> rows;
-    rows.push_back(checked("Edit7", sf::kRecovery,
+    rows.push_back(checked("Edit7",
                            "The share of the feed recovered as permeate; the concentrate the "
                            "scaling is judged on follows from it.",
                            "Edit8", &ScalingPage::recoveryText,
                            [](ScalingPage &s) { return leaveRecovery(s); }));
-    PageField temperature = checked(
-        "Edit8", sf::kTemperature,
-        "The water temperature of the scaling calculation; copied to the passes.", "Button4",
-        &ScalingPage::temperatureText, [](ScalingPage &s) { return leaveScalingTemperature(s); });
+    PageField temperature =
+        checked("Edit8", "The water temperature of the scaling calculation; copied to the passes.",
+                "Button4", &ScalingPage::temperatureText,
+                [](ScalingPage &s) { return leaveScalingTemperature(s); });
     // While the user types, the text as it stood before each key goes to the pass temperatures.
     temperature.beforeKey = [](PageContext &c) { copyScalingTemperature(c.project); };
     rows.push_back(std::move(temperature));
 
-    PageField targetPh;
-    targetPh.name = "Edit9";
-    targetPh.label = fieldLabel(sf::kTargetPh);
-    targetPh.rule = &sf::kTargetPh;
+    PageField targetPh = scalingField("Edit9");
     targetPh.meaning = "The pH the dosing chemical brings the feed to.";
     targetPh.text = [](Project &p) -> std::string & { return p.scaling.targetPhText; };
     targetPh.next = nextField("Button2");
@@ -260,15 +258,13 @@ std::vector<PageField> scalingPageFields() {
     targetPh.enterMoves = EnterMoves::WhenAsked;
     rows.push_back(std::move(targetPh));
 
-    rows.push_back(checked("Edit10", sf::kCaLeakage,
-                           "The calcium left in the water after ion exchange softening.", "Edit11",
-                           &ScalingPage::caLeakageText,
+    rows.push_back(checked("Edit10", "The calcium left in the water after ion exchange softening.",
+                           "Edit11", &ScalingPage::caLeakageText,
                            [](ScalingPage &s) { return leaveLeakage(s, Solute::Ca); }));
     rows.back().unit = fixedUnit("mg/L");
-    rows.push_back(checked("Edit11", sf::kMgLeakage,
-                           "The magnesium left in the water after ion exchange softening.",
-                           "Button3", &ScalingPage::mgLeakageText,
-                           [](ScalingPage &s) { return leaveLeakage(s, Solute::Mg); }));
+    rows.push_back(checked(
+        "Edit11", "The magnesium left in the water after ion exchange softening.", "Button3",
+        &ScalingPage::mgLeakageText, [](ScalingPage &s) { return leaveLeakage(s, Solute::Mg); }));
     rows.back().unit = fixedUnit("mg/L");
     return rows;
 }
@@ -278,34 +274,34 @@ std::vector<PageField> scalingPageFields() {
 
 std::vector<PageField> designPageFields() {
     std::vector<PageField> rows;
-    const auto field = [&rows](std::string_view name, const FieldRule &rule, int pass, int stage,
-                               std::function<std::string &(Project &)> text) -> PageField & {
+    // A field as its row of the page names it: its label, rule, text and the unit its quantity
+    // shows in.
+    const auto field = [&rows](std::string_view name) -> PageField & {
+        const df::FieldRow &row = *df::rowOf(name);
         PageField f;
         f.name = std::string(name);
-        f.label = fieldLabel(rule, pass, stage);
-        f.rule = &rule;
-        f.text = std::move(text);
+        f.label = row.label();
+        f.rule = row.rule;
+        f.text = [&row](Project &pr) -> std::string & { return row.textIn(pr.design); };
+        if (row.rule->quantity == Quantity::Flow)
+            f.unit = flowUnit;
+        else if (row.rule->quantity == Quantity::Pressure)
+            f.unit = pressureUnit;
         rows.push_back(std::move(f));
         return rows.back();
     };
-    const auto shown = [&rows](std::string_view name, std::string label,
-                               std::function<std::string &(Project &)> text) {
-        rows.push_back(display(std::string(name), std::move(label), std::move(text)));
+    // A field that only shows a text.
+    const auto shown = [&field](std::string_view name) {
+        PageField &f = field(name);
+        f.keys = FieldKeys::None;
+        f.rule = nullptr;
+        f.unit = nullptr;
     };
-
     for (int p = 0; p < kMaxPasses; ++p) {
         for (int s = 0; s < kMaxStages; ++s) {
-            const auto stage = [p, s](Project &pr) -> StageTexts & {
-                return pr.design.passes[p].stages[s];
-            };
             for (const CountField count : {CountField::Vessels, CountField::ElementsPerVessel}) {
                 const bool vessels = count == CountField::Vessels;
-                PageField &f =
-                    field(vessels ? fn::kVessels[p][s] : fn::kElementsPerVessel[p][s],
-                          vessels ? df::kVessels : df::kElementsPerVessel, p, s,
-                          [stage, vessels](Project &pr) -> std::string & {
-                              return vessels ? stage(pr).vessels : stage(pr).elementsPerVessel;
-                          });
+                PageField &f = field(vessels ? fn::kVessels[p][s] : fn::kElementsPerVessel[p][s]);
                 f.keys = FieldKeys::Integer;
                 f.meaning = vessels ? "The pressure vessels working in parallel in this stage."
                                     : "The membrane elements in series in each vessel of "
@@ -316,33 +312,21 @@ std::vector<PageField> designPageFields() {
                     return leaveCountField(c.project.design, p, s, count, c.dataFolder);
                 };
             }
-            shown(fn::kElementTotal[p][s], fieldLabel(df::kStageElementTotal, p, s),
-                  [stage](Project &pr) -> std::string & { return stage(pr).elementTotal; });
-            shown(fn::kModel[p][s], fieldLabel(df::kModel, p, s),
-                  [stage](Project &pr) -> std::string & { return stage(pr).model; });
-            PageField &back =
-                field(fn::kBackPressure[p][s], df::kBackPressure, p, s,
-                      [stage](Project &pr) -> std::string & { return stage(pr).backPressure; });
-            back.meaning = "The pressure held on the permeate of this stage.";
-            back.unit = pressureUnit;
-            if (s > 0) {
-                PageField &booster = field(
-                    fn::kBoosterPressure[p][s], df::kBoosterPressure, p, s,
-                    [stage](Project &pr) -> std::string & { return stage(pr).boosterPressure; });
-                booster.meaning = "The pressure a booster pump adds to the feed of this stage.";
-                booster.unit = pressureUnit;
-            } else // stage 1 has no booster: the field only shows its text
-                shown(fn::kBoosterPressure[p][s], fieldLabel(df::kBoosterPressure, p, s),
-                      [stage](Project &pr) -> std::string & { return stage(pr).boosterPressure; });
+            shown(fn::kElementTotal[p][s]);
+            shown(fn::kModel[p][s]);
+            field(fn::kBackPressure[p][s]).meaning =
+                "The pressure held on the permeate of this stage.";
+            if (s > 0)
+                field(fn::kBoosterPressure[p][s]).meaning =
+                    "The pressure a booster pump adds to the feed of this stage.";
+            else // stage 1 has no booster: the field only shows its text
+                shown(fn::kBoosterPressure[p][s]);
         }
 
-        const auto pass = [p](Project &pr) -> PassTexts & { return pr.design.passes[p]; };
         if (p == 0) {
             // Typing a whole number sets the stage count at once; leaving shows the count again
             // (a half-typed count is not kept).
-            PageField &count =
-                field(fn::kStageCount[p], df::kStageCount[p], -1, -1,
-                      [pass](Project &pr) -> std::string & { return pass(pr).stageCount; });
+            PageField &count = field(fn::kStageCount[p]);
             count.keys = FieldKeys::Integer;
             count.meaning = "The stages of the pass, each fed by the concentrate of the one "
                             "before.";
@@ -353,82 +337,73 @@ std::vector<PageField> designPageFields() {
             };
             count.leave = [](PageContext &) { return Reaction{}; };
         } else {
-            shown(fn::kStageCount[p], fieldLabel(df::kStageCount[p]),
-                  [pass](Project &pr) -> std::string & { return pass(pr).stageCount; });
+            shown(fn::kStageCount[p]);
         }
-        shown(fn::kPassElementTotal[p], fieldLabel(df::kPassElementTotal[p]),
-              [pass](Project &pr) -> std::string & { return pass(pr).elementTotal; });
+        shown(fn::kPassElementTotal[p]);
 
         // Feed flow -> recovery -> permeate flow -> temperature -> fouling factor -> pass count.
         // Enter in the fields marked `again` applies the field's rule once more.
         struct Chain {
             std::string_view name;
-            const FieldRule &rule;
             const char *meaning;
+            /// The unit where the field's quantity does not give it.
             std::function<std::string(const Project &)> unit;
-            std::string PassTexts::*text;
             std::string_view next;
             std::function<Reaction(PageContext &)> leave;
             bool again;
         };
         const Chain chain[] = {
-            {fn::kFeedFlow[p], df::kFeedFlow,
-             p == 0 ? "The raw water flow into the pass." : "The flow into pass 2.", flowUnit,
-             &PassTexts::feedFlow, fn::kRecovery[p],
-             [p](PageContext &c) { return leaveFeedFlow(c.project.design, p); }, p == 0},
-            {fn::kRecovery[p], df::kRecovery, "The share of the feed flow that leaves as permeate.",
-             fixedUnit("%"), &PassTexts::recovery, fn::kPermeateFlow[p],
+            {fn::kFeedFlow[p],
+             p == 0 ? "The raw water flow into the pass." : "The flow into pass 2.",
+             {},
+             fn::kRecovery[p],
+             [p](PageContext &c) { return leaveFeedFlow(c.project.design, p); },
+             p == 0},
+            {fn::kRecovery[p], "The share of the feed flow that leaves as permeate.",
+             fixedUnit("%"), fn::kPermeateFlow[p],
              [p](PageContext &c) {
                  return leaveRecovery(c.project.design, p,
                                       ScalingRecoveryCheck{c.project.analysis.individualSolutes,
                                                            c.project.scaling.recoveryText});
              },
              p == 1},
-            {fn::kPermeateFlow[p], df::kPermeateFlow, "The product water flow of the pass.",
-             flowUnit, &PassTexts::permeateFlow, fn::kTemperature[p],
-             [p](PageContext &c) { return leavePermeateFlow(c.project.design, p); }, p == 1},
-            {fn::kTemperature[p], df::kTemperature, "The feed temperature of the pass.",
-             fixedUnit("C"), &PassTexts::temperature, fn::kFoulingFactor[p],
+            {fn::kPermeateFlow[p],
+             "The product water flow of the pass.",
+             {},
+             fn::kTemperature[p],
+             [p](PageContext &c) { return leavePermeateFlow(c.project.design, p); },
+             p == 1},
+            {fn::kTemperature[p], "The feed temperature of the pass.", fixedUnit("C"),
+             fn::kFoulingFactor[p],
              [p](PageContext &c) { return leavePassTemperature(c.project.design, p); }, true},
             {fn::kFoulingFactor[p],
-             df::kFoulingFactor,
              "The share of the new membranes' water permeability left after fouling (1: new).",
              {},
-             &PassTexts::foulingFactor,
              fn::kPassCount,
              [p](PageContext &c) { return leaveFoulingFactor(c.project.design, p); },
              true},
         };
         for (const Chain &link : chain) {
-            PageField &f = field(
-                link.name, link.rule, p, -1,
-                [pass, text = link.text](Project &pr) -> std::string & { return pass(pr).*text; });
+            PageField &f = field(link.name);
             f.meaning = link.meaning;
-            f.unit = link.unit;
+            if (link.unit)
+                f.unit = link.unit;
             f.next = nextField(std::string(link.next));
             f.leave = link.leave;
             if (link.again)
                 f.enter = link.leave;
         }
-        shown(fn::kFlux[p], fieldLabel(df::kFlux, p),
-              [pass](Project &pr) -> std::string & { return pass(pr).flux; });
-        shown(fn::kFeedPressure[p], "Feed Pressure of Pass " + std::to_string(p + 1) + ":",
-              [pass](Project &pr) -> std::string & { return pass(pr).feedPressure; });
+        shown(fn::kFlux[p]);
+        shown(fn::kFeedPressure[p]);
     }
-    shown(fn::kPassCount, fieldLabel(df::kPassCount),
-          [](Project &pr) -> std::string & { return pr.design.passCount; });
+    shown(fn::kPassCount);
 
     const std::pair<Loop, std::string_view> loops[] = {{Loop::Pass1ToPass1, fn::kLoop11Flow},
                                                        {Loop::Pass2ToPass1, fn::kLoop21Flow},
                                                        {Loop::Pass2ToPass2, fn::kLoop22Flow}};
-    const FieldRule *loopRules[] = {&df::kLoop11Flow, &df::kLoop21Flow, &df::kLoop22Flow};
     for (const auto &[loop, name] : loops) {
-        PageField &f = field(name, *loopRules[static_cast<int>(loop)], -1, -1,
-                             [loop = loop](Project &pr) -> std::string & {
-                                 return loopTexts(pr.design, loop).flow;
-                             });
+        PageField &f = field(name);
         f.meaning = "The concentrate flow sent back to the feed by this loop.";
-        f.unit = flowUnit;
         f.emptyFill = kEmptyRecycleFlowText;
         f.enterMoves = EnterMoves::Never;
         f.leave = [loop = loop](PageContext &c) {
@@ -437,8 +412,7 @@ std::vector<PageField> designPageFields() {
         };
         f.editable = [loop = loop](const Project &pr) { return loopTexts(pr.design, loop).ticked; };
     }
-    PageField &pump = field(fn::kPumpEfficiency, df::kPumpEfficiency, -1, -1,
-                            [](Project &pr) -> std::string & { return pr.design.pumpEfficiency; });
+    PageField &pump = field(fn::kPumpEfficiency);
     pump.meaning = "The efficiency of the high-pressure pumps, for the pump power and the "
                    "energy per m3 of permeate.";
     pump.unit = fixedUnit("%");

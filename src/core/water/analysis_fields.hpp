@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace haldren::analysis_fields {
 
@@ -36,6 +37,21 @@ inline constexpr std::array<FieldRule, kSoluteCount> kSoluteMgL{{
 inline constexpr FieldRule kSplitNa{"Na of the TDS split (mg/L)", FieldKind::Number};
 inline constexpr FieldRule kSplitCl{"Cl of the TDS split (mg/L)", FieldKind::Number};
 // clang-format on
+
+/// One text field of the page: its control name, its rule and its label (a solute's in the unit
+/// of its column: "Na (ppm as CaCO3)").
+struct FieldRow {
+    std::string name;
+    const FieldRule *rule = nullptr;
+    std::string label;
+};
+
+/// The project box, the TDS, temperature and pH, the TDS split and every solute field in every
+/// unit column.
+const std::vector<FieldRow> &rows();
+
+/// The row of the control `controlName`; nullptr when the page has no such field.
+const FieldRow *rowOf(std::string_view controlName);
 
 /// The label of a field of the page by its control name ("TDS_edt", "na1_edt", "Edit61", ...),
 /// with the unit of a solute column; empty for a name the page does not have.

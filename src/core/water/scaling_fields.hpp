@@ -4,6 +4,9 @@
 #include "common/number_text.hpp"
 #include "water/scaling_page.hpp"
 
+#include <string_view>
+#include <vector>
+
 namespace haldren::scaling_fields {
 
 // The fields of the "Scaling" page: the label each shows and the values it accepts. The page's
@@ -23,6 +26,18 @@ inline constexpr FieldRule kTargetPh{"Target pH:", FieldKind::Number, {0, 14}};
 inline constexpr FieldRule kCaLeakage{"Ca Leakage:", FieldKind::Number};
 inline constexpr FieldRule kMgLeakage{"Mg Leakage:", FieldKind::Number};
 // clang-format on
+
+/// One text field of the page: its control name and its rule.
+struct FieldRow {
+    std::string_view name;
+    const FieldRule *rule = nullptr;
+};
+
+/// The recovery, temperature, target pH and leakage fields (Edit7 .. Edit11).
+const std::vector<FieldRow> &rows();
+
+/// The row of the control `controlName`; nullptr when the page has no such field.
+const FieldRow *rowOf(std::string_view controlName);
 
 /// A text of the field `controlName` (Edit7 .. Edit11) that does not convert, named by its
 /// label; a field of the analysis page read by the scaling page is named by that page's label.
