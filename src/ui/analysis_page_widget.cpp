@@ -3,6 +3,7 @@
 #include "project/page_links.hpp"
 #include "ui/field_behaviour.hpp"
 #include "ui/page_parts.hpp"
+#include "water/analysis_fields.hpp"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -22,6 +23,8 @@
 namespace haldren::ui {
 namespace {
 
+namespace af = analysis_fields;
+
 using Unit = ConcentrationUnit;
 constexpr std::array<Unit, 3> kUnits{Unit::MgPerLitre, Unit::PpmAsCaCO3, Unit::MeqPerLitre};
 std::size_t at(Unit u) {
@@ -30,24 +33,14 @@ std::size_t at(Unit u) {
 
 // Captions of the page.
 constexpr const char *kInfoBoxCaption = "Project Information";
-constexpr const char *kProjectNameLabel = "Project Name:";
-constexpr const char *kDesignerLabel = "Designed By:";
-constexpr const char *kCompanyLabel = "Company:";
-constexpr const char *kDateLabel = "Date:";
 constexpr const char *kProjectNameHint = "Do not use / or \\ ";
 constexpr const char *kFeedBoxCaption = "Feed Water";
-constexpr const char *kWaterTypeLabel = "Water Type:";
-constexpr const char *kTdsLabel = "TDS (mg/L):";
-constexpr const char *kTemperatureLabel = "Temperature (C):";
-constexpr const char *kPhLabel = "pH:";
-constexpr const char *kIndividualSolutesCaption = "Specify Individual Solutes";
 constexpr const char *kEntryUnitLabel = "Entry unit:";
 constexpr const char *kIonicBoxCaption = "Ionic Analysis";
 constexpr const char *kCationSumLabel = "Cations (meq/L):";
 constexpr const char *kAnionSumLabel = "Anions (meq/L):";
 constexpr const char *kBalanceLabel = "Balance (meq/L):";
 constexpr const char *kAutoBalanceCaption = "Auto Balance";
-constexpr const char *kMessagesCaption = "Messages";
 
 /// The red of the balance message and the green of a marked caption.
 const QColor kMessageRed(0xFF, 0x00, 0x00);
@@ -140,17 +133,17 @@ void AnalysisPageWidget::buildInfoBox(QVBoxLayout *page) {
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(8, 4, 8, 4);
     grid->setVerticalSpacing(3);
-    const auto add = [&](QLineEdit *&field, const char *name, const char *label, int row,
+    const auto add = [&](QLineEdit *&field, const char *name, const QString &label, int row,
                          int column) {
         field = new QLineEdit(box);
         field->setObjectName(name);
         grid->addWidget(new QLabel(label, box), row, column);
         grid->addWidget(field, row, column + 1);
     };
-    add(projectName_, "projectname_edt", kProjectNameLabel, 0, 0);
-    add(designer_, "designedby_edt", kDesignerLabel, 0, 2);
-    add(company_, "componney_edt", kCompanyLabel, 1, 0);
-    add(date_, "designdate_edt", kDateLabel, 1, 2);
+    add(projectName_, "projectname_edt", caption(af::kProjectName), 0, 0);
+    add(designer_, "designedby_edt", caption(af::kDesigner), 0, 2);
+    add(company_, "componney_edt", caption(af::kCompany), 1, 0);
+    add(date_, "designdate_edt", caption(af::kDate), 1, 2);
     projectName_->setToolTip(kProjectNameHint);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
@@ -176,22 +169,22 @@ void AnalysisPageWidget::buildFeedBox(QVBoxLayout *page) {
     tds_ = makeField(QString::fromUtf8(kTdsFieldName.data()), box);
     temperature_ = makeField(QString::fromUtf8(kTemperatureFieldName.data()), box);
     ph_ = makeField(QString::fromUtf8(kPhFieldName.data()), box);
-    values->addWidget(new QLabel(kWaterTypeLabel, box));
+    values->addWidget(new QLabel(caption(af::kWaterType), box));
     values->addWidget(waterType_);
     values->addSpacing(10);
-    values->addWidget(new QLabel(kTdsLabel, box));
+    values->addWidget(new QLabel(caption(af::kTds), box));
     values->addWidget(tds_);
     values->addSpacing(10);
-    values->addWidget(new QLabel(kTemperatureLabel, box));
+    values->addWidget(new QLabel(caption(af::kTemperature), box));
     values->addWidget(temperature_);
     values->addSpacing(10);
-    values->addWidget(new QLabel(kPhLabel, box));
+    values->addWidget(new QLabel(caption(af::kPh), box));
     values->addWidget(ph_);
     values->addStretch(1);
     rows->addLayout(values);
 
     auto *mode = new QHBoxLayout;
-    individualSolutes_ = new QCheckBox(kIndividualSolutesCaption, box);
+    individualSolutes_ = new QCheckBox(caption(af::kIndividualSolutes), box);
     individualSolutes_->setObjectName("CheckBox1");
     mode->addWidget(individualSolutes_);
     mode->addSpacing(24);
@@ -289,7 +282,7 @@ void AnalysisPageWidget::buildBalanceRow(QVBoxLayout *page) {
     row->addWidget(sums);
 
     QVBoxLayout *messageLayout = nullptr; // holds the message list only
-    auto *messages = captionedBox(kMessagesCaption, "GroupBox5", this, messageLayout);
+    auto *messages = captionedBox(caption(af::kBalanceMessage), "GroupBox5", this, messageLayout);
     memo_ = messageList("memo1", messages);
     memo_->setFixedHeight(40);
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

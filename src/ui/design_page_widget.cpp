@@ -4,11 +4,13 @@
 
 #include "common/number_text.hpp"
 #include "common/text_file.hpp"
+#include "design/design_fields.hpp"
 #include "design/field_names.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "project/feed_pressure_display.hpp"
 #include "ui/field_behaviour.hpp"
 #include "ui/membrane_dialog.hpp"
+#include "ui/page_parts.hpp"
 #include "ui/report_preview.hpp"
 
 #include <QApplication>
@@ -32,6 +34,7 @@ namespace haldren::ui {
 namespace {
 
 namespace fn = field_names;
+namespace df = design_fields;
 
 constexpr int kRowHeight = 22;
 constexpr int kCountWidth = 44;
@@ -58,6 +61,11 @@ QLabel *makeLabel(QWidget *parent, const QString &text, std::string_view name = 
         label->setObjectName(qs(name));
     label->setFixedHeight(kRowHeight);
     return label;
+}
+
+// The caption of the field `controlName`, from its row of the page.
+QLabel *makeCaption(QWidget *parent, std::string_view controlName) {
+    return makeLabel(parent, caption(*df::rowOf(controlName)->rule));
 }
 
 // Up and down arrows that step a count, like a spin box without its own text.
@@ -121,7 +129,7 @@ DesignPageWidget::DesignPageWidget(Project &project, Notifier &notifier,
       diagramFolder_(dataRoot() / "BMP"), reportSink_(showReportPreview) {
     setObjectName("TabSheet3");
 
-    captionWidth_ = fontMetrics().horizontalAdvance("Number of Pressure Vessels in stage:") + 8;
+    captionWidth_ = fontMetrics().horizontalAdvance(caption(df::kVessels)) + 8;
     // Top: unit set and counts. Middle: the stage editor beside the diagram and the flows.
     // Bottom: the loops beside the pump efficiency and "Calculation". Built in this order,
     // which is also the order Tab walks.
@@ -163,13 +171,20 @@ DesignPageWidget::DesignPageWidget(Project &project, Notifier &notifier,
 
 // ---- Building the page ------------------------------------------------------------------------
 
+QLabel *DesignPageWidget::makeUnit(QWidget *parent, std::string_view field,
+                                   const char *objectName) {
+    QLabel *unit = makeLabel(parent, {}, objectName);
+    unitLabels_.emplace_back(unit, df::rowOf(field)->rule->quantity);
+    return unit;
+}
+
 QWidget *DesignPageWidget::buildStageCount(int pass) {
     auto *panel = new QWidget(this);
     panel->setObjectName(pass == 0 ? "pass1_stageset_panel" : "pass2_stageset_panel");
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    row->addWidget(makeLabel(panel, pass == 0 ? "Stages of Pass 1:" : "Stages of Pass 2:"));
+    row->addWidget(makeCaption(panel, fn::kStageCount[pass]));
     PassWidgets &w = passes_[pass];
     w.stageCountPanel = panel;
     panel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -197,7 +212,7 @@ QWidget *DesignPageWidget::buildTopBar() {
     });
     row->addWidget(unitSet_);
     row->addSpacing(8);
-    row->addWidget(makeLabel(bar, "Number of Passes:"));
+    row->addWidget(makeCaption(bar, fn::kPassCount));
     passCount_ = makeField(bar, fn::kPassCount, 28, false);
     row->addWidget(passCount_);
     row->addWidget(makeUpDown(bar, "passsetupd", [this](int delta) { stepPassCount(delta); }));
@@ -229,15 +244,9 @@ QWidget *DesignPageWidget::buildStagePanel(int pass, int stage) {
     w.model->setCursor(Qt::PointingHandCursor);
     w.model->setFocusPolicy(Qt::StrongFocus); // read-only, but Enter, Space or F4 opens the list
     new ClickAction(w.model, [this] { openMembraneDialog(); });
-    const std::pair<const char *, QLineEdit *> rows[] = {
-        {"Number of Pressure Vessels in stage:", w.vessels},
-        {"Number of Elements in Each Vessel:", w.elementsPerVessel},
-        {"Total Number of Elements in Stage:", w.elementTotal},
-        {"Membrane Element:", w.model},
-    };
     int r = 0;
-    for (const auto &[caption, field] : rows) {
-        grid->addWidget(makeLabel(panel, caption), r, 0);
+    for (QLineEdit *field : {w.vessels, w.elementsPerVessel, w.elementTotal, w.model}) {
+        grid->addWidget(makeCaption(panel, field->objectName().toStdString()), r, 0);
         grid->addWidget(field, r++, 1, Qt::AlignLeft);
     }
     grid->setColumnMinimumWidth(0, captionWidth_);
@@ -259,9 +268,9 @@ QWidget *DesignPageWidget::buildPressurePanel(int pass, int stage) {
     // Stage 1 of a pass has no booster pump.
     w.boosterPressure =
         makeField(panel, fn::kBoosterPressure[pass][stage], kCountWidth + 16, stage != 0);
-    grid->addWidget(makeLabel(panel, "Permeate Back Pressure:"), 0, 0);
+    grid->addWidget(makeCaption(panel, fn::kBackPressure[pass][stage]), 0, 0);
     grid->addWidget(w.backPressure, 0, 1);
-    grid->addWidget(makeLabel(panel, "Booster Pressure:"), 1, 0);
+    grid->addWidget(makeCaption(panel, fn::kBoosterPressure[pass][stage]), 1, 0);
     grid->addWidget(w.boosterPressure, 1, 1);
     grid->setColumnMinimumWidth(0, captionWidth_);
     return panel;
@@ -319,10 +328,8 @@ QWidget *DesignPageWidget::buildStageEditor() {
     pressurePanels_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     rows->addWidget(panels_);
     // The pressure units sit beside the pressure panel on show, one row each.
-    auto *backUnit = makeLabel(box, {}, "Label42");
-    auto *boosterUnit = makeLabel(box, {}, "Label43");
-    pressureUnitLabels_.push_back(backUnit);
-    pressureUnitLabels_.push_back(boosterUnit);
+    auto *backUnit = makeUnit(box, fn::kBackPressure[0][0], "Label42");
+    auto *boosterUnit = makeUnit(box, fn::kBoosterPressure[0][0], "Label43");
     auto *units = new QVBoxLayout;
     units->setSpacing(4);
     units->addWidget(backUnit);
@@ -362,8 +369,7 @@ QWidget *DesignPageWidget::buildStageEditor() {
 
     for (int p = 0; p < kMaxPasses; ++p) {
         PassWidgets &w = passes_[p];
-        w.elementTotalLabel =
-            makeLabel(box, QString("Total Number of Elements in %1 Pass").arg(p + 1));
+        w.elementTotalLabel = makeCaption(box, fn::kPassElementTotal[p]);
         w.elementTotalLabel->setFixedWidth(captionWidth_ + 6);
         w.elementTotal = makeField(box, fn::kPassElementTotal[p], kCountWidth + 8, false);
         auto *row = new QHBoxLayout;
@@ -376,7 +382,7 @@ QWidget *DesignPageWidget::buildStageEditor() {
     // The feed pressures of the last run; the unit beside pass 1's.
     for (int p = 0; p < kMaxPasses; ++p) {
         PassWidgets &w = passes_[p];
-        w.feedPressureLabel = makeLabel(box, QString("Feed Pressure of Pass %1:").arg(p + 1));
+        w.feedPressureLabel = makeCaption(box, fn::kFeedPressure[p]);
         w.feedPressureLabel->setFixedWidth(captionWidth_ + 6);
         w.feedPressure = makeField(box, fn::kFeedPressure[p], kCountWidth + 16, false);
         auto *row = new QHBoxLayout;
@@ -384,8 +390,7 @@ QWidget *DesignPageWidget::buildStageEditor() {
         row->addWidget(w.feedPressureLabel);
         row->addWidget(w.feedPressure);
         // Each display shows its unit; the pass-2 one is hidden with the pass-2 parts.
-        auto *unit = makeLabel(box, {}, p == 0 ? "Label41" : "Label41_2");
-        pressureUnitLabels_.push_back(unit);
+        auto *unit = makeUnit(box, fn::kFeedPressure[p], p == 0 ? "Label41" : "Label41_2");
         w.feedPressureUnit = unit;
         row->addSpacing(6);
         row->addWidget(unit);
@@ -403,9 +408,7 @@ QWidget *DesignPageWidget::buildLoops() {
     layout->setContentsMargins(8, 4, 8, 6);
     layout->setSpacing(4);
     static constexpr const char *kBoxes[3] = {"CheckBox4", "CheckBox5", "CheckBox6"};
-    static constexpr const char *kCaptions[3] = {"Pass 1 Concentrate to Pass 1 Feed",
-                                                 "Pass 2 Concentrate to Pass 1 Feed",
-                                                 "Pass 2 Concentrate to Pass 2 Feed"};
+    const FieldRule *kCaptions[3] = {&df::kLoop11, &df::kLoop21, &df::kLoop22};
     static constexpr std::string_view kFields[3] = {fn::kLoop11Flow, fn::kLoop21Flow,
                                                     fn::kLoop22Flow};
     static constexpr const char *kUnits[3] = {"Label46", "Label48", "Label50"};
@@ -420,12 +423,11 @@ QWidget *DesignPageWidget::buildLoops() {
         auto *row = new QHBoxLayout;
         row->setSpacing(4);
         LoopWidgets &w = loops_[i];
-        w.box = new QCheckBox(kCaptions[i], owner);
+        w.box = new QCheckBox(caption(*kCaptions[i]), owner);
         w.box->setObjectName(kBoxes[i]);
         w.flow = makeField(owner, kFields[i], kFlowWidth - 12, false);
-        auto *unit = makeLabel(owner, {}, kUnits[i]);
+        auto *unit = makeUnit(owner, kFields[i], kUnits[i]);
         unit->setFixedWidth(34);
-        flowUnitLabels_.push_back(unit);
         row->addWidget(w.box);
         row->addWidget(makeLabel(owner, "Recycle Flow:"));
         row->addWidget(w.flow);
@@ -482,19 +484,17 @@ QWidget *DesignPageWidget::buildFlows() {
     grid->setVerticalSpacing(4);
     grid->setHorizontalSpacing(8);
 
-    auto *feedUnit = makeLabel(box, {}, "Label25");
-    auto *permeateUnit = makeLabel(box, {}, "Label27");
-    fluxUnitLabel_ = makeLabel(box, {}, "Label28");
-    flowUnitLabels_.push_back(feedUnit);
-    flowUnitLabels_.push_back(permeateUnit);
+    auto *feedUnit = makeUnit(box, fn::kFeedFlow[0], "Label25");
+    auto *permeateUnit = makeUnit(box, fn::kPermeateFlow[0], "Label27");
+    auto *fluxUnit = makeUnit(box, fn::kFlux[0], "Label28");
 
-    const std::pair<const char *, QLabel *> rows[] = {
-        {"Feed Flow:", feedUnit},
-        {"Recovery:", makeLabel(box, "%")},
-        {"PermeateFlow:", permeateUnit},
-        {"System Flux:", fluxUnitLabel_},
-        {"Feed Temp:", makeLabel(box, "C")},
-        {"Fouling Factor", nullptr},
+    const std::pair<const FieldRule *, QLabel *> rows[] = {
+        {&df::kFeedFlow, feedUnit},
+        {&df::kRecovery, makeLabel(box, "%")},
+        {&df::kPermeateFlow, permeateUnit},
+        {&df::kFlux, fluxUnit},
+        {&df::kTemperature, makeLabel(box, "C")},
+        {&df::kFoulingFactor, nullptr},
     };
     for (int p = 0; p < kMaxPasses; ++p) {
         PassWidgets &w = passes_[p];
@@ -512,8 +512,8 @@ QWidget *DesignPageWidget::buildFlows() {
             grid->addWidget(column[r], 1 + r, 1 + p);
     }
     int r = 1;
-    for (const auto &[caption, unit] : rows) {
-        grid->addWidget(makeLabel(box, caption), r, 0);
+    for (const auto &[rule, unit] : rows) {
+        grid->addWidget(makeLabel(box, caption(*rule)), r, 0);
         if (unit)
             grid->addWidget(unit, r, 3);
         ++r;
@@ -531,7 +531,7 @@ QWidget *DesignPageWidget::buildCalculationBar() {
     column->setSpacing(8);
     auto *pump = new QHBoxLayout;
     pump->setSpacing(4);
-    pumpBox_ = new QCheckBox("Pump Efficiency", bar);
+    pumpBox_ = new QCheckBox(caption(df::kPumpEfficiency), bar);
     pumpBox_->setObjectName("pumpCheckBox9");
     pumpEfficiency_ = makeField(bar, fn::kPumpEfficiency, 44, false);
     pump->addWidget(pumpBox_);
@@ -558,11 +558,10 @@ QWidget *DesignPageWidget::buildCalculationBar() {
 void DesignPageWidget::showTexts() {
     const DesignPageTexts &d = project_.design;
     binder_->fill();
-    for (QLabel *label : flowUnitLabels_)
-        label->setText(QString::fromStdString(d.flowUnitLabel));
-    for (QLabel *label : pressureUnitLabels_)
-        label->setText(QString::fromStdString(d.pressureUnitLabel));
-    fluxUnitLabel_->setText(QString::fromStdString(d.fluxUnitLabel));
+    for (const auto &[label, quantity] : unitLabels_)
+        label->setText(QString::fromStdString(quantity == Quantity::Flow       ? d.flowUnitLabel
+                                              : quantity == Quantity::Pressure ? d.pressureUnitLabel
+                                                                               : d.fluxUnitLabel));
     unitSet_->setCurrentIndex(static_cast<int>(d.unitSet));
     for (int p = 0; p < kMaxPasses; ++p) {
         passes_[p].sameModel->setChecked(d.passes[p].sameModel);

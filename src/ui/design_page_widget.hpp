@@ -117,6 +117,8 @@ private:
     QWidget *buildCalculationBar();
     QWidget *buildStagePanel(int pass, int stage);
     QWidget *buildPressurePanel(int pass, int stage);
+    /// A unit label named `objectName` beside the field `field`, showing its quantity's unit.
+    QLabel *makeUnit(QWidget *parent, std::string_view field, const char *objectName);
     QWidget *buildStageCount(int pass);
     /// Shows the record's texts, captions, boxes and the editor state.
     void showTexts();
@@ -150,9 +152,8 @@ private:
     QLineEdit *pumpEfficiency_ = nullptr;
     QLabel *diagram_ = nullptr;
     QPushButton *calculate_ = nullptr;
-    std::vector<QLabel *> flowUnitLabels_;
-    std::vector<QLabel *> pressureUnitLabels_;
-    QLabel *fluxUnitLabel_ = nullptr;
+    /// The unit labels beside the fields, each showing the unit of its field's quantity.
+    std::vector<std::pair<QLabel *, Quantity>> unitLabels_;
     int captionWidth_ = 0; ///< the caption column of the stage and pressure panels
     MembraneDialog *membraneDialog_ = nullptr;
 };

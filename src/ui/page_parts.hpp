@@ -1,11 +1,18 @@
 #pragma once
 
+#include "common/field_rule.hpp"
+
 #include <QGroupBox>
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QString>
 
 namespace haldren::ui {
+
+/// The caption of a field's widget: its rule's label, the name messages give the field too.
+inline QString caption(const FieldRule &rule) {
+    return QString::fromUtf8(rule.label.data(), static_cast<int>(rule.label.size()));
+}
 
 /// A captioned box named as the design names it, with the pages' inner margins; `layout`
 /// receives its layout.

@@ -3,6 +3,7 @@
 #include "project/page_links.hpp"
 #include "ui/field_behaviour.hpp"
 #include "ui/page_parts.hpp"
+#include "water/scaling_fields.hpp"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -26,16 +27,13 @@
 namespace haldren::ui {
 namespace {
 
+namespace sf = scaling_fields;
+
 // Captions of the page.
 constexpr const char *kFeedWaterCaption = "Feed Water";
-constexpr const char *kRecoveryLabel = "Recovery(%):";
-constexpr const char *kTemperatureLabel = "Temp(C):";
 constexpr const char *kScaleCalculationCaption = "Scale Calculation";
 constexpr const char *kAdjustPhCaption = "Adjusted pH values";
-constexpr const char *kTargetPhLabel = "Target pH:";
 constexpr const char *kSofteningCaption = "Ion exchange softening";
-constexpr const char *kCaLeakageLabel = "Ca Leakage:";
-constexpr const char *kMgLeakageLabel = "Mg Leakage:";
 constexpr const char *kLeakageUnit = "mg/L";
 constexpr const char *kMessagesCaption = "Messages";
 
@@ -188,9 +186,9 @@ QWidget *ScalingPageWidget::buildControls() {
     recovery_ = makeField("Edit7", feedBox);
     temperature_ = makeField("Edit8", feedBox);
     feedWaterButton_ = makeButton("Button4", feedBox);
-    feed->addWidget(new QLabel(kRecoveryLabel, feedBox), 0, 0);
+    feed->addWidget(new QLabel(caption(sf::kRecovery), feedBox), 0, 0);
     feed->addWidget(recovery_, 0, 1);
-    feed->addWidget(new QLabel(kTemperatureLabel, feedBox), 1, 0);
+    feed->addWidget(new QLabel(caption(sf::kTemperature), feedBox), 1, 0);
     feed->addWidget(temperature_, 1, 1);
     feed->addWidget(feedWaterButton_, 2, 0, 1, 2);
     layout->addWidget(feedBox);
@@ -209,7 +207,7 @@ QWidget *ScalingPageWidget::buildControls() {
     adjustPhButton_ = makeButton("Button2", adjustPhBox_);
     adjust->addWidget(new QLabel(qs(kDosingChemicalCaption), adjustPhBox_), 0, 0);
     adjust->addWidget(chemical_, 0, 1);
-    adjust->addWidget(new QLabel(kTargetPhLabel, adjustPhBox_), 1, 0);
+    adjust->addWidget(new QLabel(caption(sf::kTargetPh), adjustPhBox_), 1, 0);
     adjust->addWidget(targetPh_, 1, 1);
     // The dose of the last calculation, worded as the report prints it.
     dose_ = new QLabel(adjustPhBox_);
@@ -225,10 +223,10 @@ QWidget *ScalingPageWidget::buildControls() {
     caLeakage_ = makeField("Edit10", softeningBox_);
     mgLeakage_ = makeField("Edit11", softeningBox_);
     softeningButton_ = makeButton("Button3", softeningBox_);
-    soften->addWidget(new QLabel(kCaLeakageLabel, softeningBox_), 0, 0);
+    soften->addWidget(new QLabel(caption(sf::kCaLeakage), softeningBox_), 0, 0);
     soften->addWidget(caLeakage_, 0, 1);
     soften->addWidget(new QLabel(kLeakageUnit, softeningBox_), 0, 2);
-    soften->addWidget(new QLabel(kMgLeakageLabel, softeningBox_), 1, 0);
+    soften->addWidget(new QLabel(caption(sf::kMgLeakage), softeningBox_), 1, 0);
     soften->addWidget(mgLeakage_, 1, 1);
     soften->addWidget(new QLabel(kLeakageUnit, softeningBox_), 1, 2);
     soften->addWidget(softeningButton_, 2, 0, 1, 3);
