@@ -1,5 +1,6 @@
 #include "project/design_history.hpp"
 
+#include "project/page_fields.hpp"
 #include "project/project_file.hpp"
 
 #include <utility>
@@ -18,11 +19,24 @@ DesignHistory::DesignHistory(const Project &start, std::size_t limit)
     : limit_(limit), committed_(stateOf(start)), savedLines_(fileLines(start)) {}
 
 std::vector<std::string> DesignHistory::designLines(const Project &project) {
+    // Besides the file's lines, the text of every input field and every box of the pages, so
+    // an input the file does not keep (the pump efficiency, the pass-2 same-back-pressure box)
+    // makes a step as well; and a chemical name typed into the list.
+    static const std::vector<PageField> inputs = [] {
+        std::vector<PageField> rows;
+        for (auto &&table : {analysisPageFields(), scalingPageFields(), designPageFields()})
+            for (const PageField &f : table)
+                if (f.keys != FieldKeys::None && f.text && !f.view)
+                    rows.push_back(f);
+        return rows;
+    }();
+    static const std::vector<PageCheck> checks = pageChecks();
     std::vector<std::string> lines = fileLines(project);
-    const DesignPageTexts &d = project.design;
-    lines.push_back(d.pumpEfficiencyTicked ? "-1" : "0");
-    lines.push_back(d.pumpEfficiency);
-    lines.push_back(d.passes[1].sameBackPressure ? "-1" : "0");
+    Project read = project; // the rows' texts are reached through a project they may change
+    for (const PageField &f : inputs)
+        lines.push_back(f.text(read));
+    for (const PageCheck &c : checks)
+        lines.push_back(c.ticked(project) ? "-1" : "0");
     lines.push_back(project.scaling.chemicalText);
     return lines;
 }

@@ -12,12 +12,13 @@ namespace haldren {
 /// The undo and redo steps of the design the window edits, and the state it was last opened,
 /// saved or started in.
 ///
-/// A design is what its project file holds plus the few inputs the file does not keep (the pump
-/// efficiency and its box, the pass-2 same-back-pressure box, a chemical name typed into the
-/// list). A change that leaves those alone (the page on show, the stage the editor shows, the
-/// unit the solutes are typed in, the scaling grid, results) records no step. Each step keeps
-/// the whole record as it stood, so undo and redo bring back every text, box and selector
-/// exactly. Saved or not is a matter of the file's lines alone: a save could keep nothing else.
+/// A design is what its project file holds plus every input field and box of the pages, so the
+/// few the file does not keep count too (the pump efficiency and its box, the pass-2
+/// same-back-pressure box), and a chemical name typed into the list. A change that leaves those
+/// alone (the page on show, the stage the editor shows, the unit the solutes are typed in, the
+/// scaling grid, results) records no step. Each step keeps the whole record as it stood, so undo
+/// and redo bring back every text, box and selector exactly. Saved or not is a matter of the file's
+/// lines alone: a save could keep nothing else.
 class DesignHistory {
 public:
     static constexpr std::size_t kDefaultLimit = 100;
@@ -53,8 +54,8 @@ public:
     /// started.
     bool differsFromSaved(const Project &project) const;
 
-    /// The lines that tell two designs apart: the project file's, then the inputs it does not
-    /// keep.
+    /// The lines that tell two designs apart: the project file's, then the text of every input
+    /// field and box of the pages (`PageField`, `PageCheck`) and the chemical typed.
     static std::vector<std::string> designLines(const Project &project);
 
 private:

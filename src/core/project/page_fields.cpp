@@ -6,6 +6,7 @@
 #include "water/analysis_fields.hpp"
 #include "water/scaling_fields.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace haldren {
@@ -181,6 +182,7 @@ std::vector<PageField> analysisPageFields() {
     for (const Solute s : kSoluteTabOrder)
         for (const Unit u : kUnits) {
             PageField f = analysisField(soluteFieldName(s, u));
+            f.view = u != Unit::MgPerLitre;
             f.meaning = "The concentration of this ion in the feed water; the other columns "
                         "follow.";
             f.text = [s, u](Project &p) -> std::string & { return p.analysis.text(s, u); };
@@ -420,6 +422,11 @@ std::vector<PageField> designPageFields() {
     pump.enterMoves = EnterMoves::Never;
     pump.leave = [](PageContext &c) { return leavePumpEfficiency(c.project.design); };
     pump.editable = [](const Project &pr) { return pr.design.pumpEfficiencyTicked; };
+    // A row of the page without rules of its own above only shows its text.
+    for (const df::FieldRow &row : df::rows())
+        if (std::none_of(rows.begin(), rows.end(),
+                         [&row](const PageField &f) { return f.name == row.name; }))
+            shown(row.name);
     return rows;
 }
 

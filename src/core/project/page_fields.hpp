@@ -68,6 +68,9 @@ struct PageField {
     std::string emptyFill;
     /// Whether the user can type in it now; empty: always (or never, for `None`).
     std::function<bool(const Project &)> editable;
+    /// Another field's value shown in other units (a solute's ppm and meq/L columns): typing in
+    /// it changes that field, which the design keeps; its own text is no part of the design.
+    bool view = false;
 
     /// The rule of what the field accepts (nullptr for a field that only shows a text), and
     /// what the field means, for the hint the window shows on it.
