@@ -1,6 +1,7 @@
 // The "Design System" page driven through its real widgets on the offscreen platform: keys,
 // focus changes and clicks, then the texts the fields show.
 
+#include "../support/source_paths.hpp"
 #include "cli/cli.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "engine/calculation.hpp"
@@ -30,8 +31,7 @@ using namespace haldren::ui;
 
 namespace {
 
-const std::filesystem::path kExample =
-    std::filesystem::path(HALDREN_SOURCE_DIR) / "examples" / "brackish-2to1.hdp";
+const std::filesystem::path kExample = haldren::testing::exampleFile("brackish-2to1.hdp");
 
 QStringList itemsOf(const QComboBox *list) {
     QStringList items;

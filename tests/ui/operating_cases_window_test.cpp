@@ -21,7 +21,7 @@ class OperatingCasesWindowTest : public QObject {
     WindowFixture w_;
 
     void openExample() {
-        w_.window->openProject(HALDREN_SOURCE_DIR "/examples/brackish-2to1.hdp");
+        w_.window->openProject(haldren::ui::test::examplePath("brackish-2to1.hdp"));
         QVERIFY2(w_.notifier.shown.isEmpty(), qPrintable(w_.notifier.shown.join('\n')));
     }
 

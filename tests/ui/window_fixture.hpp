@@ -3,6 +3,7 @@
 // A main window driven as a user drives it: its notices recorded instead of shown, its file
 // dialogs answered by the test.
 
+#include "../support/source_paths.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "ui/main_window.hpp"
 #include "ui/notifier.hpp"
@@ -152,8 +153,9 @@ inline QStringList fileLines(const QString &path) {
     return lines;
 }
 
+/// An example project, as the window's file functions take it.
 inline QString examplePath(const char *name) {
-    return QString(HALDREN_SOURCE_DIR) + "/examples/" + name;
+    return QString::fromStdString(haldren::testing::exampleFile(name).string());
 }
 
 } // namespace haldren::ui::test
