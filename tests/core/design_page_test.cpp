@@ -1,8 +1,8 @@
 #include "design/design_rules.hpp"
 
 #include "../support/source_paths.hpp"
-#include "common/number_text.hpp"
 #include "design/design_fields.hpp"
+#include "page_printers.hpp"
 #include "water/analysis_rules.hpp"
 #include "water/scaling_rules.hpp"
 
@@ -17,35 +17,6 @@ using namespace haldren;
 using haldren::testing::kDataFolder;
 
 namespace {
-
-// Every text, box and catalogue slot of the page, to tell that a reaction changed nothing.
-std::vector<std::string> snapshot(const DesignPageTexts &page) {
-    std::vector<std::string> all{std::to_string(static_cast<int>(page.unitSet)),
-                                 page.flowUnitLabel,
-                                 page.pressureUnitLabel,
-                                 page.fluxUnitLabel,
-                                 page.passCount,
-                                 page.pumpEfficiency,
-                                 page.pumpEfficiencyTicked ? "ticked" : "unticked"};
-    for (const LoopTexts *loop : {&page.pass1ToPass1, &page.pass2ToPass1, &page.pass2ToPass2}) {
-        all.push_back(loop->ticked ? "ticked" : "unticked");
-        all.push_back(loop->flow);
-    }
-    for (const PassTexts &p : page.passes) {
-        for (const std::string *t :
-             {&p.stageCount, &p.elementTotal, &p.feedFlow, &p.recovery, &p.permeateFlow, &p.flux,
-              &p.temperature, &p.foulingFactor, &p.feedPressure})
-            all.push_back(*t);
-        all.push_back(p.sameModel ? "same model" : "own models");
-        for (const StageTexts &s : p.stages)
-            for (const std::string *t : {&s.vessels, &s.elementsPerVessel, &s.elementTotal,
-                                         &s.model, &s.backPressure, &s.boosterPressure})
-                all.push_back(*t);
-        for (const StageCatalogueSlot &c : p.catalogue)
-            all.push_back(fmt::general(c.area) + " " + c.size + " " + c.performanceKey);
-    }
-    return all;
-}
 
 // A page with two passes, as the user gets it by stepping the pass count up.
 struct TwoPassPage {
@@ -327,15 +298,17 @@ TEST(DesignStages, ShowingThePageResetsEveryCatalogueSlot) {
     page.passes[1].catalogue[3].area = 81.3f;
     page.passes[1].catalogue[3].performanceKey = "EM-101";
     showDesignPage(page);
+    // The slot of a new design: the EM-115's values and limits.
+    const StageCatalogueSlot fresh;
+    EXPECT_EQ(fresh.area, 365);
+    EXPECT_EQ(fresh.nominalRejection, 0.995f);
+    EXPECT_EQ(fresh.size, "8040");
+    EXPECT_EQ(fresh.performanceKey, "kq");
+    EXPECT_EQ(fresh.limits.maxFeedFlow, 73);
+    EXPECT_EQ(fresh.limits.maxFeedPressure, 600);
     for (const PassTexts &p : page.passes)
-        for (const StageCatalogueSlot &c : p.catalogue) {
-            EXPECT_EQ(c.area, 365);
-            EXPECT_EQ(c.nominalRejection, 0.995f);
-            EXPECT_EQ(c.size, "8040");
-            EXPECT_EQ(c.performanceKey, "kq");
-            EXPECT_EQ(c.limits.maxFeedFlow, 73);
-            EXPECT_EQ(c.limits.maxFeedPressure, 600);
-        }
+        for (const StageCatalogueSlot &c : p.catalogue)
+            EXPECT_EQ(c, fresh);
     EXPECT_EQ(page.passes[0].stages[0].model, "EM-102");
 }
 
@@ -543,10 +516,10 @@ TEST(DesignFlows, DivisionByZeroOrABadNumberChangesNoField) {
     for (const Case &c : cases) {
         DesignPageTexts page;
         c.arrange(page);
-        const auto before = snapshot(page);
+        const DesignPageTexts before = page;
         const auto r = c.act(page);
         EXPECT_FALSE(r) << c.what;
-        EXPECT_EQ(snapshot(page), before) << c.what;
+        EXPECT_EQ(page, before) << c.what;
     }
 }
 
