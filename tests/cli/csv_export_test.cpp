@@ -7,6 +7,7 @@
 
 #include "../support/folder_test.hpp"
 #include "../support/json_value.hpp"
+#include "../support/source_paths.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kSource(HALDREN_SOURCE_DIR);
-const fs::path kExamples = kSource / "examples";
-const std::string kBrackish = (kExamples / "brackish-2to1.hdp").string();
-const std::string kTwoPass = (kExamples / "two-pass-recycle.hdp").string();
+const std::string kBrackish = exampleFile("brackish-2to1.hdp").string();
+const std::string kTwoPass = exampleFile("two-pass-recycle.hdp").string();
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -106,7 +105,7 @@ protected:
         for (std::string &a : args)
             if (const auto at = a.find("DIR"); at != std::string::npos)
                 a.replace(at, 3, folder_.string());
-        args.insert(args.begin(), {"--data", (kSource / "data" / "dat").string()});
+        args.insert(args.begin(), {"--data", kDataFolder.string()});
         std::ostringstream out, err;
         const int status = runCli(args, out, err);
         return {status, out.str(), err.str()};
@@ -135,7 +134,7 @@ protected:
 // every file's records exactly the rows of its JSON table.
 TEST_F(CsvExportTest, EveryFileReadsBackAsTheJsonTablesOfTheSameRun) {
     int compared = 0;
-    for (const auto &entry : fs::directory_iterator(kExamples)) {
+    for (const auto &entry : fs::directory_iterator(kExamplesFolder)) {
         if (entry.path().extension() != ".hdp")
             continue;
         const std::string name = entry.path().stem().string();

@@ -1,6 +1,7 @@
 // The example projects computed end to end, as a user opens and calculates them.
 #include "../support/json_value.hpp"
 #include "../support/run_cli.hpp"
+#include "../support/source_paths.hpp"
 #include "cli/cli.hpp"
 #include "common/number_text.hpp"
 #include "common/text_file.hpp"
@@ -17,12 +18,10 @@
 #include <sstream>
 
 using namespace haldren;
+using haldren::testing::exampleFile;
+using haldren::testing::kDataFolder;
 
 namespace {
-
-const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
-const std::filesystem::path kData = kSource / "data" / "dat";
-const std::filesystem::path kExamples = kSource / "examples";
 
 struct Computed {
     Project project;
@@ -30,7 +29,7 @@ struct Computed {
 };
 
 Computed compute(const std::string &name) {
-    auto opened = openAndCalculate(kExamples / name, kData);
+    auto opened = openAndCalculate(exampleFile(name), kDataFolder);
     EXPECT_TRUE(opened.ok()) << opened.error().message;
     if (!opened)
         return {};
@@ -126,9 +125,9 @@ TEST(Examples, SpecificEnergyIsPowerOverPermeateAndMatchesThePrintedCell) {
             EXPECT_NEAR(energy, printed / 3.785, 0.005 / 3.785) << ex.file;
 
         std::string out, err;
-        ASSERT_EQ(
-            run({"--json", "--data", kData.string(), (kExamples / ex.file).string()}, out, err),
-            kExitOk)
+        ASSERT_EQ(run({"--json", "--data", kDataFolder.string(), exampleFile(ex.file).string()},
+                      out, err),
+                  kExitOk)
             << err;
         const auto json = haldren::testing::parseJson(out);
         ASSERT_TRUE(json && json->at("passes") && json->at("passes")->array()) << ex.file;
@@ -164,7 +163,7 @@ TEST(Examples, MetricExampleShowsMetricUnits) {
 }
 
 TEST(Examples, MalformedFileChangesNothing) {
-    const auto lines = readTextLines(kExamples / "brackish-2to1.hdp");
+    const auto lines = readTextLines(exampleFile("brackish-2to1.hdp"));
     ASSERT_TRUE(lines.ok());
     auto broken = lines->lines;
     broken[93] = "seven"; // the unit set index
@@ -179,7 +178,7 @@ TEST(Examples, MalformedFileChangesNothing) {
 
 TEST(CommandLine, TextJsonAndExitStatuses) {
     std::string out, err;
-    const std::string brackish = (kExamples / "brackish-2to1.hdp").string();
+    const std::string brackish = exampleFile("brackish-2to1.hdp").string();
     EXPECT_EQ(run({brackish}, out, err), kExitOk);
     EXPECT_NE(out.find("System Summary -- Pass 1"), std::string::npos);
     EXPECT_NE(out.find("Scaling Calculations"), std::string::npos);
@@ -204,22 +203,22 @@ TEST(CommandLine, TextJsonAndExitStatuses) {
 }
 
 TEST(CommandLine, LinesHeldInMemoryComputeAsTheirFile) {
-    const std::string file = (kExamples / "two-pass-recycle.hdp").string();
+    const std::string file = exampleFile("two-pass-recycle.hdp").string();
     auto lines = readTextLines(file).value().lines;
     for (const bool json : {false, true}) {
-        std::vector<std::string> args{"--data", kData.string(), file};
+        std::vector<std::string> args{"--data", kDataFolder.string(), file};
         if (json)
             args.insert(args.begin(), "--json");
         std::string fileOut, fileErr;
         const int fromFile = run(args, fileOut, fileErr);
         std::ostringstream out, err;
-        EXPECT_EQ(runCliOnLines(file, lines, kData, json, out, err), fromFile);
+        EXPECT_EQ(runCliOnLines(file, lines, kDataFolder, json, out, err), fromFile);
         EXPECT_EQ(out.str(), fileOut);
         EXPECT_EQ(err.str(), fileErr);
     }
     lines.resize(50);
     std::ostringstream out, err;
-    EXPECT_EQ(runCliOnLines("cut.hdp", lines, kData, true, out, err), kExitInvalidInput);
+    EXPECT_EQ(runCliOnLines("cut.hdp", lines, kDataFolder, true, out, err), kExitInvalidInput);
     EXPECT_EQ(err.str().rfind("cut.hdp: The file ends at line 50", 0), 0u) << err.str();
     EXPECT_EQ(out.str().rfind("{\"file\":\"cut.hdp\",\"status\":\"error\"", 0), 0u) << out.str();
 }
@@ -227,7 +226,7 @@ TEST(CommandLine, LinesHeldInMemoryComputeAsTheirFile) {
 TEST(CommandLine, BadFilesReportAndTheRestStillRun) {
     const auto dir = std::filesystem::temp_directory_path() / "haldren-cli-test";
     std::filesystem::create_directories(dir);
-    const auto lines = readTextLines(kExamples / "brackish-2to1.hdp").value().lines;
+    const auto lines = readTextLines(exampleFile("brackish-2to1.hdp")).value().lines;
     const auto write = [&](const std::string &name, std::vector<std::string> l) {
         std::ofstream o(dir / name, std::ios::binary);
         for (const auto &x : l)
@@ -246,7 +245,7 @@ TEST(CommandLine, BadFilesReportAndTheRestStillRun) {
     const std::string abnormal = write("abnormal.hdp", tooMuch);
 
     std::string out, err;
-    const std::string good = (kExamples / "seawater-tds-only.hdp").string();
+    const std::string good = exampleFile("seawater-tds-only.hdp").string();
     EXPECT_EQ(run({cut, good}, out, err), kExitInvalidInput);
     EXPECT_NE(err.find("line 51"), std::string::npos) << err;
     EXPECT_EQ(err.find(cut), 0u) << err;
@@ -286,7 +285,7 @@ TEST(CommandLine, DataFilesBeyondTheLimitsAreRefused) {
     };
     for (const Case &c : cases) {
         std::filesystem::remove_all(dir);
-        std::filesystem::copy(kData, dir, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(kDataFolder, dir, std::filesystem::copy_options::recursive);
         const auto path = dir / c.file;
         const auto lines = readTextLines(path).value().lines;
         std::filesystem::remove(path);
@@ -303,7 +302,7 @@ TEST(CommandLine, DataFilesBeyondTheLimitsAreRefused) {
         }
         std::string out, err;
         EXPECT_EQ(
-            run({"--data", dir.string(), (kExamples / "brackish-2to1.hdp").string()}, out, err),
+            run({"--data", dir.string(), exampleFile("brackish-2to1.hdp").string()}, out, err),
             kExitInvalidInput)
             << c.file << ", " << c.how;
         EXPECT_NE(err.find(c.mustMention), std::string::npos) << c.how << ": " << err;
@@ -316,17 +315,17 @@ TEST(Examples, OpeningAndSavingReproducesEachFileByteForByte) {
     const auto dir = std::filesystem::temp_directory_path() / "haldren-resave";
     std::filesystem::create_directories(dir);
     for (const Example &e : kExampleTable) {
-        const auto file = openProjectFile(kExamples / e.file);
+        const auto file = openProjectFile(exampleFile(e.file));
         ASSERT_TRUE(file.ok()) << e.file;
         Project project = newProject();
-        ASSERT_TRUE(applyFileData(project, *file, kData).ok()) << e.file;
+        ASSERT_TRUE(applyFileData(project, *file, kDataFolder).ok()) << e.file;
         const auto saved = dir / e.file;
         ASSERT_TRUE(saveProjectFile(saved, toFileData(project)).ok()) << e.file;
         const auto bytes = [](const std::filesystem::path &p) {
             std::ifstream in(p, std::ios::binary);
             return std::string(std::istreambuf_iterator<char>(in), {});
         };
-        EXPECT_EQ(bytes(saved), bytes(kExamples / e.file)) << e.file;
+        EXPECT_EQ(bytes(saved), bytes(exampleFile(e.file))) << e.file;
     }
     std::filesystem::remove_all(dir);
 }

@@ -2,6 +2,8 @@
 // the same entry functions, so the normal build checks them without libFuzzer.
 #include "fuzz_entries.hpp"
 
+#include "../support/source_paths.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,7 @@
 
 namespace {
 
-const std::filesystem::path kFuzz = std::filesystem::path(HALDREN_SOURCE_DIR) / "fuzz";
+using haldren::testing::kFuzzFolder;
 
 struct Target {
     const char *name;   ///< the fuzz program; its failed inputs are in regressions/<name>
@@ -35,7 +37,8 @@ class FuzzInputs : public testing::TestWithParam<Target> {};
 TEST_P(FuzzInputs, KeptInputsPassEveryCheck) {
     const Target &t = GetParam();
     std::vector<std::filesystem::path> files;
-    for (const auto &dir : {kFuzz / "corpus" / t.corpus, kFuzz / "regressions" / t.name})
+    for (const auto &dir :
+         {kFuzzFolder / "corpus" / t.corpus, kFuzzFolder / "regressions" / t.name})
         if (std::filesystem::is_directory(dir))
             for (const auto &entry : std::filesystem::directory_iterator(dir))
                 if (entry.is_regular_file())

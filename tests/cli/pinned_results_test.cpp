@@ -6,6 +6,7 @@
 #include "cli/cli.hpp"
 
 #include "../support/json_value.hpp"
+#include "../support/source_paths.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@ using namespace haldren;
 using namespace haldren::testing;
 
 namespace {
-
-const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
 
 std::string readAll(const std::filesystem::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -97,20 +96,19 @@ constexpr const char *kRenew =
 
 TEST(PinnedResults, EveryExampleComputesToItsReviewedReference) {
     int compared = 0;
-    for (const auto &entry : std::filesystem::directory_iterator(kSource / "examples")) {
+    for (const auto &entry : std::filesystem::directory_iterator(kExamplesFolder)) {
         if (entry.path().extension() != ".hdp")
             continue;
         const std::string name = entry.path().stem().string();
-        const auto referenceFile = kSource / "tests" / "reference" / (name + ".json");
-        ASSERT_TRUE(std::filesystem::exists(referenceFile))
+        const auto pinned = referenceFile(name + ".json");
+        ASSERT_TRUE(std::filesystem::exists(pinned))
             << name << " has no reference: run scripts/renew-references and review it";
-        const auto reference = parseJson(readAll(referenceFile));
-        ASSERT_TRUE(reference) << referenceFile;
+        const auto reference = parseJson(readAll(pinned));
+        ASSERT_TRUE(reference) << pinned;
 
         std::ostringstream out, err;
         const int status =
-            runCli({"--json", "--data", (kSource / "data" / "dat").string(), entry.path().string()},
-                   out, err);
+            runCli({"--json", "--data", kDataFolder.string(), entry.path().string()}, out, err);
         EXPECT_TRUE(status == kExitOk || status == kExitAbnormalPermeate) << name << err.str();
         const auto computed = parseJson(out.str());
         ASSERT_TRUE(computed) << name << ": the output is not JSON";
@@ -152,12 +150,12 @@ TEST(PinnedResults, TheComparisonSeesAMovedNumberOrText) {
 // example's default search, listed as the command line prints them. The estimate, the
 // prefilter and the ranking all show in it.
 TEST(PinnedResults, TheBrackishSearchRanksItsArraysAsReviewed) {
-    const auto referenceFile = kSource / "tests" / "reference" / "optimiser" / "brackish-2to1.json";
-    const auto reference = parseJson(readAll(referenceFile));
-    ASSERT_TRUE(reference) << referenceFile;
+    const auto pinned = referenceFile("optimiser/brackish-2to1.json");
+    const auto reference = parseJson(readAll(pinned));
+    ASSERT_TRUE(reference) << pinned;
     std::ostringstream out, err;
-    ASSERT_EQ(runCli({"--json", "--data", (kSource / "data" / "dat").string(), "--optimise",
-                      "--top", "10", (kSource / "examples" / "brackish-2to1.hdp").string()},
+    ASSERT_EQ(runCli({"--json", "--data", kDataFolder.string(), "--optimise", "--top", "10",
+                      exampleFile("brackish-2to1.hdp").string()},
                      out, err),
               kExitOk)
         << err.str();

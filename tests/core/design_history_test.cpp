@@ -1,6 +1,7 @@
 #include "project/design_history.hpp"
 #include "project/page_links.hpp"
-#include "project/project_file.hpp"
+
+#include "page_printers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,6 @@
 using namespace haldren;
 
 namespace {
-
-std::vector<std::string> lines(const Project &p) {
-    return projectFileLines(toFileData(p));
-}
 
 Project named(const std::string &name) {
     Project p = newProject();
@@ -75,14 +72,12 @@ TEST(DesignHistory, UndoAndRedoBringBackEachWholeRecord) {
     ASSERT_TRUE(history.commit(b));
     ASSERT_TRUE(history.commit(c));
 
-    EXPECT_EQ(lines(history.undo()), lines(b));
-    EXPECT_EQ(history.committed().scaling.grid[2][2], "x");
-    EXPECT_EQ(lines(history.undo()), lines(a));
-    EXPECT_EQ(history.committed().editor.selectedStage, 1);
+    EXPECT_EQ(history.undo(), b);
+    EXPECT_EQ(history.undo(), a);
     EXPECT_FALSE(history.canUndo());
     EXPECT_EQ(history.redoCount(), 2u);
-    EXPECT_EQ(lines(history.redo()), lines(b));
-    EXPECT_EQ(lines(history.redo()), lines(c));
+    EXPECT_EQ(history.redo(), b);
+    EXPECT_EQ(history.redo(), c);
     EXPECT_FALSE(history.canRedo());
 
     // A new step after an undo forgets the steps that were undone.
@@ -91,7 +86,7 @@ TEST(DesignHistory, UndoAndRedoBringBackEachWholeRecord) {
     d.info.name = "D";
     ASSERT_TRUE(history.commit(d));
     EXPECT_FALSE(history.canRedo());
-    EXPECT_EQ(lines(history.undo()), lines(b));
+    EXPECT_EQ(history.undo(), b);
 }
 
 TEST(DesignHistory, KeepsTheNewestStepsUpToItsLimit) {

@@ -1,7 +1,8 @@
 #include "design/design_rules.hpp"
 
-#include "common/number_text.hpp"
+#include "../support/source_paths.hpp"
 #include "design/design_fields.hpp"
+#include "page_printers.hpp"
 #include "water/analysis_rules.hpp"
 #include "water/scaling_rules.hpp"
 
@@ -13,45 +14,15 @@
 #include <vector>
 
 using namespace haldren;
+using haldren::testing::kDataFolder;
 
 namespace {
-
-const std::filesystem::path kData = std::filesystem::path(HALDREN_SOURCE_DIR) / "data" / "dat";
-
-// Every text, box and catalogue slot of the page, to tell that a reaction changed nothing.
-std::vector<std::string> snapshot(const DesignPageTexts &page) {
-    std::vector<std::string> all{std::to_string(static_cast<int>(page.unitSet)),
-                                 page.flowUnitLabel,
-                                 page.pressureUnitLabel,
-                                 page.fluxUnitLabel,
-                                 page.passCount,
-                                 page.pumpEfficiency,
-                                 page.pumpEfficiencyTicked ? "ticked" : "unticked"};
-    for (const LoopTexts *loop : {&page.pass1ToPass1, &page.pass2ToPass1, &page.pass2ToPass2}) {
-        all.push_back(loop->ticked ? "ticked" : "unticked");
-        all.push_back(loop->flow);
-    }
-    for (const PassTexts &p : page.passes) {
-        for (const std::string *t :
-             {&p.stageCount, &p.elementTotal, &p.feedFlow, &p.recovery, &p.permeateFlow, &p.flux,
-              &p.temperature, &p.foulingFactor, &p.feedPressure})
-            all.push_back(*t);
-        all.push_back(p.sameModel ? "same model" : "own models");
-        for (const StageTexts &s : p.stages)
-            for (const std::string *t : {&s.vessels, &s.elementsPerVessel, &s.elementTotal,
-                                         &s.model, &s.backPressure, &s.boosterPressure})
-                all.push_back(*t);
-        for (const StageCatalogueSlot &c : p.catalogue)
-            all.push_back(fmt::general(c.area) + " " + c.size + " " + c.performanceKey);
-    }
-    return all;
-}
 
 // A page with two passes, as the user gets it by stepping the pass count up.
 struct TwoPassPage {
     DesignPageTexts page;
     DesignEditorState editor;
-    TwoPassPage() { EXPECT_TRUE(changePassCount(page, editor, 2, kData)); }
+    TwoPassPage() { EXPECT_TRUE(changePassCount(page, editor, 2, kDataFolder)); }
 };
 
 std::optional<std::string> noticeText(const Reaction &r) {
@@ -162,7 +133,7 @@ TEST(DesignStages, CountFieldsFallBackToOneAndGiveTheStageTotal) {
         StageTexts &stage = page.passes[0].stages[0];
         stage.vessels = c.vessels;
         stage.elementsPerVessel = c.elements;
-        const auto r = leaveCountField(page, 0, 0, c.left, kData);
+        const auto r = leaveCountField(page, 0, 0, c.left, kDataFolder);
         ASSERT_TRUE(r) << r.error->message;
         EXPECT_EQ(stage.vessels, c.vesselsAfter);
         EXPECT_EQ(stage.elementsPerVessel, c.elementsAfter);
@@ -195,7 +166,7 @@ TEST(DesignStages, CountsBeyondTheirLimitsAreRefusedWithTheLimit) {
         std::string &text =
             c.field == CountField::Vessels ? stage.vessels : stage.elementsPerVessel;
         text = c.typed;
-        const auto r = leaveCountField(page, 0, 0, c.field, kData);
+        const auto r = leaveCountField(page, 0, 0, c.field, kDataFolder);
         ASSERT_TRUE(r) << r.error->message;
         EXPECT_EQ(noticeText(r), c.message) << c.typed;
         EXPECT_EQ(text, c.textAfter) << c.typed;
@@ -209,7 +180,7 @@ TEST(DesignStages, AChangedPassTotalRefreshesAreasFromTheCatalogueAndTheFlux) {
     page.passes[0].catalogue[0].area = 1; // stale until the refresh reads EM-115 again
     page.passes[0].stages[0].vessels = "4";
     page.passes[0].stages[0].elementsPerVessel = "6";
-    ASSERT_TRUE(leaveCountField(page, 0, 0, CountField::Vessels, kData));
+    ASSERT_TRUE(leaveCountField(page, 0, 0, CountField::Vessels, kDataFolder));
     EXPECT_EQ(page.passes[0].catalogue[0].area, 365);
     EXPECT_EQ(page.passes[0].flux, "0.8"); // 5 gpm x 1440 / (24 x 365 ft2) = 0.82
 }
@@ -220,9 +191,9 @@ TEST(DesignStages, PassTotalCountsTheStagesInUse) {
     const char *totals[] = {"4", "2", "1", "8"};
     for (int s = 0; s < kMaxStages; ++s)
         page.passes[0].stages[s].elementTotal = totals[s];
-    ASSERT_TRUE(changeStageCount(page, editor, 0, 2, kData));
+    ASSERT_TRUE(changeStageCount(page, editor, 0, 2, kDataFolder));
     EXPECT_EQ(page.passes[0].elementTotal, "6");
-    ASSERT_TRUE(changeStageCount(page, editor, 0, 3, kData));
+    ASSERT_TRUE(changeStageCount(page, editor, 0, 3, kDataFolder));
     EXPECT_EQ(page.passes[0].elementTotal, "7");
     EXPECT_EQ(editor.stageItems, (std::vector<std::string>{"1 stage", "2 stage", "3 stage"}));
     EXPECT_EQ(editor.title, "1 pass 1 stage");
@@ -237,15 +208,15 @@ TEST(DesignStages, StageCountStaysWithinOneToFour) {
     for (const Case &c : cases) {
         DesignPageTexts page;
         DesignEditorState editor;
-        ASSERT_TRUE(changeStageCountText(page, editor, 0, c.typed, kData));
+        ASSERT_TRUE(changeStageCountText(page, editor, 0, c.typed, kDataFolder));
         EXPECT_EQ(page.passes[0].stageCount, c.kept) << c.typed;
         EXPECT_EQ(editor.stageItems.size(), std::stoul(c.kept));
     }
     DesignPageTexts page;
     DesignEditorState editor;
-    ASSERT_TRUE(changeStageCount(page, editor, 0, 7, kData));
+    ASSERT_TRUE(changeStageCount(page, editor, 0, 7, kDataFolder));
     EXPECT_EQ(page.passes[0].stageCount, "4");
-    EXPECT_FALSE(changeStageCountText(page, editor, 0, "x", kData));
+    EXPECT_FALSE(changeStageCountText(page, editor, 0, "x", kDataFolder));
     EXPECT_EQ(page.passes[0].stageCount, "4");
 }
 
@@ -253,7 +224,7 @@ TEST(DesignStages, TwoPassesShowPassTwoButKeepPassOneSelected) {
     DesignPageTexts page;
     DesignEditorState editor;
     page.passes[0].permeateFlow = "60";
-    ASSERT_TRUE(changePassCount(page, editor, 2, kData));
+    ASSERT_TRUE(changePassCount(page, editor, 2, kDataFolder));
     EXPECT_EQ(page.passCount, "2");
     EXPECT_EQ(editor.passItems, (std::vector<std::string>{"1 pass", "2 pass"}));
     EXPECT_EQ(editor.selectedPass, 0);
@@ -261,7 +232,7 @@ TEST(DesignStages, TwoPassesShowPassTwoButKeepPassOneSelected) {
     EXPECT_EQ(page.passes[1].feedFlow, "60");
     EXPECT_EQ(editor.diagram, "2pass1.jpg"); // the two passes shown at once
 
-    ASSERT_TRUE(choosePass(page, editor, 1, kData));
+    ASSERT_TRUE(choosePass(page, editor, 1, kDataFolder));
     EXPECT_EQ(editor.title, "2 pass 1 stage");
     EXPECT_EQ(editor.panelPass, 1);
     EXPECT_EQ(editor.panelStage, 0);
@@ -272,15 +243,15 @@ TEST(DesignStages, TwoPassesShowPassTwoButKeepPassOneSelected) {
 
 TEST(DesignStages, BackToOnePassResetsPassTwoAndUnticksItsLoops) {
     TwoPassPage t;
-    ASSERT_TRUE(choosePass(t.page, t.editor, 1, kData));
+    ASSERT_TRUE(choosePass(t.page, t.editor, 1, kDataFolder));
     t.page.passes[1].stages[1].elementTotal = "3";
-    ASSERT_TRUE(changeStageCount(t.page, t.editor, 1, 2, kData));
+    ASSERT_TRUE(changeStageCount(t.page, t.editor, 1, 2, kDataFolder));
     EXPECT_EQ(t.page.passes[1].elementTotal, "4");
-    ASSERT_TRUE(setLoop(t.page, t.editor, Loop::Pass2ToPass1, true, kData));
-    ASSERT_TRUE(setLoop(t.page, t.editor, Loop::Pass2ToPass2, true, kData));
+    ASSERT_TRUE(setLoop(t.page, t.editor, Loop::Pass2ToPass1, true, kDataFolder));
+    ASSERT_TRUE(setLoop(t.page, t.editor, Loop::Pass2ToPass2, true, kDataFolder));
     t.page.pass2ToPass1.flow = t.page.pass2ToPass2.flow = "2";
 
-    ASSERT_TRUE(changePassCount(t.page, t.editor, 1, kData));
+    ASSERT_TRUE(changePassCount(t.page, t.editor, 1, kDataFolder));
     EXPECT_EQ(t.page.passes[1].stageCount, "1");
     EXPECT_EQ(t.page.passes[1].elementTotal, "1");
     EXPECT_FALSE(t.page.pass2ToPass1.ticked);
@@ -298,7 +269,7 @@ TEST(DesignStages, BackToOnePassResetsPassTwoAndUnticksItsLoops) {
 TEST(DesignStages, ChoosingAStageShowsItsPanels) {
     DesignPageTexts page;
     DesignEditorState editor;
-    ASSERT_TRUE(changeStageCount(page, editor, 0, 3, kData));
+    ASSERT_TRUE(changeStageCount(page, editor, 0, 3, kDataFolder));
     chooseStage(editor, 2);
     EXPECT_EQ(editor.title, "1 pass 3 stage");
     EXPECT_EQ(editor.panelPass, 0);
@@ -308,7 +279,7 @@ TEST(DesignStages, ChoosingAStageShowsItsPanels) {
 TEST(DesignStages, SameModelBoxCopiesTheSelectedStagesModel) {
     DesignPageTexts page;
     DesignEditorState editor;
-    ASSERT_TRUE(changeStageCount(page, editor, 0, 3, kData));
+    ASSERT_TRUE(changeStageCount(page, editor, 0, 3, kDataFolder));
     page.passes[0].stages[2].model = "EM-116";
     chooseStage(editor, 2);
     setSameModel(page, editor, 0, false);
@@ -323,19 +294,21 @@ TEST(DesignStages, SameModelBoxCopiesTheSelectedStagesModel) {
 TEST(DesignStages, ShowingThePageResetsEveryCatalogueSlot) {
     DesignPageTexts page;
     DesignEditorState editor;
-    ASSERT_TRUE(applyCatalogueSelection(page, editor, "EM-102", kData)); // 400 ft2
+    ASSERT_TRUE(applyCatalogueSelection(page, editor, "EM-102", kDataFolder)); // 400 ft2
     page.passes[1].catalogue[3].area = 81.3f;
     page.passes[1].catalogue[3].performanceKey = "EM-101";
     showDesignPage(page);
+    // The slot of a new design: the EM-115's values and limits.
+    const StageCatalogueSlot fresh;
+    EXPECT_EQ(fresh.area, 365);
+    EXPECT_EQ(fresh.nominalRejection, 0.995f);
+    EXPECT_EQ(fresh.size, "8040");
+    EXPECT_EQ(fresh.performanceKey, "kq");
+    EXPECT_EQ(fresh.limits.maxFeedFlow, 73);
+    EXPECT_EQ(fresh.limits.maxFeedPressure, 600);
     for (const PassTexts &p : page.passes)
-        for (const StageCatalogueSlot &c : p.catalogue) {
-            EXPECT_EQ(c.area, 365);
-            EXPECT_EQ(c.nominalRejection, 0.995f);
-            EXPECT_EQ(c.size, "8040");
-            EXPECT_EQ(c.performanceKey, "kq");
-            EXPECT_EQ(c.limits.maxFeedFlow, 73);
-            EXPECT_EQ(c.limits.maxFeedPressure, 600);
-        }
+        for (const StageCatalogueSlot &c : p.catalogue)
+            EXPECT_EQ(c, fresh);
     EXPECT_EQ(page.passes[0].stages[0].model, "EM-102");
 }
 
@@ -537,16 +510,16 @@ TEST(DesignFlows, DivisionByZeroOrABadNumberChangesNoField) {
          [](DesignPageTexts &p) { return leaveFeedFlow(p, 0); }},
         {"model not in the catalogue", [](DesignPageTexts &) {},
          [](DesignPageTexts &p) {
-             return applyCatalogueSelection(p, DesignEditorState{}, "EM-999", kData);
+             return applyCatalogueSelection(p, DesignEditorState{}, "EM-999", kDataFolder);
          }},
     };
     for (const Case &c : cases) {
         DesignPageTexts page;
         c.arrange(page);
-        const auto before = snapshot(page);
+        const DesignPageTexts before = page;
         const auto r = c.act(page);
         EXPECT_FALSE(r) << c.what;
-        EXPECT_EQ(snapshot(page), before) << c.what;
+        EXPECT_EQ(page, before) << c.what;
     }
 }
 
@@ -555,11 +528,11 @@ TEST(DesignFlows, DivisionByZeroOrABadNumberChangesNoField) {
 TEST(DesignLoops, TickingALoopShowsItsDiagramUntickingClearsItsFlow) {
     DesignPageTexts page;
     DesignEditorState editor;
-    ASSERT_TRUE(setLoop(page, editor, Loop::Pass1ToPass1, true, kData));
+    ASSERT_TRUE(setLoop(page, editor, Loop::Pass1ToPass1, true, kDataFolder));
     EXPECT_TRUE(page.pass1ToPass1.ticked);
     EXPECT_EQ(editor.diagram, "1stage2.jpg");
     page.pass1ToPass1.flow = "3";
-    ASSERT_TRUE(setLoop(page, editor, Loop::Pass1ToPass1, false, kData));
+    ASSERT_TRUE(setLoop(page, editor, Loop::Pass1ToPass1, false, kDataFolder));
     EXPECT_EQ(page.pass1ToPass1.flow, "0.0");
     EXPECT_EQ(editor.diagram, "1stage.jpg");
 }
@@ -570,7 +543,7 @@ TEST(DesignLoops, MaxTakesTheWholePassTwoConcentrate) {
     t.page.passes[1].permeateFlow = "4.25";
     ASSERT_TRUE(pressMax(t.page));
     EXPECT_EQ(t.page.pass2ToPass1.flow, "0.0") << "nothing while the loop is unticked";
-    ASSERT_TRUE(setLoop(t.page, t.editor, Loop::Pass2ToPass1, true, kData));
+    ASSERT_TRUE(setLoop(t.page, t.editor, Loop::Pass2ToPass1, true, kDataFolder));
     ASSERT_TRUE(pressMax(t.page));
     EXPECT_EQ(t.page.pass2ToPass1.flow, ".75");
     t.page.passes[1].permeateFlow = "x";
@@ -615,7 +588,7 @@ TEST(DesignLoops, PumpEfficiencyLimits) {
 TEST(DesignSelection, SameModelBoxAppliesTheRecordToTheWholePass) {
     DesignPageTexts page;
     DesignEditorState editor;
-    const auto r = applyCatalogueSelection(page, editor, "em-116", kData);
+    const auto r = applyCatalogueSelection(page, editor, "em-116", kDataFolder);
     ASSERT_TRUE(r) << r.error->message;
     for (int s = 0; s < kMaxStages; ++s) {
         EXPECT_EQ(page.passes[0].stages[s].model, "EM-116"); // as the catalogue spells it
@@ -627,18 +600,18 @@ TEST(DesignSelection, SameModelBoxAppliesTheRecordToTheWholePass) {
 
 TEST(DesignSelection, WithoutTheBoxOnlyTheSelectedStageOfTheSelectedPassChanges) {
     TwoPassPage t;
-    ASSERT_TRUE(choosePass(t.page, t.editor, 1, kData));
-    ASSERT_TRUE(changeStageCount(t.page, t.editor, 1, 2, kData));
+    ASSERT_TRUE(choosePass(t.page, t.editor, 1, kDataFolder));
+    ASSERT_TRUE(changeStageCount(t.page, t.editor, 1, 2, kDataFolder));
     chooseStage(t.editor, 1);
     t.page.passes[1].sameModel = false;
-    ASSERT_TRUE(applyCatalogueSelection(t.page, t.editor, "EM-101", kData));
+    ASSERT_TRUE(applyCatalogueSelection(t.page, t.editor, "EM-101", kDataFolder));
     EXPECT_EQ(t.page.passes[1].stages[1].model, "EM-101");
     EXPECT_EQ(t.page.passes[1].catalogue[1].area, 81.3f);
     EXPECT_EQ(t.page.passes[1].stages[0].model, "EM-115");
     EXPECT_EQ(t.page.passes[0].stages[1].model, "EM-115");
     // 4.25 x 1440 / (365 + 81.3) = 13.71
     EXPECT_EQ(t.page.passes[1].flux, "13.7");
-    EXPECT_FALSE(applyCatalogueSelection(t.page, t.editor, "", kData));
+    EXPECT_FALSE(applyCatalogueSelection(t.page, t.editor, "", kDataFolder));
 }
 
 // ---- Keys -----------------------------------------------------------------------------------

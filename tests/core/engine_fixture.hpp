@@ -1,15 +1,12 @@
 #pragma once
 
+#include "../support/source_paths.hpp"
 #include "design/design_page.hpp"
 #include "engine/calculation.hpp"
 
-#include <filesystem>
 #include <string>
 
 namespace haldren::testing {
-
-inline const std::filesystem::path kDataFolder =
-    std::filesystem::path(HALDREN_SOURCE_DIR) / "data" / "dat";
 
 /// A brackish well water of about 1,500 mg/L (balanced, pH 7.6).
 inline EngineFeed brackishFeed() {

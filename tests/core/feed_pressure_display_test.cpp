@@ -1,20 +1,16 @@
 #include "project/feed_pressure_display.hpp"
 
+#include "../support/source_paths.hpp"
 #include "project/project.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace haldren;
-
-namespace {
-
-const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
-
-} // namespace
+using namespace haldren::testing;
 
 TEST(FeedPressureDisplay, ShowsWhatEachComputedPassPrints) {
     for (const char *example : {"brackish-2to1.hdp", "two-pass-recycle.hdp", "metric-m3h.hdp"}) {
-        const auto c = openAndCalculate(kSource / "examples" / example, kSource / "data" / "dat");
+        const auto c = openAndCalculate(exampleFile(example), kDataFolder);
         ASSERT_TRUE(c.ok()) << c.error().message;
         const ResultTables &t = c->calculation.tables;
         DesignPageTexts page;

@@ -2,6 +2,7 @@
 // checked against its field's rule, and a refusal names the file once, the line and the label.
 #include "project/project.hpp"
 
+#include "../support/source_paths.hpp"
 #include "common/text_file.hpp"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,12 @@
 #include <fstream>
 
 using namespace haldren;
+using namespace haldren::testing;
 
 namespace {
 
-const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
-const std::filesystem::path kData = kSource / "data" / "dat";
-const std::filesystem::path kExamples = kSource / "examples";
-
 std::vector<std::string> exampleLines(const char *name = "brackish-2to1.hdp") {
-    return readTextLines(kExamples / name).value().lines;
+    return readTextLines(exampleFile(name)).value().lines;
 }
 
 std::size_t occurrences(const std::string &text, const std::string &part) {
@@ -107,7 +105,7 @@ TEST(FileRules, TextsTheProgramSavesOpenAgain) {
         Project p;
         const auto file = parseProjectFile(exampleLines(name));
         ASSERT_TRUE(file.ok()) << name << ": " << file.error().message;
-        ASSERT_TRUE(applyFileData(p, *file, kData).ok()) << name;
+        ASSERT_TRUE(applyFileData(p, *file, kDataFolder).ok()) << name;
         projects.push_back(p);
     }
     for (const Project &p : projects) {

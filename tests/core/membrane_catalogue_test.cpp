@@ -1,4 +1,5 @@
 #include "../support/folder_test.hpp"
+#include "../support/source_paths.hpp"
 #include "common/data_file_cache.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "engine/permeability.hpp"
@@ -11,10 +12,9 @@
 #include <string>
 
 using namespace haldren;
+using haldren::testing::kDataFolder;
 
 namespace {
-
-const std::filesystem::path kShipped = std::filesystem::path(HALDREN_SOURCE_DIR) / "data" / "dat";
 
 const char *const kShippedModels[] = {"EM-101", "EM-102", "EM-114", "EM-115", "EM-116",
                                       "EM-117", "EM-118", "EM-119", "EM-120", "EM-123",
@@ -44,7 +44,7 @@ private:
 } // namespace
 
 TEST(MembraneCatalogue, ShippedCatalogueHoldsEveryModelWithWorkingFits) {
-    const auto catalogue = readTextLines(catalogueFile(kShipped));
+    const auto catalogue = readTextLines(catalogueFile(kDataFolder));
     ASSERT_TRUE(catalogue.ok()) << catalogue.error().message;
     EXPECT_EQ(catalogue->lines.size(), std::size(kShippedModels) * kCatalogueRecordLines);
     for (const char *model : kShippedModels) {
@@ -63,7 +63,7 @@ TEST(MembraneCatalogue, ShippedCatalogueHoldsEveryModelWithWorkingFits) {
 
 TEST(MembraneCatalogue, EveryLimitFileCoversEveryModel) {
     for (int n = 0; n < 9; ++n) {
-        const auto file = readTextLines(limitFile(kShipped, n));
+        const auto file = readTextLines(limitFile(kDataFolder, n));
         ASSERT_TRUE(file.ok()) << file.error().message;
         for (const char *model : kShippedModels) {
             const auto l = readElementLimits(*file, model);
@@ -149,7 +149,7 @@ TEST(MembraneCatalogue, BrokenFilesAreReportedWithFileAndLine) {
 }
 
 TEST(MembraneCatalogue, MissingFileIsAnErrorNamingIt) {
-    const auto r = readTextLines(kShipped / "no-such.dat");
+    const auto r = readTextLines(kDataFolder / "no-such.dat");
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().message.find("no-such.dat"), std::string::npos);
 }

@@ -1,5 +1,7 @@
 #include "project/page_links.hpp"
 
+#include "page_printers.hpp"
+
 #include <gtest/gtest.h>
 
 using namespace haldren;
@@ -32,9 +34,11 @@ TEST(PageLinks, LeavingIndividualSolutesEmptiesTheScalingMessages) {
 TEST(PageLinks, ScalingTemperatureGoesToPassesOnly) {
     Project p = newProject();
     p.scaling.temperatureText = "12";
+    Project expected = p;
+    expected.design.passes[0].temperature = "12";
+    expected.design.passes[1].temperature = "12";
     copyScalingTemperature(p);
-    EXPECT_EQ(p.design.passes[0].temperature, "12");
-    EXPECT_EQ(p.design.passes[1].temperature, "12");
+    EXPECT_EQ(p, expected);
     EXPECT_EQ(p.analysis.temperature, "25");
 }
 

@@ -1,6 +1,7 @@
 // The scaling page: its triggers, grid, messages, fields and hand-over.
 #include "water/scaling_rules.hpp"
 
+#include "page_printers.hpp"
 #include "scaling_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,7 @@ TEST(ScalingPage, OpensWithDefaultsAndABlankGrid) {
 }
 
 TEST(ScalingPage, TdsOnlyModeRefusesTheScalingPage) {
+    const ScalingPage opened;
     ScalingPage page;
     const Reaction out = pageChanged(page, brackishWater(), false, true);
     EXPECT_TRUE(out.ok());
@@ -65,14 +67,12 @@ TEST(ScalingPage, TdsOnlyModeRefusesTheScalingPage) {
     EXPECT_EQ(out.message, "A complete feed water analysis is required for scaling calculation");
     EXPECT_EQ(out.messageCaption, "Warning Messages");
     EXPECT_TRUE(out.markIndividualSolutesCaption);
-    EXPECT_EQ(page.grid, ScalingGrid{});
-    EXPECT_EQ(page.messages, lines({"       -None-"}));
-    EXPECT_EQ(page.result.stream(kFeed).tds, 0) << "nothing computed";
+    EXPECT_EQ(page, opened) << "nothing computed";
 
     const Reaction other = pageChanged(page, brackishWater(), false, false);
     EXPECT_FALSE(other.returnToAnalysisPage);
     EXPECT_FALSE(other.message);
-    EXPECT_EQ(page.grid, ScalingGrid{});
+    EXPECT_EQ(page, opened);
 }
 
 TEST(ScalingPage, PageChangeFillsTheGridAsShown) {
@@ -395,11 +395,11 @@ TEST(ScalingPage, TemperatureField) {
 TEST(ScalingPage, FieldsThatAreNotNumbersStopTheTrigger) {
     ScalingPage page;
     page.temperatureText = ".";
+    const ScalingPage before = page;
     const Reaction out = pageChanged(page, brackishWater(), true, true);
     ASSERT_FALSE(out.ok());
     EXPECT_EQ(out.error->message, "'.' is not a valid number (Temp(C))");
-    EXPECT_EQ(page.grid, ScalingGrid{});
-    EXPECT_EQ(page.result.stream(kFeed).tds, 0);
+    EXPECT_EQ(page, before);
     EXPECT_FALSE(leaveScalingTemperature(page).ok());
 
     page = ScalingPage{};

@@ -2,20 +2,13 @@
 // The example projects opened and computed as the window does, for tests of every kind.
 
 #include "project/project.hpp"
+#include "source_paths.hpp"
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace haldren::testing {
-
-inline const std::filesystem::path kSourceFolder(HALDREN_SOURCE_DIR);
-inline const std::filesystem::path kDataFolder = kSourceFolder / "data" / "dat";
-
-inline std::filesystem::path exampleFile(const std::string &name) {
-    return kSourceFolder / "examples" / name;
-}
 
 /// The example `name` opened and calculated; a test cannot go on without it, so a file that
 /// does not open stops the test program with its message.

@@ -1,6 +1,7 @@
-// The "Design System" page driven through its real widgets on the offscreen platform: keys,
+// The "Design System" page driven through the main window on the offscreen platform: keys,
 // focus changes and clicks, then the texts the fields show.
 
+#include "../support/source_paths.hpp"
 #include "cli/cli.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "engine/calculation.hpp"
@@ -8,7 +9,7 @@
 #include "results/result_tables.hpp"
 #include "ui/design_page_widget.hpp"
 #include "ui/membrane_dialog.hpp"
-#include "ui/notifier.hpp"
+#include "window_fixture.hpp"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -30,8 +30,7 @@ using namespace haldren::ui;
 
 namespace {
 
-const std::filesystem::path kExample =
-    std::filesystem::path(HALDREN_SOURCE_DIR) / "examples" / "brackish-2to1.hdp";
+const std::filesystem::path kExample = haldren::testing::exampleFile("brackish-2to1.hdp");
 
 QStringList itemsOf(const QComboBox *list) {
     QStringList items;
@@ -40,27 +39,27 @@ QStringList itemsOf(const QComboBox *list) {
     return items;
 }
 
-// A page in its own shown and active window, with a recording notifier and the report
-// captured instead of opening the preview.
-struct Window {
-    Project project;
-    RecordingNotifier notifier;
-    std::unique_ptr<DesignPageWidget> page;
+// The page in a shown and active main window, the notices recorded and the report captured
+// instead of opening the preview.
+struct Window : test::WindowFixture {
+    DesignPageWidget *page = nullptr;
     std::optional<ReportData> report;
     int reports = 0;
 
-    Window() { open(); }
-
-    void open() {
-        page = std::make_unique<DesignPageWidget>(project, notifier, defaultDataFolder());
-        page->setReportSink([this](const ReportData &r, QWidget *) {
+    Window() {
+        if (!start())
+            qFatal("the window did not become active");
+        page = showDesignPage([this](const ReportData &r, QWidget *) {
             report = r;
             ++reports;
         });
-        page->resize(760, 560);
-        page->show();
-        page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    }
+    Project &project() const { return window->project(); }
+    /// Opens the brackish example as File > Open does, then comes back to this page.
+    void openExample() {
+        window->openProject(QString::fromStdString(kExample.string()));
+        QVERIFY2(notifier.shown.isEmpty(), qPrintable(notifier.shown.join('\n')));
+        pages()->setCurrentIndex(static_cast<int>(Page::DesignSystem));
     }
 
     template <class T = QLineEdit> T *get(const char *name) const {
@@ -69,7 +68,6 @@ struct Window {
             qFatal("no widget %s", name);
         return w;
     }
-    QString text(const char *name) const { return get(name)->text(); }
     bool shown(const char *name) const { return get<QWidget>(name)->isVisible(); }
 
     /// Types `text` into an emptied field (the focus goes there first).
@@ -393,7 +391,7 @@ void DesignPageTest::loopsChooseTheDiagram() {
     // Back to one pass unticks both pass-2 loops.
     w.click("CheckBox5");
     w.click("passsetupdDown");
-    QVERIFY(!w.project.design.pass2ToPass1.ticked && !w.project.design.pass2ToPass2.ticked);
+    QVERIFY(!w.project().design.pass2ToPass1.ticked && !w.project().design.pass2ToPass2.ticked);
     QVERIFY(!w.get<QCheckBox>("CheckBox5")->isChecked());
     QVERIFY(!w.get<QCheckBox>("CheckBox6")->isChecked());
     QCOMPARE(w.text("EditQc22HL"), "0.0");
@@ -545,7 +543,7 @@ void DesignPageTest::pageShownResetsAreas() {
     QTest::mouseClick(w.page->membraneDialog()->okButton(), Qt::LeftButton);
     QCOMPARE(w.text("EditFlux1"), "18.0");
     w.page->pageShown();
-    for (const PassTexts &pass : w.project.design.passes)
+    for (const PassTexts &pass : w.project().design.passes)
         for (const StageCatalogueSlot &slot : pass.catalogue)
             QCOMPARE(slot.area, 365.0f);
     QCOMPARE(w.text("selectmem11"), "EM-102");
@@ -555,12 +553,8 @@ void DesignPageTest::pageShownResetsAreas() {
 
 void DesignPageTest::calculationGivesTheCommandLineTables() {
     Window w;
-    const auto file = openProjectFile(kExample);
-    QVERIFY(file.ok());
-    QVERIFY(applyFileData(w.project, *file, defaultDataFolder()).ok());
-    changePage(w.project, Page::DesignSystem);
-    w.page->pageShown();
-    QCOMPARE(w.text("Edit58"), w.project.design.passes[0].elementTotal.c_str());
+    w.openExample();
+    QCOMPARE(w.text("Edit58"), w.project().design.passes[0].elementTotal.c_str());
     w.click("Button5");
     QVERIFY(w.notifier.shown.isEmpty());
     QCOMPARE(w.reports, 1);
@@ -572,7 +566,7 @@ void DesignPageTest::calculationGivesTheCommandLineTables() {
     const std::string tables = formatTablesAsText(w.report->tables);
     QVERIFY(!tables.empty());
     QVERIFY(out.str().find(tables) != std::string::npos);
-    QCOMPARE(w.report->flowUnit, w.project.design.flowUnitLabel);
+    QCOMPARE(w.report->flowUnit, w.project().design.flowUnitLabel);
     // The feed pressure the report prints shows beside the stages.
     QCOMPARE(w.text("Edtfeedp").toStdString(), w.report->tables.systemSummary1.cell(1, 2));
     QCOMPARE(w.report->passCount, 1);
@@ -580,16 +574,12 @@ void DesignPageTest::calculationGivesTheCommandLineTables() {
 
 void DesignPageTest::calculationReportsEngineMessages() {
     Window w;
-    const auto file = openProjectFile(kExample);
-    QVERIFY(file.ok());
-    QVERIFY(applyFileData(w.project, *file, defaultDataFolder()).ok());
-    changePage(w.project, Page::DesignSystem);
-    w.page->pageShown();
+    w.openExample();
 
     // A model the catalogue does not hold (an edited project file): the engine's message.
-    w.project.design.passes[0].stages[0].model = "EM-999";
+    w.project().design.passes[0].stages[0].model = "EM-999";
     w.page->refreshFromProject();
-    Project copy = w.project;
+    Project copy = w.project();
     const auto expected = calculate(copy, defaultDataFolder());
     QVERIFY(!expected.ok());
     w.click("Button5");
@@ -598,7 +588,7 @@ void DesignPageTest::calculationReportsEngineMessages() {
 
     // Twelve elements in series asked for 95 %: the tail's permeate turns negative.
     w.notifier.clear();
-    w.project.design.passes[0].stages[0].model = "EM-115";
+    w.project().design.passes[0].stages[0].model = "EM-115";
     w.page->refreshFromProject();
     w.click("pass1_stageset_updownDown");
     w.enter("Edit1", "1");

@@ -62,18 +62,13 @@ class DesktopWindowTest : public QObject {
     Q_OBJECT
     WindowFixture f;
 
-    /// A window built as the program builds it, not yet shown.
-    void create() {
-        f.window =
-            std::make_unique<MainWindow>(f.notifier, f.dialogs, haldren::defaultDataFolder());
-    }
     QAction *action(const char *name) const { return f.find<QAction>(name); }
 
 private slots:
     void cleanup() { f.stop(); }
 
     void projectNamedAtStartOpens() {
-        create();
+        f.create();
         haldren::ui::startWindow(*f.window, {"haldren-ro", examplePath("two-pass-recycle.hdp")});
         QVERIFY(f.window->isVisible());
         QVERIFY2(f.notifier.shown.isEmpty(), qPrintable(f.notifier.shown.join('|')));
@@ -86,7 +81,7 @@ private slots:
     void unreadableProjectAtStartIsReportedOverTheStartUpDesign() {
         QTemporaryDir dir;
         const QString missing = dir.filePath("missing.hdp");
-        create();
+        f.create();
         haldren::ui::startWindow(*f.window, {"haldren-ro", missing});
         QVERIFY(f.window->isVisible());
         QCOMPARE(f.notifier.shown.size(), 1);
@@ -102,7 +97,7 @@ private slots:
         QCOMPARE(haldren::ui::projectFileArgument({"haldren-ro"}), QString());
         QCOMPARE(haldren::ui::projectFileArgument({"haldren-ro", "--x", "a.hdp", "b.hdp"}),
                  QString("a.hdp"));
-        create();
+        f.create();
         haldren::ui::startWindow(*f.window, {"haldren-ro"});
         QVERIFY(f.window->isVisible());
         QVERIFY(f.notifier.shown.isEmpty());
@@ -266,7 +261,7 @@ private slots:
             QCOMPARE(f.window->project().page, page);
         }
 
-        auto *design = f.find<haldren::ui::DesignPageWidget>("TabSheet3");
+        auto *design = f.designPage();
         int reports = 0;
         design->setReportSink([&reports](const haldren::ReportData &, QWidget *) { ++reports; });
         QVERIFY(!design->lastCalculation());

@@ -202,9 +202,7 @@ private slots:
             QVERIFY(json && json->at("fields") && json->at("checks"));
 
             f.window->openProject(examplePath(example));
-            f.pages()->setCurrentIndex(2);
-            auto *design = f.find<haldren::ui::DesignPageWidget>("TabSheet3");
-            design->setReportSink([](const haldren::ReportData &, QWidget *) {});
+            f.showDesignPage();
             QTest::mouseClick(f.find<QPushButton>("Button5"), Qt::LeftButton);
             QVERIFY2(f.notifier.shown.isEmpty(), qPrintable(f.notifier.shown.join(" / ")));
 
@@ -238,9 +236,7 @@ private slots:
                 f.stop();
                 QVERIFY(f.start());
                 f.window->openProject(examplePath(a));
-                f.pages()->setCurrentIndex(2);
-                auto *design = f.find<haldren::ui::DesignPageWidget>("TabSheet3");
-                design->setReportSink([](const haldren::ReportData &, QWidget *) {});
+                f.showDesignPage();
                 QTest::mouseClick(f.find<QPushButton>("Button5"), Qt::LeftButton);
                 QTest::mouseClick(f.find<QCheckBox>("pumpCheckBox9"), Qt::LeftButton);
                 f.retype(f.edit("Edit105"), "70");

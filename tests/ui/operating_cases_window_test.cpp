@@ -3,12 +3,10 @@
 
 #include "ui/design_page_widget.hpp"
 #include "ui/operating_cases_dialog.hpp"
-#include "ui/settings.hpp"
 #include "window_fixture.hpp"
 
 #include <QPlainTextEdit>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace haldren;
@@ -17,16 +15,14 @@ using haldren::ui::test::WindowFixture;
 
 class OperatingCasesWindowTest : public QObject {
     Q_OBJECT
-    QTemporaryDir settingsFolder_;
     WindowFixture w_;
 
     void openExample() {
-        w_.window->openProject(HALDREN_SOURCE_DIR "/examples/brackish-2to1.hdp");
+        w_.window->openProject(haldren::ui::test::examplePath("brackish-2to1.hdp"));
         QVERIFY2(w_.notifier.shown.isEmpty(), qPrintable(w_.notifier.shown.join('\n')));
     }
 
 private slots:
-    void initTestCase() { setSettingsFolder(settingsFolder_.path()); }
     void init() { QVERIFY(w_.start()); }
     void cleanup() { w_.stop(); }
 
@@ -60,13 +56,12 @@ private slots:
             QVERIFY(shown->grab().save(target + "/case-comparison.png"));
 
         // The report offers the cases while the design is the one they ran on.
-        auto *design = w_.window->findChild<DesignPageWidget *>();
-        QVERIFY(design);
         int reports = 0;
-        design->setReportSink([&reports](const ReportData &report, QWidget *) {
-            reports += report.caseComparison ? 1 : 0;
-        });
-        w_.pages()->setCurrentIndex(int(Page::DesignSystem));
+        DesignPageWidget *design =
+            w_.showDesignPage([&reports](const ReportData &report, QWidget *) {
+                reports += report.caseComparison ? 1 : 0;
+            });
+        QVERIFY(design);
         design->runCalculation();
         QCOMPARE(reports, 1);
         QCOMPARE(w_.window->currentCases().size(), std::size_t(4));

@@ -48,7 +48,7 @@ class OptimiserDialogTest : public QObject {
 private slots:
     void init() {
         QVERIFY(w_.start());
-        w_.window->openProject(HALDREN_SOURCE_DIR "/examples/brackish-2to1.hdp");
+        w_.window->openProject(haldren::ui::test::examplePath("brackish-2to1.hdp"));
         QVERIFY2(w_.notifier.shown.isEmpty(), qPrintable(w_.notifier.shown.join('\n')));
     }
     void cleanup() { w_.stop(); }

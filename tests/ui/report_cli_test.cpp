@@ -2,6 +2,7 @@
 // refusals, exports that fail, the project's own letters in every output, and the installed
 // program drawing without a display.
 #include "../failing_writes.hpp"
+#include "../support/source_paths.hpp"
 #include "cli/cli.hpp"
 #include "common/text_encoding.hpp"
 #include "common/text_file.hpp"
@@ -24,10 +25,11 @@ using namespace haldren;
 
 namespace {
 
-const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
-const std::string kData = (kSource / "data" / "dat").string();
-const std::string kBrackish = (kSource / "examples" / "brackish-2to1.hdp").string();
-const std::string kTwoPass = (kSource / "examples" / "two-pass-recycle.hdp").string();
+using haldren::testing::exampleFile;
+using haldren::testing::kDataFolder;
+
+const std::string kBrackish = exampleFile("brackish-2to1.hdp").string();
+const std::string kTwoPass = exampleFile("two-pass-recycle.hdp").string();
 
 struct Run {
     int status;
@@ -36,7 +38,7 @@ struct Run {
 };
 
 Run run(std::vector<std::string> args, ReportExporter *exporter) {
-    args.insert(args.begin(), {"--data", kData});
+    args.insert(args.begin(), {"--data", kDataFolder.string()});
     std::ostringstream out, err;
     const int status = runCli(args, out, err, exporter);
     return {status, out.str(), err.str()};
@@ -317,8 +319,9 @@ void ReportCliTest::programDrawsWithoutADisplay() {
         env.remove(QString::fromLatin1(name));
     program.setProcessEnvironment(env);
     program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/haldren-calc"),
-                  {QStringLiteral("--data"), QString::fromStdString(kData), QStringLiteral("--pdf"),
-                   dir.filePath(QStringLiteral("report.pdf")), QString::fromStdString(kTwoPass)});
+                  {QStringLiteral("--data"), QString::fromStdString(kDataFolder.string()),
+                   QStringLiteral("--pdf"), dir.filePath(QStringLiteral("report.pdf")),
+                   QString::fromStdString(kTwoPass)});
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitCode(), kExitOk);
     QCOMPARE(program.readAllStandardError(), QByteArray());

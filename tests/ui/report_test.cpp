@@ -1,6 +1,7 @@
 // The printed report read back from its exports: the PDF through pdftotext and pdfinfo, the
 // HTML as text, the JPEG pages as images; and the preview's navigation, zoom and exports.
 #include "../failing_writes.hpp"
+#include "../support/source_paths.hpp"
 #include "design/design_rules.hpp"
 #include "project/project.hpp"
 #include "report/report_document.hpp"
@@ -27,19 +28,18 @@ using namespace haldren::report;
 
 namespace {
 
-const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
-const std::filesystem::path kData = kSource / "data" / "dat";
+using haldren::testing::kDataFolder;
 
 /// Opens an example and calculates it as the window does; `change` edits the design first.
 ReportData computed(Project &project, const QString &example,
                     const std::function<void(Project &)> &change = {}) {
-    const auto file = openProjectFile(kSource / "examples" / example.toStdString());
-    if (!file || !applyFileData(project, *file, kData))
+    const auto file = openProjectFile(haldren::testing::exampleFile(example.toStdString()));
+    if (!file || !applyFileData(project, *file, kDataFolder))
         qFatal("cannot open %s", qPrintable(example));
     changePage(project, Page::DesignSystem);
     if (change)
         change(project);
-    const auto calculation = calculate(project, kData);
+    const auto calculation = calculate(project, kDataFolder);
     if (!calculation || calculation->result.status != RunStatus::Ok)
         qFatal("cannot calculate %s", qPrintable(example));
     return reportData(project, *calculation);
@@ -322,8 +322,8 @@ void ReportTest::onePassAfterTwoPassesPrintsNoSecondPass() {
     const ReportData twoPasses = computed(project, QStringLiteral("two-pass-recycle.hdp"));
     QCOMPARE(pdfPages(pdfOf(twoPasses, dir)).size(), 4);
 
-    QVERIFY(changePassCount(project.design, project.editor, 1, kData).ok());
-    const auto again = calculate(project, kData);
+    QVERIFY(changePassCount(project.design, project.editor, 1, kDataFolder).ok());
+    const auto again = calculate(project, kDataFolder);
     QVERIFY(again.ok());
     const ReportData onePass = reportData(project, *again);
     const QStringList pages = pdfPages(pdfOf(onePass, dir));

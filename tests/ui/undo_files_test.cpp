@@ -83,14 +83,10 @@ class UndoFilesTest : public QObject {
     }
     /// The design page's report goes nowhere; "Calculation" is pressed.
     void calculate() const {
-        f.pages()->setCurrentIndex(2);
-        auto *design = f.find<haldren::ui::DesignPageWidget>("TabSheet3");
-        design->setReportSink([](const haldren::ReportData &, QWidget *) {});
+        f.showDesignPage();
         QTest::mouseClick(f.find<QPushButton>("Button5"), Qt::LeftButton);
     }
-    const haldren::ui::DesignPageWidget *design() const {
-        return f.find<haldren::ui::DesignPageWidget>("TabSheet3");
-    }
+    const haldren::ui::DesignPageWidget *design() const { return f.designPage(); }
 
 private slots:
     void initTestCase() { QVERIFY(folder.isValid()); }

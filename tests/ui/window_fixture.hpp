@@ -3,7 +3,10 @@
 // A main window driven as a user drives it: its notices recorded instead of shown, its file
 // dialogs answered by the test.
 
+#include "../support/source_paths.hpp"
 #include "design/membrane_catalogue.hpp"
+#include "project/project.hpp"
+#include "ui/design_page_widget.hpp"
 #include "ui/main_window.hpp"
 #include "ui/notifier.hpp"
 #include "ui/settings.hpp"
@@ -45,17 +48,20 @@ public:
 };
 
 struct WindowFixture {
+    /// The program's settings (the recent files) of these windows: never the user's. Declared
+    /// first, so it outlives the window.
+    QTemporaryDir settings;
     RecordingNotifier notifier;
     StubDialogs dialogs;
     std::unique_ptr<MainWindow> window;
-    /// The program's settings (the recent files) of these windows: never the user's.
-    QTemporaryDir settings;
 
     WindowFixture() { setSettingsFolder(settings.path()); }
 
+    /// A fresh window built as the program builds it, not yet shown.
+    void create() { window = std::make_unique<MainWindow>(notifier, dialogs, defaultDataFolder()); }
     /// A fresh window, shown and active, so focus changes run the leaving rules.
     bool start() {
-        window = std::make_unique<MainWindow>(notifier, dialogs, defaultDataFolder());
+        create();
         window->show();
         window->activateWindow();
         return QTest::qWaitForWindowActive(window.get());
@@ -73,6 +79,16 @@ struct WindowFixture {
     QLineEdit *edit(const char *name) const { return find<QLineEdit>(name); }
     QString text(const char *name) const { return edit(name)->text(); }
     QTabWidget *pages() const { return find<QTabWidget>("PageControl1"); }
+    DesignPageWidget *designPage() const { return find<DesignPageWidget>("TabSheet3"); }
+    /// A report the test does not look at.
+    static void discardReport(const ReportData &, QWidget *) {}
+    /// Shows the "Design System" page as a click on its tab does; the reports its calculation
+    /// makes go to `sink` instead of the preview.
+    DesignPageWidget *showDesignPage(DesignPageWidget::ReportSink sink = discardReport) const {
+        pages()->setCurrentIndex(static_cast<int>(Page::DesignSystem));
+        designPage()->setReportSink(std::move(sink));
+        return designPage();
+    }
 
     /// Puts the focus into a field as a click would, running the leaving rule of the field
     /// that had it.
@@ -152,8 +168,9 @@ inline QStringList fileLines(const QString &path) {
     return lines;
 }
 
+/// An example project, as the window's file functions take it.
 inline QString examplePath(const char *name) {
-    return QString(HALDREN_SOURCE_DIR) + "/examples/" + name;
+    return QString::fromStdString(haldren::testing::exampleFile(name).string());
 }
 
 } // namespace haldren::ui::test

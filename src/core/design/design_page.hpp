@@ -28,6 +28,8 @@ struct StageTexts {
     std::string model = "EM-115";        ///< selectmem11 / Edit17 / ... (read-only)
     std::string backPressure = "0.0";    ///< Edit54 / Edit42 / Edit44 / Edit46 (pass 2: Edit56...)
     std::string boosterPressure = "0.0"; ///< Edit55 / Edit43 / ... (stage 1: read-only, unused)
+
+    bool operator==(const StageTexts &) const = default;
 };
 
 /// The values last taken from the data files for one stage; kept for all four stages.
@@ -38,6 +40,8 @@ struct StageCatalogueSlot {
     std::string spacer;
     std::string performanceKey = "kq";
     ElementLimits limits{73, 8.8f, 6.6667f, 30, 600};
+
+    bool operator==(const StageCatalogueSlot &) const = default;
 };
 
 /// The texts of one pass's fields.
@@ -55,12 +59,16 @@ struct PassTexts {
     std::string feedPressure = "0.0";   ///< Edtfeedp / Edtfeedp2 (display of the last run)
     bool sameModel = true;              ///< CheckBox3 / CheckBox7
     bool sameBackPressure = true;       ///< CheckBox2 / CheckBox8
+
+    bool operator==(const PassTexts &) const = default;
 };
 
 /// A concentrate recycle loop: its box and its recycle-flow field.
 struct LoopTexts {
     bool ticked = false;
     std::string flow = "0.0"; ///< [display flow]
+
+    bool operator==(const LoopTexts &) const = default;
 };
 
 /// Every input text of the "Design System" page, as the user sees it. The calculation, the
@@ -77,6 +85,8 @@ struct DesignPageTexts {
     LoopTexts pass2ToPass2;            ///< CheckBox6, EditQc22HL
     bool pumpEfficiencyTicked = false; ///< pumpCheckBox9
     std::string pumpEfficiency = "80"; ///< Edit105 [%]
+
+    bool operator==(const DesignPageTexts &) const = default;
 
     static std::array<PassTexts, kMaxPasses> defaultPasses() {
         std::array<PassTexts, kMaxPasses> p{};

@@ -74,6 +74,8 @@ struct DesignEditorState {
     /// Ratios set when a unit set is clicked and applied by the change that follows.
     float pendingFlowRatio = 1;
     float pendingPressureRatio = 1;
+
+    bool operator==(const DesignEditorState &) const = default;
 };
 
 // ---- Unit sets -------------------------------------------------------------------------------

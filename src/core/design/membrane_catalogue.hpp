@@ -33,6 +33,8 @@ struct ElementLimits {
     float maxPermeateFlow = 0;    ///< +3 [gpm] of one element
     float maxRecovery = 0;        ///< +4 [%] of one element
     float maxFeedPressure = 0;    ///< +5 [psi]
+
+    bool operator==(const ElementLimits &) const = default;
 };
 inline constexpr std::size_t kLimitRecordLines = 6;
 

@@ -28,6 +28,8 @@ struct Project {
     DesignPageTexts design;
     DesignEditorState editor;
     Page page = Page::WaterAnalysis;
+
+    bool operator==(const Project &) const = default;
 };
 
 /// What a reaction asks the window to show: notices in order, and whether it must go back to

@@ -56,6 +56,8 @@ struct ProjectTexts {
     std::string date;
     std::string designer;
     std::string company;
+
+    bool operator==(const ProjectTexts &) const = default;
 };
 
 /// Scaling option indexes (`adjustfeedoption`) that change the tables.

@@ -40,6 +40,7 @@ struct ScalingStream {
 
     float &operator[](Solute s) { return concentration[index(s)]; }
     float operator[](Solute s) const { return concentration[index(s)]; }
+    bool operator==(const ScalingStream &) const = default;
 };
 
 /// The scaling state kept by the scaling page: the three streams, the temperature and recovery
@@ -55,6 +56,7 @@ struct ScalingResult {
     const ScalingStream &stream(ScalingColumn c) const {
         return streams[static_cast<std::size_t>(c) - 1];
     }
+    bool operator==(const ScalingResult &) const = default;
 };
 
 /// The three values in which the commands that run the column calculation differ.

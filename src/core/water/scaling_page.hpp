@@ -81,6 +81,8 @@ struct ScalingPage {
     bool messagesRed = false;                                              ///< `memo2` text colour
     float permeateCo2 = 0; ///< [mg/L] concentrate CO2 kept by the page change for the reports
     ScalingResult result;  ///< the three streams
+
+    bool operator==(const ScalingPage &) const = default;
 };
 
 } // namespace haldren
