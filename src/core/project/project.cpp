@@ -25,12 +25,12 @@ public:
         notices_.returnToAnalysisPage |= r.returnToAnalysisPage;
         notices_.markIndividualSolutesCaption |= r.markIndividualSolutesCaption;
     }
-
-private:
     void fail(std::string message) {
         if (!error_)
             error_ = Error{std::move(message)};
     }
+
+private:
     ProjectNotices &notices_;
     std::optional<Error> error_;
 };
@@ -101,14 +101,14 @@ ProjectFileData toFileData(const Project &p) {
     return d;
 }
 
-Result<ProjectNotices> applyFileData(Project &p, const ProjectFileData &f,
-                                     const std::filesystem::path &dataFolder) {
-    ProjectNotices notices;
-    Reactions r(notices);
-    AnalysisPageTexts &a = p.analysis;
-    ScalingPage &sc = p.scaling;
-    DesignPageTexts &d = p.design;
+namespace {
 
+// The file's lines in the order the file reader applies them, each group with the reactions a
+// user's typing would run; a group stops at the first error, which `r` keeps.
+
+// The project information, the feed water and its solutes.
+void applyAnalysisLines(Project &p, const ProjectFileData &f, Reactions &r) {
+    AnalysisPageTexts &a = p.analysis;
     p.info = {f.projectName, f.date, f.designer, f.company};
     a.memo = f.balanceMessage;
     a.memoVisible = f.balanceMessageVisible;
@@ -135,13 +135,16 @@ Result<ProjectNotices> applyFileData(Project &p, const ProjectFileData &f,
     }
     a.panelNa[0] = f.splitNa;
     a.panelCl[0] = f.splitCl;
-    if (!r.ok())
-        return r.error();
+}
 
-    // The scaling option's click reaction runs; the option's calculation follows the leakages.
+// The scaling option (its click reaction runs; its calculation follows the leakages).
+void applyScalingLines(Project &p, const ProjectFileData &f, Reactions &r) {
+    ScalingPage &sc = p.scaling;
     FeedAnalysisValues feed;
-    if (const auto e = readFeedAnalysis(a, feed))
-        return Error{e->message()};
+    if (const auto e = readFeedAnalysis(p.analysis, feed)) {
+        r.fail(e->message());
+        return;
+    }
     r.take(chooseScalingOption(sc, static_cast<ScalingOption>(f.scalingOption), feed));
     sc.recoveryText = f.scalingRecovery;
     sc.temperatureText = f.scalingTemperature;
@@ -164,9 +167,12 @@ Result<ProjectNotices> applyFileData(Project &p, const ProjectFileData &f,
     case ScalingOption::Antiscalant:
         break;
     }
-    if (!r.ok())
-        return r.error();
+}
 
+// The element areas, the stages' counts and models, their pressures and the pass totals.
+void applyStageLines(Project &p, const ProjectFileData &f, Reactions &r,
+                     const std::filesystem::path &dataFolder) {
+    DesignPageTexts &d = p.design;
     for (int pass = 0; pass < kMaxPasses; ++pass)
         for (int s = 0; s < kMaxStages; ++s)
             d.passes[pass].catalogue[s].area = single(f.area[pass][s]);
@@ -192,9 +198,12 @@ Result<ProjectNotices> applyFileData(Project &p, const ProjectFileData &f,
             d.passes[pass].elementTotal = f.passElementTotal[pass];
             r.take(refreshPassArea(d, pass, dataFolder));
         });
-    if (!r.ok())
-        return r.error();
+}
 
+// The unit set, the stage counts and the pass count.
+void applyCountLines(Project &p, const ProjectFileData &f, Reactions &r,
+                     const std::filesystem::path &dataFolder) {
+    DesignPageTexts &d = p.design;
     applyUnitSetCaptions(d, static_cast<UnitSet>(f.unitSet));
     assign(d.passes[0].stageCount, f.stageCount[0], [&] {
         r.take(changeStageCountText(p.design, p.editor, 0, f.stageCount[0], dataFolder));
@@ -206,8 +215,12 @@ Result<ProjectNotices> applyFileData(Project &p, const ProjectFileData &f,
     assign(d.passes[1].stageCount, f.stageCount[1], [&] {
         r.take(changeStageCountText(p.design, p.editor, 1, f.stageCount[1], dataFolder));
     });
-    if (!r.ok())
-        return r.error();
+}
+
+// The flows of each pass, the same-element and same-back-pressure boxes and the loops.
+void applyFlowAndLoopLines(Project &p, const ProjectFileData &f, Reactions &r,
+                           const std::filesystem::path &dataFolder) {
+    DesignPageTexts &d = p.design;
     // The stage selector shows the stages of pass 1 again.
     if (p.editor.selectedPass != 0)
         r.take(choosePass(d, p.editor, 0, dataFolder));
@@ -238,10 +251,27 @@ Result<ProjectNotices> applyFileData(Project &p, const ProjectFileData &f,
             r.take(setLoop(d, p.editor, loop, value.first, dataFolder));
         loopTexts(d, loop).flow = *value.second;
     }
+}
+
+} // namespace
+
+Result<ProjectNotices> applyFileData(Project &p, const ProjectFileData &f,
+                                     const std::filesystem::path &dataFolder) {
+    ProjectNotices notices;
+    Reactions r(notices);
+    applyAnalysisLines(p, f, r);
+    if (r.ok())
+        applyScalingLines(p, f, r);
+    if (r.ok())
+        applyStageLines(p, f, r, dataFolder);
+    if (r.ok())
+        applyCountLines(p, f, r, dataFolder);
+    if (r.ok())
+        applyFlowAndLoopLines(p, f, r, dataFolder);
     if (!r.ok())
         return r.error();
     if (f.extraMessage)
-        sc.messages.push_back(*f.extraMessage);
+        p.scaling.messages.push_back(*f.extraMessage);
     return notices;
 }
 
