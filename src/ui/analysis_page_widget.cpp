@@ -111,7 +111,7 @@ QString panelFieldName(Solute s, Unit u) {
 } // namespace
 
 AnalysisPageWidget::AnalysisPageWidget(Project &project, Notifier &notifier, QWidget *parent)
-    : PageWidget(project, notifier, parent) {
+    : PageWidget(project, notifier, Page::WaterAnalysis, parent) {
     setObjectName("TabSheet1");
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(6, 6, 6, 6);
@@ -162,9 +162,9 @@ void AnalysisPageWidget::buildFeedBox(QVBoxLayout *page) {
     waterType_->setObjectName("watertype");
     for (const std::string_view item : kWaterTypeTexts)
         waterType_->addItem(QString::fromUtf8(item.data(), static_cast<int>(item.size())));
-    connect(waterType_, &QComboBox::activated, this, [this](int i) {
+    onList(waterType_, [this](int i) {
         project_.analysis.waterType = i;
-        commitChange();
+        return Reaction{};
     });
     tds_ = makeField(QString::fromUtf8(kTdsFieldName.data()), box);
     temperature_ = makeField(QString::fromUtf8(kTemperatureFieldName.data()), box);
@@ -188,9 +188,9 @@ void AnalysisPageWidget::buildFeedBox(QVBoxLayout *page) {
     individualSolutes_->setObjectName("CheckBox1");
     mode->addWidget(individualSolutes_);
     mode->addSpacing(24);
-    auto *unitLabel = new QLabel(kEntryUnitLabel, box);
-    unitLabel->setObjectName("EntryUnitLabel");
-    mode->addWidget(unitLabel);
+    entryUnitLabel_ = new QLabel(kEntryUnitLabel, box);
+    entryUnitLabel_->setObjectName("EntryUnitLabel");
+    mode->addWidget(entryUnitLabel_);
     units_ = new QButtonGroup(this);
     constexpr std::array<const char *, 3> kUnitButtonNames{"R1", "r2", "R3"};
     for (const Unit u : kUnits) {
@@ -206,15 +206,16 @@ void AnalysisPageWidget::buildFeedBox(QVBoxLayout *page) {
 
     connect(individualSolutes_, &QCheckBox::clicked, this,
             &AnalysisPageWidget::individualSolutesClicked);
-    connect(units_, &QButtonGroup::idClicked, this, [this](int id) {
+    onChoice(units_, [this](int id) {
         setEntryUnit(project_.analysis, static_cast<Unit>(id));
-        refresh();
-        commitChange();
+        return Reaction{};
     });
 }
 
 void AnalysisPageWidget::individualSolutesClicked(bool on) {
-    show(on ? enterIndividualSolutes(project_.analysis) : enterTdsOnly(project_.analysis));
+    run([&] {
+        return on ? enterIndividualSolutes(project_.analysis) : enterTdsOnly(project_.analysis);
+    });
     if (on && project_.analysis.individualSolutes)
         solute(Solute::Na, Unit::MgPerLitre)->setFocus(Qt::OtherFocusReason);
     else if (!on)
@@ -277,8 +278,7 @@ void AnalysisPageWidget::buildBalanceRow(QVBoxLayout *page) {
     autoBalance_ = new QPushButton(kAutoBalanceCaption, sums);
     autoBalance_->setObjectName("Button1");
     grid->addWidget(autoBalance_, 1, 2, 1, 2);
-    connect(autoBalance_, &QPushButton::clicked, this,
-            [this] { show(autoBalance(project_.analysis)); });
+    onClick(autoBalance_, [this](bool) { return autoBalance(project_.analysis); });
     row->addWidget(sums);
 
     QVBoxLayout *messageLayout = nullptr; // holds the message list only
@@ -299,10 +299,7 @@ void AnalysisPageWidget::buildBalanceRow(QVBoxLayout *page) {
 
 void AnalysisPageWidget::attachRules() {
     binder_ = new FieldBinder(this, analysisPageFields(), PageContext{project_, {}}, notifier_,
-                              [this](const auto &reaction) {
-                                  binder_->readBack();
-                                  show(reaction());
-                              });
+                              [this](const auto &rule) { run(rule); });
 }
 
 void AnalysisPageWidget::setTabOrder() {
@@ -323,14 +320,6 @@ QLineEdit *AnalysisPageWidget::solute(Solute s, Unit u) const {
     return soluteEdits_[index(s)][at(u)];
 }
 
-void AnalysisPageWidget::show(const Reaction &reaction) {
-    applyAnalysisReaction(project_, reaction);
-    refresh();
-    if (reaction.copyTemperature || reaction.clearRunMessages)
-        emit otherPagesChanged();
-    showReaction(reaction);
-}
-
 void AnalysisPageWidget::refresh() {
     const AnalysisPageTexts &a = project_.analysis;
     binder_->fill();
@@ -339,7 +328,7 @@ void AnalysisPageWidget::refresh() {
     unitButtons_[at(a.entryUnit)]->setChecked(true);
     for (QRadioButton *b : unitButtons_)
         b->setVisible(a.individualSolutes);
-    findChild<QLabel *>("EntryUnitLabel")->setVisible(a.individualSolutes);
+    entryUnitLabel_->setVisible(a.individualSolutes);
 
     soluteStack_->setCurrentWidget(a.individualSolutes ? soluteFields_ : panel2_);
 

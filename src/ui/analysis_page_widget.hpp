@@ -8,6 +8,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -26,7 +27,7 @@ public:
     AnalysisPageWidget(Project &project, Notifier &notifier, QWidget *parent = nullptr);
 
     /// Every field shows the project's texts again.
-    void refresh();
+    void refresh() override;
     /// The caption of "Specify Individual Solutes" turns green (the scaling page was refused),
     /// or back to its usual colour (a project was opened).
     void markIndividualSolutesCaption(bool marked);
@@ -34,11 +35,6 @@ public:
     void setIndividualSolutes(bool on);
     /// The first field of the page, where the focus goes when the window is shown.
     QLineEdit *projectNameField() const { return projectName_; }
-
-signals:
-    /// A reaction changed texts of the other pages (the temperature copy, the emptied scaling
-    /// messages).
-    void otherPagesChanged();
 
 private:
     void buildInfoBox(QVBoxLayout *page);
@@ -49,8 +45,6 @@ private:
     void setTabOrder();
 
     void individualSolutesClicked(bool on);
-    /// Shows what an operation left: its texts, its notice, its effect on the other pages.
-    void show(const Reaction &reaction);
     QLineEdit *solute(Solute s, ConcentrationUnit u) const;
 
     QLineEdit *projectName_ = nullptr;
@@ -65,6 +59,7 @@ private:
     QCheckBox *individualSolutes_ = nullptr;
     std::array<QRadioButton *, 3> unitButtons_{};
     QButtonGroup *units_ = nullptr;
+    QLabel *entryUnitLabel_ = nullptr;
 
     QStackedWidget *soluteStack_ = nullptr;
     QWidget *soluteFields_ = nullptr;

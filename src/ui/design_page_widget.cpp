@@ -125,7 +125,7 @@ int countOf(const std::string &text, int fallback) {
 
 DesignPageWidget::DesignPageWidget(Project &project, Notifier &notifier,
                                    std::filesystem::path dataFolder, QWidget *parent)
-    : PageWidget(project, notifier, parent), dataFolder_(std::move(dataFolder)),
+    : PageWidget(project, notifier, Page::DesignSystem, parent), dataFolder_(std::move(dataFolder)),
       diagramFolder_(dataRoot() / "BMP"), reportSink_(showReportPreview) {
     setObjectName("TabSheet3");
 
@@ -159,14 +159,13 @@ DesignPageWidget::DesignPageWidget(Project &project, Notifier &notifier,
     membraneDialog_->setApply([this](const std::string &model) {
         return applyCatalogueSelection(project_.design, project_.editor, model, dataFolder_);
     });
-    connect(membraneDialog_, &MembraneDialog::applied, this, [this] {
-        showTexts();
-        commitChange();
-    });
+    // The dialog applied the model itself; the page shows it and the change is committed.
+    connect(membraneDialog_, &MembraneDialog::applied, this,
+            [this] { run([] { return Reaction{}; }); });
 
     binder_ = new FieldBinder(this, designPageFields(), PageContext{project_, dataFolder_},
-                              notifier_, [this](const auto &reaction) { react(reaction); });
-    showTexts();
+                              notifier_, [this](const auto &rule) { run(rule); });
+    refresh();
 }
 
 // ---- Building the page ------------------------------------------------------------------------
@@ -205,10 +204,8 @@ QWidget *DesignPageWidget::buildTopBar() {
     unitSet_->setObjectName("ComboboxUnitset");
     for (const UnitSetInfo &u : kUnitSets)
         unitSet_->addItem(qs(u.listText));
-    connect(unitSet_, &QComboBox::activated, this, [this](int index) {
-        react([this, index] {
-            return chooseUnitSet(project_.design, project_.editor, static_cast<UnitSet>(index));
-        });
+    onList(unitSet_, [this](int index) {
+        return chooseUnitSet(project_.design, project_.editor, static_cast<UnitSet>(index));
     });
     row->addWidget(unitSet_);
     row->addSpacing(8);
@@ -298,16 +295,12 @@ QWidget *DesignPageWidget::buildStageEditor() {
     selectors->addWidget(stageSelect_);
     selectors->addStretch();
     rows->addLayout(selectors);
-    connect(passSelect_, &QComboBox::activated, this, [this](int index) {
-        react([this, index] {
-            return choosePass(project_.design, project_.editor, index, dataFolder_);
-        });
+    onList(passSelect_, [this](int index) {
+        return choosePass(project_.design, project_.editor, index, dataFolder_);
     });
-    connect(stageSelect_, &QComboBox::activated, this, [this](int index) {
-        react([this, index]() -> Reaction {
-            chooseStage(project_.editor, index);
-            return Reaction{};
-        });
+    onList(stageSelect_, [this](int index) {
+        chooseStage(project_.editor, index);
+        return Reaction{};
     });
 
     passTitle_ = makeLabel(box, {}, "passtitle");
@@ -348,17 +341,13 @@ QWidget *DesignPageWidget::buildStageEditor() {
         w.sameModel->setObjectName(p == 0 ? "CheckBox3" : "CheckBox7");
         w.sameBackPressure = new QCheckBox("Same Back Pressure for all stages ", box);
         w.sameBackPressure->setObjectName(p == 0 ? "CheckBox2" : "CheckBox8");
-        connect(w.sameModel, &QCheckBox::clicked, this, [this, p](bool ticked) {
-            react([this, p, ticked]() -> Reaction {
-                setSameModel(project_.design, project_.editor, p, ticked);
-                return Reaction{};
-            });
+        onClick(w.sameModel, [this, p](bool ticked) {
+            setSameModel(project_.design, project_.editor, p, ticked);
+            return Reaction{};
         });
-        connect(w.sameBackPressure, &QCheckBox::clicked, this, [this, p](bool ticked) {
-            react([this, p, ticked]() -> Reaction {
-                project_.design.passes[p].sameBackPressure = ticked;
-                return Reaction{};
-            });
+        onClick(w.sameBackPressure, [this, p](bool ticked) {
+            project_.design.passes[p].sameBackPressure = ticked;
+            return Reaction{};
         });
     }
     // The boxes of the pass on show, one above the other.
@@ -436,8 +425,7 @@ QWidget *DesignPageWidget::buildLoops() {
             maxButton_ = new QPushButton("Max", owner);
             maxButton_->setObjectName("Button6");
             maxButton_->setFixedSize(40, kRowHeight + 2);
-            connect(maxButton_, &QPushButton::clicked, this,
-                    [this] { react([this] { return pressMax(project_.design); }); });
+            onClick(maxButton_, [this](bool) { return pressMax(project_.design); });
             row->addWidget(maxButton_);
         }
         row->addStretch();
@@ -446,10 +434,8 @@ QWidget *DesignPageWidget::buildLoops() {
         else
             pass2Rows->addLayout(row);
         const Loop loop = static_cast<Loop>(i);
-        connect(w.box, &QCheckBox::clicked, this, [this, loop](bool ticked) {
-            react([this, loop, ticked] {
-                return setLoop(project_.design, project_.editor, loop, ticked, dataFolder_);
-            });
+        onClick(w.box, [this, loop](bool ticked) {
+            return setLoop(project_.design, project_.editor, loop, ticked, dataFolder_);
         });
     }
     layout->addWidget(pass2LoopPanel_);
@@ -543,11 +529,9 @@ QWidget *DesignPageWidget::buildCalculationBar() {
     calculate_->setObjectName("Button5");
     calculate_->setMinimumSize(120, 34);
     column->addWidget(calculate_, 0, Qt::AlignRight);
-    connect(pumpBox_, &QCheckBox::clicked, this, [this](bool ticked) {
-        react([this, ticked]() -> Reaction {
-            setPumpEfficiencyBox(project_.design, ticked);
-            return Reaction{};
-        });
+    onClick(pumpBox_, [this](bool ticked) {
+        setPumpEfficiencyBox(project_.design, ticked);
+        return Reaction{};
     });
     connect(calculate_, &QPushButton::clicked, this, &DesignPageWidget::runCalculation);
     return bar;
@@ -555,7 +539,7 @@ QWidget *DesignPageWidget::buildCalculationBar() {
 
 // ---- Showing the texts ------------------------------------------------------------------------
 
-void DesignPageWidget::showTexts() {
+void DesignPageWidget::refresh() {
     const DesignPageTexts &d = project_.design;
     binder_->fill();
     for (const auto &[label, quantity] : unitLabels_)
@@ -630,29 +614,17 @@ void DesignPageWidget::showDiagram() {
 
 void DesignPageWidget::pageShown() {
     showDesignPage(project_.design);
-    refreshFromProject();
-}
-
-void DesignPageWidget::refreshFromProject() {
-    showTexts();
+    refresh();
 }
 
 // ---- Reactions --------------------------------------------------------------------------------
-
-void DesignPageWidget::react(const std::function<Reaction()> &reaction) {
-    binder_->readBack();
-    const Reaction r = reaction();
-    showTexts();
-    showReaction(r);
-}
 
 void DesignPageWidget::stepPassCount(int delta) {
     const int now = countOf(project_.design.passCount, 1);
     const int to = std::clamp(now + delta, 1, kMaxPasses);
     if (to == now)
         return;
-    react(
-        [this, to] { return changePassCount(project_.design, project_.editor, to, dataFolder_); });
+    run([this, to] { return changePassCount(project_.design, project_.editor, to, dataFolder_); });
 }
 
 void DesignPageWidget::stepStageCount(int pass, int delta) {
@@ -660,7 +632,7 @@ void DesignPageWidget::stepStageCount(int pass, int delta) {
     const int to = std::clamp(now + delta, 1, kMaxStages);
     if (to == now)
         return;
-    react([this, pass, to] {
+    run([this, pass, to] {
         return changeStageCount(project_.design, project_.editor, pass, to, dataFolder_);
     });
 }
@@ -679,14 +651,14 @@ void DesignPageWidget::runCalculation() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto calculation = calculate(project_, dataFolder_);
     QApplication::restoreOverrideCursor();
-    showTexts();
+    refresh();
     if (!calculation) {
         notifier_.message(QString::fromStdString(calculation.error().message));
         return;
     }
     lastCalculation_ = std::move(*calculation);
     showFeedPressures(project_.design, lastCalculation_->tables);
-    showTexts();
+    refresh();
     if (lastCalculation_->result.status != RunStatus::Ok) {
         notifier_.message(QString::fromStdString(lastCalculation_->result.message));
         return;

@@ -42,8 +42,8 @@ public:
     /// The page was shown (the main window's page change): catalogue values go back to their
     /// defaults and the fields show the project's texts.
     void pageShown();
-    /// Every field shows the project's texts again (after a project was opened).
-    void refreshFromProject();
+    /// Shows the record's texts, captions, boxes and the editor state.
+    void refresh() override;
 
     /// Where a finished calculation's report goes; the report preview unless replaced.
     using ReportSink = std::function<void(const ReportData &, QWidget *)>;
@@ -120,12 +120,8 @@ private:
     /// A unit label named `objectName` beside the field `field`, showing its quantity's unit.
     QLabel *makeUnit(QWidget *parent, std::string_view field, const char *objectName);
     QWidget *buildStageCount(int pass);
-    /// Shows the record's texts, captions, boxes and the editor state.
-    void showTexts();
     void showEditor();
     void showDiagram();
-    /// Runs one reaction between taking and showing the texts, then shows its notice or error.
-    void react(const std::function<Reaction()> &reaction);
 
     void stepPassCount(int delta);
     void stepStageCount(int pass, int delta);

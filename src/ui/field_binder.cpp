@@ -79,14 +79,27 @@ void FieldBinder::bind(const PageField &field, QWidget *w) {
         handlers.beforeKey = [this, row] { row->beforeKey(context_); };
     if (field.focusIn)
         handlers.focusIn = [this, row] { row->focusIn(context_); };
-    if (field.leave)
-        handlers.leave = [this, row] { run_([this, row] { return row->leave(context_); }); };
+    // Leaving a field runs its leaving rule, or at least takes what was typed: either way the
+    // change is committed through the page's runner. Enter without a rule of its own moves on,
+    // which leaves the field; where there is nowhere to move, it commits the same way.
+    const auto nothing = [] { return Reaction{}; };
+    handlers.leave = [this, row, nothing] {
+        if (row->leave)
+            run_([this, row] { return row->leave(context_); });
+        else
+            run_(nothing);
+    };
     if (field.enter)
         handlers.enter = [this, row] {
             Reaction last;
             run_([this, row, &last] { return last = row->enter(context_); });
             return row->enterMoves == EnterMoves::Always ||
                    (row->enterMoves == EnterMoves::WhenAsked && last.ok() && last.moveFocus);
+        };
+    else if (!field.next)
+        handlers.enter = [this, nothing] {
+            run_(nothing);
+            return true;
         };
     if (field.next)
         handlers.next = [this, row] { return widget(row->next(context_.project)); };
@@ -108,8 +121,9 @@ void FieldBinder::bind(const PageField &field, QWidget *w) {
                 fillEmpty();
             return verdict;
         };
-        handlers.enter = [fillEmpty] {
+        handlers.enter = [this, fillEmpty, nothing] {
             fillEmpty();
+            run_(nothing);
             return false;
         };
     }

@@ -172,10 +172,15 @@ MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs,
     };
     for (PageWidget *page : std::initializer_list<PageWidget *>{analysis_, scaling_, design_})
         connect(page, &PageWidget::statusMessage, this, showStatus);
-    connect(analysis_, &AnalysisPageWidget::otherPagesChanged, scaling_,
-            &ScalingPageWidget::refresh);
-    for (PageWidget *page : std::initializer_list<PageWidget *>{analysis_, scaling_, design_})
+    for (PageWidget *page : std::initializer_list<PageWidget *>{analysis_, scaling_, design_}) {
         connect(page, &PageWidget::changeCommitted, this, &MainWindow::commitChange);
+        connect(page, &PageWidget::otherPagesChanged, this, [this, page] {
+            for (PageWidget *other :
+                 std::initializer_list<PageWidget *>{analysis_, scaling_, design_})
+                if (other != page)
+                    other->refresh();
+        });
+    }
     watchFields();
 
     buildMenuAndToolBar();
@@ -622,9 +627,8 @@ void MainWindow::watchFields() {
     const QList<QLineEdit *> fields = pages_->findChildren<QLineEdit *>();
     fields_.assign(fields.begin(), fields.end());
     for (QLineEdit *field : fields_) {
-        // Leaving a field (or Enter in it) commits what was typed, where no rule of the field
-        // did already; each typed key only moves the modified mark.
-        connect(field, &QLineEdit::editingFinished, this, &MainWindow::commitChange);
+        // The pages commit what a field's leaving or Enter took; each typed key only moves the
+        // modified mark.
         connect(field, &QLineEdit::textEdited, this, [this] {
             updateCaption();
             updateEditActions();
@@ -669,7 +673,7 @@ void MainWindow::rebuildRecentMenu() {
 void MainWindow::refreshPages() {
     analysis_->refresh();
     scaling_->refresh();
-    design_->refreshFromProject();
+    design_->refresh();
 }
 
 void MainWindow::showElementProfiles() {

@@ -1,20 +1,47 @@
 #include "ui/page_widget.hpp"
 
+#include "project/page_fields.hpp"
 #include "ui/field_binder.hpp"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
 
 namespace haldren::ui {
 
-PageWidget::PageWidget(Project &project, Notifier &notifier, QWidget *parent)
-    : QWidget(parent), project_(project), notifier_(notifier) {}
+PageWidget::PageWidget(Project &project, Notifier &notifier, Page page, QWidget *parent)
+    : QWidget(parent), project_(project), notifier_(notifier), page_(page) {}
 
-void PageWidget::commitChange() {
-    emit changeCommitted();
+void PageWidget::run(const std::function<Reaction()> &rule) {
+    if (binder_)
+        binder_->readBack();
+    const Reaction reaction = rule();
+    applyToOtherPages(project_, page_, reaction);
+    refresh();
+    if (reaction.copyTemperature || reaction.clearRunMessages)
+        emit otherPagesChanged();
+    showReaction(reaction);
+}
+
+void PageWidget::onClick(QAbstractButton *button, std::function<Reaction(bool)> rule) {
+    connect(button, &QAbstractButton::clicked, this,
+            [this, rule = std::move(rule)](bool checked) { run([&] { return rule(checked); }); });
+}
+
+void PageWidget::onChoice(QButtonGroup *group, std::function<Reaction(int)> rule) {
+    connect(group, &QButtonGroup::idClicked, this,
+            [this, rule = std::move(rule)](int id) { run([&] { return rule(id); }); });
+}
+
+void PageWidget::onList(QComboBox *list, std::function<Reaction(int)> rule) {
+    connect(list, &QComboBox::activated, this,
+            [this, rule = std::move(rule)](int index) { run([&] { return rule(index); }); });
 }
 
 void PageWidget::showReaction(const Reaction &reaction) {
     // The record holds the reaction's outcome now, before any notice is shown.
     if (!binder_ || !binder_->typing())
-        commitChange();
+        emit changeCommitted();
     const auto show = [this](Shown shown, const std::string &text, const std::string &caption) {
         const QString t = QString::fromStdString(text);
         const QString c = QString::fromStdString(caption);

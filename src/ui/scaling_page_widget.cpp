@@ -148,7 +148,7 @@ protected:
 } // namespace
 
 ScalingPageWidget::ScalingPageWidget(Project &project, Notifier &notifier, QWidget *parent)
-    : PageWidget(project, notifier, parent) {
+    : PageWidget(project, notifier, Page::Scaling, parent) {
     setObjectName("TabSheet2");
     auto *page = new QHBoxLayout(this);
     page->setContentsMargins(6, 6, 6, 6);
@@ -277,50 +277,35 @@ QWidget *ScalingPageWidget::buildResults() {
 }
 
 void ScalingPageWidget::attachRules() {
-    connect(options_, &QButtonGroup::idClicked, this, [this](int id) {
-        withFeedAnalysis([&](const FeedAnalysisValues &feed) {
+    onChoice(options_, [this](int id) {
+        return withFeedAnalysis([&](const FeedAnalysisValues &feed) {
             return chooseScalingOption(project_.scaling, static_cast<ScalingOption>(id), feed);
         });
     });
-    connect(feedWaterButton_, &QPushButton::clicked, this, [this] {
-        withFeedAnalysis([&](const FeedAnalysisValues &feed) {
+    onClick(feedWaterButton_, [this](bool) {
+        return withFeedAnalysis([&](const FeedAnalysisValues &feed) {
             return calculateFeedWater(project_.scaling, feed);
         });
     });
-    connect(adjustPhButton_, &QPushButton::clicked, this,
-            [this] { show(calculateAdjustedPh(project_.scaling)); });
-    connect(softeningButton_, &QPushButton::clicked, this,
-            [this] { show(calculateSoftening(project_.scaling)); });
+    onClick(adjustPhButton_, [this](bool) { return calculateAdjustedPh(project_.scaling); });
+    onClick(softeningButton_, [this](bool) { return calculateSoftening(project_.scaling); });
 
     binder_ = new FieldBinder(this, scalingPageFields(), PageContext{project_, {}}, notifier_,
-                              [this](const auto &reaction) {
-                                  binder_->readBack();
-                                  const Reaction r = reaction();
-                                  applyToOtherPages(project_, Page::Scaling, r);
-                                  show(r);
-                              });
+                              [this](const auto &rule) { run(rule); });
 
-    connect(chemical_, &QComboBox::activated, this, [this](int i) {
+    onList(chemical_, [this](int i) {
         selectChemical(project_.scaling, static_cast<DosingChemical>(i));
-        refresh();
-        commitChange();
+        return Reaction{};
     });
     connect(chemical_->lineEdit(), &QLineEdit::textEdited, this,
             [this](const QString &t) { typeChemicalText(project_.scaling, t.toStdString()); });
 }
 
-template <class Trigger> void ScalingPageWidget::withFeedAnalysis(Trigger trigger) {
+template <class Trigger> Reaction ScalingPageWidget::withFeedAnalysis(Trigger trigger) {
     FeedAnalysisValues feed;
-    if (const auto error = readFeedAnalysis(project_.analysis, feed)) {
-        show(*error);
-        return;
-    }
-    show(trigger(feed));
-}
-
-void ScalingPageWidget::show(const Reaction &reaction) {
-    refresh();
-    showReaction(reaction);
+    if (const auto error = readFeedAnalysis(project_.analysis, feed))
+        return *error;
+    return trigger(feed);
 }
 
 void ScalingPageWidget::refresh() {

@@ -26,16 +26,14 @@ public:
     ScalingPageWidget(Project &project, Notifier &notifier, QWidget *parent = nullptr);
 
     /// Every control shows the project's scaling page again.
-    void refresh();
+    void refresh() override;
 
 private:
     QWidget *buildControls();
     QWidget *buildResults();
     void attachRules();
-    /// Shows what a trigger left: the page, its notice.
-    void show(const Reaction &reaction);
-    /// Runs a trigger that reads the analysis page; a text there that is not a number stops it.
-    template <class Trigger> void withFeedAnalysis(Trigger trigger);
+    /// A trigger that reads the analysis page; a text there that is not a number stops it.
+    template <class Trigger> Reaction withFeedAnalysis(Trigger trigger);
 
     QButtonGroup *options_ = nullptr;
     std::array<QRadioButton *, 4> optionButtons_{};

@@ -578,7 +578,7 @@ void DesignPageTest::calculationReportsEngineMessages() {
 
     // A model the catalogue does not hold (an edited project file): the engine's message.
     w.project().design.passes[0].stages[0].model = "EM-999";
-    w.page->refreshFromProject();
+    w.page->refresh();
     Project copy = w.project();
     const auto expected = calculate(copy, defaultDataFolder());
     QVERIFY(!expected.ok());
@@ -589,7 +589,7 @@ void DesignPageTest::calculationReportsEngineMessages() {
     // Twelve elements in series asked for 95 %: the tail's permeate turns negative.
     w.notifier.clear();
     w.project().design.passes[0].stages[0].model = "EM-115";
-    w.page->refreshFromProject();
+    w.page->refresh();
     w.click("pass1_stageset_updownDown");
     w.enter("Edit1", "1");
     w.enter("Edit2", "12");

@@ -152,6 +152,17 @@ private slots:
                  w.enter(w.edit("EditRecovery1"));
              },
              "Ctrl+Y"},
+            // A field without a leaving or Enter rule whose Enter keeps the focus: Enter alone
+            // commits what was typed.
+            {"typed field without a rule, Enter that stays",
+             "two-pass-recycle.hdp",
+             2,
+             {},
+             [](WindowFixture &w) {
+                 w.retype(w.edit("EditQc21HL"), "20");
+                 w.enter(w.edit("EditQc21HL"));
+             },
+             "Ctrl+Y"},
             {"check box",
              nullptr,
              2,
