@@ -274,11 +274,14 @@ std::vector<PageField> scalingPageFields() {
 // ---- Design System
 // -------------------------------------------------------------------------------
 
-std::vector<PageField> designPageFields() {
-    std::vector<PageField> rows;
+namespace {
+
+// The design page's table as it is built: each field from its row of the page.
+class DesignRows {
+public:
     // A field as its row of the page names it: its label, rule, text and the unit its quantity
     // shows in.
-    const auto field = [&rows](std::string_view name) -> PageField & {
+    PageField &field(std::string_view name) {
         const df::FieldRow &row = *df::rowOf(name);
         PageField f;
         f.name = std::string(name);
@@ -289,60 +292,63 @@ std::vector<PageField> designPageFields() {
             f.unit = flowUnit;
         else if (row.rule->quantity == Quantity::Pressure)
             f.unit = pressureUnit;
-        rows.push_back(std::move(f));
-        return rows.back();
-    };
+        rows_.push_back(std::move(f));
+        return rows_.back();
+    }
     // A field that only shows a text.
-    const auto shown = [&field](std::string_view name) {
+    void shown(std::string_view name) {
         PageField &f = field(name);
         f.keys = FieldKeys::None;
         f.rule = nullptr;
         f.unit = nullptr;
-    };
-    for (int p = 0; p < kMaxPasses; ++p) {
-        for (int s = 0; s < kMaxStages; ++s) {
-            for (const CountField count : {CountField::Vessels, CountField::ElementsPerVessel}) {
-                const bool vessels = count == CountField::Vessels;
-                PageField &f = field(vessels ? fn::kVessels[p][s] : fn::kElementsPerVessel[p][s]);
-                f.keys = FieldKeys::Integer;
-                f.meaning = vessels ? "The pressure vessels working in parallel in this stage."
-                                    : "The membrane elements in series in each vessel of "
-                                      "this stage.";
-                f.next = nextField(
-                    std::string(vessels ? fn::kElementsPerVessel[p][s] : fn::kModel[p][s]));
-                f.leave = [p, s, count](PageContext &c) {
-                    return leaveCountField(c.project.design, p, s, count, c.dataFolder);
-                };
-            }
-            shown(fn::kElementTotal[p][s]);
-            shown(fn::kModel[p][s]);
-            field(fn::kBackPressure[p][s]).meaning =
-                "The pressure held on the permeate of this stage.";
-            if (s > 0)
-                field(fn::kBoosterPressure[p][s]).meaning =
-                    "The pressure a booster pump adds to the feed of this stage.";
-            else // stage 1 has no booster: the field only shows its text
-                shown(fn::kBoosterPressure[p][s]);
-        }
+    }
 
-        if (p == 0) {
-            // Typing a whole number sets the stage count at once; leaving shows the count again
-            // (a half-typed count is not kept).
-            PageField &count = field(fn::kStageCount[p]);
-            count.keys = FieldKeys::Integer;
-            count.meaning = "The stages of the pass, each fed by the concentrate of the one "
-                            "before.";
-            count.change = [p](PageContext &c, const std::string &t) -> std::optional<Reaction> {
-                if (!parseInteger(t))
-                    return std::nullopt;
-                return changeStageCountText(c.project.design, c.project.editor, p, t, c.dataFolder);
+    // The counts, model and pressures of stage `s` of pass `p`.
+    void addStage(int p, int s) {
+        for (const CountField count : {CountField::Vessels, CountField::ElementsPerVessel}) {
+            const bool vessels = count == CountField::Vessels;
+            PageField &f = field(vessels ? fn::kVessels[p][s] : fn::kElementsPerVessel[p][s]);
+            f.keys = FieldKeys::Integer;
+            f.meaning = vessels ? "The pressure vessels working in parallel in this stage."
+                                : "The membrane elements in series in each vessel of "
+                                  "this stage.";
+            f.next =
+                nextField(std::string(vessels ? fn::kElementsPerVessel[p][s] : fn::kModel[p][s]));
+            f.leave = [p, s, count](PageContext &c) {
+                return leaveCountField(c.project.design, p, s, count, c.dataFolder);
             };
-            count.leave = [](PageContext &) { return Reaction{}; };
-        } else {
-            shown(fn::kStageCount[p]);
         }
-        shown(fn::kPassElementTotal[p]);
+        shown(fn::kElementTotal[p][s]);
+        shown(fn::kModel[p][s]);
+        field(fn::kBackPressure[p][s]).meaning = "The pressure held on the permeate of this stage.";
+        if (s > 0)
+            field(fn::kBoosterPressure[p][s]).meaning =
+                "The pressure a booster pump adds to the feed of this stage.";
+        else // stage 1 has no booster: the field only shows its text
+            shown(fn::kBoosterPressure[p][s]);
+    }
 
+    // The stage count of pass `p`: typing a whole number into pass 1's sets the count at once;
+    // leaving shows the count again (a half-typed count is not kept). Pass 2's only shows it.
+    void addStageCount(int p) {
+        if (p != 0) {
+            shown(fn::kStageCount[p]);
+            return;
+        }
+        PageField &count = field(fn::kStageCount[p]);
+        count.keys = FieldKeys::Integer;
+        count.meaning = "The stages of the pass, each fed by the concentrate of the one "
+                        "before.";
+        count.change = [p](PageContext &c, const std::string &t) -> std::optional<Reaction> {
+            if (!parseInteger(t))
+                return std::nullopt;
+            return changeStageCountText(c.project.design, c.project.editor, p, t, c.dataFolder);
+        };
+        count.leave = [](PageContext &) { return Reaction{}; };
+    }
+
+    // The flows, recovery, temperature and fouling factor of pass `p`.
+    void addPassFlows(int p) {
         // Feed flow -> recovery -> permeate flow -> temperature -> fouling factor -> pass count.
         // Enter in the fields marked `again` applies the field's rule once more.
         struct Chain {
@@ -395,39 +401,65 @@ std::vector<PageField> designPageFields() {
             if (link.again)
                 f.enter = link.leave;
         }
-        shown(fn::kFlux[p]);
-        shown(fn::kFeedPressure[p]);
     }
-    shown(fn::kPassCount);
 
-    const std::pair<Loop, std::string_view> loops[] = {{Loop::Pass1ToPass1, fn::kLoop11Flow},
-                                                       {Loop::Pass2ToPass1, fn::kLoop21Flow},
-                                                       {Loop::Pass2ToPass2, fn::kLoop22Flow}};
-    for (const auto &[loop, name] : loops) {
-        PageField &f = field(name);
-        f.meaning = "The concentrate flow sent back to the feed by this loop.";
-        f.emptyFill = kEmptyRecycleFlowText;
-        f.enterMoves = EnterMoves::Never;
-        f.leave = [loop = loop](PageContext &c) {
-            leaveRecycleFlow(c.project.design, loop);
-            return Reaction{};
-        };
-        f.editable = [loop = loop](const Project &pr) { return loopTexts(pr.design, loop).ticked; };
+    // The recycle flows and the pump efficiency.
+    void addLoopsAndPump() {
+        const std::pair<Loop, std::string_view> loops[] = {{Loop::Pass1ToPass1, fn::kLoop11Flow},
+                                                           {Loop::Pass2ToPass1, fn::kLoop21Flow},
+                                                           {Loop::Pass2ToPass2, fn::kLoop22Flow}};
+        for (const auto &[loop, name] : loops) {
+            PageField &f = field(name);
+            f.meaning = "The concentrate flow sent back to the feed by this loop.";
+            f.emptyFill = kEmptyRecycleFlowText;
+            f.enterMoves = EnterMoves::Never;
+            f.leave = [loop = loop](PageContext &c) {
+                leaveRecycleFlow(c.project.design, loop);
+                return Reaction{};
+            };
+            f.editable = [loop = loop](const Project &pr) {
+                return loopTexts(pr.design, loop).ticked;
+            };
+        }
+        PageField &pump = field(fn::kPumpEfficiency);
+        pump.meaning = "The efficiency of the high-pressure pumps, for the pump power and the "
+                       "energy per m3 of permeate.";
+        pump.unit = fixedUnit("%");
+        pump.emptyFill = kDefaultPumpEfficiencyText;
+        pump.enterMoves = EnterMoves::Never;
+        pump.leave = [](PageContext &c) { return leavePumpEfficiency(c.project.design); };
+        pump.editable = [](const Project &pr) { return pr.design.pumpEfficiencyTicked; };
     }
-    PageField &pump = field(fn::kPumpEfficiency);
-    pump.meaning = "The efficiency of the high-pressure pumps, for the pump power and the "
-                   "energy per m3 of permeate.";
-    pump.unit = fixedUnit("%");
-    pump.emptyFill = kDefaultPumpEfficiencyText;
-    pump.enterMoves = EnterMoves::Never;
-    pump.leave = [](PageContext &c) { return leavePumpEfficiency(c.project.design); };
-    pump.editable = [](const Project &pr) { return pr.design.pumpEfficiencyTicked; };
+
     // A row of the page without rules of its own above only shows its text.
-    for (const df::FieldRow &row : df::rows())
-        if (std::none_of(rows.begin(), rows.end(),
-                         [&row](const PageField &f) { return f.name == row.name; }))
-            shown(row.name);
-    return rows;
+    std::vector<PageField> take() {
+        for (const df::FieldRow &row : df::rows())
+            if (std::none_of(rows_.begin(), rows_.end(),
+                             [&row](const PageField &f) { return f.name == row.name; }))
+                shown(row.name);
+        return std::move(rows_);
+    }
+
+private:
+    std::vector<PageField> rows_;
+};
+
+} // namespace
+
+std::vector<PageField> designPageFields() {
+    DesignRows t;
+    for (int p = 0; p < kMaxPasses; ++p) {
+        for (int s = 0; s < kMaxStages; ++s)
+            t.addStage(p, s);
+        t.addStageCount(p);
+        t.shown(fn::kPassElementTotal[p]);
+        t.addPassFlows(p);
+        t.shown(fn::kFlux[p]);
+        t.shown(fn::kFeedPressure[p]);
+    }
+    t.shown(fn::kPassCount);
+    t.addLoopsAndPump();
+    return t.take();
 }
 
 } // namespace haldren
