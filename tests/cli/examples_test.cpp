@@ -258,6 +258,32 @@ TEST(CommandLine, BadFilesReportAndTheRestStillRun) {
 
     EXPECT_EQ(run({abnormal}, out, err), kExitAbnormalPermeate);
     EXPECT_EQ(err, abnormal + ": " + kAbnormalPermeateMessage + "\n");
+    // The abnormal run still reports the pages as the window shows them: fields, boxes and the
+    // scaling grid, which the pass recovery does not move; no pass was computed.
+    EXPECT_EQ(run({"--json", abnormal}, out, err), kExitAbnormalPermeate);
+    const auto failed = haldren::testing::parseJson(out);
+    ASSERT_TRUE(failed) << out;
+    EXPECT_EQ(failed->at("passes"), nullptr);
+    ASSERT_TRUE(failed->at("fields") && failed->at("checks") && failed->at("tables")) << out;
+    EXPECT_EQ(*failed->at("fields")->at("EditRecovery1")->text(), "99");
+    EXPECT_NE(failed->at("checks")->at("CheckBox1"), nullptr);
+    EXPECT_EQ(failed->at("tables")->object()->size(), 1u);
+    ASSERT_EQ(run({"--json", exampleFile("brackish-2to1.hdp").string()}, out, err), kExitOk);
+    const auto computed = haldren::testing::parseJson(out);
+    ASSERT_TRUE(computed);
+    const auto grid = [](const haldren::testing::JsonValue &doc) {
+        std::vector<std::vector<std::string>> rows;
+        if (const haldren::testing::JsonValue *scaling =
+                doc.at("tables") ? doc.at("tables")->at("scaling") : nullptr)
+            for (const auto &row : *scaling->array()) {
+                rows.emplace_back();
+                for (const auto &cell : *row.array())
+                    rows.back().push_back(*cell.text());
+            }
+        return rows;
+    };
+    EXPECT_FALSE(grid(*failed).empty());
+    EXPECT_EQ(grid(*failed), grid(*computed));
 
     EXPECT_EQ(run({(dir / "absent.hdp").string()}, out, err), kExitInvalidInput);
     EXPECT_NE(err.find("The File not Exist"), std::string::npos);

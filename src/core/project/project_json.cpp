@@ -65,11 +65,20 @@ std::string projectJson(const std::string &file, const ProjectOutcome &outcome) 
         .add("status", jsonQuoted(caseStatusText(outcome.status)))
         .add("message", jsonQuoted(outcome.message));
     if (const auto &computed = outcome.computed;
-        computed && !computed->calculation.result.passes.empty())
+        computed && !computed->calculation.result.passes.empty()) {
         o.add("tables", tablesJson(*computed))
             .add("passes", passesJson(computed->calculation.result))
             .add("fields", fieldsJson(computed->project))
             .add("checks", checksJson(computed->project));
+    } else if (computed) {
+        // A run that computed no pass still leaves the pages as the window shows them: their
+        // fields and boxes, and the scaling grid of a project that names its solutes.
+        const Project &project = computed->project;
+        if (project.analysis.individualSolutes)
+            o.add("tables",
+                  JsonObjectText().add("scaling", scalingGridJson(project.scaling.grid)).text());
+        o.add("fields", fieldsJson(project)).add("checks", checksJson(project));
+    }
     if (outcome.cases)
         o.add("cases", casesJson(*outcome.cases));
     return o.text();

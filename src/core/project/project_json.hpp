@@ -20,7 +20,9 @@ struct ProjectOutcome {
 /// The JSON document of one project, `file` naming it: {"file", "status", "message"}, then,
 /// when a pass was computed, "tables" (with the scaling grid when the project names its
 /// solutes), "passes", "fields" (every field of the three pages as the window shows it, by
-/// control name) and "checks" (every check box), and "cases" when they were computed.
+/// control name) and "checks" (every check box); when the run computed no pass (abnormal
+/// permeate), "fields", "checks" and "tables" with the scaling grid alone; and "cases" when they
+/// were computed.
 std::string projectJson(const std::string &file, const ProjectOutcome &outcome);
 
 /// The operating cases as the JSON "cases" array.
