@@ -92,14 +92,14 @@ TEST(ScalingPage, PageChangeFillsTheGridAsShown) {
         {"Stiff&Davis Index",  "0.35",    "0.35",          "1.84"},
         {"CaSO4 Saturation %", "3.15",    "3.15",          "26.88"},
         {"BaSO4 Saturation %", "218.77",  "218.77",        "1101.69"},
-        {"SrSO4 Saturation %", "4.53",    "4.53",          "242.21"},
+        {"SrSO4 Saturation %", "4.53",    "4.53",          "24.22"},
         {"CaF2 Saturation %",  "4.83",    "4.83",          "159.16"},
         {"SiO2 Saturation %",  "15.71",   "15.71",         "52.06"},
     }};
     // clang-format on
     EXPECT_EQ(page.grid, expected);
-    EXPECT_EQ(page.messages, lines({kCaCO3LimitMessage, kSaltLimitMessages[1],
-                                    kSaltLimitMessages[2], kSaltLimitMessages[3]}));
+    EXPECT_EQ(page.messages,
+              lines({kCaCO3LimitMessage, kSaltLimitMessages[1], kSaltLimitMessages[3]}));
     EXPECT_TRUE(page.messagesRed);
     EXPECT_EQ(page.permeateCo2, page.result.stream(kConcentrate).co2);
     EXPECT_EQ(page.result.stream(kFeed)[Solute::B], 0.3f);

@@ -125,7 +125,8 @@ TEST(ScalingIndices, FeedWithoutCalciumOrBicarbonateIsFarFromCaCO3Saturation) {
 
 TEST(ScalingIndices, BrackishWaterAtSeventyFivePercent) {
     // Reference: the formulas evaluated step by step in double precision, every stored value
-    // rounded to single precision. Tolerance 2e-5 relative covers float rounding of inputs.
+    // rounded to single precision. Tolerance 2e-5 relative covers float rounding of inputs. The
+    // concentrate's SrSO4 lies in the band 0.08 <= I <= 0.5 (log Ksp = 0.4417 log I - 5.1835).
     const ScalingResult r = computedBrackish(25, 0.75f);
     struct Expected {
         ScalingColumn column;
@@ -136,7 +137,7 @@ TEST(ScalingIndices, BrackishWaterAtSeventyFivePercent) {
         {kFeed,        0.0246721637, 2.2060480, 0.3012618, 0.3538682,
          3.1531761, 218.7744572, 4.5332871, 4.8303070, 15.7109187, 12.529684},
         {kConcentrate, 0.0986886546, 2.5195458, 2.0472357, 1.8379706,
-         26.8789673, 1101.6883952, 242.2133479, 159.1578972, 52.0621213, 12.529688},
+         26.8789673, 1101.6883952, 24.22133479, 159.1578972, 52.0621213, 12.529688},
     };
     // clang-format on
     for (const Expected &e : cases) {
@@ -221,8 +222,8 @@ TEST(ScalingIndices, IonicStrengthBandsOfTheSolubilityTerm) {
         {ScalingSalt::BaSO4, 0.000001f, 0.8339, -8.1192},
         {ScalingSalt::BaSO4, 3,         0.8339, -8.1192},
         {ScalingSalt::SrSO4, below08,   0.5707, -5.1865},
-        {ScalingSalt::SrSO4, 0.08f,     0.4417, -6.1835},
-        {ScalingSalt::SrSO4, 0.5f,      0.4417, -6.1835},
+        {ScalingSalt::SrSO4, 0.08f,     0.4417, -5.1835},
+        {ScalingSalt::SrSO4, 0.5f,      0.4417, -5.1835},
         {ScalingSalt::SrSO4, above5,    0.4034, -4.7064},
         {ScalingSalt::CaF2,  0.2f,      0.4789, -9.3643},
         {ScalingSalt::CaF2,  above2,    0.1314, -9.4949},
@@ -236,6 +237,31 @@ TEST(ScalingIndices, IonicStrengthBandsOfTheSolubilityTerm) {
     }
     for (int k = 0; k < 4; ++k)
         EXPECT_FALSE(solubilityLogTerm(static_cast<ScalingSalt>(k), 0.00000099f)) << k;
+}
+
+// Where one band of a salt ends and the next begins, the two give nearly the same solubility
+// product: within 0.15 log units, as the CaSO4 and CaF2 bands meet. A band whose constant is off
+// by a digit makes the saturation leap between two recoveries a step apart. The SrSO4 step at
+// I = 0.5 (0.49 log) is the correlation's own.
+TEST(ScalingIndices, TheBandsOfASaltMeetWhereOneEndsAndTheNextBegins) {
+    struct Boundary {
+        ScalingSalt salt;
+        float ionicStrength;
+        double mostStep; // [log10 units]
+    };
+    const Boundary boundaries[] = {
+        {ScalingSalt::CaSO4, 0.16f, 0.15},
+        {ScalingSalt::SrSO4, 0.08f, 0.15},
+        {ScalingSalt::SrSO4, 0.5f, 0.5},
+        {ScalingSalt::CaF2, 0.2f, 0.15},
+    };
+    for (const Boundary &b : boundaries) {
+        const float below = std::nextafter(b.ionicStrength, 0.0f);
+        const float above = std::nextafter(b.ionicStrength, 1.0f);
+        const double step =
+            std::fabs(*solubilityLogTerm(b.salt, above) - *solubilityLogTerm(b.salt, below));
+        EXPECT_LT(step, b.mostStep) << static_cast<int>(b.salt) << " at I=" << b.ionicStrength;
+    }
 }
 
 TEST(ScalingIndices, SolubilityProductIsTenToTheTermAtTwentyFiveDegrees) {

@@ -166,7 +166,7 @@ constexpr std::array<IonicStrengthBand, 8> kSolubilityBands{{
     {ScalingSalt::CaSO4, kNoUpperLimit, false,    0.7538, -2.7731},
     {ScalingSalt::BaSO4, kNoUpperLimit, false,    0.8339, -8.1192},
     {ScalingSalt::SrSO4, 0.08f,         false,    0.5707, -5.1865},
-    {ScalingSalt::SrSO4, 0.5f,          true,     0.4417, -6.1835},
+    {ScalingSalt::SrSO4, 0.5f,          true,     0.4417, -5.1835},
     {ScalingSalt::SrSO4, kNoUpperLimit, false,    0.4034, -4.7064},
     {ScalingSalt::CaF2,  0.2f,          true,     0.4789, -9.3643},
     {ScalingSalt::CaF2,  kNoUpperLimit, false,    0.1314, -9.4949},
