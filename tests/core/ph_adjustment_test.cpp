@@ -2,6 +2,7 @@
 #include "water/ph_adjustment.hpp"
 
 #include "common/number_text.hpp"
+#include "common/single.hpp"
 #include "water/analysis_rules.hpp"
 
 #include "scaling_fixture.hpp"
@@ -54,12 +55,13 @@ TEST(PhAdjustment, WorkedDosingExamplesToTheStatedDigits) {
         Solute ion;
         const char *ionRise, *tdsChange;
     };
-    // Feed pH 7.5, HCO3 100 mg/L, CO2 6.31 mg/L.
+    // Feed pH 7.5, HCO3 100 mg/L, CO2 6.31 mg/L. The TDS changes as the HCO3 and the added ion
+    // do: an acid takes more bicarbonate away than it adds of its own ion.
     // clang-format off
     const Case cases[] = {
-        {DosingChemical::H2SO4, 6.5f, "36.84", "62.43",  "39.39", Solute::SO4, "36.08", "3.76"},
-        {DosingChemical::HCL,   6.5f, "27.44", "62.41",  "39.38", Solute::Cl,  "26.69", "-10.15"},
-        {DosingChemical::NaOH,  8.5f, "5.13",  "106.41", "0.67",  Solute::Na,  "2.95",  "5.13"},
+        {DosingChemical::H2SO4, 6.5f, "36.84", "62.43",  "39.39", Solute::SO4, "36.08", "-1.49"},
+        {DosingChemical::HCL,   6.5f, "27.44", "62.41",  "39.38", Solute::Cl,  "26.69", "-10.90"},
+        {DosingChemical::NaOH,  8.5f, "5.13",  "106.41", "0.67",  Solute::Na,  "2.95",  "9.35"},
     };
     // clang-format on
     for (const Case &c : cases) {
@@ -75,6 +77,10 @@ TEST(PhAdjustment, WorkedDosingExamplesToTheStatedDigits) {
         EXPECT_EQ(two(a.co2), c.co2) << what;
         EXPECT_EQ(two(double(a[c.ion]) - feed[c.ion]), c.ionRise) << what;
         EXPECT_EQ(two(double(a.tds) - feed.tds), c.tdsChange) << what;
+        // The adjusted column adds up: its TDS moved exactly as its stored ions did.
+        EXPECT_EQ(a.tds, single(double(feed.tds) + (double(a[Solute::HCO3]) - feed[Solute::HCO3]) +
+                                (double(a[c.ion]) - feed[c.ion])))
+            << what;
         for (const Solute s : {Solute::Ca, Solute::K, Solute::Mg, Solute::SiO2, Solute::F})
             EXPECT_EQ(a[s], feed[s]) << what;
         EXPECT_EQ(a[Solute::B], 0.5f) << what << ": boron left as it was";

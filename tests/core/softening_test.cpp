@@ -2,6 +2,7 @@
 #include "water/softening.hpp"
 
 #include "common/number_text.hpp"
+#include "common/single.hpp"
 
 #include "scaling_fixture.hpp"
 
@@ -50,7 +51,12 @@ TEST(Softening, WorkedExample) {
     EXPECT_EQ(a[Solute::Mg], 0.1f);
     EXPECT_EQ(a[Solute::Ba], 0.0000001f);
     EXPECT_EQ(a[Solute::Sr], 0.0000001f);
-    EXPECT_EQ(a.tds, feed.tds) << "the softened feed keeps the raw TDS";
+    // The softened TDS moves as the exchanged ions do: + 76.36 Na, - 49.9 Ca, - 9.9 Mg.
+    EXPECT_EQ(fmt::zeroTwo(a.tds), "607.56");
+    double exchanged = double(feed.tds) + sodiumRise(r);
+    for (const Solute s : {Solute::Ca, Solute::Mg, Solute::Ba, Solute::Sr})
+        exchanged -= double(feed[s]) - a[s];
+    EXPECT_EQ(a.tds, single(exchanged)) << "the softened column adds up";
     EXPECT_EQ(a.ph, feed.ph);
     EXPECT_EQ(a.co2, feed.co2);
     for (const Solute s : {Solute::Cl, Solute::HCO3, Solute::SO4, Solute::F})

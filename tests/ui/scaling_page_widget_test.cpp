@@ -99,9 +99,11 @@ private slots:
         QCOMPARE(f.text("Edit9"), QString("7.50"));
         chooseOption(2);
         QVERIFY(!adjust->isVisible() && soften->isVisible());
-        // Softening keeps the TDS and takes Ca and Mg out: the adjusted columns are computed.
+        // Softening takes Ca and Mg out for sodium, 1.15 mg per mg of Ca: the adjusted columns
+        // are computed, their TDS a little above the raw one.
         QTest::mouseClick(f.find<QPushButton>("Button3"), Qt::LeftButton);
-        QCOMPARE(cell(2, 2), cell(2, 1));
+        QVERIFY(cell(2, 2).toDouble() > cell(2, 1).toDouble());
+        QVERIFY(cell(2, 2).toDouble() < 1.01 * cell(2, 1).toDouble());
         QVERIFY(cell(8, 1).toDouble() > 1);
         QVERIFY(cell(8, 2).toDouble() < 0.01 * cell(8, 1).toDouble());
         const QStringList softened = column(2);

@@ -37,7 +37,11 @@ void adjustPh(ScalingResult &result, std::optional<DosingChemical> chemical, flo
         adjusted.co2 = single(double(feed.co2) + c.direction * c.kC * m);
         adjusted[c.addedIon] =
             single(double(feed[c.addedIon]) + m / c.molarMass * info(c.addedIon).ionicMolarMass);
-        adjusted.tds = single(double(feed.tds) + c.tdsFactor * m);
+        // The dosed water's TDS follows the ions the dose changed: the bicarbonate it turned into
+        // CO2 and the ion the chemical adds, as stored.
+        adjusted.tds = single(double(feed.tds) +
+                              (double(adjusted[Solute::HCO3]) - double(feed[Solute::HCO3])) +
+                              (double(adjusted[c.addedIon]) - double(feed[c.addedIon])));
         result.chemicalDose[static_cast<std::size_t>(*chemical)] = single(m);
     }
     concentrateStream(result, result.recovery);

@@ -18,10 +18,10 @@ inline constexpr int kDosingChemicalCount = 3;
 ///   HCO3_2 = HCO3_1 - direction kH m,  CO2_2 = CO2_1 + direction kC m,
 /// so m = direction (1 - r) HCO3_1 / (kC Q + kH) with r = 10^(pH2 - pH1), Q = 10^(pH2 - 6.3).
 /// The chemical's own ion rises by m / molarMass x its ionic molar mass (of the solute table);
-/// the TDS changes by tdsFactor m. kH and kC come from the stoichiometry of each chemical's
-/// reaction with the carbonate system: kC is 2 x 44 / 98, 44 / 36.5 and 44 / 40 mg CO2 per mg,
-/// kH the alkalinity as CaCO3 per mg (100 / 98, 50 / 36.5, 50 / 40), taken off the HCO3 as it
-/// has always been.
+/// the TDS changes as the bicarbonate and that ion change. kH and kC come from the stoichiometry of
+/// each chemical's reaction with the carbonate system: kC is 2 x 44 / 98, 44 / 36.5 and 44 / 40 mg
+/// CO2 per mg, kH the alkalinity as CaCO3 per mg (100 / 98, 50 / 36.5, 50 / 40), taken off the HCO3
+/// as it has always been.
 struct DosingChemicalInfo {
     std::string_view item; ///< text in the chemical list
     double molarMass;      ///< [g/mol] as used for the added ion
@@ -29,15 +29,14 @@ struct DosingChemicalInfo {
     double kC;             ///< [mg CO2 per mg chemical] carbon dioxide formed (acid) or consumed
     int direction;         ///< +1 acid, -1 base
     Solute addedIon;       ///< the ion the chemical brings in
-    double tdsFactor;      ///< TDS change per mg/L of dose
 };
 
 // clang-format off
 inline constexpr std::array<DosingChemicalInfo, kDosingChemicalCount> kDosingChemicals{{
-    // item     M     kH    kC     dir ion           tdsFactor
-    {"H2SO4",  98,   1.02, 0.898, +1, Solute::SO4,   0.102},
-    {"HCL",    36.5, 1.37, 1.205, +1, Solute::Cl,   -0.37},
-    {"NaOH",   40,   1.25, 1.1,   -1, Solute::Na,    1},
+    // item     M     kH    kC     dir ion
+    {"H2SO4",  98,   1.02, 0.898, +1, Solute::SO4},
+    {"HCL",    36.5, 1.37, 1.205, +1, Solute::Cl},
+    {"NaOH",   40,   1.25, 1.1,   -1, Solute::Na},
 }};
 // clang-format on
 

@@ -21,6 +21,12 @@ void softenFeed(ScalingResult &result, float caLeakage, float mgLeakage) {
     adjusted[Solute::Mg] = mgLeakage < feed[Solute::Mg] ? mgLeakage : kSofteningResidual;
     adjusted[Solute::Ba] = kSofteningBaSrResidual;
     adjusted[Solute::Sr] = kSofteningBaSrResidual;
+    // The softened water's TDS follows the exchange: the sodium gained, the hardness removed, as
+    // stored (a leakage at or above the raw value and the Ba and Sr residuals included).
+    double tds = double(feed.tds) + (double(adjusted[Solute::Na]) - double(feed[Solute::Na]));
+    for (const Solute s : {Solute::Ca, Solute::Mg, Solute::Ba, Solute::Sr})
+        tds -= double(feed[s]) - double(adjusted[s]);
+    adjusted.tds = single(tds);
 
     concentrateStream(result, result.recovery);
     computeScalingColumns(result, ScalingColumn::AdjustedFeed, ScalingColumn::Concentrate,
