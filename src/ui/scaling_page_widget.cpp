@@ -299,6 +299,9 @@ void ScalingPageWidget::attachRules() {
     });
     connect(chemical_->lineEdit(), &QLineEdit::textEdited, this,
             [this](const QString &t) { typeChemicalText(project_.scaling, t.toStdString()); });
+    // Leaving the list (or Enter in it) takes a typed item or refuses any other text.
+    connect(chemical_->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { run([this] { return leaveChemicalList(project_.scaling); }); });
 }
 
 template <class Trigger> Reaction ScalingPageWidget::withFeedAnalysis(Trigger trigger) {

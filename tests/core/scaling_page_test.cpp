@@ -312,6 +312,33 @@ TEST(ScalingPage, TypedChemicalTextDosesNothingAndReportsNoDose) {
     EXPECT_EQ(h.chemicalText, "HNO3");
 }
 
+// Leaving the list: a typed item, ignoring case, is selected; any other text is refused and the
+// item chosen last comes back, so no dose is ever printed for a chemical the list does not have.
+TEST(ScalingPage, LeavingTheChemicalListTakesAnItemOrRefusesTheText) {
+    struct Case {
+        const char *typed;
+        DosingChemical selected;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"hcl", DosingChemical::HCL, false},     {"NAOH", DosingChemical::NaOH, false},
+        {"H2SO4", DosingChemical::H2SO4, false}, {"HNO3", DosingChemical::HCL, true},
+        {"", DosingChemical::HCL, true},         {"HCl 30%", DosingChemical::HCL, true},
+    };
+    for (const Case &c : cases) {
+        ScalingPage page;
+        selectChemical(page, DosingChemical::HCL);
+        typeChemicalText(page, c.typed);
+        const Reaction r = leaveChemicalList(page);
+        EXPECT_EQ(page.chemical, c.selected) << c.typed;
+        EXPECT_EQ(page.chemicalText, info(c.selected).item) << c.typed;
+        EXPECT_EQ(r.message.has_value(), c.refused) << c.typed;
+        if (c.refused) {
+            EXPECT_EQ(*r.message, kChooseChemicalMessage) << c.typed;
+        }
+    }
+}
+
 TEST(ScalingPage, HandOverReportsDoseOnlyForDosingAndSofteningOnlyForSoftening) {
     ScalingPage page = pageAt("75");
     page.result.chemicalDose = {12, 0, 0};

@@ -177,6 +177,33 @@ private slots:
         QCOMPARE(cell(1, 2), QString::number(after.toDouble(), 'f', 2));
     }
 
+    // A chemical typed into the list is taken when it names an item, ignoring case; any other
+    // text is refused when the list is left and the item chosen last comes back.
+    void aTypedChemicalIsAnItemOrRefused() {
+        enterScalingPage();
+        chooseOption(1);
+        auto *list = f.find<QComboBox>("ComboBox1");
+        f.focus(list);
+        QTest::keyClick(list, Qt::Key_Down); // HCL chosen
+        f.notifier.clear();
+        list->lineEdit()->selectAll();
+        QTest::keyClicks(list->lineEdit(), "naoh");
+        f.focus(f.edit("Edit9"));
+        QCOMPARE(f.window->project().scaling.chemical,
+                 std::optional(haldren::DosingChemical::NaOH));
+        QCOMPARE(list->currentText(), QString("NaOH"));
+        QVERIFY(f.notifier.shown.isEmpty());
+
+        f.focus(list);
+        list->lineEdit()->selectAll();
+        QTest::keyClicks(list->lineEdit(), "HNO3");
+        f.focus(f.edit("Edit9"));
+        QCOMPARE(f.lastShown(), QString("Choose H2SO4, HCL or NaOH from the list."));
+        QCOMPARE(f.window->project().scaling.chemical,
+                 std::optional(haldren::DosingChemical::NaOH));
+        QCOMPARE(list->currentText(), QString("NaOH"));
+    }
+
     void leakagesAreCheckedAgainstTheRawWater() {
         enterScalingPage();
         chooseOption(2);

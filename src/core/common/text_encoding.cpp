@@ -1,5 +1,6 @@
 #include "common/text_encoding.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -189,6 +190,13 @@ std::string printableText(std::string_view text) {
         at += cp.length;
     }
     return out;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [&](unsigned char x, unsigned char y) { return fold(x) == fold(y); });
 }
 
 } // namespace haldren

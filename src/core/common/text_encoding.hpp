@@ -35,4 +35,9 @@ std::string validUtf8(std::string_view text);
 /// hexadecimal); every other character is kept.
 std::string printableText(std::string_view text);
 
+/// Whether two texts are equal with the ASCII letters folded: designations and list items are
+/// ASCII, and folding them here, not through the locale, keeps look-ups cheap and the same in
+/// every locale.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
 } // namespace haldren

@@ -3,21 +3,13 @@
 #include "common/field_rule.hpp"
 #include "common/number_text.hpp"
 #include "common/single.hpp"
+#include "common/text_encoding.hpp"
 
 #include <algorithm>
 #include <system_error>
 
 namespace haldren {
 namespace {
-
-// Designations are ASCII; folding the letters here, not through the locale, keeps the
-// look-up that every design rule makes cheap.
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [&](unsigned char x, unsigned char y) { return fold(x) == fold(y); });
-}
 
 std::string where(const TextLines &file, std::size_t index) {
     return file.path.string() + ", line " + std::to_string(index + 1);

@@ -71,6 +71,8 @@ struct ScalingPage {
     std::string targetPhOnEntry{kDefaultTargetPhText};     ///< `Edit9` when it last got the focus
     /// Chemical list `ComboBox1`: the selected item, none when its text was typed.
     std::optional<DosingChemical> chemical = DosingChemical::H2SO4;
+    /// The item last chosen, which a typed text the list refuses brings back.
+    DosingChemical chemicalChosen = DosingChemical::H2SO4;
     std::string chemicalText{kDosingChemicals[0].item}; ///< the list's text
     std::string caLeakageText{kDefaultLeakageText};     ///< `Edit10` [mg/L]
     std::string mgLeakageText{kDefaultLeakageText};     ///< `Edit11` [mg/L]

@@ -1,6 +1,7 @@
 #include "water/scaling_rules.hpp"
 
 #include "common/single.hpp"
+#include "common/text_encoding.hpp"
 #include "water/scaling_fields.hpp"
 
 namespace haldren {
@@ -265,7 +266,20 @@ Reaction leaveLeakage(ScalingPage &page, Solute ion) {
 
 void selectChemical(ScalingPage &page, DosingChemical chemical) {
     page.chemical = chemical;
+    page.chemicalChosen = chemical;
     page.chemicalText = info(chemical).item;
+}
+
+Reaction leaveChemicalList(ScalingPage &page) {
+    if (page.chemical)
+        return {};
+    for (int i = 0; i < kDosingChemicalCount; ++i)
+        if (equalsIgnoringCase(page.chemicalText, kDosingChemicals[i].item)) {
+            selectChemical(page, static_cast<DosingChemical>(i));
+            return {};
+        }
+    selectChemical(page, page.chemicalChosen);
+    return Reaction::notice(std::string(kChooseChemicalMessage));
 }
 
 void typeChemicalText(ScalingPage &page, std::string_view text) {

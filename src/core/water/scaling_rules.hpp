@@ -63,6 +63,15 @@ void selectChemical(ScalingPage &page, DosingChemical chemical);
 /// Text typed into the chemical list: no item is selected.
 void typeChemicalText(ScalingPage &page, std::string_view text);
 
+/// The chemical list's message for a typed text that names no item.
+inline constexpr std::string_view kChooseChemicalMessage =
+    "Choose H2SO4, HCL or NaOH from the list.";
+
+/// The chemical list was left: a typed text that names an item, ignoring case, selects it; any
+/// other text is refused with `kChooseChemicalMessage` and the item chosen last comes back. A
+/// dose is computed only for an item of the list.
+Reaction leaveChemicalList(ScalingPage &page);
+
 /// What the performance calculation takes from the scaling page (individual solutes on).
 struct ScalingHandOver {
     Concentrations feedComposition{}; ///< [mg/L] AdjustedFeed stream, boron as last loaded
