@@ -223,7 +223,8 @@ void MainWindow::buildMenuAndToolBar() {
     file->addSeparator();
     QAction *exit = file->addAction(kExitCaption, this, &QWidget::close);
     exit->setObjectName("Exit1");
-    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    // Ctrl+X as the program always had it, and Ctrl+Q as desktops have it.
+    exit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_Q)});
 
     QMenu *edit = menuBar()->addMenu(kEditMenu);
     undoAction_ = edit->addAction(kUndoMenuItem, this, &MainWindow::undo);
@@ -310,19 +311,32 @@ void MainWindow::showEvent(QShowEvent *event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
-    if (!askToSaveChanges()) {
+    if (!askToSaveChanges(LeaveBy::Exit)) {
         event->ignore();
         return;
     }
     event->accept();
 }
 
-bool MainWindow::askToSaveChanges() {
-    // Yes saves the design as it stands, then goes on; No goes on. Cancel (Escape, the close
-    // box), a cancelled save dialog and a save that failed stop: no exit or opening loses work.
+QString MainWindow::saveQuestion(LeaveBy way) const {
+    if (way == LeaveBy::Exit)
+        return kCloseQuestion;
+    const QString file =
+        filePath_.isEmpty() ? QString("Untitled") : QFileInfo(filePath_).fileName();
+    const char *before = way == LeaveBy::New    ? "starting a new project"
+                         : way == LeaveBy::Drop ? "opening the dropped project"
+                                                : "opening another project";
+    return QString("Save changes to %1 before %2?").arg(file, before);
+}
+
+bool MainWindow::askToSaveChanges(LeaveBy way) {
+    // Yes saves the design as it stands, then goes on; No goes on. Cancel (the default button,
+    // Escape, the close box), a cancelled save dialog and a save that failed stop: no exit or
+    // opening loses work. The question names what is about to happen and the file.
     if (!isDesignModified())
         return true;
-    switch (notifier_.question(kCloseQuestion, kCloseCaption, true, Notifier::Icon::Information)) {
+    const QString caption = way == LeaveBy::Exit ? QString(kCloseCaption) : QString();
+    switch (notifier_.question(saveQuestion(way), caption, true, Notifier::Icon::Information)) {
     case Notifier::Answer::Yes:
         return save();
     case Notifier::Answer::No:
@@ -342,7 +356,7 @@ void MainWindow::dropEvent(QDropEvent *event) {
     if (file.isEmpty())
         return;
     event->acceptProposedAction();
-    if (askToSaveChanges())
+    if (askToSaveChanges(LeaveBy::Drop))
         openProject(file);
 }
 
@@ -464,7 +478,7 @@ void MainWindow::showNotices(const ProjectNotices &notices) {
 }
 
 void MainWindow::askOpen() {
-    if (!askToSaveChanges())
+    if (!askToSaveChanges(LeaveBy::Open))
         return;
     const QString name = dialogs_.openFileName(this);
     if (!name.isEmpty())
@@ -483,7 +497,7 @@ bool MainWindow::saveAs() {
 }
 
 void MainWindow::startNewProject() {
-    if (!askToSaveChanges())
+    if (!askToSaveChanges(LeaveBy::New))
         return;
     Project fresh = newProject();
     fresh.info.date = today();
@@ -500,7 +514,7 @@ void MainWindow::openRecentProject(const QString &fileName) {
         notifier_.message(QString(kMissingRecentFile).arg(QDir::toNativeSeparators(fileName)));
         return;
     }
-    if (askToSaveChanges())
+    if (askToSaveChanges(LeaveBy::Open))
         openProject(fileName);
 }
 

@@ -156,10 +156,15 @@ private:
     void askOpen();
     void askOperatingCases();
     void askOptimiser();
+    /// What is about to leave the open design.
+    enum class LeaveBy { Exit, Open, New, Drop };
     /// The save question, asked only when the design changed since it was opened, saved or
     /// started: Yes saves (as Save does) and goes on, No goes on, Cancel stops. Whether to go
     /// on.
-    bool askToSaveChanges();
+    bool askToSaveChanges(LeaveBy way);
+    /// The question's text: Exit's own, or one that names the action and the file ("Save
+    /// changes to plant.hdp before opening another project?").
+    QString saveQuestion(LeaveBy way) const;
     void exitFromToolBar();
     void refreshPages();
     void showNotices(const ProjectNotices &notices);

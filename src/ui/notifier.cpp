@@ -26,6 +26,10 @@ Notifier::Answer DialogNotifier::question(const QString &text, const QString &ca
         buttons |= QMessageBox::Cancel;
     QMessageBox box(icon == Icon::Information ? QMessageBox::Information : QMessageBox::Question,
                     captionOr(caption), text, buttons, parent_);
+    // Where Cancel is offered it is the default: Enter after a shortcut keeps the design as it
+    // is rather than overwriting a file or discarding the changes.
+    if (withCancel)
+        box.setDefaultButton(QMessageBox::Cancel);
     if (!withCancel) {
         // Escape and the close box answer Cancel, not No, through a button that is not shown.
         QPushButton *dismiss = box.addButton(QMessageBox::Cancel);

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -274,7 +275,8 @@ private slots:
         f.notifier.clear();
         f.notifier.queueAnswer(haldren::ui::Notifier::Answer::No);
         clickTool("FileOpen1");
-        QCOMPARE(f.notifier.shown, QStringList{"Do you want to save current project ?"});
+        QCOMPARE(f.notifier.shown,
+                 QStringList{"Save changes to plant.hdp before opening another project?"});
         QCOMPARE(f.text("TDS_edt"), QString("1500"));
         QCOMPARE(f.text("projectname_edt"), QString("RO_1T_H"));
         QCOMPARE(projectLines(f.window->project()), saved);
@@ -308,6 +310,20 @@ private slots:
         QTest::keySequence(f.window.get(), QKeySequence("Ctrl+X"));
         QCOMPARE(f.dialogs.saveAsked, 1);
         QVERIFY(!f.window->isVisible());
+    }
+
+    // A question that offers Cancel has it as its default button: Enter keeps the design.
+    void enterOnTheSaveQuestionAnswersCancel() {
+        haldren::ui::DialogNotifier dialogs(f.window.get());
+        QTimer::singleShot(0, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QCOMPARE(dialogs.question("Save changes to plant.hdp before opening another project?", {},
+                                  true, haldren::ui::Notifier::Icon::Information),
+                 haldren::ui::Notifier::Answer::Cancel);
     }
 
     void escapeOnTheQuestionAnswersCancel() {

@@ -105,7 +105,7 @@ private slots:
                      {"OpenProject1", "Open Project...", "Ctrl+O"},
                      {"SaveProject1", "Save Project...", "Ctrl+S"},
                      {"SaveProjectAs1", "Save &As...", "Ctrl+Shift+S"},
-                     {"Exit1", "E&xit", "Ctrl+X"},
+                     {"Exit1", "E&xit", "Ctrl+X; Ctrl+Q"},
                      {"Undo1", "&Undo", "Ctrl+Z"},
                      {"Redo1", "&Redo", "Ctrl+Shift+Z; Ctrl+Y"}};
         for (const auto &item : items) {
@@ -390,33 +390,38 @@ private slots:
         // the question offers Cancel (the design stays), No (it goes unsaved) and Yes (saved to
         // its file, then it goes).
         const QString other = copyOf("two-pass-recycle.hdp", "other.hdp");
+        // The question names what is about to happen and the file; Exit keeps its own words.
+        const QString opening = "Save changes to plant.hdp before opening another project?";
         const struct {
             const char *way;
             std::function<void(UndoFilesTest &)> leave;
             std::function<bool(UndoFilesTest &)> gone; ///< the design was left
+            QString question;
         } ways[] = {
             {"Exit", [](UndoFilesTest &t) { t.f.window->close(); },
-             [](UndoFilesTest &t) { return !t.f.window->isVisible(); }},
+             [](UndoFilesTest &t) { return !t.f.window->isVisible(); }, kQuestion},
             {"Open",
              [other](UndoFilesTest &t) {
                  t.f.dialogs.openName = other;
                  t.action("OpenProject1")->trigger();
              },
-             [other](UndoFilesTest &t) { return t.f.window->openFilePath() == other; }},
+             [other](UndoFilesTest &t) { return t.f.window->openFilePath() == other; }, opening},
             {"New", [](UndoFilesTest &t) { t.action("NewProject1")->trigger(); },
              [](UndoFilesTest &t) {
                  return t.f.window->openFilePath().isEmpty() &&
                         t.f.text("projectname_edt") == "RO_1T_H";
-             }},
+             },
+             "Save changes to plant.hdp before starting a new project?"},
             {"drop",
              [other](UndoFilesTest &t) {
                  QMimeData data;
                  data.setUrls({QUrl::fromLocalFile(other)});
                  dragAndDrop(t.f.window.get(), data);
              },
-             [other](UndoFilesTest &t) { return t.f.window->openFilePath() == other; }},
+             [other](UndoFilesTest &t) { return t.f.window->openFilePath() == other; },
+             "Save changes to plant.hdp before opening the dropped project?"},
             {"Recent", [other](UndoFilesTest &t) { recentItem(*t.f.window, other)->trigger(); },
-             [other](UndoFilesTest &t) { return t.f.window->openFilePath() == other; }},
+             [other](UndoFilesTest &t) { return t.f.window->openFilePath() == other; }, opening},
         };
         const struct {
             bool changed;
@@ -443,7 +448,7 @@ private slots:
                 f.notifier.queueAnswer(a.answer);
 
                 way.leave(*this);
-                QCOMPARE(f.notifier.shown, a.changed ? QStringList{kQuestion} : QStringList{});
+                QCOMPARE(f.notifier.shown, a.changed ? QStringList{way.question} : QStringList{});
                 if (a.changed)
                     QCOMPARE(f.notifier.questionCancels, std::deque<bool>{true});
                 QVERIFY2(way.gone(*this) == a.gone, qPrintable(context));
@@ -468,7 +473,8 @@ private slots:
         QTest::mouseClick(f.find<QCheckBox>("pumpCheckBox9"), Qt::LeftButton);
         f.notifier.queueAnswer(Notifier::Answer::No);
         key("Ctrl+N");
-        QCOMPARE(f.notifier.shown, QStringList{kQuestion});
+        QCOMPARE(f.notifier.shown,
+                 QStringList{"Save changes to plant.hdp before starting a new project?"});
         const auto after = f.shown();
         for (auto it = fresh.begin(); it != fresh.end(); ++it)
             QVERIFY2(after.value(it.key()) == it.value(),
