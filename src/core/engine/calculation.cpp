@@ -25,11 +25,16 @@ constexpr double kPass1Tolerance = 0.0005; // relative permeate error ending pas
 constexpr double kPass2Step = 0.1;         // [psi] feed-pressure step of pass 2
 constexpr double kPass2Tolerance = 0.0001; // start and growth of pass 2's recovery tolerance
 constexpr int kEstimateSteps = 4;          // the most secant steps of an estimate
+constexpr double kRestartStep = 10;        // [psi] a search's start raised after a failed start
+constexpr int kMostRestarts = 100;
 
 // Why a pass stopped early.
 struct Failure {
     RunStatus status;
     std::string message;
+    /// An element's permeate came out negative in the search's first iteration: the start
+    /// pressure was too low for the tail elements, and a higher start may converge.
+    bool startTooLow = false;
 };
 
 // One pass's calculation: its inputs, the values in force and its element storage.
@@ -40,6 +45,8 @@ public:
 
     // Set-up from the blended feed; returns the start feed pressure [psi].
     std::optional<Failure> setUp(const BlendedFeed &blend, const Concentrations &source) {
+        blend_ = blend;
+        source_ = source;
         const int n = p_.stageCount;
         out_.rawFeedFlow = p_.feedFlow;
         out_.feedFlow = blend.feedFlow;
@@ -88,6 +95,18 @@ public:
         pressure_ = single(ndp + p0sm + s1.backPressure);
         out_.startFeedPressure = pressure_;
         return std::nullopt;
+    }
+
+    // The search starts again from 10 psi above the start that failed, with everything as at
+    // the start of the search: the element storage, the seeds of the first iteration and the
+    // iteration count. The search's own marks start afresh with it.
+    void restartHigher() {
+        const float failedStart = out_.startFeedPressure;
+        setUp(blend_, source_); // it succeeded before with the same values
+        pressure_ = single(double(failedStart) + kRestartStep);
+        out_.startFeedPressure = pressure_;
+        out_.iterations = 0;
+        ++out_.restarts;
     }
 
     // Pass-1 search: 0.5 psi steps, ends on the tolerance or the first change of direction.
@@ -214,8 +233,10 @@ private:
             auto &elements = out_.stages[s].elements;
             for (std::size_t e = 0; e < elements.size(); ++e) {
                 handOver(s, static_cast<int>(e), firstIteration);
-                if (auto f = step(s, static_cast<int>(e), ion))
+                if (auto f = step(s, static_cast<int>(e), ion)) {
+                    f->startTooLow = firstIteration && f->startTooLow;
                     return f;
+                }
             }
         }
         stageSums();
@@ -270,7 +291,7 @@ private:
                                   in_.feed.rawPh,
                                   ion};
         if (auto f = computeElement(element(s, e), c, preliminaryFlow))
-            return Failure{f->status, f->message};
+            return Failure{f->status, f->message, f->negativePermeate};
         return std::nullopt;
     }
 
@@ -315,7 +336,21 @@ private:
     float pressure_ = 0;
     float startRecovery_ = 0;
     float meanPermeate_ = 0;
+    BlendedFeed blend_{};
+    Concentrations source_{};
 };
+
+// A pass's search, started again from a higher pressure while its first iteration ends with a
+// negative permeate (up to 100 times); a failure in a later iteration ends the run as it is.
+template <class Search>
+std::optional<Failure> searchWithRestarts(PassCalculation &calc, Search search) {
+    auto f = search();
+    for (int k = 0; k < kMostRestarts && f && f->startTooLow; ++k) {
+        calc.restartHigher();
+        f = search();
+    }
+    return f;
+}
 
 RunResult stopped(RunResult r, const Failure &f) {
     r.status = f.status;
@@ -384,7 +419,8 @@ RunResult runPass1(const RunInputs &in, bool estimate, int &iterations) {
     PassCalculation calc1(in, 0, in.passes[0], pass1);
     if (auto f = calc1.setUp(*blend1, in.feed.conc))
         return stopped(result, *f);
-    auto f = estimate ? calc1.estimatePass1() : calc1.searchPass1();
+    auto f = searchWithRestarts(
+        calc1, [&] { return estimate ? calc1.estimatePass1() : calc1.searchPass1(); });
     iterations = pass1.iterations;
     if (f)
         return stopped(result, *f);
@@ -420,7 +456,7 @@ RunResult runCalculation(const RunInputs &in) {
     PassCalculation calc2(in, 1, in.passes[1], pass2);
     if (auto f = calc2.setUp(*blend2, p1.permConc))
         return stopped(result, *f);
-    if (auto f = calc2.searchPass2())
+    if (auto f = searchWithRestarts(calc2, [&] { return calc2.searchPass2(); }))
         return stopped(result, *f);
     calc2.finalConcentrate(pass2.rawFeedFlow);
     checkLimits(in.passes[1], pass2);

@@ -63,6 +63,9 @@ struct PassResult {
     float activeArea = 0;       ///< [ft2]
     float powerKw = 0;          ///< [kW] pass 1 only
     int iterations = 0;
+    /// How often the search started again 10 psi higher because its first iteration gave an
+    /// element a negative permeate.
+    int restarts = 0;
     std::vector<StageResult> stages;
     std::array<StageWarnings, kMaxStages> warnings{};
 };

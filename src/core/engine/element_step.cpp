@@ -53,7 +53,8 @@ std::optional<ElementFailure> computeElement(ElementState &el, const ElementCond
     el.recovery = single(double(el.permFlow) / el.feedFlow);
     // A negative permeate, or one that takes the whole feed, has no physical solution.
     if (!(el.permFlow >= 0) || !(el.recovery < 1))
-        return ElementFailure{RunStatus::AbnormalPermeate, kAbnormalPermeateMessage};
+        return ElementFailure{RunStatus::AbnormalPermeate, kAbnormalPermeateMessage,
+                              !(el.permFlow >= 0)};
     el.cpFactor = single(polarisationFactor(el.recovery));
     el.concFlow = single(double(el.feedFlow) - el.permFlow);
 

@@ -28,6 +28,8 @@ struct ElementConditions {
 struct ElementFailure {
     RunStatus status;
     std::string message;
+    /// The permeate came out negative or undefined (not one that takes the whole feed).
+    bool negativePermeate = false;
 };
 
 /// The element step: pressure drop, osmotic pressures, rejections, permeability, permeate flow,
