@@ -284,6 +284,8 @@ std::vector<ReportBand> fillTemplate(const ReportData &data) {
             grid.push_back(cells);
         }
         add(table(std::move(grid), kScalingWidths, false, false, measure));
+        if (!data.scalingRecoveryLine.empty())
+            add(text({data.scalingRecoveryLine}, measure));
     }
 
     if (data.passCount == 2) {

@@ -524,6 +524,12 @@ QWidget *DesignPageWidget::buildCalculationBar() {
     pump->addWidget(pumpEfficiency_);
     pump->addWidget(makeLabel(bar, "%"));
     column->addLayout(pump);
+    // A note where the scaling was computed at another recovery than the design's pass 1.
+    recoveryNote_ = new QLabel(bar);
+    recoveryNote_->setObjectName("DesignRecoveryNote");
+    recoveryNote_->setWordWrap(true);
+    recoveryNote_->setMaximumWidth(260);
+    column->addWidget(recoveryNote_);
     column->addStretch();
     calculate_ = new QPushButton("Calculation", bar);
     calculate_->setObjectName("Button5");
@@ -557,6 +563,7 @@ void DesignPageWidget::refresh() {
     }
     pumpBox_->setChecked(d.pumpEfficiencyTicked);
     showEditor();
+    showRecoveryNote();
 }
 
 void DesignPageWidget::showEditor() {
@@ -676,6 +683,11 @@ std::optional<ReportData> DesignPageWidget::fullReport() const {
     addReportExtras(report, project_, *lastCalculation_,
                     {true, true, cases.empty() ? nullptr : &cases});
     return report;
+}
+
+void DesignPageWidget::showRecoveryNote() {
+    recoveryNote_->setText(QString::fromStdString(scalingRecoveryLine(project_)));
+    recoveryNote_->setVisible(scalingRecoveryDiffers(project_));
 }
 
 } // namespace haldren::ui

@@ -44,6 +44,8 @@ public:
     void pageShown();
     /// Shows the record's texts, captions, boxes and the editor state.
     void refresh() override;
+    /// The note shown while the scaling was computed at another recovery than pass 1's.
+    void showRecoveryNote();
 
     /// Where a finished calculation's report goes; the report preview unless replaced.
     using ReportSink = std::function<void(const ReportData &, QWidget *)>;
@@ -148,6 +150,7 @@ private:
     QLineEdit *pumpEfficiency_ = nullptr;
     QLabel *diagram_ = nullptr;
     QPushButton *calculate_ = nullptr;
+    QLabel *recoveryNote_ = nullptr;
     /// The unit labels beside the fields, each showing the unit of its field's quantity.
     std::vector<std::pair<QLabel *, Quantity>> unitLabels_;
     int captionWidth_ = 0; ///< the caption column of the stage and pressure panels

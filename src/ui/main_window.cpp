@@ -174,6 +174,12 @@ MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs,
         connect(page, &PageWidget::statusMessage, this, showStatus);
     for (PageWidget *page : std::initializer_list<PageWidget *>{analysis_, scaling_, design_}) {
         connect(page, &PageWidget::changeCommitted, this, &MainWindow::commitChange);
+        // The scaling and design pages each name both recoveries: any committed change may
+        // move one of them.
+        connect(page, &PageWidget::changeCommitted, this, [this] {
+            scaling_->showRecoveryNote();
+            design_->showRecoveryNote();
+        });
         connect(page, &PageWidget::otherPagesChanged, this, [this, page] {
             for (PageWidget *other :
                  std::initializer_list<PageWidget *>{analysis_, scaling_, design_})

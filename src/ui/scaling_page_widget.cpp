@@ -272,6 +272,11 @@ QWidget *ScalingPageWidget::buildResults() {
     }
     grid_->setFixedSize(width, kScalingGridRows * kGridRowHeight + 2 * grid_->frameWidth());
     layout->addWidget(grid_);
+    // The recovery the concentrate column was computed at, beside the design's own.
+    recoveryNote_ = new QLabel(column);
+    recoveryNote_->setObjectName("ScalingRecoveryNote");
+    recoveryNote_->setWordWrap(true);
+    layout->addWidget(recoveryNote_);
     layout->addWidget(new VesselPicture(column), 1);
     return column;
 }
@@ -337,6 +342,11 @@ void ScalingPageWidget::refresh() {
     QPalette palette = messages_->palette();
     palette.setColor(QPalette::Text, page.messagesRed ? kMessageRed : QColor(Qt::black));
     messages_->setPalette(palette);
+    showRecoveryNote();
+}
+
+void ScalingPageWidget::showRecoveryNote() {
+    recoveryNote_->setText(QString::fromStdString(scalingRecoveryLine(project_)));
 }
 
 } // namespace haldren::ui

@@ -27,6 +27,8 @@ public:
 
     /// Every control shows the project's scaling page again.
     void refresh() override;
+    /// The line under the grid: the recovery the scaling was computed at, and the design's.
+    void showRecoveryNote();
 
 private:
     QWidget *buildControls();
@@ -50,6 +52,7 @@ private:
     QLineEdit *mgLeakage_ = nullptr;
     QPushButton *softeningButton_ = nullptr;
     QTableWidget *grid_ = nullptr;
+    QLabel *recoveryNote_ = nullptr;
     QPlainTextEdit *messages_ = nullptr;
 };
 

@@ -173,3 +173,20 @@ TEST(ScalingByRecovery, TdsOnlyAnalysisGivesTheMessage) {
     EXPECT_FALSE(report.scalingByRecovery);
     EXPECT_TRUE(report.profiles);
 }
+
+// The recovery the scaling was computed at is said where the scaling is shown; the design's own
+// pass-1 recovery is named beside it only when the two differ.
+TEST(ScalingRecoveryLine, NamesTheScalingRecoveryAndTheDesignsWhereTheyDiffer) {
+    Project p = openedExample("brackish-2to1.hdp").project;
+    EXPECT_EQ(scalingRecoveryLine(p), "Scaling computed at 75.0 % recovery.");
+    EXPECT_FALSE(scalingRecoveryDiffers(p));
+    EXPECT_EQ(scalingRecoveryPercent(p), 75.0f);
+    p.scaling.recoveryText = "15";
+    EXPECT_EQ(scalingRecoveryLine(p),
+              "Scaling computed at 15.0 % recovery; the design's pass-1 recovery is 75.0 %.");
+    EXPECT_TRUE(scalingRecoveryDiffers(p));
+    // Without individual solutes no scaling is computed, and nothing is said.
+    const Project tdsOnly = openedExample("seawater-tds-only.hdp").project;
+    EXPECT_EQ(scalingRecoveryLine(tdsOnly), "");
+    EXPECT_EQ(scalingRecoveryPercent(tdsOnly), std::nullopt);
+}

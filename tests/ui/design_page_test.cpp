@@ -124,7 +124,28 @@ private slots:
     void calculationGivesTheCommandLineTables();
     void calculationReportsEngineMessages();
     void keyboardDialogTabAndTheTwoPassView();
+    void aNoteSaysWhereTheScalingRecoveryDiffers();
 };
+
+// The design page notes, without a dialog, that the scaling was computed at another recovery
+// than the design's pass 1 once the two differ; the scaling page always says its recovery.
+void DesignPageTest::aNoteSaysWhereTheScalingRecoveryDiffers() {
+    Window w;
+    w.openExample();
+    QLabel *note = w.get<QLabel>("DesignRecoveryNote");
+    QVERIFY(!note->isVisible());
+    w.overwrite("EditRecovery1", "70");
+    QVERIFY(note->isVisible());
+    if (const QString target = qEnvironmentVariable("HALDREN_SCREENSHOT_DIR"); !target.isEmpty())
+        QVERIFY(w.window->grab().save(target + "/page-design-recovery-note.png"));
+    QCOMPARE(
+        note->text(),
+        QString("Scaling computed at 75.0 % recovery; the design's pass-1 recovery is 70.0 %."));
+    w.pages()->setCurrentIndex(static_cast<int>(Page::Scaling));
+    auto *scalingPage = w.window->findChild<QWidget *>("TabSheet2");
+    QVERIFY(scalingPage);
+    QCOMPARE(scalingPage->findChild<QLabel *>("ScalingRecoveryNote")->text(), note->text());
+}
 
 void DesignPageTest::keyboardDialogTabAndTheTwoPassView() {
     Window w;

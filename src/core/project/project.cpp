@@ -407,7 +407,32 @@ ReportData reportData(const Project &p, const Calculation &c) {
     r.pressureUnit = p.design.pressureUnitLabel;
     r.passCount = c.result.passes.size() > 1 ? 2 : 1;
     r.projectName = p.info.name;
+    r.scalingRecoveryLine = scalingRecoveryLine(p);
     return r;
+}
+
+std::optional<float> scalingRecoveryPercent(const Project &p) {
+    if (!p.analysis.individualSolutes)
+        return std::nullopt;
+    const auto v = parseNumber(p.scaling.recoveryText);
+    return v ? std::optional(single(*v)) : std::nullopt;
+}
+
+bool scalingRecoveryDiffers(const Project &p) {
+    const auto scaling = scalingRecoveryPercent(p);
+    const auto design = parseNumber(p.design.passes[0].recovery);
+    return scaling && design && fmt::dotOne(*design) != fmt::dotOne(*scaling);
+}
+
+std::string scalingRecoveryLine(const Project &p) {
+    const auto scaling = scalingRecoveryPercent(p);
+    if (!scaling)
+        return {};
+    std::string line = "Scaling computed at " + fmt::dotOne(*scaling) + " % recovery";
+    if (scalingRecoveryDiffers(p))
+        line += "; the design's pass-1 recovery is " +
+                fmt::dotOne(*parseNumber(p.design.passes[0].recovery)) + " %";
+    return line + ".";
 }
 
 ResultContext resultContext(const Project &p, const RunInputs &inputs) {

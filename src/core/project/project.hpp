@@ -96,6 +96,19 @@ Result<OpenedCalculation> calculateOpened(const std::string &name, const Project
 /// What the report prints after a calculation: its tables, the scaling grid and unit texts.
 ReportData reportData(const Project &project, const Calculation &calculation);
 
+/// The recovery the scaling page computed its concentrate at [%], when the project names its
+/// solutes and the page's recovery is a number; the scaling page keeps its own recovery.
+std::optional<float> scalingRecoveryPercent(const Project &project);
+
+/// Whether the scaling page's recovery differs from the design's pass-1 recovery (to the one
+/// decimal the line shows).
+bool scalingRecoveryDiffers(const Project &project);
+
+/// Says at which recovery the scaling was computed, and the design's pass-1 recovery where it
+/// differs: "Scaling computed at 15.0 % recovery; the design's pass-1 recovery is 75.0 %."
+/// Empty without a scaling recovery.
+std::string scalingRecoveryLine(const Project &project);
+
 /// What the result tables read besides the engine's results, taken from the pages.
 ResultContext resultContext(const Project &project, const RunInputs &inputs);
 

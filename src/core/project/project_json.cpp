@@ -64,6 +64,11 @@ std::string projectJson(const std::string &file, const ProjectOutcome &outcome) 
     o.add("file", jsonQuoted(file))
         .add("status", jsonQuoted(caseStatusText(outcome.status)))
         .add("message", jsonQuoted(outcome.message));
+    if (outcome.computed) {
+        // The recovery the scaling was computed at [%]; null in TDS-only mode.
+        const auto scaling = scalingRecoveryPercent(outcome.computed->project);
+        o.add("scalingRecovery", scaling ? jsonNumber(*scaling) : std::string("null"));
+    }
     if (const auto &computed = outcome.computed;
         computed && !computed->calculation.result.passes.empty()) {
         o.add("tables", tablesJson(*computed))

@@ -24,6 +24,8 @@ struct ReportData {
     ResultTables tables;
     bool individualSolutes = false;
     std::array<std::array<std::string, 4>, 13> scalingGrid{}; ///< rows x columns of `sgrd`
+    /// Under the scaling table: the recovery the scaling was computed at (`scalingRecoveryLine`).
+    std::string scalingRecoveryLine;
     std::string flowUnit = "gpm";
     std::string pressureUnit = "psi";
     int passCount = 1;       ///< page 2 is printed exactly with two passes
