@@ -83,10 +83,12 @@ void FieldBinder::bind(const PageField &field, QWidget *w) {
     // change is committed through the page's runner. Enter without a rule of its own moves on,
     // which leaves the field; where there is nowhere to move, it commits the same way.
     const auto nothing = [] { return Reaction{}; };
-    handlers.leave = [this, row, nothing] {
+    // A field without rules of its own has nothing to commit unless it was typed in.
+    const auto typedIn = [edit] { return !edit || edit->isModified(); };
+    handlers.leave = [this, row, nothing, typedIn] {
         if (row->leave)
             run_([this, row] { return row->leave(context_); });
-        else
+        else if (typedIn())
             run_(nothing);
     };
     if (field.enter)
@@ -97,8 +99,9 @@ void FieldBinder::bind(const PageField &field, QWidget *w) {
                    (row->enterMoves == EnterMoves::WhenAsked && last.ok() && last.moveFocus);
         };
     else if (!field.next)
-        handlers.enter = [this, nothing] {
-            run_(nothing);
+        handlers.enter = [this, nothing, typedIn] {
+            if (typedIn())
+                run_(nothing);
             return true;
         };
     if (field.next)
@@ -123,7 +126,7 @@ void FieldBinder::bind(const PageField &field, QWidget *w) {
         };
         handlers.enter = [this, fillEmpty, nothing] {
             fillEmpty();
-            run_(nothing);
+            run_(nothing); // the fill itself is a change to commit
             return false;
         };
     }
