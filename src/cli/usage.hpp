@@ -16,7 +16,7 @@ result tables are printed as aligned text, one project after the other.
 Options:
   --json       print one JSON document per project instead of text:
                {"file", "status": "ok" | "abnormal-permeate" | "error", "message",
-                "tables": {...}, "passes": [...]}
+                "scalingRecovery", "tables": {...}, "passes": [...]}
   --data DIR   read the membrane catalogue and limit files from DIR
                (default: the dat folder beside this program, else that of its
                installation, ../share/haldren/dat from the program's folder)
