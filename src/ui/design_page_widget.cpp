@@ -653,8 +653,18 @@ void DesignPageWidget::openMembraneDialog() {
             .model);
 }
 
+bool DesignPageWidget::bringFeedUpToDate() {
+    const Result<void> brought = haldren::bringFeedUpToDate(project_);
+    emit otherPagesChanged();
+    if (!brought)
+        notifier_.message(QString::fromStdString(brought.error().message));
+    return brought.ok();
+}
+
 void DesignPageWidget::runCalculation() {
     binder_->readBack();
+    if (!bringFeedUpToDate())
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto calculation = calculate(project_, dataFolder_);
     QApplication::restoreOverrideCursor();

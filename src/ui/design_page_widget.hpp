@@ -69,8 +69,13 @@ public:
     /// (when cases were handed over). Nothing without a calculation that ended normally.
     std::optional<ReportData> fullReport() const;
 
-    /// "Calculation" (Button5): runs the engine on the page and opens the report.
+    /// "Calculation" (Button5): brings the feed up to date, runs the engine on the page and
+    /// opens the report.
     void runCalculation();
+    /// What every calculation starts with: the scaling streams brought up to date with the
+    /// analysis as it stands, and the other pages shown again. A field that stops it is named
+    /// in a message; whether the calculation may go on.
+    bool bringFeedUpToDate();
 
 signals:
     /// A calculation finished and its report was handed on.

@@ -408,6 +408,8 @@ void MainWindow::askOperatingCases() {
 }
 
 void MainWindow::runCases(const CaseSpec &plan) {
+    if (!design_->bringFeedUpToDate())
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     lastCases_ = runOperatingCases(project_, plan, dataFolder_);
     lastCasesDesign_ = projectFileLines(toFileData(project_));
@@ -421,7 +423,10 @@ void MainWindow::runCases(const CaseSpec &plan) {
 }
 
 void MainWindow::askOptimiser() {
-    // The search starts from the design as the Design System page shows it.
+    // The search starts from the design as the Design System page shows it, on the feed as the
+    // analysis page holds it.
+    if (!design_->bringFeedUpToDate())
+        return;
     Project shown = project_;
     changePage(shown, Page::DesignSystem);
     OptimiserDialog dialog(
@@ -708,6 +713,8 @@ void MainWindow::showElementProfiles() {
 }
 
 void MainWindow::showScalingByRecovery() {
+    if (!design_->bringFeedUpToDate())
+        return;
     const Result<ScalingByRecovery> data = projectScalingByRecovery(project_);
     if (!data) {
         notifier_.message(QString::fromStdString(data.error().message));

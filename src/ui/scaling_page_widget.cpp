@@ -277,6 +277,15 @@ QWidget *ScalingPageWidget::buildResults() {
     recoveryNote_->setObjectName("ScalingRecoveryNote");
     recoveryNote_->setWordWrap(true);
     layout->addWidget(recoveryNote_);
+    // A target pH or leakage the feed has moved past since it was entered: the calculation
+    // uses it as it stands, and this says what its field would refuse.
+    pretreatmentNote_ = new QLabel(column);
+    pretreatmentNote_->setObjectName("PretreatmentNote");
+    pretreatmentNote_->setWordWrap(true);
+    QPalette notePalette = pretreatmentNote_->palette();
+    notePalette.setColor(QPalette::WindowText, kMessageRed);
+    pretreatmentNote_->setPalette(notePalette);
+    layout->addWidget(pretreatmentNote_);
     layout->addWidget(new VesselPicture(column), 1);
     return column;
 }
@@ -343,6 +352,11 @@ void ScalingPageWidget::refresh() {
     palette.setColor(QPalette::Text, page.messagesRed ? kMessageRed : QColor(Qt::black));
     messages_->setPalette(palette);
     showRecoveryNote();
+    QStringList notes;
+    for (const std::string &note : refusedPretreatmentInputs(page))
+        notes << QString::fromStdString(note);
+    pretreatmentNote_->setText(notes.join('\n'));
+    pretreatmentNote_->setVisible(!notes.isEmpty());
 }
 
 void ScalingPageWidget::showRecoveryNote() {

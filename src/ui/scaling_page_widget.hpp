@@ -53,6 +53,7 @@ private:
     QPushButton *softeningButton_ = nullptr;
     QTableWidget *grid_ = nullptr;
     QLabel *recoveryNote_ = nullptr;
+    QLabel *pretreatmentNote_ = nullptr;
     QPlainTextEdit *messages_ = nullptr;
 };
 

@@ -154,3 +154,33 @@ TEST(FileRules, OpeningNamesTheFileOnceAndTellsAFolderFromAMissingFile) {
     EXPECT_NE(folder.error().message.find("folder.hdp"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
+
+TEST(FileRules, TheSavedTdsOfTheSolutesComesBack) {
+    // The window shows the solutes' sum in the form of the field typed last; the file's later
+    // solute lines rebuild it in theirs. A saved text that is the sum in a form the field shows
+    // is kept; a TDS line edited away from the sum gives way to the sum, as before.
+    Project typed;
+    const auto example = parseProjectFile(exampleLines());
+    ASSERT_TRUE(example.ok());
+    ASSERT_TRUE(applyFileData(typed, *example, kDataFolder).ok());
+    ASSERT_TRUE(
+        changeSoluteField(typed.analysis, Solute::Ca, ConcentrationUnit::MgPerLitre, "240.05")
+            .ok());
+    const std::string shown = typed.analysis.tds;
+    ASSERT_EQ(shown.find('.'), shown.size() - 2) << shown; // one decimal after an mg/L field
+    const std::string whole = std::to_string(static_cast<long>(std::stod(shown) + 0.5));
+    for (const std::string &line : {shown, whole}) {
+        ProjectFileData saved = toFileData(typed);
+        saved.tds = line;
+        Project reopened;
+        ASSERT_TRUE(applyFileData(reopened, saved, kDataFolder).ok());
+        EXPECT_EQ(reopened.analysis.tds, line);
+    }
+    ProjectFileData edited = toFileData(typed);
+    edited.tds = "1500";
+    Project reopened;
+    ASSERT_TRUE(applyFileData(reopened, edited, kDataFolder).ok());
+    // The sum with two decimals, as the silica line last wrote it.
+    EXPECT_EQ(reopened.analysis.tds.find('.'), reopened.analysis.tds.size() - 3);
+    EXPECT_NEAR(std::stod(reopened.analysis.tds), std::stod(shown), 0.05);
+}

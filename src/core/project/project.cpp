@@ -133,6 +133,8 @@ void applyAnalysisLines(Project &p, const ProjectFileData &f, Reactions &r) {
                 r.take(changeSoluteField(a, s, ConcentrationUnit::MgPerLitre, value));
         });
     }
+    if (r.ok())
+        keepSavedTds(a, f.tds);
     a.panelNa[0] = f.splitNa;
     a.panelCl[0] = f.splitCl;
 }
@@ -273,6 +275,20 @@ Result<ProjectNotices> applyFileData(Project &p, const ProjectFileData &f,
     if (f.extraMessage)
         p.scaling.messages.push_back(*f.extraMessage);
     return notices;
+}
+
+Result<void> bringFeedUpToDate(Project &p) {
+    if (!p.analysis.individualSolutes)
+        return {};
+    ProjectNotices notices;
+    Reactions r(notices);
+    applyScalingLines(p, toFileData(p), r);
+    FeedAnalysisValues feed;
+    if (r.ok() && !readFeedAnalysis(p.analysis, feed))
+        r.take(pageChanged(p.scaling, feed, true, false));
+    if (!r.ok())
+        return r.error();
+    return {};
 }
 
 ProjectNotices changePage(Project &p, Page to) {

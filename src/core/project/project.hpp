@@ -51,6 +51,14 @@ ProjectFileData toFileData(const Project &project);
 Result<ProjectNotices> applyFileData(Project &project, const ProjectFileData &file,
                                      const std::filesystem::path &dataFolder);
 
+/// Before every calculation: the scaling streams are brought up to date with the analysis page
+/// as it stands. The chosen pre-treatment runs again with the page's current inputs exactly as
+/// opening the saved design runs it (unchecked: `refusedPretreatmentInputs` says what its fields
+/// would refuse), then the columns are computed as on the way to the design page, so the
+/// calculation equals the saved design's. Nothing to do in TDS-only mode. A text that is not a
+/// number stops it with that field's error.
+Result<void> bringFeedUpToDate(Project &project);
+
 /// The active page changes: the scaling page's page-change calculation runs (or refuses the
 /// scaling page in TDS-only mode), and showing the design page resets its catalogue values.
 ProjectNotices changePage(Project &project, Page to);

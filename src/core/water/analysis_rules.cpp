@@ -444,6 +444,25 @@ Reaction leaveTds(AnalysisPageTexts &page) {
     return changeTds(page, kDefaultTdsText);
 }
 
+void keepSavedTds(AnalysisPageTexts &page, const std::string &savedTds) {
+    if (!page.individualSolutes || savedTds == page.tds)
+        return;
+    Concentrations mg{};
+    for (std::size_t i = 0; i < kSoluteCount; ++i) {
+        const auto v = parseNumber(page.text(static_cast<Solute>(i), Unit::MgPerLitre));
+        if (!v)
+            return;
+        mg[i] = single(*v);
+    }
+    const float sum = tdsOf(mg);
+    for (const Pattern form : {tdsPatternAfter(Unit::MgPerLitre),
+                               tdsPatternAfter(Unit::MeqPerLitre), Pattern(fmt::zeroTwo)})
+        if (form(sum) == savedTds) {
+            page.tds = savedTds;
+            return;
+        }
+}
+
 Reaction autoBalance(AnalysisPageTexts &page) {
     if (!page.individualSolutes)
         return {};

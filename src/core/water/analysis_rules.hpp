@@ -53,6 +53,14 @@ Reaction changeTds(AnalysisPageTexts &page, std::string_view text);
 /// The TDS field was left: an empty field becomes "2000.0" (and is split).
 Reaction leaveTds(AnalysisPageTexts &page);
 
+/// A project file's TDS line, read back after its solute lines with individual solutes on. The
+/// solutes' reactions wrote their sum in the form of the last solute read ("0.00" after B or
+/// SiO2), while the window that saved the file showed it in the form of the field typed last
+/// ("0.0" after an mg/L field, whole after ppm or meq/L). A saved text that is the solutes' sum
+/// in one of those forms is the TDS the design was saved and computed with, and is kept, so the
+/// design reopens as it was saved; any other text (a file edited by hand) leaves the sum.
+void keepSavedTds(AnalysisPageTexts &page, const std::string &savedTds);
+
 /// "Auto Balance", with individual solutes only: adds the displayed imbalance as Cl (cations
 /// in excess) or Na (anions in excess), then recomputes the sums and the TDS ("0.0"). A
 /// balance that shows as 0.0 changes nothing.

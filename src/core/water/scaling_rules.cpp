@@ -282,6 +282,27 @@ Reaction leaveChemicalList(ScalingPage &page) {
     return Reaction::notice(std::string(kChooseChemicalMessage));
 }
 
+std::vector<std::string> refusedPretreatmentInputs(const ScalingPage &page) {
+    // Each field's own rule runs on a copy of its text; its refusals are the notes.
+    std::vector<std::string> notes;
+    const ScalingStream &feed = page.result.stream(kFeed);
+    if (page.option == ScalingOption::AdjustedPh && page.chemical) {
+        // The reference is the target the option starts from: the feed pH as the field shows
+        // it. Outside 3..10 the rule only warns, and keeps the target.
+        std::string copy = page.targetPhText;
+        const Reaction r = checkTargetPh(copy, fmt::fixed3sig2(feed.ph), page.chemical);
+        if (r.message && *r.message != kOperationPhRangeMessage)
+            notes.push_back(*r.message);
+    }
+    if (page.option == ScalingOption::Softening)
+        for (const Solute ion : {Solute::Ca, Solute::Mg}) {
+            std::string copy = ion == Solute::Ca ? page.caLeakageText : page.mgLeakageText;
+            if (const Reaction r = checkLeakage(copy, ion, feed[ion]); r.message)
+                notes.push_back(*r.message);
+        }
+    return notes;
+}
+
 void typeChemicalText(ScalingPage &page, std::string_view text) {
     page.chemical = std::nullopt;
     page.chemicalText = text;

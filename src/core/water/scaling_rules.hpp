@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace haldren {
 
@@ -71,6 +72,13 @@ inline constexpr std::string_view kChooseChemicalMessage =
 /// other text is refused with `kChooseChemicalMessage` and the item chosen last comes back. A
 /// dose is computed only for an item of the list.
 Reaction leaveChemicalList(ScalingPage &page);
+
+/// What the target pH and leakage fields would refuse, said against the Feed stream the page
+/// holds now: the message of each field whose text its rule would put back (a target pH on the
+/// wrong side of the feed pH for the chosen chemical, a leakage above the raw Ca or Mg). Empty
+/// for the other options. The feed can change under these texts when the analysis is edited
+/// after they were entered.
+std::vector<std::string> refusedPretreatmentInputs(const ScalingPage &page);
 
 /// What the performance calculation takes from the scaling page (individual solutes on).
 struct ScalingHandOver {
