@@ -1,5 +1,8 @@
 #include "ui/design_page_widget.hpp"
 
+#include "project/design_history.hpp"
+#include "ui/stale_results.hpp"
+
 #include "project/report_extras.hpp"
 
 #include "common/number_text.hpp"
@@ -674,8 +677,10 @@ void DesignPageWidget::runCalculation() {
         return;
     }
     lastCalculation_ = std::move(*calculation);
+    computedDesign_ = DesignHistory::designLines(project_);
     showFeedPressures(project_.design, lastCalculation_->tables);
     refresh();
+    showResultsAgainst(computedDesign_);
     if (lastCalculation_->result.status != RunStatus::Ok) {
         notifier_.message(QString::fromStdString(lastCalculation_->result.message));
         return;
@@ -683,6 +688,18 @@ void DesignPageWidget::runCalculation() {
     if (reportSink_)
         reportSink_(*fullReport(), this);
     emit calculated();
+}
+
+void DesignPageWidget::clearResults() {
+    lastCalculation_.reset();
+    computedDesign_.clear();
+    showResultsAgainst({});
+}
+
+void DesignPageWidget::showResultsAgainst(const std::vector<std::string> &design) {
+    const bool stale = lastCalculation_ && design != computedDesign_;
+    for (PassWidgets &pass : passes_)
+        showFieldAsStale(pass.feedPressure, stale);
 }
 
 std::optional<ReportData> DesignPageWidget::fullReport() const {

@@ -57,8 +57,14 @@ public:
     /// The last calculation that produced tables, kept until the next one.
     const std::optional<Calculation> &lastCalculation() const { return lastCalculation_; }
 
-    /// Forgets the last calculation (the design changed under it).
-    void clearResults() { lastCalculation_.reset(); }
+    /// Forgets the last calculation (another design was opened or started).
+    void clearResults();
+    /// The design the last calculation computed (`DesignHistory::designLines`); empty without
+    /// one.
+    const std::vector<std::string> &computedDesign() const { return computedDesign_; }
+    /// The design now is `design`: the results shown (the feed-pressure displays) are greyed
+    /// while it differs from the computed one, their texts unchanged.
+    void showResultsAgainst(const std::vector<std::string> &design);
 
     /// Where the report finds the operating cases computed for the design as it stands; the
     /// report offers its "Case Comparison" page while there are any.
@@ -138,6 +144,7 @@ private:
     std::filesystem::path diagramFolder_;
     ReportSink reportSink_;
     std::optional<Calculation> lastCalculation_;
+    std::vector<std::string> computedDesign_;
     CaseSource caseSource_;
 
     QComboBox *unitSet_ = nullptr;

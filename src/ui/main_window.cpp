@@ -10,6 +10,7 @@
 #include "ui/optimiser_dialog.hpp"
 #include "ui/recent_files.hpp"
 #include "ui/scaling_page_widget.hpp"
+#include "ui/stale_results.hpp"
 #include "ui/user_guide.hpp"
 
 #include "haldren_version.hpp"
@@ -412,11 +413,12 @@ void MainWindow::runCases(const CaseSpec &plan) {
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     lastCases_ = runOperatingCases(project_, plan, dataFolder_);
-    lastCasesDesign_ = projectFileLines(toFileData(project_));
+    lastCasesDesign_ = DesignHistory::designLines(project_);
     QApplication::restoreOverrideCursor();
     if (!caseWindow_)
         caseWindow_ = new CaseComparisonWindow(this);
     caseWindow_->showCases(lastCases_);
+    watchResults(caseWindow_, lastCasesDesign_);
     caseWindow_->show();
     caseWindow_->raise();
     caseWindow_->activateWindow();
@@ -449,7 +451,7 @@ Result<void> MainWindow::applyArrayChoice(const ArrayChoice &array) {
 }
 
 std::vector<CaseResult> MainWindow::currentCases() const {
-    if (lastCasesDesign_ != projectFileLines(toFileData(project_)))
+    if (lastCasesDesign_ != DesignHistory::designLines(project_))
         return {};
     return lastCases_;
 }
@@ -562,6 +564,7 @@ void MainWindow::replaceDesign(Project project, bool markIndividualSolutes) {
     refreshPages();
     history_.reset(project_);
     updateEditActions();
+    showResultsAgainstDesign();
 }
 
 bool MainWindow::saveProject(const QString &fileName) {
@@ -618,12 +621,18 @@ void MainWindow::redo() {
 }
 
 void MainWindow::restore(const Project &snapshot) {
-    // The page on show stays; the results belong to the design before the step.
+    // The page on show stays, and so do the feed pressures the last calculation showed: they
+    // are greyed while the design differs from the computed one.
     const Page page = project_.page;
+    std::array<std::string, kMaxPasses> feedPressures;
+    for (int pass = 0; pass < kMaxPasses; ++pass)
+        feedPressures[pass] = project_.design.passes[pass].feedPressure;
     project_ = snapshot;
     project_.page = page;
-    design_->clearResults();
+    for (int pass = 0; pass < kMaxPasses; ++pass)
+        project_.design.passes[pass].feedPressure = feedPressures[pass];
     refreshPages();
+    showResultsAgainstDesign();
     for (QLineEdit *field : fields_)
         field->setModified(false);
     updateEditActions();
@@ -637,15 +646,30 @@ bool MainWindow::commitChange() {
         field->setModified(false);
     updateEditActions();
     updateCaption();
+    showResultsAgainstDesign();
     return step;
 }
 
 bool MainWindow::commitDesignChange(const std::function<void(Project &)> &change) {
     commitChange();
     change(project_);
-    design_->clearResults();
     refreshPages();
     return commitChange();
+}
+
+void MainWindow::showResultsAgainstDesign() {
+    const std::vector<std::string> design = DesignHistory::designLines(project_);
+    design_->showResultsAgainst(design);
+    std::erase_if(resultWindows_, [](const auto &watched) { return watched.first.isNull(); });
+    for (const auto &[window, computed] : resultWindows_)
+        showWindowAsStale(window, computed != design);
+}
+
+void MainWindow::watchResults(QWidget *window, std::vector<std::string> design) {
+    const auto same = [window](const auto &watched) { return watched.first == window; };
+    std::erase_if(resultWindows_, same);
+    resultWindows_.emplace_back(window, std::move(design));
+    showResultsAgainstDesign();
 }
 
 void MainWindow::watchFields() {
@@ -709,6 +733,7 @@ void MainWindow::showElementProfiles() {
     }
     auto *window = new ElementProfilesWindow(projectProfiles(project_, *calculation), this);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    watchResults(window, design_->computedDesign());
     window->show();
 }
 
@@ -722,6 +747,7 @@ void MainWindow::showScalingByRecovery() {
     }
     auto *window = new ScalingByRecoveryWindow(*data, this);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    watchResults(window, DesignHistory::designLines(project_));
     window->show();
 }
 

@@ -7,6 +7,7 @@
 #include "ui/notifier.hpp"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -167,6 +168,12 @@ private:
     QString saveQuestion(LeaveBy way) const;
     void exitFromToolBar();
     void refreshPages();
+    /// Greys every result shown (the feed-pressure displays, the result windows) that was
+    /// computed for another design than the one the pages now hold, and shows plainly those
+    /// computed for it.
+    void showResultsAgainstDesign();
+    /// `window` shows results computed for `design`; it is greyed while the design differs.
+    void watchResults(QWidget *window, std::vector<std::string> design);
     void showNotices(const ProjectNotices &notices);
     /// The open design is now `project` (a file opened, a new design): the pages show it, the
     /// results are forgotten and the undo steps start afresh.
@@ -197,7 +204,9 @@ private:
     DesignPageWidget *design_ = nullptr;
     CaseComparisonWindow *caseWindow_ = nullptr;
     std::vector<CaseResult> lastCases_;
-    std::vector<std::string> lastCasesDesign_; ///< the project-file lines the cases ran on
+    std::vector<std::string> lastCasesDesign_; ///< the design the cases ran on
+    /// The open result windows and the design (`DesignHistory::designLines`) each computed.
+    std::vector<std::pair<QPointer<QWidget>, std::vector<std::string>>> resultWindows_;
 };
 
 } // namespace haldren::ui

@@ -291,20 +291,20 @@ private slots:
         QVERIFY(f.notifier.shown.isEmpty());
     }
 
-    void undoForgetsTheResultsAndCalculatingIsNoChange() {
+    void calculatingIsNoChangeAndUndoKeepsTheResults() {
         f.window->openProject(examplePath("brackish-2to1.hdp"));
         calculate();
         QVERIFY(design()->lastCalculation());
         // Calculating changes no design: nothing to undo, nothing to save.
         QVERIFY(!f.window->canUndo());
         QVERIFY(!f.window->isDesignModified());
+        // The results stay through undo and redo, shown greyed while the design differs from
+        // the computed one (see the stale-results test).
         QTest::mouseClick(f.find<QCheckBox>("pumpCheckBox9"), Qt::LeftButton);
-        QVERIFY(design()->lastCalculation());
         f.window->undo();
-        QVERIFY(!design()->lastCalculation());
-        calculate();
+        QVERIFY(design()->lastCalculation());
         f.window->redo();
-        QVERIFY(!design()->lastCalculation());
+        QVERIFY(design()->lastCalculation());
         QVERIFY(f.find<QCheckBox>("pumpCheckBox9")->isChecked());
     }
 
