@@ -2,6 +2,7 @@
 
 #include "cli/usage.hpp"
 #include "common/number_text.hpp"
+#include "common/parallel_for.hpp"
 #include "common/text_encoding.hpp"
 
 #include "haldren_version.hpp"
@@ -79,34 +80,41 @@ Refusal addCsv(CliOptions &o, const std::string &option, const std::string &valu
     return std::nullopt;
 }
 
-/// Adds the values of one "--cases KEY=V1,V2,..."; given twice, the lists combine.
+/// Adds the values of one "--cases KEY=V1,V2,..."; given twice, the lists combine, and the
+/// combined list is checked as one.
 Refusal addCases(CliOptions &o, const std::string &, const std::string &text) {
     CaseSpec &plan = o.cases ? *o.cases : o.cases.emplace();
     const std::size_t equals = text.find('=');
     const std::string key = text.substr(0, equals);
-    std::vector<float> *values = key == "temperature" ? &plan.temperatures
-                                 : key == "fouling"   ? &plan.foulingFactors
-                                                      : nullptr;
-    if (!values)
+    const bool temperatures = key == "temperature";
+    if (!temperatures && key != "fouling")
         return "unknown --cases key \"" + key + "\" (temperature or fouling)";
+    const std::string needsValues = "--cases " + key + " needs values: " + key + "=V1,V2,...";
     if (equals == std::string::npos)
-        return "--cases " + key + " needs values: " + key + "=V1,V2,...";
-    auto parsed = parseCaseValues(text.substr(equals + 1));
-    if (!parsed)
-        return "--cases " + key + ": " + parsed.error().message;
-    if (parsed->empty())
-        return "--cases " + key + " needs values: " + key + "=V1,V2,...";
-    values->insert(values->end(), parsed->begin(), parsed->end());
+        return needsValues;
+    std::vector<float> &values = temperatures ? plan.temperatures : plan.foulingFactors;
+    std::string typed;
+    for (const float v : values)
+        typed += shortestText(v) + ",";
+    typed += text.substr(equals + 1);
+    if (text.find_first_not_of(" \t", equals + 1) == std::string::npos)
+        return needsValues;
+    auto read =
+        readCaseList(typed, temperatures ? CaseList::Temperatures : CaseList::FoulingFactors);
+    if (!read)
+        return "--cases " + key + ": " + read.error().message;
+    values = std::move(*read);
     return std::nullopt;
 }
 
-/// A whole number from `least` to 100000 (--top, --robust, --threads).
+/// A whole number from `least` to `most` (--top, --robust: 100000; --threads).
 template <class Count>
 Refusal readCount(const std::string &option, const std::string &value, long long least,
-                  Count &count) {
+                  Count &count, long long most = 100000) {
     const auto v = parseInteger(value);
-    if (!v || *v < least || *v > 100000)
-        return option + ": \"" + value + "\" is not a whole number from " + std::to_string(least);
+    if (!v || *v < least || *v > most)
+        return option + ": \"" + value + "\" is not a whole number from " + std::to_string(least) +
+               " to " + std::to_string(most);
     count = static_cast<Count>(*v);
     return std::nullopt;
 }
@@ -120,7 +128,7 @@ Refusal readRobust(CliOptions &o, const std::string &option, const std::string &
 }
 
 Refusal readThreads(CliOptions &o, const std::string &option, const std::string &value) {
-    return readCount(option, value, 1, o.optimiseRequest.options.threads);
+    return readCount(option, value, 1, o.optimiseRequest.options.threads, kMaxThreads);
 }
 
 Refusal setEveryArray(CliOptions &o, const std::string &, const std::string &) {

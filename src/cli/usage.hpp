@@ -36,7 +36,9 @@ Options:
                printed after the project's tables as a "Case Comparison" table; --json adds
                "cases": [{"temperature", "foulingFactor", "status", "message",
                "feedPressurePsi": [...], "permeateTds", "powerKw", "specificEnergyKwhM3",
-               "warnings": [...]}]. A case that cannot be computed shows its message in its row.
+               "warnings": [...]}]. At most 12 values a list; a value its field refuses stops
+               the run (exit status 2). A case that cannot be computed shows its message in
+               its row.
                With --pdf, --html or --jpeg the report gets a "Case Comparison" page after
                its own pages: the table and each case's warnings.
   --profiles   add "Element Profiles" pages to the --pdf, --html and --jpeg reports: feed
@@ -79,7 +81,7 @@ Options:
     --max-permeate-tds X  arrays above X mg/L go with the warned ones
     --robust N            check the N best at the corners (default 10)
     --rank-worst          rank the checked arrays by their worst corner
-    --threads N           compute on N threads (default: one per core)
+    --threads N           compute on N threads, 1 to 256 (default: one per core)
     --write-best FILE     save the best array as a project file
                A two-pass project is refused (exit status 2).
   --help       show this text

@@ -28,14 +28,12 @@ constexpr const char *kDefaultFouling = "1, 0.85";
 constexpr const char *kWindowCaption = "Case Comparison";
 
 /// The values of one field, or the message naming it.
-std::optional<QString> readList(const QLineEdit *field, const char *label,
+std::optional<QString> readList(const QLineEdit *field, const char *label, CaseList list,
                                 std::vector<float> &values) {
-    const auto parsed = parseCaseValues(field->text().toStdString());
-    if (!parsed)
-        return QString("%1: %2").arg(label, QString::fromStdString(parsed.error().message));
-    if (parsed->size() > static_cast<std::size_t>(kMaxCaseValues))
-        return QString("%1: at most %2 values").arg(label).arg(kMaxCaseValues);
-    values = *parsed;
+    const auto read = readCaseList(field->text().toStdString(), list);
+    if (!read)
+        return QString("%1: %2").arg(label, QString::fromStdString(read.error().message));
+    values = *read;
     return std::nullopt;
 }
 
@@ -75,10 +73,11 @@ OperatingCasesDialog::OperatingCasesDialog(Notifier &notifier, QWidget *parent)
 
 void OperatingCasesDialog::accept() {
     CaseSpec plan;
-    for (auto [field, label, values] :
-         {std::tuple{temperatures_, kTemperaturesLabel, &plan.temperatures},
-          std::tuple{foulingFactors_, kFoulingLabel, &plan.foulingFactors}}) {
-        if (const auto why = readList(field, label, *values)) {
+    for (auto [field, label, list, values] :
+         {std::tuple{temperatures_, kTemperaturesLabel, CaseList::Temperatures, &plan.temperatures},
+          std::tuple{foulingFactors_, kFoulingLabel, CaseList::FoulingFactors,
+                     &plan.foulingFactors}}) {
+        if (const auto why = readList(field, label, list, *values)) {
             notifier_.message(*why, kDialogCaption);
             field->setFocus(Qt::OtherFocusReason);
             field->selectAll();

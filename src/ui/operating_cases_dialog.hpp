@@ -14,9 +14,6 @@ namespace haldren::ui {
 
 class Notifier;
 
-/// The most values one list of the dialog may hold (12 x 12 cases stay a moment's work).
-inline constexpr int kMaxCaseValues = 12;
-
 /// Tools > Operating Cases: the temperatures and fouling factors at which the open design is
 /// computed again, every temperature with every fouling factor. The lists are remembered in
 /// the program's settings.

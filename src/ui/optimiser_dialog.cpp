@@ -3,6 +3,7 @@
 #include "common/data_file_cache.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "ui/notifier.hpp"
+#include "water/analysis_fields.hpp"
 
 #include <QChart>
 #include <QChartView>
@@ -38,6 +39,8 @@ constexpr int kFlushInterval = 150; ///< [ms] between table updates while a sear
 /// The most rows the table and the chart show: the best ones once the search ends, the first
 /// ones to finish while it runs (a seawater search computes tens of thousands).
 constexpr int kMaxRows = 1000;
+/// [C] the warmest corner: the most the feed temperature field accepts.
+constexpr double kMaxCornerTemperature = analysis_fields::kTemperature.range.max;
 
 enum Column {
     Rank,
@@ -154,8 +157,9 @@ void OptimiserDialog::buildForm() {
     elementsHigh_ = spin(1, 15, defaults.elementsPerVessel.high, "ElementsTo");
     taperLow_ = real(1, 5, defaults.taper.low, 2, "TaperFrom");
     taperHigh_ = real(1, 5, defaults.taper.high, 2, "TaperTo");
-    coldTemperature_ = real(1, 45, 5, 1, "ColdTemperature");
-    warmTemperature_ = real(1, 45, 35, 1, "WarmTemperature");
+    // The corners are temperatures the feed temperature field accepts (at most 40 C).
+    coldTemperature_ = real(1, kMaxCornerTemperature, 5, 1, "ColdTemperature");
+    warmTemperature_ = real(1, kMaxCornerTemperature, 35, 1, "WarmTemperature");
     tdsLimit_ = new QLineEdit(this);
     tdsLimit_->setObjectName("PermeateTdsLimit");
     tdsLimit_->setPlaceholderText("none");

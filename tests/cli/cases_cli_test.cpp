@@ -24,8 +24,8 @@ int run(const std::vector<std::string> &args, std::string &out, std::string &err
 
 TEST(CasesCli, JsonListsEveryCombinationInOrder) {
     std::string out, err;
-    ASSERT_EQ(run({"--data", kData, "--cases", "temperature=5,25,45", "--cases", "fouling=1,0.85",
-                   "--json", kBrackish},
+    ASSERT_EQ(run({"--data", kData, "--cases", "temperature=5,25", "--cases", "temperature=35",
+                   "--cases", "fouling=1,0.85", "--json", kBrackish},
                   out, err),
               kExitOk)
         << err;
@@ -34,21 +34,20 @@ TEST(CasesCli, JsonListsEveryCombinationInOrder) {
     const JsonValue *cases = doc->at("cases");
     ASSERT_TRUE(cases && cases->array());
     ASSERT_EQ(cases->array()->size(), 6u);
-    const double expected[][2] = {{5, 1}, {5, 0.85}, {25, 1}, {25, 0.85}, {45, 1}, {45, 0.85}};
+    const double expected[][2] = {{5, 1}, {5, 0.85}, {25, 1}, {25, 0.85}, {35, 1}, {35, 0.85}};
     for (std::size_t i = 0; i < 6; ++i) {
         const JsonValue &c = (*cases->array())[i];
         EXPECT_EQ(*c.at("temperature")->number(), expected[i][0]) << i;
         EXPECT_FLOAT_EQ(static_cast<float>(*c.at("foulingFactor")->number()),
                         static_cast<float>(expected[i][1]))
             << i;
-        const bool refused = expected[i][0] > 40;
-        EXPECT_EQ(*c.at("status")->text(), refused ? "error" : "ok") << i;
-        EXPECT_EQ(c.at("feedPressurePsi")->array()->size(), refused ? 0u : 1u) << i;
-        EXPECT_EQ(c.at("permeateTds")->isNull(), refused) << i;
-        EXPECT_EQ(c.at("powerKw")->isNull(), refused) << i;
-        EXPECT_EQ(c.at("specificEnergyKwhM3")->isNull(), refused) << i;
+        EXPECT_EQ(*c.at("status")->text(), "ok") << i;
+        EXPECT_EQ(c.at("feedPressurePsi")->array()->size(), 1u) << i;
+        EXPECT_FALSE(c.at("permeateTds")->isNull()) << i;
+        EXPECT_FALSE(c.at("powerKw")->isNull()) << i;
+        EXPECT_FALSE(c.at("specificEnergyKwhM3")->isNull()) << i;
         ASSERT_TRUE(c.at("warnings")->array()) << i;
-        EXPECT_EQ(c.at("message")->text()->empty(), !refused) << i;
+        EXPECT_TRUE(c.at("message")->text()->empty()) << i;
     }
     // The new fouled case needs more pressure than the clean one at the same temperature.
     const auto pressure = [&](std::size_t i) {
@@ -97,6 +96,18 @@ TEST(CasesCli, RefusesWhatItCannotRead) {
         {{"--cases", "fouling="}, "fouling=V1"},
         {{"--cases", "temperature"}, "temperature=V1"},
         {{"--cases"}, "--cases needs"},
+        // Each value as the field it is typed into takes it, and no more than the window's 12.
+        {{"--cases", "temperature=5,45"},
+         "--cases temperature: \"45\" is refused: Temperature (C) takes a number above 0 and at "
+         "most 40"},
+        {{"--cases", "temperature=1e39"}, "\"1e39\" is refused"},
+        {{"--cases", "temperature=0"}, "\"0\" is refused"},
+        {{"--cases", "fouling=1.5"}, "--cases fouling: \"1.5\" is refused: Fouling Factor takes"},
+        {{"--cases", "temperature=1,2,3,4,5,6,7,8,9,10,11,12,13"},
+         "--cases temperature: at most 12 values, not 13"},
+        {{"--cases", "fouling=1,0.9,0.8,0.7,0.6,0.5", "--cases",
+          "fouling=0.4,0.3,0.2,0.1,0.95,0.85,0.75"},
+         "--cases fouling: at most 12 values, not 13"},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = c.args;

@@ -156,11 +156,12 @@ TEST(CliOptions, RefusalsNameWhatIsWrong) {
          "haldren-calc: --models: an empty model name in \"A,,B\"\n"},
         {{"--max-permeate-tds", "0", "a.hdp"},
          "haldren-calc: --max-permeate-tds: \"0\" is not a number above 0\n"},
-        {{"--top", "0", "a.hdp"}, "haldren-calc: --top: \"0\" is not a whole number from 1\n"},
+        {{"--top", "0", "a.hdp"},
+         "haldren-calc: --top: \"0\" is not a whole number from 1 to 100000\n"},
         {{"--robust", "-1", "a.hdp"},
-         "haldren-calc: --robust: \"-1\" is not a whole number from 0\n"},
-        {{"--threads", "100001", "a.hdp"},
-         "haldren-calc: --threads: \"100001\" is not a whole number from 1\n"},
+         "haldren-calc: --robust: \"-1\" is not a whole number from 0 to 100000\n"},
+        {{"--threads", "257", "a.hdp"},
+         "haldren-calc: --threads: \"257\" is not a whole number from 1 to 256\n"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(refusal(c.args), c.message) << (c.args.empty() ? "" : c.args[0]);

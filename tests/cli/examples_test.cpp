@@ -223,6 +223,34 @@ TEST(CommandLine, LinesHeldInMemoryComputeAsTheirFile) {
     EXPECT_EQ(out.str().rfind("{\"file\":\"cut.hdp\",\"status\":\"error\"", 0), 0u) << out.str();
 }
 
+TEST(CommandLine, InputsNoSearchCanComputeAreRefusedBeforeTheRun) {
+    // Values the fields take but no feed-pressure search can compute: refused with the field's
+    // label and what it takes (exit status 2) instead of ending the run as "abnormal".
+    const auto lines = readTextLines(exampleFile("brackish-2to1.hdp")).value().lines;
+    const struct {
+        std::vector<std::pair<int, const char *>> changed; ///< line numbers from 1, texts
+        const char *named;
+    } cases[] = {
+        {{{98, "0"}}, "Feed Flow: (pass 1) must be a number above 0 and at most 1000000"},
+        {{{12, "1e30"}}, "Na (mg/L) must be a number from 0 to 1000000"},
+        {{{76, "1e6"}},
+         "Permeate Back Pressure: (pass 1, stage 1) must be a number from 0 to 1500"},
+        {{{113, "-1"}, {114, "1e30"}},
+         "Recycle Flow: (Pass 1 Concentrate to Pass 1 Feed) must be a number from 0 to 1000000"},
+        {{{100, "100"}}, "PermeateFlow: (pass 1) must be below the Feed Flow: of its pass"},
+    };
+    for (const auto &c : cases) {
+        auto spoilt = lines;
+        for (const auto &[line, text] : c.changed)
+            spoilt[line - 1] = text;
+        std::ostringstream out, err;
+        EXPECT_EQ(runCliOnLines("spoilt.hdp", spoilt, kDataFolder, false, out, err),
+                  kExitInvalidInput)
+            << c.named;
+        EXPECT_EQ(err.str().rfind(std::string("spoilt.hdp: ") + c.named, 0), 0u) << err.str();
+    }
+}
+
 TEST(CommandLine, BadFilesReportAndTheRestStillRun) {
     const auto dir = std::filesystem::temp_directory_path() / "haldren-cli-test";
     std::filesystem::create_directories(dir);

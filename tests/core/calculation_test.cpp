@@ -240,7 +240,24 @@ TEST(Calculation, InputsBuiltDirectlyAreCheckedBeforeAnythingIsComputed) {
         {"pump efficiency 0", [](RunInputs &in) { in.pumpEfficiency = 0; }, "Pump Efficiency"},
         {"no element area", [](RunInputs &in) { in.passes[0].stages[0].catalogue.area = 0; },
          "Element area (ft2) (pass 1, stage 1)"},
-        {"feed not a number", [](RunInputs &in) { in.feed.conc[0] = INFINITY; }, "Feed water"},
+        {"feed not a number", [](RunInputs &in) { in.feed.conc[0] = INFINITY; }, "Na (mg/L)"},
+        // Values the fields take that no search can compute: named instead of ending the run
+        // as "abnormal".
+        {"no feed flow", [](RunInputs &in) { in.passes[0].feedFlow = 0; },
+         "Feed Flow: (pass 1) must be a number above 0"},
+        {"sodium of 1e30 mg/L", [](RunInputs &in) { in.feed.conc[0] = 1e30f; },
+         "Na (mg/L) must be a number from 0 to 1000000"},
+        {"back pressure of 1e6 psi",
+         [](RunInputs &in) { in.passes[0].stages[0].backPressure = 1e6; },
+         "Permeate Back Pressure: (pass 1, stage 1) must be a number from 0 to 1500, not "
+         "\"1000000\" (in psi)"},
+        {"recycle of 1e30",
+         [](RunInputs &in) {
+             in.pass1ToPass1 = {true, 1e30f};
+         },
+         "Recycle Flow: (Pass 1 Concentrate to Pass 1 Feed) must be a number from 0 to 1000000"},
+        {"permeate above the feed", [](RunInputs &in) { in.passes[0].permeateFlow = 100; },
+         "PermeateFlow: (pass 1) must be below the Feed Flow: of its pass (60 gpm), not 100 gpm"},
     };
     const RunInputs good = inputsFor(brackishDesign(), brackishFeed());
     ASSERT_FALSE(checkRunInputs(good));

@@ -86,7 +86,13 @@ private slots:
         } refused[] = {
             {"5, warm", "1", "Temperatures (C): \" warm\" is not a number"},
             {"5", "1,,0.8", "Fouling factors: \"\" is not a number"},
-            {"1,2,3,4,5,6,7,8,9,10,11,12,13", "1", "Temperatures (C): at most 12 values"},
+            {"1,2,3,4,5,6,7,8,9,10,11,12,13", "1", "Temperatures (C): at most 12 values, not 13"},
+            {"5, 45", "1",
+             "Temperatures (C): \"45\" is refused: Temperature (C) takes a number above 0 and "
+             "at most 40"},
+            {"5", "0.85, 0",
+             "Fouling factors: \"0\" is refused: Fouling Factor takes a number "
+             "above 0 and at most 1"},
         };
         for (const auto &row : refused) {
             w_.notifier.clear();

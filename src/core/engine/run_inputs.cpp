@@ -181,19 +181,64 @@ Result<RunInputs> readRunInputs(const DesignPageTexts &page, int waterType,
 
 namespace {
 
-// "<label> must be <range>, not <value>" when `value` is not a finite number within `rule`.
+// "<label> must be <range>, not <value>" when `value` is not a finite number within `rule`; a
+// flow or pressure adds the unit the engine holds it in ("(in gpm)").
 std::optional<std::string> outside(const FieldRule &rule, int pass, int stage, double value) {
     if (std::isfinite(value) && rule.range.contains(value))
         return std::nullopt;
-    return fieldLabel(rule, pass, stage) + " " + *ruleBreach(rule, fmt::general(value));
+    const char *unit = rule.quantity == Quantity::Flow       ? " (in gpm)"
+                       : rule.quantity == Quantity::Pressure ? " (in psi)"
+                                                             : "";
+    return fieldLabel(rule, pass, stage) + " " + *ruleBreach(rule, fmt::general(value)) + unit;
 }
 
 // The recovery as the engine holds it, a fraction, shown in percent: any value strictly between
 // 0 and 100 computes (the field itself takes 1 to below 100).
 constexpr FieldRule kRecoveryPercent{
     design_fields::kRecovery.label, FieldKind::Number, {0, 100, true, true}};
-// The feed after pre-treatment: any finite concentration computes.
-constexpr FieldRule kFeedValue{"Feed water", FieldKind::Number, {-kNoUpperLimit, kNoUpperLimit}};
+// The feed after pre-treatment: a concentration no water can exceed (a kilogram a litre)
+// stops the search from overflowing; none below 0.
+constexpr double kMostConcentration = 1e6; // [mg/L]
+constexpr FieldRule kFeedTds{
+    analysis_fields::kTds.label, FieldKind::Number, {0, kMostConcentration}};
+
+// The flows and pressures the fields take without bound, bounded where the engine needs it: a
+// pass needs a feed, and no plant's flow or element's pressure comes near these (the largest
+// plants feed below 200,000 gpm; elements are rated below 1,500 psi).
+constexpr double kMostFlow = 1e6;      // [gpm]
+constexpr double kMostPressure = 1500; // [psi]
+constexpr FieldRule kPassFeedFlow{
+    design_fields::kFeedFlow.label, FieldKind::Number, {0, kMostFlow, true}, true, Quantity::Flow};
+constexpr FieldRule kPassPermeateFlow{design_fields::kPermeateFlow.label,
+                                      FieldKind::Number,
+                                      {0, kMostFlow, true},
+                                      true,
+                                      Quantity::Flow};
+constexpr FieldRule kStageBackPressure{design_fields::kBackPressure.label,
+                                       FieldKind::Number,
+                                       {0, kMostPressure},
+                                       true,
+                                       Quantity::Pressure};
+constexpr FieldRule kStageBoosterPressure{design_fields::kBoosterPressure.label,
+                                          FieldKind::Number,
+                                          {0, kMostPressure},
+                                          true,
+                                          Quantity::Pressure};
+constexpr FieldRule kLoopFlows[] = {
+    {design_fields::kLoop11Flow.label, FieldKind::Number, {0, kMostFlow}, true, Quantity::Flow},
+    {design_fields::kLoop21Flow.label, FieldKind::Number, {0, kMostFlow}, true, Quantity::Flow},
+    {design_fields::kLoop22Flow.label, FieldKind::Number, {0, kMostFlow}, true, Quantity::Flow},
+};
+
+// "<label> must be below the Feed Flow: of its pass (80 gpm), not 100 gpm" when a pass would
+// make more permeate than it is fed.
+std::optional<std::string> permeateAboveFeed(int pass, const PassInputs &pi) {
+    if (pi.permeateFlow < pi.feedFlow)
+        return std::nullopt;
+    return fieldLabel(design_fields::kPermeateFlow, pass) + " must be below the " +
+           std::string(design_fields::kFeedFlow.label) + " of its pass (" +
+           fmt::general(pi.feedFlow) + " gpm), not " + fmt::general(pi.permeateFlow) + " gpm";
+}
 
 } // namespace
 
@@ -211,7 +256,7 @@ std::optional<std::string> checkRunInputs(const RunInputs &in) {
         const PassInputs &pi = in.passes[p];
         if (p == 1 && !pass2Flows)
             break;
-        check(df::kFeedFlow, p, -1, pi.feedFlow);
+        check(kPassFeedFlow, p, -1, pi.feedFlow);
         check(kRecoveryPercent, p, -1, double(pi.recovery) * 100);
         if (p >= in.passCount)
             continue;
@@ -224,21 +269,26 @@ std::optional<std::string> checkRunInputs(const RunInputs &in) {
             check(df::kElementsPerVessel, p, s, si.elementsPerVessel);
             check(df::kStageElementTotal, p, s, si.elementTotal);
             check(df::kElementArea, p, s, si.catalogue.area);
-            check(df::kBackPressure, p, s, si.backPressure);
-            check(df::kBoosterPressure, p, s, si.boosterPressure);
+            check(kStageBackPressure, p, s, si.backPressure);
+            check(kStageBoosterPressure, p, s, si.boosterPressure);
         }
         check(df::kPassElementTotal[p], -1, -1, pi.elementTotal);
-        check(df::kPermeateFlow, p, -1, pi.permeateFlow);
+        check(kPassPermeateFlow, p, -1, pi.permeateFlow);
+        if (!why)
+            why = permeateAboveFeed(p, pi);
         check(df::kTemperature, p, -1, pi.temperature);
         check(df::kFoulingFactor, p, -1, pi.foulingFactor);
     }
-    check(df::kLoop11Flow, -1, -1, in.pass1ToPass1.flow);
-    check(df::kLoop21Flow, -1, -1, in.pass2ToPass1.flow);
-    check(df::kLoop22Flow, -1, -1, in.pass2ToPass2.flow);
+    check(kLoopFlows[0], -1, -1, in.pass1ToPass1.flow);
+    check(kLoopFlows[1], -1, -1, in.pass2ToPass1.flow);
+    check(kLoopFlows[2], -1, -1, in.pass2ToPass2.flow);
     check(df::kPumpEfficiency, -1, -1, in.pumpEfficiency);
-    check(kFeedValue, -1, -1, in.feed.tds);
-    for (const float c : in.feed.conc)
-        check(kFeedValue, -1, -1, c);
+    // A solute first: the TDS is their sum, and the solute is what was typed.
+    for (std::size_t i = 0; i < in.feed.conc.size(); ++i) {
+        const FieldRule &solute = analysis_fields::kSoluteMgL[i];
+        check({solute.label, FieldKind::Number, {0, kMostConcentration}}, -1, -1, in.feed.conc[i]);
+    }
+    check(kFeedTds, -1, -1, in.feed.tds);
     check(analysis_fields::kPh, -1, -1, in.feed.rawPh);
     return why;
 }

@@ -3,7 +3,9 @@
 #include "common/number_text.hpp"
 #include "common/parallel_for.hpp"
 #include "common/single.hpp"
+#include "design/design_fields.hpp"
 #include "project/page_fields.hpp"
+#include "water/analysis_fields.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -59,8 +61,19 @@ std::optional<std::string> typeFoulingFactor(Project &p, float foulingFactor) {
 
 } // namespace
 
-Result<std::vector<float>> parseCaseValues(std::string_view text) {
-    std::vector<float> values;
+namespace {
+
+/// A value as typed, without the blanks around it.
+std::string trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+/// The values of a typed list with the text each was typed as.
+Result<std::vector<std::pair<std::string_view, double>>> splitCaseValues(std::string_view text) {
+    std::vector<std::pair<std::string_view, double>> values;
     if (text.find_first_not_of(" \t") == std::string_view::npos)
         return values;
     for (std::size_t at = 0;;) {
@@ -69,10 +82,45 @@ Result<std::vector<float>> parseCaseValues(std::string_view text) {
         const auto v = parseNumber(value);
         if (!v || !std::isfinite(*v))
             return Error{"\"" + std::string(value) + "\" is not a number"};
-        values.push_back(single(*v));
+        values.emplace_back(value, *v);
         if (comma == std::string_view::npos)
             break;
         at = comma + 1;
+    }
+    return values;
+}
+
+} // namespace
+
+Result<std::vector<float>> parseCaseValues(std::string_view text) {
+    auto split = splitCaseValues(text);
+    if (!split)
+        return split.error();
+    std::vector<float> values;
+    for (const auto &[typed, value] : *split)
+        values.push_back(single(value));
+    return values;
+}
+
+Result<std::vector<float>> readCaseList(std::string_view text, CaseList list) {
+    auto split = splitCaseValues(text);
+    if (!split)
+        return split.error();
+    if (split->size() > kMaxCaseValues)
+        return Error{"at most " + std::to_string(kMaxCaseValues) + " values, not " +
+                     std::to_string(split->size())};
+    const FieldRule &rule = list == CaseList::Temperatures ? analysis_fields::kTemperature
+                                                           : design_fields::kFoulingFactor;
+    std::vector<float> values;
+    for (const auto &[typed, value] : *split) {
+        if (!rule.range.contains(single(value)) || !rule.range.contains(value)) {
+            std::string label(rule.label);
+            if (!label.empty() && label.back() == ':')
+                label.pop_back();
+            return Error{"\"" + trimmed(typed) + "\" is refused: " + label + " takes " +
+                         acceptedValues(rule)};
+        }
+        values.push_back(single(value));
     }
     return values;
 }

@@ -22,6 +22,18 @@ struct CaseSpec {
 /// an empty text is an empty list. The error names the first value that is not a number.
 Result<std::vector<float>> parseCaseValues(std::string_view text);
 
+/// The most values one list of cases takes (12 x 12 cases stay a moment's work).
+inline constexpr std::size_t kMaxCaseValues = 12;
+
+/// The two lists of a `CaseSpec`.
+enum class CaseList { Temperatures, FoulingFactors };
+
+/// A list of case values as typed, checked as the field each value is typed into checks it: at
+/// most `kMaxCaseValues` values, each a number the analysis page's temperature field (above 0,
+/// at most 40) or the fouling factor field (above 0, at most 1) accepts. The error names the
+/// first value refused and what the field takes.
+Result<std::vector<float>> readCaseList(std::string_view text, CaseList list);
+
 /// One combination of a `CaseSpec`; an empty member keeps the design's value.
 struct OperatingCase {
     std::optional<float> temperature;
