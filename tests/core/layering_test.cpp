@@ -16,8 +16,8 @@
 namespace {
 
 /// The folders of src/core, each allowed to include itself and those before it.
-constexpr std::array<std::string_view, 7> kChain{"common",  "water",   "design",  "engine",
-                                                 "results", "project", "optimise"};
+constexpr std::array<std::string_view, 8> kChain{"common",  "water", "design",  "engine",
+                                                 "results", "costs", "project", "optimise"};
 
 /// The headers of the C++20 standard library, each between spaces.
 constexpr std::string_view kStandardHeaders =
