@@ -1,5 +1,6 @@
 #include "costs/cost_model.hpp"
 
+#include "common/number_text.hpp"
 #include "common/units.hpp"
 
 #include <cmath>
@@ -171,6 +172,57 @@ CostResult computeCosts(const PlantFigures &plant, const CostInputs &in) {
     c.energyOverMinimum = c.specificEnergyKwhM3 / c.floor.minimumKwhM3;
     c.co2KgPerM3 = in[K::Co2PerKwh] * c.plantSpecificEnergyKwhM3;
     return c;
+}
+
+TextTable costTable(const CostResult &c) {
+    TextTable t;
+    t.title = "Costs and Energy";
+    t.columns = 3;
+    t.rows.push_back({"Figure", "Value", "Unit"});
+    const auto row = [&t](std::string_view name, const std::string &value, std::string_view unit) {
+        t.rows.push_back({std::string(name), value, std::string(unit)});
+    };
+    const auto money = [](double v) { return fmt::computed(v, 0); };
+    row("Energy recovery", std::string(kEnergyRecoveryNames[static_cast<std::size_t>(c.recovery)]),
+        "");
+    for (const CostItem &i : c.capital)
+        row("Capital: " + std::string(i.name), money(i.value), "$");
+    row("Capital: total", money(c.capitalTotal), "$");
+    for (const CostItem &i : c.operating)
+        row("Operating: " + std::string(i.name), money(i.value), "$/year");
+    row("Operating: total", money(c.operatingTotalPerYear), "$/year");
+    row("Capital recovery factor", fmt::computed(c.capitalRecoveryFactor, 4), "1/year");
+    row("Product water", money(c.productM3PerYear), "m3/year");
+    row("Levelised cost of water", fmt::computed(c.lcowPerM3, 3), "$/m3");
+    row("Pass 1 power with energy recovery", fmt::computed(c.energy.pass1PowerKw, 2), "kW");
+    if (c.energy.pass2PumpKw > 0)
+        row("Pass 2 pump power", fmt::computed(c.energy.pass2PumpKw, 2), "kW");
+    row("Specific energy with energy recovery", fmt::computed(c.specificEnergyKwhM3, 3), "kWh/m3");
+    row("Specific energy without energy recovery",
+        fmt::computed(c.specificEnergyWithoutRecoveryKwhM3, 3), "kWh/m3");
+    row("Specific energy of the plant", fmt::computed(c.plantSpecificEnergyKwhM3, 3), "kWh/m3");
+    if (c.recovery == EnergyRecovery::PressureExchanger)
+        row("Membrane feed TDS rise by the exchanger's mixing",
+            fmt::computed(c.energy.mixingRiseMgL, 1), "mg/L");
+    row("Feed osmotic pressure", fmt::computed(c.floor.feedOsmoticPressureBar, 2), "bar");
+    row("Minimum energy (reversible)", fmt::computed(c.floor.minimumKwhM3, 3), "kWh/m3");
+    row("Single-stage bound", fmt::computed(c.floor.singleStageBoundKwhM3, 3), "kWh/m3");
+    row("Specific energy over the minimum", fmt::computed(c.energyOverMinimum, 2), "x");
+    row("CO2", fmt::computed(c.co2KgPerM3, 3), "kg/m3");
+    return t;
+}
+
+TextTable costInputTable(const CostInputs &inputs) {
+    TextTable t;
+    t.title = "Cost Inputs";
+    t.columns = 5;
+    t.rows.push_back({"Key", "Input", "Value", "Unit", "Source"});
+    t.rows.push_back({std::string(kEnergyRecoveryKey), "Energy recovery",
+                      costInputText(inputs, kEnergyRecoveryKey), "", "program default: none"});
+    for (const CostInputInfo &i : costInputInfos())
+        t.rows.push_back({std::string(i.key), std::string(i.label), costInputText(inputs, i.key),
+                          std::string(i.unit), std::string(i.source)});
+    return t;
 }
 
 } // namespace haldren

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "costs/cost_inputs.hpp"
+#include "results/result_tables.hpp"
 
 #include <optional>
 #include <string>
@@ -103,5 +104,14 @@ double cubicMetresPerHour(double gpm);
 double hydraulicKw(double gpm, double psi);
 
 CostResult computeCosts(const PlantFigures &plant, const CostInputs &inputs);
+
+/// The "Costs and Energy" table as the report, the text output and costs.csv show it: a heading
+/// row, then a row
+/// per figure (item, value, unit), the energy recovery first, then capital by item, operating
+/// cost by item, the cost of water, the energy figures and the floor.
+TextTable costTable(const CostResult &costs);
+
+/// The inputs as a table: key, label, value, unit and where the default comes from.
+TextTable costInputTable(const CostInputs &inputs);
 
 } // namespace haldren
