@@ -1,5 +1,6 @@
 #include "cli/cli_options.hpp"
 
+#include "cli/cost_file.hpp"
 #include "cli/usage.hpp"
 #include "common/number_text.hpp"
 #include "common/parallel_for.hpp"
@@ -131,6 +132,34 @@ Refusal readThreads(CliOptions &o, const std::string &option, const std::string 
     return readCount(option, value, 1, o.optimiseRequest.options.threads, kMaxThreads);
 }
 
+/// --costs-file FILE: read once all options are read, before the --cost values.
+Refusal setCostsFile(CliOptions &o, const std::string &option, const std::string &value) {
+    auto read = readCostFile(value, o.costInputs);
+    if (!read)
+        return option + " " + value + ": " + read.error().message;
+    return std::nullopt;
+}
+
+/// --cost KEY=VALUE: one cost input, applied after every --costs-file.
+Refusal addCost(CliOptions &o, const std::string &option, const std::string &value) {
+    if (value.find('=') == std::string::npos)
+        return option + " needs KEY=VALUE, not \"" + value + "\"";
+    o.costSettings.push_back(value);
+    return std::nullopt;
+}
+
+/// The --cost values over the inputs of the defaults and the cost file.
+Refusal applyCostSettings(CliOptions &o) {
+    for (const std::string &setting : o.costSettings) {
+        const std::size_t equals = setting.find('=');
+        if (auto set =
+                setCostInput(o.costInputs, setting.substr(0, equals), setting.substr(equals + 1));
+            !set)
+            return "--cost: " + set.error().message;
+    }
+    return std::nullopt;
+}
+
 Refusal setEveryArray(CliOptions &o, const std::string &, const std::string &) {
     o.optimiseRequest.everyArray = true;
     return std::nullopt;
@@ -235,6 +264,9 @@ constexpr OptionRow kOptionRows[] = {
     {.name = "--csv", .value = "a folder", .apply = addCsv},
     {.name = "--cases", .value = "KEY=V1,V2,...", .apply = addCases, .usageAfterRefusal = true},
     {.name = "--profiles", .apply = setFlag<&CliOptions::profiles>},
+    {.name = "--costs", .apply = setFlag<&CliOptions::costs>},
+    {.name = "--costs-file", .value = "a file", .apply = setCostsFile},
+    {.name = "--cost", .value = "KEY=VALUE", .apply = addCost},
     {.name = "--scaling-chart", .apply = setFlag<&CliOptions::scalingChart>},
     {.name = "--optimise", .apply = setFlag<&CliOptions::optimise>},
     {.name = "--top", .value = "a value", .apply = readTop, .optimiseOnly = true},
@@ -301,6 +333,8 @@ ParsedArguments parseArguments(const std::vector<std::string> &args) {
         if (row->optimiseOnly)
             options.optimiseOnly.push_back(a);
     }
+    if (const auto why = applyCostSettings(options))
+        return refusal(printableText(*why), false);
     return checked(std::move(options));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "costs/cost_inputs.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "optimise/optimise.hpp"
 #include "project/operating_cases.hpp"
@@ -39,6 +40,11 @@ struct CliOptions {
     std::vector<ExportRequest> exports;
     std::optional<CaseSpec> cases;
     bool profiles = false;
+    /// --costs: the cost table in the text, "costs" in JSON, costs.csv with --csv.
+    bool costs = false;
+    /// The cost inputs: the defaults, then --costs-file, then every --cost.
+    CostInputs costInputs;
+    std::vector<std::string> costSettings; ///< the --cost KEY=VALUE given, applied last
     bool scalingChart = false;
     bool optimise = false;
     std::vector<std::string> optimiseOnly; ///< the options given that only --optimise takes

@@ -3,6 +3,7 @@
 #include "cli/cli.hpp"
 #include "common/atomic_file.hpp"
 #include "common/text_encoding.hpp"
+#include "project/project_costs.hpp"
 #include "project/report_extras.hpp"
 #include "results/result_csv.hpp"
 
@@ -71,9 +72,14 @@ std::string writeCsvFiles(const std::filesystem::path &folder, const std::vector
 std::string writeCsv(const CliOptions &options, const ExportRequest &request,
                      const std::string &file, const OpenedCalculation &computed) {
     const bool ownFolder = options.files.size() == 1 && !hasPlaceholder(request.pattern);
-    return writeCsvFiles(ownFolder ? std::filesystem::path(request.pattern)
-                                   : exportPath(request, file),
-                         reportCsv(reportData(computed.project, computed.calculation)));
+    std::vector<CsvFile> files = reportCsv(reportData(computed.project, computed.calculation));
+    if (options.costs)
+        files.push_back(
+            {"costs.csv", csvText(costTable(projectCosts(computed.project, computed.calculation,
+                                                         options.costInputs))
+                                      .rows)});
+    return writeCsvFiles(
+        ownFolder ? std::filesystem::path(request.pattern) : exportPath(request, file), files);
 }
 
 std::string writeReport(const CliOptions &options, const ExportRequest &request,

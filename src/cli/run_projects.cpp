@@ -3,6 +3,7 @@
 #include "cli/cli.hpp"
 #include "cli/exports.hpp"
 #include "common/text_encoding.hpp"
+#include "project/project_costs.hpp"
 #include "results/result_tables.hpp"
 #include "results/scaling_by_recovery.hpp"
 
@@ -39,6 +40,8 @@ void printText(std::ostream &out, const std::string &file, const ProjectOutcome 
     out << formatTablesAsText(r.computed->calculation.tables);
     if (r.cases)
         out << formatTableAsText(caseComparisonTable(*r.cases));
+    if (r.costs)
+        out << formatTableAsText(costTable(*r.costs));
     out << '\n';
 }
 
@@ -47,7 +50,12 @@ int runProject(const CliOptions &options, const std::string &file, std::ostream 
                std::ostream &err, ReportExporter *exporter) {
     ProjectOutcome r = outcomeOf(file, openAndCalculate(file, options.dataFolder));
     if (options.cases && r.computed)
-        r.cases = runOperatingCases(r.computed->project, *options.cases, options.dataFolder);
+        r.cases = runOperatingCases(r.computed->project, *options.cases, options.dataFolder, 0,
+                                    options.costInputs);
+    if (options.costs && r.computed && r.computed->calculation.result.status == RunStatus::Ok) {
+        r.costs = projectCosts(r.computed->project, r.computed->calculation, options.costInputs);
+        r.costInputs = options.costInputs;
+    }
     printOutcome(out, err, file, r, options.json);
     const int exit = exitStatus(r.status);
     if (!r.computed)
@@ -75,8 +83,12 @@ int runProjects(const CliOptions &options, std::ostream &out, std::ostream &err,
 }
 
 ProjectOutcome outcomeOf(const std::string &file, Result<OpenedCalculation> computed) {
-    if (!computed)
-        return {CaseStatus::Error, computed.error().message, std::nullopt, std::nullopt};
+    if (!computed) {
+        ProjectOutcome failed;
+        failed.status = CaseStatus::Error;
+        failed.message = computed.error().message;
+        return failed;
+    }
     ProjectOutcome r;
     const RunResult &result = computed->calculation.result;
     switch (result.status) {

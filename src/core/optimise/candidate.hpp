@@ -34,6 +34,7 @@ struct Candidate {
     float permeateTds = 0;
     float powerKw = 0;
     double specificEnergyKwhM3 = 0;
+    double lcowPerM3 = 0; ///< [$/m3] with the search's cost inputs; not a number without a run
     int elements = 0;
     std::vector<std::string> warnings; ///< the warning lines of the result tables
     std::vector<LimitBreach> why;      ///< the design limits broken, and the TDS limit

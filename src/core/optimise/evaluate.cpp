@@ -1,5 +1,7 @@
 #include "optimise/evaluate.hpp"
 
+#include "project/project_costs.hpp"
+
 #include <limits>
 
 namespace haldren::optimiser {
@@ -39,14 +41,23 @@ const PassResult *takeFigures(Figures &r, const Computed &c,
 } // namespace
 
 Computed computeArray(const Project &base, const ArrayChoice &array,
-                      const std::filesystem::path &dataFolder, const OperatingCase *corner) {
+                      const std::filesystem::path &dataFolder, const OperatingCase *corner,
+                      const CostInputs *costs) {
     Project p = base;
-    if (const auto applied = applyArray(p, array, dataFolder); !applied)
-        return {std::nullopt, applied.error().message};
+    Computed computed;
+    if (const auto applied = applyArray(p, array, dataFolder); !applied) {
+        computed.error = applied.error().message;
+        return computed;
+    }
     auto c = corner ? calculateOperatingCase(p, *corner, dataFolder) : calculate(p, dataFolder);
-    if (!c)
-        return {std::nullopt, c.error().message};
-    return {std::move(*c), {}};
+    if (!c) {
+        computed.error = c.error().message;
+        return computed;
+    }
+    if (costs && c->result.status == RunStatus::Ok)
+        computed.lcowPerM3 = projectCosts(p, *c, *costs).lcowPerM3;
+    computed.calculation = std::move(*c);
+    return computed;
 }
 
 Candidate candidateOf(std::size_t index, const ArrayChoice &array, const Computed &c,
@@ -56,6 +67,7 @@ Candidate candidateOf(std::size_t index, const ArrayChoice &array, const Compute
     r.array = array;
     r.elements = elementCount(array);
     r.powerKw = std::numeric_limits<float>::quiet_NaN();
+    r.lcowPerM3 = c.lcowPerM3;
     if (const PassResult *pass = takeFigures(r, c, maxPermeateTds)) {
         r.powerKw = pass->powerKw;
         r.elements = c.calculation->inputs.passes[0].elementTotal;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "engine/calculation.hpp"
 #include "optimise/candidate.hpp"
 
@@ -17,11 +19,15 @@ namespace haldren::optimiser {
 struct Computed {
     std::optional<Calculation> calculation;
     std::string error;
+    /// [$/m3] with the cost inputs given, for a run that ended normally; else not a number.
+    double lcowPerM3 = std::numeric_limits<double>::quiet_NaN();
 };
 
-/// `array` on a copy of `base`, at `corner` when given.
+/// `array` on a copy of `base`, at `corner` when given, its cost of water with `costs` when
+/// given.
 Computed computeArray(const Project &base, const ArrayChoice &array,
-                      const std::filesystem::path &dataFolder, const OperatingCase *corner);
+                      const std::filesystem::path &dataFolder, const OperatingCase *corner,
+                      const CostInputs *costs = nullptr);
 
 /// The candidate of the array at `index` of the enumeration.
 Candidate candidateOf(std::size_t index, const ArrayChoice &array, const Computed &computed,

@@ -53,6 +53,7 @@ std::string candidateJson(std::size_t rank, const Candidate &c) {
     return addRun(o, c)
         .add("powerKw", jsonNumber(c.powerKw))
         .add("specificEnergyKwhM3", jsonNumber(static_cast<float>(c.specificEnergyKwhM3)))
+        .add("lcowPerM3", jsonNumber(static_cast<float>(c.lcowPerM3)))
         .add("elements", std::to_string(c.elements))
         .add("warnings", jsonStrings(c.warnings))
         .add("why", breachesJson(c.why))

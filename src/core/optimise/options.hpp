@@ -1,5 +1,6 @@
 #pragma once
 
+#include "costs/cost_inputs.hpp"
 #include "design/design_fields.hpp"
 
 #include <cstddef>
@@ -44,6 +45,8 @@ struct OptimiseOptions {
     /// only those whose estimate, with its margins, could still rank among them are computed
     /// in full, with those whose estimate did not end normally. 0: every array in full.
     std::size_t exactTop = 20;
+    /// What the candidates' cost of water is computed with.
+    CostInputs costs;
 };
 
 } // namespace haldren

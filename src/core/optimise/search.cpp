@@ -160,10 +160,10 @@ private:
             ks.size(), options_.threads,
             [&](std::size_t j) {
                 const std::size_t k = ks[j];
-                slots_[k] =
-                    candidateOf(arrays_[k], array(k),
-                                computeArray(basis_.project, array(k), dataFolder_, nullptr),
-                                options_.maxPermeateTds);
+                slots_[k] = candidateOf(
+                    arrays_[k], array(k),
+                    computeArray(basis_.project, array(k), dataFolder_, nullptr, &options_.costs),
+                    options_.maxPermeateTds);
                 tell(&*slots_[k]);
             },
             cancel_);

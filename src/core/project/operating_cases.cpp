@@ -5,6 +5,7 @@
 #include "common/single.hpp"
 #include "design/design_fields.hpp"
 #include "project/page_fields.hpp"
+#include "project/project_costs.hpp"
 #include "water/analysis_fields.hpp"
 
 #include <algorithm>
@@ -165,13 +166,14 @@ Result<Calculation> calculateOperatingCase(Project &p, const OperatingCase &c,
 }
 
 CaseResult runOperatingCase(const Project &project, const OperatingCase &c,
-                            const std::filesystem::path &dataFolder) {
+                            const std::filesystem::path &dataFolder, const CostInputs &costs) {
     Project p = project;
     CaseResult r;
     r.temperature = c.temperature.value_or(shownValue(p.design.passes[0].temperature));
     r.foulingFactor = c.foulingFactor.value_or(shownValue(p.design.passes[0].foulingFactor));
     r.permeateTds = r.powerKw = kNotComputed;
-    r.specificEnergyKwhM3 = std::numeric_limits<double>::quiet_NaN();
+    r.specificEnergyKwhM3 = r.specificEnergyWithRecoveryKwhM3 = r.lcowPerM3 =
+        std::numeric_limits<double>::quiet_NaN();
     const auto stop = [&r](std::string message) {
         r.status = CaseStatus::Error;
         r.message = std::move(message);
@@ -193,17 +195,22 @@ CaseResult runOperatingCase(const Project &project, const OperatingCase &c,
     r.permeateTds = run.passes.back().permTds;
     r.powerKw = run.passes.front().powerKw;
     r.specificEnergyKwhM3 = specificEnergyKwhM3(run.passes.front());
+    if (run.status == RunStatus::Ok) {
+        const CostResult priced = projectCosts(p, *calculation, costs);
+        r.specificEnergyWithRecoveryKwhM3 = priced.specificEnergyKwhM3;
+        r.lcowPerM3 = priced.lcowPerM3;
+    }
     r.warnings = warningLines(calculation->tables);
     return r;
 }
 
 std::vector<CaseResult> runOperatingCases(const Project &project, const CaseSpec &plan,
-                                          const std::filesystem::path &dataFolder,
-                                          unsigned threads) {
+                                          const std::filesystem::path &dataFolder, unsigned threads,
+                                          const CostInputs &costs) {
     const std::vector<OperatingCase> cases = operatingCases(plan);
     std::vector<CaseResult> results(cases.size());
     parallelFor(cases.size(), threads, [&](std::size_t i) {
-        results[i] = runOperatingCase(project, cases[i], dataFolder);
+        results[i] = runOperatingCase(project, cases[i], dataFolder, costs);
     });
     return results;
 }

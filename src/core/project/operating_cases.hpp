@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.hpp"
+#include "costs/cost_inputs.hpp"
 #include "project/project.hpp"
 
 #include <filesystem>
@@ -58,7 +59,10 @@ struct CaseResult {
     float permeateTds = 0;              ///< [mg/L] of the last computed pass
     float powerKw = 0;                  ///< pass 1
     double specificEnergyKwhM3 = 0;     ///< pass 1
-    std::vector<std::string> warnings;  ///< the warning lines of the result tables
+    /// Pass 1 with the energy recovery of the cost inputs, and the levelised cost of water.
+    double specificEnergyWithRecoveryKwhM3 = 0;
+    double lcowPerM3 = 0;
+    std::vector<std::string> warnings; ///< the warning lines of the result tables
 };
 
 /// One case typed into `project` as a user does it in the window (see `runOperatingCase`), then
@@ -71,13 +75,14 @@ Result<Calculation> calculateOperatingCase(Project &project, const OperatingCase
 /// visited (with its "Scale Calculation" for pH adjustment or softening) and the design page
 /// shown again, the fouling factor typed into every pass, then "Calculation" pressed.
 CaseResult runOperatingCase(const Project &project, const OperatingCase &operatingCase,
-                            const std::filesystem::path &dataFolder);
+                            const std::filesystem::path &dataFolder, const CostInputs &costs = {});
 
 /// Every case of `plan` on `threads` threads (0: one per core), each on its own copy of
-/// `project`; the results in the order of `operatingCases(plan)`.
+/// `project`, its cost figures computed with `costs`; the results in the order of
+/// `operatingCases(plan)`.
 std::vector<CaseResult> runOperatingCases(const Project &project, const CaseSpec &plan,
                                           const std::filesystem::path &dataFolder,
-                                          unsigned threads = 0);
+                                          unsigned threads = 0, const CostInputs &costs = {});
 
 /// The "Case Comparison" table: a heading row, then a row per case with its temperature,
 /// fouling factor, status, the feed pressure of each pass [psi], the permeate TDS [mg/L], the

@@ -1,6 +1,7 @@
 #include "project/project_json.hpp"
 
 #include "common/json_text.hpp"
+#include "costs/cost_json.hpp"
 #include "project/page_fields.hpp"
 #include "results/result_tables.hpp"
 #include "results/run_json.hpp"
@@ -49,6 +50,9 @@ std::string caseJson(const CaseResult &c) {
         .add("permeateTds", jsonNumber(c.permeateTds))
         .add("powerKw", jsonNumber(c.powerKw))
         .add("specificEnergyKwhM3", jsonNumber(static_cast<float>(c.specificEnergyKwhM3)))
+        .add("specificEnergyWithRecoveryKwhM3",
+             jsonNumber(static_cast<float>(c.specificEnergyWithRecoveryKwhM3)))
+        .add("lcowPerM3", jsonNumber(static_cast<float>(c.lcowPerM3)))
         .add("warnings", jsonStrings(c.warnings))
         .text();
 }
@@ -86,6 +90,8 @@ std::string projectJson(const std::string &file, const ProjectOutcome &outcome) 
     }
     if (outcome.cases)
         o.add("cases", casesJson(*outcome.cases));
+    if (outcome.costs)
+        o.add("costs", costsJson(*outcome.costs, outcome.costInputs));
     return o.text();
 }
 

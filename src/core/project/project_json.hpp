@@ -1,5 +1,6 @@
 #pragma once
 
+#include "costs/cost_model.hpp"
 #include "project/operating_cases.hpp"
 #include "project/project.hpp"
 
@@ -15,6 +16,8 @@ struct ProjectOutcome {
     std::string message; ///< why the run stopped or ended abnormally; empty when it ended well
     std::optional<OpenedCalculation> computed;    ///< when the project opened and computed
     std::optional<std::vector<CaseResult>> cases; ///< when other operating cases were asked for
+    std::optional<CostResult> costs;              ///< when the costs were asked for
+    CostInputs costInputs;                        ///< what they were computed with
 };
 
 /// The JSON document of one project, `file` naming it: {"file", "status", "message"}, then,
