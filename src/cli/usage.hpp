@@ -16,7 +16,11 @@ result tables are printed as aligned text, one project after the other.
 Options:
   --json       print one JSON document per project instead of text:
                {"file", "status": "ok" | "abnormal-permeate" | "error", "message",
-                "scalingRecovery", "tables": {...}, "passes": [...]}
+                "scalingRecovery", "tables": {...}, "passes": [...]}; each pass gives
+               "feedPressurePsi" (stage 1's searched pressure) and "systemFeedPressurePsi"
+               (the feed pressure the design page and the report show: pass 1's is stage
+               1's plus 3 psi, pass 2's is the same as "feedPressurePsi"); the cases and
+               the optimiser's arrays below carry both members likewise
   --data DIR   read the membrane catalogue and limit files from DIR
                (default: the dat folder beside this program, else that of its
                installation, ../share/haldren/dat from the program's folder)
@@ -35,8 +39,9 @@ Options:
                --cases fouling=1,0.85": six cases). The cases are computed in parallel and
                printed after the project's tables as a "Case Comparison" table; --json adds
                "cases": [{"temperature", "foulingFactor", "status", "message",
-               "feedPressurePsi": [...], "permeateTds", "powerKw", "specificEnergyKwhM3",
-               "warnings": [...]}]. A case that cannot be computed shows its message in its row.
+               "feedPressurePsi": [...], "systemFeedPressurePsi": [...], "permeateTds",
+               "powerKw", "specificEnergyKwhM3", "warnings": [...]}], a pressure per pass.
+               A case that cannot be computed shows its message in its row.
                With --pdf, --html or --jpeg the report gets a "Case Comparison" page after
                its own pages: the table and each case's warnings.
   --profiles   add "Element Profiles" pages to the --pdf, --html and --jpeg reports: feed
@@ -66,10 +71,11 @@ Options:
                it, or those of --cases). --json prints {"file", "evaluated", "prefiltered",
                "passedOver", "seconds", "candidates": [{"rank", "stages": [{"vessels",
                "elementsPerVessel", "model"}], "status", "message", "feedPressurePsi",
-               "permeateTds", "powerKw", "specificEnergyKwhM3", "elements", "warnings",
-               "why": [{"limit", "stage", "value", "limitValue", "unit"}], "withinLimits",
-               "robust": [{"temperature", "foulingFactor", "withinLimits",
-               "feedPressurePsi", "permeateTds", "why"}] or null}]}. With --optimise:
+               "systemFeedPressurePsi", "permeateTds", "powerKw", "specificEnergyKwhM3",
+               "elements", "warnings", "why": [{"limit", "stage", "value", "limitValue",
+               "unit"}], "withinLimits", "robust": [{"temperature", "foulingFactor",
+               "withinLimits", "feedPressurePsi", "systemFeedPressurePsi", "permeateTds",
+               "why"}] or null}]}. With --optimise:
     --top N               list the N best arrays (default 20)
     --all                 compute every array in full, none passed over on its estimate
     --models A,B,...      search these models only

@@ -44,6 +44,7 @@ TEST(CasesCli, JsonListsEveryCombinationInOrder) {
         const bool refused = expected[i][0] > 40;
         EXPECT_EQ(*c.at("status")->text(), refused ? "error" : "ok") << i;
         EXPECT_EQ(c.at("feedPressurePsi")->array()->size(), refused ? 0u : 1u) << i;
+        EXPECT_EQ(c.at("systemFeedPressurePsi")->array()->size(), refused ? 0u : 1u) << i;
         EXPECT_EQ(c.at("permeateTds")->isNull(), refused) << i;
         EXPECT_EQ(c.at("powerKw")->isNull(), refused) << i;
         EXPECT_EQ(c.at("specificEnergyKwhM3")->isNull(), refused) << i;

@@ -5,6 +5,7 @@
 #include "../support/json_value.hpp"
 #include "../support/run_cli.hpp"
 #include "cli/cli.hpp"
+#include "common/number_text.hpp"
 #include "project/project.hpp"
 
 #include <gtest/gtest.h>
@@ -53,8 +54,8 @@ TEST_F(OptimiseCli, JsonListsTheRankedCandidatesWithTheirCorners) {
             EXPECT_TRUE(s.at("elementsPerVessel")->number());
             EXPECT_TRUE(s.at("model")->text());
         }
-        for (const char *key :
-             {"feedPressurePsi", "permeateTds", "powerKw", "specificEnergyKwhM3", "elements"})
+        for (const char *key : {"feedPressurePsi", "systemFeedPressurePsi", "permeateTds",
+                                "powerKw", "specificEnergyKwhM3", "elements"})
             EXPECT_TRUE(c.at(key) && c.at(key)->number()) << key;
         EXPECT_EQ(*c.at("status")->text(), "ok");
         EXPECT_TRUE(c.at("warnings")->array());
@@ -71,8 +72,8 @@ TEST_F(OptimiseCli, JsonListsTheRankedCandidatesWithTheirCorners) {
         EXPECT_EQ(*(*robust->array())[0].at("temperature")->number(), 10);
         EXPECT_EQ(*(*robust->array())[1].at("temperature")->number(), 30);
         for (const JsonValue &corner : *robust->array())
-            for (const char *key :
-                 {"foulingFactor", "withinLimits", "feedPressurePsi", "permeateTds", "why"})
+            for (const char *key : {"foulingFactor", "withinLimits", "feedPressurePsi",
+                                    "systemFeedPressurePsi", "permeateTds", "why"})
                 EXPECT_TRUE(corner.at(key)) << key;
     }
 }
@@ -121,6 +122,9 @@ TEST_F(OptimiseCli, TheBestArraySavedComputesToTheNumbersReported) {
     EXPECT_EQ(static_cast<float>(*first.at("feedPressurePsi")->number()), pass.feedPressure);
     EXPECT_EQ(static_cast<float>(*first.at("permeateTds")->number()), pass.permTds);
     const JsonArray &stages = *first.at("stages")->array();
+    // Its page shows the system feed pressure reported, rounded as the page rounds.
+    EXPECT_EQ(computed->project.design.passes[0].feedPressure,
+              fmt::fixed8(*first.at("systemFeedPressurePsi")->number(), 1));
     ASSERT_EQ(computed->calculation.inputs.passes[0].stageCount, static_cast<int>(stages.size()));
     for (std::size_t s = 0; s < stages.size(); ++s) {
         const StageInputs &in = computed->calculation.inputs.passes[0].stages[s];

@@ -140,8 +140,11 @@ CaseResult runOperatingCase(const Project &project, const OperatingCase &c,
     }
     if (run.passes.empty())
         return r;
-    for (const PassResult &pass : run.passes)
-        r.feedPressurePsi.push_back(pass.feedPressure);
+    for (std::size_t p = 0; p < run.passes.size(); ++p) {
+        r.feedPressurePsi.push_back(run.passes[p].feedPressure);
+        r.systemFeedPressurePsi.push_back(
+            systemFeedPressurePsi(run.passes[p], static_cast<int>(p)));
+    }
     r.permeateTds = run.passes.back().permTds;
     r.powerKw = run.passes.front().powerKw;
     r.specificEnergyKwhM3 = specificEnergyKwhM3(run.passes.front());

@@ -42,11 +42,13 @@ struct CaseResult {
     float foulingFactor = 0; ///< the case's, or the design's pass-1 fouling factor
     CaseStatus status = CaseStatus::Ok;
     std::string message;                ///< why the case stopped or ended abnormally
-    std::vector<float> feedPressurePsi; ///< of each computed pass
-    float permeateTds = 0;              ///< [mg/L] of the last computed pass
-    float powerKw = 0;                  ///< pass 1
-    double specificEnergyKwhM3 = 0;     ///< pass 1
-    std::vector<std::string> warnings;  ///< the warning lines of the result tables
+    std::vector<float> feedPressurePsi; ///< of each computed pass: stage 1's searched pressure
+    /// Of each computed pass: the feed pressure the page shows (`systemFeedPressurePsi`).
+    std::vector<double> systemFeedPressurePsi;
+    float permeateTds = 0;             ///< [mg/L] of the last computed pass
+    float powerKw = 0;                 ///< pass 1
+    double specificEnergyKwhM3 = 0;    ///< pass 1
+    std::vector<std::string> warnings; ///< the warning lines of the result tables
 };
 
 /// One case typed into `project` as a user does it in the window (see `runOperatingCase`), then
