@@ -4,7 +4,7 @@ namespace haldren {
 
 /// What `haldren-calc --help` prints, and what follows a refused argument.
 inline constexpr const char *kUsage =
-    R"(Usage: haldren-calc [--json] [--data DIR] [--cases KEY=V1,V2,...] [--profiles]
+    R"usage(Usage: haldren-calc [--json] [--data DIR] [--cases KEY=V1,V2,...] [--profiles]
                     [--scaling-chart] PROJECT.hdp...
        haldren-calc --optimise [--json] [OPTIMISER OPTIONS] PROJECT.hdp
 
@@ -75,7 +75,9 @@ Options:
                "elements", "warnings", "why": [{"limit", "stage", "value", "limitValue",
                "unit"}], "withinLimits", "robust": [{"temperature", "foulingFactor",
                "withinLimits", "feedPressurePsi", "systemFeedPressurePsi", "permeateTds",
-               "why"}] or null}]}. With --optimise:
+               "why"}] or null}]}; the text lists "Feed pressure (system) (psi)", the
+               pressure the design page shows once the array is applied, and "Feed pressure
+               (stage 1) (psi)". With --optimise:
     --top N               list the N best arrays (default 20)
     --all                 compute every array in full, none passed over on its estimate
     --models A,B,...      search these models only
@@ -107,6 +109,6 @@ Exit status: 0 when every project computed; 3 when a calculation ended with the 
 permeate message; 2 when a file could not be read or holds invalid input (the message names
 the file and line); 4 when a report could not be written. Every project is processed either
 way; the highest status is returned.
-)";
+)usage";
 
 } // namespace haldren

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 using namespace haldren;
 using namespace haldren::testing;
 
@@ -120,11 +122,11 @@ TEST_F(OptimiseCli, TheBestArraySavedComputesToTheNumbersReported) {
     ASSERT_TRUE(computed) << computed.error().message;
     const PassResult &pass = computed->calculation.result.passes.at(0);
     EXPECT_EQ(static_cast<float>(*first.at("feedPressurePsi")->number()), pass.feedPressure);
-    EXPECT_EQ(static_cast<float>(*first.at("permeateTds")->number()), pass.permTds);
-    const JsonArray &stages = *first.at("stages")->array();
     // Its page shows the system feed pressure reported, rounded as the page rounds.
     EXPECT_EQ(computed->project.design.passes[0].feedPressure,
               fmt::fixed8(*first.at("systemFeedPressurePsi")->number(), 1));
+    EXPECT_EQ(static_cast<float>(*first.at("permeateTds")->number()), pass.permTds);
+    const JsonArray &stages = *first.at("stages")->array();
     ASSERT_EQ(computed->calculation.inputs.passes[0].stageCount, static_cast<int>(stages.size()));
     for (std::size_t s = 0; s < stages.size(); ++s) {
         const StageInputs &in = computed->calculation.inputs.passes[0].stages[s];
@@ -132,6 +134,24 @@ TEST_F(OptimiseCli, TheBestArraySavedComputesToTheNumbersReported) {
         EXPECT_EQ(in.elementsPerVessel, *stages[s].at("elementsPerVessel")->number());
         EXPECT_EQ(in.model, *stages[s].at("model")->text());
     }
+}
+
+// The text listing names the feed pressure the page shows after the array is applied and
+// stage 1's, in the table and in each corner.
+TEST_F(OptimiseCli, TextListsBothFeedPressures) {
+    std::string out, err;
+    ASSERT_EQ(runCli(smallSearch({"--top", "2", "--robust", "1", kBrackish}), out, err), kExitOk)
+        << err;
+    const std::size_t at = out.find("Array Candidates\nRank");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string table = out.substr(at);
+    const std::string heading = table.substr(0, table.find('\n', table.find('\n') + 1));
+    const std::size_t system = heading.find("  Feed pressure (system) (psi)  ");
+    ASSERT_NE(system, std::string::npos) << heading;
+    EXPECT_GT(heading.find("  Feed pressure (stage 1) (psi)  "), system) << heading;
+    const std::regex corner(R"( C/[0-9.]+: (ok|OUT), Feed pressure \(system\) ([0-9.]+|-) psi, )"
+                            R"(Feed pressure \(stage 1\) ([0-9.]+|-) psi, )");
+    EXPECT_TRUE(std::regex_search(table, corner)) << table;
 }
 
 TEST_F(OptimiseCli, RefusesWhatItCannotSearch) {

@@ -8,6 +8,7 @@
 #include "water/scaling_rules.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -467,6 +468,16 @@ double systemFeedPressurePsi(const PassResult &pass, int passIndex) {
         return double(pass.feedPressure) + kPass1PressureAllowance;
     const bool hasElement = !pass.stages.empty() && !pass.stages[0].elements.empty();
     return hasElement ? pass.stages[0].elements[0].feedPressure : pass.feedPressure;
+}
+
+std::string pressureText(double pressure) {
+    return std::isfinite(pressure) ? fixed8(pressure, 1) : std::string("-");
+}
+
+std::string feedPressuresText(double system, double stage1, std::string_view unit) {
+    const std::string u(unit);
+    return std::string(kSystemFeedPressureLabel) + " " + pressureText(system) + " " + u + ", " +
+           std::string(kStage1FeedPressureLabel) + " " + pressureText(stage1) + " " + u;
 }
 
 double specificEnergyKwhM3(const PassResult &pass) {
