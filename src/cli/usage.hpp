@@ -41,7 +41,9 @@ Options:
                "cases": [{"temperature", "foulingFactor", "status", "message",
                "feedPressurePsi": [...], "systemFeedPressurePsi": [...], "permeateTds",
                "powerKw", "specificEnergyKwhM3", "warnings": [...]}], a pressure per pass.
-               A case that cannot be computed shows its message in its row.
+               The table gives each pass a "Feed pressure (system) pass N (psi)" and a
+               "Feed pressure (stage 1) pass N (psi)" column. A case that cannot be computed
+               shows its message in its row.
                With --pdf, --html or --jpeg the report gets a "Case Comparison" page after
                its own pages: the table and each case's warnings.
   --profiles   add "Element Profiles" pages to the --pdf, --html and --jpeg reports: feed

@@ -75,6 +75,10 @@ TEST(CasesCli, TextEndsWithTheCaseComparison) {
     // Aligned: the status column starts at the same place in every row.
     EXPECT_EQ(first.find("ok"), heading.find("Status"));
     EXPECT_EQ(second.find("ok"), heading.find("Status"));
+    // The feed pressure the page shows, then stage 1's.
+    const std::size_t system = heading.find("Feed pressure (system) pass 1 (psi)");
+    ASSERT_NE(system, std::string::npos) << heading;
+    EXPECT_GT(heading.find("Feed pressure (stage 1) pass 1 (psi)"), system) << heading;
 }
 
 TEST(CasesCli, WithoutCasesNothingChanges) {

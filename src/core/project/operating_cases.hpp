@@ -70,9 +70,10 @@ std::vector<CaseResult> runOperatingCases(const Project &project, const CaseSpec
                                           unsigned threads = 0);
 
 /// The "Case Comparison" table: a heading row, then a row per case with its temperature,
-/// fouling factor, status, the feed pressure of each pass [psi], the permeate TDS [mg/L], the
-/// pass-1 power [kW] and specific energy [kWh/m3], the number of warnings and the message.
-/// A value the case did not compute shows as "-".
+/// fouling factor, status, for each pass the feed pressure the page shows and stage 1's [psi]
+/// ("Feed pressure (system) pass 1 (psi)", "Feed pressure (stage 1) pass 1 (psi)", ...), the
+/// permeate TDS [mg/L], the pass-1 power [kW] and specific energy [kWh/m3], the number of
+/// warnings and the message. A value the case did not compute shows as "-".
 TextTable caseComparisonTable(const std::vector<CaseResult> &cases);
 
 } // namespace haldren
