@@ -4,7 +4,7 @@ namespace haldren {
 
 /// What `haldren-calc --help` prints, and what follows a refused argument.
 inline constexpr const char *kUsage =
-    R"(Usage: haldren-calc [--json] [--data DIR] [--cases KEY=V1,V2,...] [--profiles]
+    R"usage(Usage: haldren-calc [--json] [--data DIR] [--cases KEY=V1,V2,...] [--profiles]
                     [--scaling-chart] PROJECT.hdp...
        haldren-calc --optimise [--json] [OPTIMISER OPTIONS] PROJECT.hdp
 
@@ -16,7 +16,11 @@ result tables are printed as aligned text, one project after the other.
 Options:
   --json       print one JSON document per project instead of text:
                {"file", "status": "ok" | "abnormal-permeate" | "error", "message",
-                "scalingRecovery", "tables": {...}, "passes": [...]}
+                "scalingRecovery", "tables": {...}, "passes": [...]}; each pass gives
+               "feedPressurePsi" (stage 1's searched pressure) and "systemFeedPressurePsi"
+               (the feed pressure the design page and the report show: pass 1's is stage
+               1's plus 3 psi, pass 2's is the same as "feedPressurePsi"); the cases and
+               the optimiser's arrays below carry both members likewise
   --data DIR   read the membrane catalogue and limit files from DIR
                (default: the dat folder beside this program, else that of its
                installation, ../share/haldren/dat from the program's folder)
@@ -35,10 +39,13 @@ Options:
                --cases fouling=1,0.85": six cases). The cases are computed in parallel and
                printed after the project's tables as a "Case Comparison" table; --json adds
                "cases": [{"temperature", "foulingFactor", "status", "message",
-               "feedPressurePsi": [...], "permeateTds", "powerKw", "specificEnergyKwhM3",
-               "warnings": [...]}]. At most 12 values a list; a value its field refuses stops
-               the run (exit status 2). A case that cannot be computed shows its message in
-               its row.
+               "feedPressurePsi": [...], "systemFeedPressurePsi": [...], "permeateTds",
+               "powerKw", "specificEnergyKwhM3", "specificEnergyWithRecoveryKwhM3",
+               "lcowPerM3", "warnings": [...]}], a pressure per pass. The table gives each
+               pass a "Feed pressure (system) pass N (psi)" and a "Feed pressure (stage 1)
+               pass N (psi)" column. At most 12 values a list; a value its field refuses
+               stops the run (exit status 2). A case that cannot be computed shows its
+               message in its row.
                With --pdf, --html or --jpeg the report gets a "Case Comparison" page after
                its own pages: the table and each case's warnings.
   --profiles   add "Element Profiles" pages to the --pdf, --html and --jpeg reports: feed
@@ -68,10 +75,13 @@ Options:
                it, or those of --cases). --json prints {"file", "evaluated", "prefiltered",
                "passedOver", "seconds", "candidates": [{"rank", "stages": [{"vessels",
                "elementsPerVessel", "model"}], "status", "message", "feedPressurePsi",
-               "permeateTds", "powerKw", "specificEnergyKwhM3", "elements", "warnings",
-               "why": [{"limit", "stage", "value", "limitValue", "unit"}], "withinLimits",
-               "robust": [{"temperature", "foulingFactor", "withinLimits",
-               "feedPressurePsi", "permeateTds", "why"}] or null}]}. With --optimise:
+               "systemFeedPressurePsi", "permeateTds", "powerKw", "specificEnergyKwhM3",
+               "elements", "warnings", "why": [{"limit", "stage", "value", "limitValue",
+               "unit"}], "withinLimits", "robust": [{"temperature", "foulingFactor",
+               "withinLimits", "feedPressurePsi", "systemFeedPressurePsi", "permeateTds",
+               "why"}] or null}]}; the text lists "Feed pressure (system) (psi)", the
+               pressure the design page shows once the array is applied, and "Feed pressure
+               (stage 1) (psi)". With --optimise:
     --top N               list the N best arrays (default 20)
     --all                 compute every array in full, none passed over on its estimate
     --models A,B,...      search these models only
@@ -103,6 +113,6 @@ Exit status: 0 when every project computed; 3 when a calculation ended with the 
 permeate message; 2 when a file could not be read or holds invalid input (the message names
 the file and line); 4 when a report could not be written. Every project is processed either
 way; the highest status is returned.
-)";
+)usage";
 
 } // namespace haldren

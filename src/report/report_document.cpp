@@ -136,10 +136,25 @@ std::vector<QStringList> rowsOf(const TextTable &t) {
     return rows;
 }
 
+/// Of each of `columns` columns of `rows`, the width its longest word takes with the padding
+/// [px]: a column whose texts wrap at their spaces cannot be narrower without cutting a word.
+std::vector<qreal> longestWordWidths(const std::vector<QStringList> &rows, int columns, bool bold,
+                                     const Measure &measure) {
+    std::vector<qreal> widths(columns, 0);
+    for (const QStringList &row : rows)
+        for (int c = 0; c < columns; ++c)
+            for (const QString &word : row[c].split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                widths[c] = std::max(widths[c],
+                                     std::ceil(measure.width(word, bold)) + 2 * kCellPadding + 1);
+    return widths;
+}
+
 /// A bordered table, one cell per source cell; each column as wide as its widest text (plus
-/// padding) within `range`, the whole narrowed proportionally when wider than the page.
+/// padding) within `range`, the whole narrowed when wider than the page: proportionally, or with
+/// `keepWords` only in what each column holds beyond its longest word, as long as the page has
+/// room for every longest word.
 ReportBand table(std::vector<QStringList> rows, WidthRange range, bool bold, bool centred,
-                 const Measure &measure) {
+                 const Measure &measure, bool keepWords = false) {
     ReportBand b;
     b.kind = ReportBand::Kind::Table;
     b.bold = bold;
@@ -158,9 +173,21 @@ ReportBand table(std::vector<QStringList> rows, WidthRange range, bool bold, boo
             b.columnWidths[c] = std::max(b.columnWidths[c], std::min(wanted, range.max));
         }
     const qreal total = b.tableWidth();
-    if (total > kContentWidth)
-        for (qreal &w : b.columnWidths)
-            w *= kContentWidth / total;
+    if (total > kContentWidth) {
+        std::vector<qreal> least(columns, 0);
+        if (keepWords)
+            least = longestWordWidths(b.rows, columns, bold, measure);
+        qreal kept = 0;
+        for (int c = 0; c < columns; ++c)
+            kept += least[c] = std::min(least[c], b.columnWidths[c]);
+        if (kept >= kContentWidth) { // no room for every word: proportionally after all
+            least.assign(columns, 0);
+            kept = 0;
+        }
+        const qreal share = (kContentWidth - kept) / (total - kept);
+        for (int c = 0; c < columns; ++c)
+            b.columnWidths[c] = least[c] + (b.columnWidths[c] - least[c]) * share;
+    }
     // A row grows only for a cell whose text wraps onto more lines.
     const qreal oneLine = measure.wrappedHeight(QStringLiteral("X"), kContentWidth, bold);
     for (const QStringList &row : b.rows) {
@@ -247,7 +274,7 @@ void addRequestedPages(const ReportData &data, const Measure &measure,
             for (QStringList &r : rows)
                 if (!r.isEmpty())
                     r.removeLast();
-        add(table(std::move(rows), kCaseWidths, false, true, measure));
+        add(table(std::move(rows), kCaseWidths, false, true, measure, true));
         add(heading(kCaseWarnings));
         add(text(data.caseComparison->warnings, measure));
     }

@@ -107,7 +107,13 @@ ElementProfilesWindow::ElementProfilesWindow(const ElementProfiles &profiles, QW
     auto *tabs = new QTabWidget(this);
     for (const PassProfile &pass : profiles.passes) {
         auto *page = new QWidget;
-        auto *grid = new QGridLayout(page);
+        auto *column = new QVBoxLayout(page);
+        auto *pressures = new QLabel(qs(feedPressureLine(profiles, pass)), page);
+        pressures->setObjectName(QStringLiteral("feedPressureLabel"));
+        pressures->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        column->addWidget(pressures);
+        auto *grid = new QGridLayout;
+        column->addLayout(grid, 1);
         const std::vector<Chart> charts = profileCharts(profiles, pass);
         for (std::size_t k = 0; k < charts.size(); ++k) {
             QChartView *view = makeChartView(charts[k], page);

@@ -16,7 +16,7 @@ namespace haldren::ui {
 /// labelled vertical lines, axes with their captions and the legend below.
 QChartView *makeChartView(const Chart &chart, QWidget *parent = nullptr);
 
-/// Tools > Element Profiles: a tab per pass with its four charts.
+/// Tools > Element Profiles: a tab per pass with its two feed pressures above its four charts.
 class ElementProfilesWindow : public QWidget {
     Q_OBJECT
 public:

@@ -46,7 +46,8 @@ enum Column {
     Rank,
     Array,
     Status,
-    Pressure,
+    SystemPressure,
+    Stage1Pressure,
     Tds,
     Power,
     Energy,
@@ -58,14 +59,17 @@ enum Column {
     ColumnCount
 };
 /// The columns after those every list of candidates has.
-constexpr const char *kMoreHeadings[] = {"Within Limits", "Corners (C / factor: psi, mg/L)", "Why"};
+constexpr const char *kMoreHeadings[] = {"Within Limits", "Corners (C / fouling factor)", "Why"};
 static_assert(std::size(kCandidateColumns) == Within && std::size(kMoreHeadings) == 3);
 
 /// A cell that sorts by its number, not its text.
 class NumberItem : public QTableWidgetItem {
 public:
     NumberItem(double value, int decimals)
-        : QTableWidgetItem(std::isfinite(value) ? QString::number(value, 'f', decimals) : "-") {
+        : NumberItem(value,
+                     std::isfinite(value) ? QString::number(value, 'f', decimals) : QString("-")) {}
+    /// `value` shown as `text`.
+    NumberItem(double value, const QString &text) : QTableWidgetItem(text) {
         setData(Qt::UserRole, std::isfinite(value) ? value : HUGE_VAL);
         setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -73,6 +77,12 @@ public:
         return data(Qt::UserRole).toDouble() < other.data(Qt::UserRole).toDouble();
     }
 };
+
+/// A feed pressure [psi] in the text the system summary prints it in, so that the system
+/// pressure reads as the design page shows it after Apply and Calculation.
+NumberItem *pressureItem(double psi) {
+    return new NumberItem(psi, QString::fromStdString(pressureText(psi)));
+}
 
 QString breachText(const LimitBreach &b) {
     QString where = b.stage > 0 ? QString("stage %1 ").arg(b.stage) : QString();
@@ -95,11 +105,12 @@ QString whyText(const Candidate &c) {
 QString cornersText(const Candidate &c) {
     QStringList parts;
     for (const CornerResult &r : c.robust)
-        parts << QString("%1 / %2: %3, %4%5")
+        parts << QString("%1 / %2: %3, %4 mg/L%5")
                      .arg(r.temperature)
                      .arg(r.foulingFactor)
-                     .arg(r.feedPressurePsi, 0, 'f', 1)
-                     .arg(r.permeateTds, 0, 'f', 2)
+                     .arg(QString::fromStdString(
+                         feedPressuresText(r.systemFeedPressurePsi, r.feedPressurePsi, "psi")))
+                     .arg(QString::fromStdString(fmt::computed(r.permeateTds, 2)))
                      .arg(r.withinLimits ? "" : " (outside)");
     return parts.join("; ");
 }
@@ -497,14 +508,17 @@ void OptimiserDialog::setRow(int row, const Candidate &c, int rank) {
     table_->setItem(
         row, Status,
         new QTableWidgetItem(QString::fromStdString(std::string(caseStatusText(c.status)))));
-    table_->setItem(row, Pressure, new NumberItem(c.feedPressurePsi, 1));
+    table_->setItem(row, SystemPressure, pressureItem(c.systemFeedPressurePsi));
+    table_->setItem(row, Stage1Pressure, pressureItem(c.feedPressurePsi));
     table_->setItem(row, Tds, new NumberItem(c.permeateTds, 2));
     table_->setItem(row, Power, new NumberItem(c.powerKw, 2));
     table_->setItem(row, Energy, new NumberItem(c.specificEnergyKwhM3, 3));
     table_->setItem(row, Elements, new NumberItem(c.elements, 0));
     table_->setItem(row, Warnings, new NumberItem(static_cast<double>(c.warnings.size()), 0));
     table_->setItem(row, Within, new QTableWidgetItem(c.withinLimits() ? "yes" : "no"));
-    table_->setItem(row, Corners, new QTableWidgetItem(cornersText(c)));
+    auto *corners = new QTableWidgetItem(cornersText(c));
+    corners->setToolTip(corners->text());
+    table_->setItem(row, Corners, corners);
     auto *why = new QTableWidgetItem(whyText(c));
     why->setToolTip(why->text());
     table_->setItem(row, Why, why);

@@ -43,6 +43,7 @@ TEST(CasesCli, JsonListsEveryCombinationInOrder) {
             << i;
         EXPECT_EQ(*c.at("status")->text(), "ok") << i;
         EXPECT_EQ(c.at("feedPressurePsi")->array()->size(), 1u) << i;
+        EXPECT_EQ(c.at("systemFeedPressurePsi")->array()->size(), 1u) << i;
         EXPECT_FALSE(c.at("permeateTds")->isNull()) << i;
         EXPECT_FALSE(c.at("powerKw")->isNull()) << i;
         EXPECT_FALSE(c.at("specificEnergyKwhM3")->isNull()) << i;
@@ -73,6 +74,10 @@ TEST(CasesCli, TextEndsWithTheCaseComparison) {
     // Aligned: the status column starts at the same place in every row.
     EXPECT_EQ(first.find("ok"), heading.find("Status"));
     EXPECT_EQ(second.find("ok"), heading.find("Status"));
+    // The feed pressure the page shows, then stage 1's.
+    const std::size_t system = heading.find("Feed pressure (system) pass 1 (psi)");
+    ASSERT_NE(system, std::string::npos) << heading;
+    EXPECT_GT(heading.find("Feed pressure (stage 1) pass 1 (psi)"), system) << heading;
 }
 
 TEST(CasesCli, WithoutCasesNothingChanges) {

@@ -187,7 +187,8 @@ TEST(CommandLine, TextJsonAndExitStatuses) {
     EXPECT_EQ(run({"--json", brackish}, out, err), kExitOk);
     EXPECT_EQ(out.rfind("{\"file\":", 0), 0u);
     for (const char *key : {"\"status\":\"ok\"", "\"systemSummary1\"", "\"scaling\"",
-                            "\"passes\":[{\"feedPressurePsi\"", "\"elements\":[{\"stage\":1"})
+                            "\"passes\":[{\"feedPressurePsi\"",
+                            ",\"systemFeedPressurePsi\":", "\"elements\":[{\"stage\":1"})
         EXPECT_NE(out.find(key), std::string::npos) << key;
 
     EXPECT_EQ(run({"--help"}, out, err), kExitOk);

@@ -5,9 +5,12 @@
 #include "../support/json_value.hpp"
 #include "../support/run_cli.hpp"
 #include "cli/cli.hpp"
+#include "common/number_text.hpp"
 #include "project/project.hpp"
 
 #include <gtest/gtest.h>
+
+#include <regex>
 
 using namespace haldren;
 using namespace haldren::testing;
@@ -53,8 +56,8 @@ TEST_F(OptimiseCli, JsonListsTheRankedCandidatesWithTheirCorners) {
             EXPECT_TRUE(s.at("elementsPerVessel")->number());
             EXPECT_TRUE(s.at("model")->text());
         }
-        for (const char *key :
-             {"feedPressurePsi", "permeateTds", "powerKw", "specificEnergyKwhM3", "elements"})
+        for (const char *key : {"feedPressurePsi", "systemFeedPressurePsi", "permeateTds",
+                                "powerKw", "specificEnergyKwhM3", "elements"})
             EXPECT_TRUE(c.at(key) && c.at(key)->number()) << key;
         EXPECT_EQ(*c.at("status")->text(), "ok");
         EXPECT_TRUE(c.at("warnings")->array());
@@ -71,8 +74,8 @@ TEST_F(OptimiseCli, JsonListsTheRankedCandidatesWithTheirCorners) {
         EXPECT_EQ(*(*robust->array())[0].at("temperature")->number(), 10);
         EXPECT_EQ(*(*robust->array())[1].at("temperature")->number(), 30);
         for (const JsonValue &corner : *robust->array())
-            for (const char *key :
-                 {"foulingFactor", "withinLimits", "feedPressurePsi", "permeateTds", "why"})
+            for (const char *key : {"foulingFactor", "withinLimits", "feedPressurePsi",
+                                    "systemFeedPressurePsi", "permeateTds", "why"})
                 EXPECT_TRUE(corner.at(key)) << key;
     }
 }
@@ -119,6 +122,9 @@ TEST_F(OptimiseCli, TheBestArraySavedComputesToTheNumbersReported) {
     ASSERT_TRUE(computed) << computed.error().message;
     const PassResult &pass = computed->calculation.result.passes.at(0);
     EXPECT_EQ(static_cast<float>(*first.at("feedPressurePsi")->number()), pass.feedPressure);
+    // Its page shows the system feed pressure reported, rounded as the page rounds.
+    EXPECT_EQ(computed->project.design.passes[0].feedPressure,
+              fmt::fixed8(*first.at("systemFeedPressurePsi")->number(), 1));
     EXPECT_EQ(static_cast<float>(*first.at("permeateTds")->number()), pass.permTds);
     const JsonArray &stages = *first.at("stages")->array();
     ASSERT_EQ(computed->calculation.inputs.passes[0].stageCount, static_cast<int>(stages.size()));
@@ -128,6 +134,24 @@ TEST_F(OptimiseCli, TheBestArraySavedComputesToTheNumbersReported) {
         EXPECT_EQ(in.elementsPerVessel, *stages[s].at("elementsPerVessel")->number());
         EXPECT_EQ(in.model, *stages[s].at("model")->text());
     }
+}
+
+// The text listing names the feed pressure the page shows after the array is applied and
+// stage 1's, in the table and in each corner.
+TEST_F(OptimiseCli, TextListsBothFeedPressures) {
+    std::string out, err;
+    ASSERT_EQ(runCli(smallSearch({"--top", "2", "--robust", "1", kBrackish}), out, err), kExitOk)
+        << err;
+    const std::size_t at = out.find("Array Candidates\nRank");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string table = out.substr(at);
+    const std::string heading = table.substr(0, table.find('\n', table.find('\n') + 1));
+    const std::size_t system = heading.find("  Feed pressure (system) (psi)  ");
+    ASSERT_NE(system, std::string::npos) << heading;
+    EXPECT_GT(heading.find("  Feed pressure (stage 1) (psi)  "), system) << heading;
+    const std::regex corner(R"( C/[0-9.]+: (ok|OUT), Feed pressure \(system\) ([0-9.]+|-) psi, )"
+                            R"(Feed pressure \(stage 1\) ([0-9.]+|-) psi, )");
+    EXPECT_TRUE(std::regex_search(table, corner)) << table;
 }
 
 TEST_F(OptimiseCli, RefusesWhatItCannotSearch) {

@@ -1,5 +1,6 @@
 #include "../support/examples.hpp"
 #include "common/number_text.hpp"
+#include "design/unit_set.hpp"
 #include "project/report_extras.hpp"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,28 @@ TEST_P(ProfilesOfExample, DrivingPressureAndFluxLimitAgreeWithTheRun) {
             EXPECT_EQ(overLimit[s],
                       result.warnings[s][static_cast<int>(DesignWarning::PermeateFlow)])
                 << "stage " << s + 1;
+    }
+}
+
+// Above its charts each pass names its feed pressure as the design page shows it, and stage 1's,
+// both in the display unit of the run.
+TEST_P(ProfilesOfExample, NameThePagesFeedPressureAndStage1s) {
+    const OpenedCalculation c = openedExample(GetParam());
+    const ElementProfiles profiles = projectProfiles(c.project, c.calculation);
+    const std::string &unit = c.project.design.pressureUnitLabel;
+    for (const PassProfile &pass : profiles.passes) {
+        SCOPED_TRACE(pass.pass);
+        const std::string line = feedPressureLine(profiles, pass);
+        const std::string system = "Feed pressure (system) " +
+                                   c.project.design.passes[pass.pass - 1].feedPressure + " " +
+                                   unit + ", Feed pressure (stage 1) ";
+        ASSERT_EQ(line.rfind(system, 0), 0u) << line;
+        ASSERT_EQ(line.substr(line.size() - unit.size() - 1), " " + unit) << line;
+        const std::string stage1 =
+            line.substr(system.size(), line.size() - system.size() - unit.size() - 1);
+        const double toDisplay = info(c.project.design.unitSet).pressureFactor;
+        EXPECT_NEAR(number(stage1),
+                    c.calculation.result.passes[pass.pass - 1].feedPressure * toDisplay, 0.05);
     }
 }
 

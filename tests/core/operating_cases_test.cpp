@@ -91,6 +91,22 @@ TEST(OperatingCases, TheDesignsOwnConditionsReproduceTheNormalRun) {
             EXPECT_EQ(r[0].powerKw, normal.passes[0].powerKw) << example;
             EXPECT_EQ(r[0].specificEnergyKwhM3, specificEnergyKwhM3(normal.passes[0])) << example;
             EXPECT_EQ(r[0].warnings, warningLines(c.calculation.tables)) << example;
+            // Each pass's feed pressure as the page shows it, stage 1's beside it; the page
+            // of a project in psi reads the same figure.
+            const TextTable table = caseComparisonTable(r);
+            for (std::size_t p = 0; p < normal.passes.size(); ++p) {
+                const int column = 3 + 2 * static_cast<int>(p);
+                const std::string pass = " pass " + std::to_string(p + 1) + " (psi)";
+                EXPECT_EQ(table.cell(column, 0), "Feed pressure (system)" + pass);
+                EXPECT_EQ(table.cell(column + 1, 0), "Feed pressure (stage 1)" + pass);
+                if (c.project.design.pressureUnitLabel == "psi") {
+                    EXPECT_EQ(table.cell(column, 1), c.project.design.passes[p].feedPressure)
+                        << example;
+                }
+                EXPECT_NEAR(std::stod(table.cell(column + 1, 1)), normal.passes[p].feedPressure,
+                            0.05)
+                    << example;
+            }
         }
     }
 }

@@ -63,6 +63,9 @@ TEST_F(OptimiseFiles, EveryListedCandidateComputesToItsNumbersThroughTheProjectF
         const RunResult &run = again->calculation.result;
         ASSERT_FALSE(run.passes.empty()) << arrayText(c.array);
         EXPECT_EQ(run.passes[0].feedPressure, c.feedPressurePsi) << arrayText(c.array);
+        // The page shows the feed pressure the list shows as the system's.
+        EXPECT_EQ(again->project.design.passes[0].feedPressure, candidateTable({c}).cell(3, 1))
+            << arrayText(c.array);
         EXPECT_EQ(run.passes[0].permTds, c.permeateTds) << arrayText(c.array);
         EXPECT_EQ(again->calculation.inputs.passes[0].elementTotal, c.elements);
         EXPECT_EQ(again->calculation.inputs.passes[0].stageCount,

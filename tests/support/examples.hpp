@@ -4,9 +4,12 @@
 #include "project/project.hpp"
 #include "source_paths.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace haldren::testing {
 
@@ -19,6 +22,16 @@ inline OpenedCalculation openedExample(const std::string &name) {
         std::abort();
     }
     return std::move(c.value());
+}
+
+/// The file names of every example project ("brackish-2to1.hdp", ...), in name order.
+inline std::vector<std::string> exampleNames() {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(kExamplesFolder))
+        if (entry.path().extension() == ".hdp")
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace haldren::testing

@@ -20,6 +20,7 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -107,10 +108,17 @@ void EngineeringViewsTest::profileChartsPlotTheElementTable() {
     ElementProfilesWindow window(profiles);
     const auto &views = window.chartViews();
     QCOMPARE(views.size(), profiles.passes.size() * 4);
+    const auto *tabs = window.findChild<QTabWidget *>();
+    QVERIFY(tabs);
+    QCOMPARE(std::size_t(tabs->count()), profiles.passes.size());
     for (std::size_t p = 0; p < profiles.passes.size(); ++p) {
         const PassProfile &pass = profiles.passes[p];
         const TextTable &table =
             p == 0 ? c.calculation.tables.arrayDetails1 : c.calculation.tables.arrayDetails2;
+        // The tab names the pass's two feed pressures above its charts.
+        const auto *line = tabs->widget(int(p))->findChild<QLabel *>("feedPressureLabel");
+        QVERIFY(line && !line->isHidden());
+        QCOMPARE(line->text(), QString::fromStdString(feedPressureLine(profiles, pass)));
         const auto pressure = pointsOf(views[p * 4], 0);
         const auto tds = pointsOf(views[p * 4 + 2], 0);
         QCOMPARE(std::size_t(pressure.size()), pass.points.size());

@@ -1,5 +1,6 @@
 // Tools > Array Optimiser: the dialog's options, the table and chart it fills from the search,
-// Cancel, and Apply, after which "Calculation" gives the numbers the table showed.
+// Cancel, and Apply, after which "Calculation" gives the numbers the table showed and the design
+// page shows the feed pressure the table showed as the system's.
 
 #include "ui/optimiser_dialog.hpp"
 #include "window_fixture.hpp"
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScatterSeries>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -76,13 +78,16 @@ private slots:
         QVERIFY(!ranked.empty());
         QTableWidget *t = d->table();
         QCOMPARE(t->rowCount(), int(ranked.size()));
+        QCOMPARE(t->horizontalHeaderItem(3)->text(), QString("Feed pressure (system) (psi)"));
+        QCOMPARE(t->horizontalHeaderItem(4)->text(), QString("Feed pressure (stage 1) (psi)"));
         int within = 0;
         for (int r = 0; r < t->rowCount(); ++r) {
             const Candidate &c = ranked[r];
             QCOMPARE(t->item(r, 0)->text(), QString::number(r + 1));
             QCOMPARE(t->item(r, 1)->text(), QString::fromStdString(arrayText(c.array)));
-            QCOMPARE(t->item(r, 3)->text(), shown(c.feedPressurePsi, 1));
-            QCOMPARE(t->item(r, 4)->text(), shown(c.permeateTds, 2));
+            QCOMPARE(t->item(r, 3)->text(), shown(c.systemFeedPressurePsi, 1));
+            QCOMPARE(t->item(r, 4)->text(), shown(c.feedPressurePsi, 1));
+            QCOMPARE(t->item(r, 5)->text(), shown(c.permeateTds, 2));
             within += c.withinLimits() ? 1 : 0;
         }
         QCOMPARE(d->withinLimitsPoints()->count(), within);
@@ -96,7 +101,7 @@ private slots:
             QVERIFY(d->grab().save(target + "/optimiser.png"));
 
         // Sorting by a column reorders the rows; Apply still takes the candidate of the row.
-        t->sortByColumn(4, Qt::AscendingOrder);
+        t->sortByColumn(5, Qt::AscendingOrder);
         const int row =
             int(std::find_if(ranked.begin(), ranked.end(),
                              [&](const Candidate &c) {
@@ -121,6 +126,29 @@ private slots:
         QVERIFY(w_.window->canUndo());
         w_.window->undo();
         QCOMPARE(projectFileLines(toFileData(w_.window->project())), before);
+    }
+
+    // Apply, then Calculation on the design page: its feed pressure is the table's system one.
+    void calculationAfterApplyShowsTheSystemFeedPressureOfTheRow() {
+        auto d = dialog();
+        narrow(*d);
+        d->startSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(!d->searching(), 120000);
+        QTableWidget *t = d->table();
+        QVERIFY(t->rowCount() > 1);
+        const int row = 1; // not the best: an array other than the design's own
+        QCOMPARE(t->item(row, 2)->text(), QString("ok"));
+        const QString system = t->item(row, 3)->text();
+        QVERIFY2(system != t->item(row, 4)->text(), qPrintable(system));
+        t->setCurrentCell(row, 1);
+        d->applySelected();
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+
+        w_.showDesignPage();
+        w_.notifier.clear();
+        QTest::mouseClick(w_.find<QPushButton>("Button5"), Qt::LeftButton);
+        QVERIFY2(w_.notifier.shown.isEmpty(), qPrintable(w_.notifier.shown.join('\n')));
+        QCOMPARE(w_.text("Edtfeedp"), system);
     }
 
     void cancelStopsTheSearchAndKeepsWhatItHad() {

@@ -4,6 +4,7 @@
 #include "../support/source_paths.hpp"
 #include "design/design_rules.hpp"
 #include "project/project.hpp"
+#include "project/report_extras.hpp"
 #include "report/report_document.hpp"
 #include "report/report_export.hpp"
 #include "ui/report_preview.hpp"
@@ -131,6 +132,7 @@ private slots:
     void unitLineBesideTheStageAndElementHeadings_data();
     void unitLineBesideTheStageAndElementHeadings();
     void onePassAfterTwoPassesPrintsNoSecondPass();
+    void caseColumnsKeepTheirLongestWordOnThePage();
     void scalingTableOnlyWithIndividualSolutes_data();
     void scalingTableOnlyWithIndividualSolutes();
     void longWarningListContinuesOnNewPages();
@@ -331,6 +333,37 @@ void ReportTest::onePassAfterTwoPassesPrintsNoSecondPass() {
     QVERIFY(pages[0].contains(QStringLiteral("Array Details -- Pass 1")));
     QVERIFY(pages[1].trimmed().startsWith(QStringLiteral("1 Pass RO System Warnings")));
     QVERIFY(!pages.join(QString()).contains(QStringLiteral("Pass 2")));
+}
+
+// Two passes give the Case Comparison table two feed-pressure columns each: narrowed to the
+// page, every column keeps room for the longest word it holds, so no heading is cut.
+void ReportTest::caseColumnsKeepTheirLongestWordOnThePage() {
+    Project project;
+    ReportData data = computed(project, QStringLiteral("two-pass-recycle.hdp"));
+    data.caseComparison =
+        caseComparisonPage(runOperatingCases(project, {{5, 35}, {1, 0.85f}}, kDataFolder));
+    const ReportDocument document(data);
+    const std::vector<ReportBand> &bands = document.bands();
+    const auto heading = std::find_if(bands.begin(), bands.end(), [](const ReportBand &b) {
+        return b.kind == ReportBand::Kind::Heading && b.text == QStringLiteral("Case Comparison");
+    });
+    QVERIFY(heading != bands.end() && heading + 1 != bands.end());
+    const ReportBand &table = *(heading + 1);
+    QCOMPARE(table.kind, ReportBand::Kind::Table);
+    QVERIFY(table.rows.front().contains(QStringLiteral("Feed pressure (stage 1) pass 2 (psi)")));
+    QVERIFY(table.tableWidth() <= report_geometry::kContentWidth + 1e-6);
+
+    // Measured as the layout measures: at the resolution of the PDF, in 96-dpi pixels.
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(1200 / 0.0254));
+    device.setDotsPerMeterY(qRound(1200 / 0.0254));
+    const QFontMetricsF metrics(reportFont(false, device.logicalDpiY()), &device);
+    for (const QStringList &row : table.rows)
+        for (int c = 0; c < row.size(); ++c)
+            for (const QString &word : row[c].split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                QVERIFY2(table.columnWidths[c] >=
+                             metrics.horizontalAdvance(word) + 2 * report_geometry::kCellPadding,
+                         qPrintable(word));
 }
 
 void ReportTest::scalingTableOnlyWithIndividualSolutes_data() {

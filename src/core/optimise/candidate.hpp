@@ -17,7 +17,8 @@ struct CornerResult {
     float foulingFactor = 0;
     CaseStatus status = CaseStatus::Ok;
     bool withinLimits = false;
-    float feedPressurePsi = 0;
+    float feedPressurePsi = 0;        ///< stage 1's searched pressure
+    double systemFeedPressurePsi = 0; ///< the feed pressure the page shows
     float permeateTds = 0;
     double specificEnergyKwhM3 = 0;
     std::string message;
@@ -29,8 +30,9 @@ struct Candidate {
     std::size_t index = 0; ///< its place in the enumeration
     ArrayChoice array;
     CaseStatus status = CaseStatus::Ok;
-    std::string message; ///< why the run stopped or ended abnormally
-    float feedPressurePsi = 0;
+    std::string message;              ///< why the run stopped or ended abnormally
+    float feedPressurePsi = 0;        ///< stage 1's searched pressure
+    double systemFeedPressurePsi = 0; ///< the feed pressure the page shows after Apply
     float permeateTds = 0;
     float powerKw = 0;
     double specificEnergyKwhM3 = 0;

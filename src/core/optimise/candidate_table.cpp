@@ -12,7 +12,8 @@ namespace {
 
 std::string cornerCell(const CornerResult &q) {
     return shortestText(q.temperature) + " C/" + shortestText(q.foulingFactor) + ": " +
-           (q.withinLimits ? "ok " : "OUT ") + fmt::computed(q.feedPressurePsi, 1) + " psi " +
+           (q.withinLimits ? "ok, " : "OUT, ") +
+           feedPressuresText(q.systemFeedPressurePsi, q.feedPressurePsi, "psi") + ", " +
            fmt::computed(q.permeateTds, 1) + " mg/L";
 }
 
@@ -45,7 +46,8 @@ TextTable candidateTable(const std::vector<Candidate> &candidates) {
         std::vector<std::string> row{std::to_string(r + 1),
                                      arrayText(c.array),
                                      std::string(caseStatusText(c.status)),
-                                     fmt::computed(c.feedPressurePsi, 1),
+                                     pressureText(c.systemFeedPressurePsi),
+                                     pressureText(c.feedPressurePsi),
                                      fmt::computed(c.permeateTds, 2),
                                      fmt::computed(c.powerKw, 2),
                                      fmt::computed(c.specificEnergyKwhM3, 3),

@@ -19,7 +19,7 @@ template <class Figures>
 const PassResult *takeFigures(Figures &r, const Computed &c,
                               const std::optional<double> &maxPermeateTds) {
     r.feedPressurePsi = r.permeateTds = std::numeric_limits<float>::quiet_NaN();
-    r.specificEnergyKwhM3 = std::numeric_limits<double>::quiet_NaN();
+    r.systemFeedPressurePsi = r.specificEnergyKwhM3 = std::numeric_limits<double>::quiet_NaN();
     if (!c.calculation) {
         r.status = CaseStatus::Error;
         r.message = c.error;
@@ -32,6 +32,7 @@ const PassResult *takeFigures(Figures &r, const Computed &c,
         return nullptr;
     const PassResult &pass = run.passes.front();
     r.feedPressurePsi = pass.feedPressure;
+    r.systemFeedPressurePsi = systemFeedPressurePsi(pass, 0);
     r.permeateTds = pass.permTds;
     r.specificEnergyKwhM3 = specificEnergyKwhM3(pass);
     r.why = breachesOf(c.calculation->inputs.passes[0], pass, maxPermeateTds);

@@ -30,12 +30,13 @@ std::string stagesJson(const ArrayChoice &array) {
     });
 }
 
-// How a run of the array ended, with its feed pressure and permeate TDS: the same members for
-// the array and for each of its corners.
+// How a run of the array ended, with its feed pressures (stage 1's and the one the page shows)
+// and permeate TDS: the same members for the array and for each of its corners.
 template <class Run> JsonObjectText &addRun(JsonObjectText &o, const Run &run) {
     return o.add("status", jsonQuoted(caseStatusText(run.status)))
         .add("message", jsonQuoted(run.message))
         .add("feedPressurePsi", jsonNumber(run.feedPressurePsi))
+        .add("systemFeedPressurePsi", jsonNumber(static_cast<float>(run.systemFeedPressurePsi)))
         .add("permeateTds", jsonNumber(run.permeateTds));
 }
 

@@ -190,8 +190,11 @@ CaseResult runOperatingCase(const Project &project, const OperatingCase &c,
     }
     if (run.passes.empty())
         return r;
-    for (const PassResult &pass : run.passes)
-        r.feedPressurePsi.push_back(pass.feedPressure);
+    for (std::size_t p = 0; p < run.passes.size(); ++p) {
+        r.feedPressurePsi.push_back(run.passes[p].feedPressure);
+        r.systemFeedPressurePsi.push_back(
+            systemFeedPressurePsi(run.passes[p], static_cast<int>(p)));
+    }
     r.permeateTds = run.passes.back().permTds;
     r.powerKw = run.passes.front().powerKw;
     r.specificEnergyKwhM3 = specificEnergyKwhM3(run.passes.front());
@@ -223,7 +226,8 @@ TextTable caseComparisonTable(const std::vector<CaseResult> &cases) {
     t.title = "Case Comparison";
     std::vector<std::string> heading{"Temperature (C)", "Fouling Factor", "Status"};
     for (std::size_t p = 0; p < passes; ++p)
-        heading.push_back("Feed Pressure " + std::to_string(p + 1) + " (psi)");
+        for (const std::string_view label : {kSystemFeedPressureLabel, kStage1FeedPressureLabel})
+            heading.push_back(std::string(label) + " pass " + std::to_string(p + 1) + " (psi)");
     for (const char *h :
          {"Permeate TDS (mg/L)", "Power (kW)", "Specific Energy (kWh/m3)", "Warnings", "Message"})
         heading.emplace_back(h);
@@ -232,9 +236,11 @@ TextTable caseComparisonTable(const std::vector<CaseResult> &cases) {
     for (const CaseResult &c : cases) {
         std::vector<std::string> row{shortestText(c.temperature), shortestText(c.foulingFactor),
                                      std::string(caseStatusText(c.status))};
-        for (std::size_t p = 0; p < passes; ++p)
-            row.push_back(p < c.feedPressurePsi.size() ? fmt::computed(c.feedPressurePsi[p], 1)
-                                                       : "-");
+        for (std::size_t p = 0; p < passes; ++p) {
+            const bool computed = p < c.feedPressurePsi.size();
+            row.push_back(computed ? pressureText(c.systemFeedPressurePsi[p]) : "-");
+            row.push_back(computed ? pressureText(c.feedPressurePsi[p]) : "-");
+        }
         row.push_back(fmt::computed(c.permeateTds, 2));
         row.push_back(fmt::computed(c.powerKw, 2));
         row.push_back(fmt::computed(c.specificEnergyKwhM3, 3));

@@ -55,10 +55,12 @@ struct CaseResult {
     float foulingFactor = 0; ///< the case's, or the design's pass-1 fouling factor
     CaseStatus status = CaseStatus::Ok;
     std::string message;                ///< why the case stopped or ended abnormally
-    std::vector<float> feedPressurePsi; ///< of each computed pass
-    float permeateTds = 0;              ///< [mg/L] of the last computed pass
-    float powerKw = 0;                  ///< pass 1
-    double specificEnergyKwhM3 = 0;     ///< pass 1
+    std::vector<float> feedPressurePsi; ///< of each computed pass: stage 1's searched pressure
+    /// Of each computed pass: the feed pressure the page shows (`systemFeedPressurePsi`).
+    std::vector<double> systemFeedPressurePsi;
+    float permeateTds = 0;          ///< [mg/L] of the last computed pass
+    float powerKw = 0;              ///< pass 1
+    double specificEnergyKwhM3 = 0; ///< pass 1
     /// Pass 1 with the energy recovery of the cost inputs, and the levelised cost of water.
     double specificEnergyWithRecoveryKwhM3 = 0;
     double lcowPerM3 = 0;
@@ -85,9 +87,10 @@ std::vector<CaseResult> runOperatingCases(const Project &project, const CaseSpec
                                           unsigned threads = 0, const CostInputs &costs = {});
 
 /// The "Case Comparison" table: a heading row, then a row per case with its temperature,
-/// fouling factor, status, the feed pressure of each pass [psi], the permeate TDS [mg/L], the
-/// pass-1 power [kW] and specific energy [kWh/m3], the number of warnings and the message.
-/// A value the case did not compute shows as "-".
+/// fouling factor, status, for each pass the feed pressure the page shows and stage 1's [psi]
+/// ("Feed pressure (system) pass 1 (psi)", "Feed pressure (stage 1) pass 1 (psi)", ...), the
+/// permeate TDS [mg/L], the pass-1 power [kW] and specific energy [kWh/m3], the number of
+/// warnings and the message. A value the case did not compute shows as "-".
 TextTable caseComparisonTable(const std::vector<CaseResult> &cases);
 
 } // namespace haldren

@@ -47,6 +47,9 @@ std::string caseJson(const CaseResult &c) {
         .add("status", jsonQuoted(caseStatusText(c.status)))
         .add("message", jsonQuoted(c.message))
         .add("feedPressurePsi", jsonNumbers(c.feedPressurePsi))
+        .add("systemFeedPressurePsi",
+             jsonArray(c.systemFeedPressurePsi,
+                       [](double psi) { return jsonNumber(static_cast<float>(psi)); }))
         .add("permeateTds", jsonNumber(c.permeateTds))
         .add("powerKw", jsonNumber(c.powerKw))
         .add("specificEnergyKwhM3", jsonNumber(static_cast<float>(c.specificEnergyKwhM3)))

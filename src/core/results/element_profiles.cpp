@@ -17,6 +17,9 @@ ElementProfiles elementProfiles(const ResultContext &context, const RunResult &r
         const PassInputs &inputs = context.inputs.passes[p];
         PassProfile profile;
         profile.pass = static_cast<int>(p) + 1;
+        profile.systemFeedPressure =
+            systemFeedPressurePsi(pass, static_cast<int>(p)) * u.pressureFactor;
+        profile.stage1FeedPressure = double(pass.feedPressure) * u.pressureFactor;
         for (std::size_t s = 0; s < pass.stages.size(); ++s) {
             const StageCatalogueSlot &slot = inputs.stages[s].catalogue;
             const double area = slot.area;
@@ -57,6 +60,11 @@ ChartSeries seriesOf(const PassProfile &pass, std::string name, double ElementPo
 }
 
 } // namespace
+
+std::string feedPressureLine(const ElementProfiles &profiles, const PassProfile &pass) {
+    return feedPressuresText(pass.systemFeedPressure, pass.stage1FeedPressure,
+                             profiles.pressureUnit);
+}
 
 std::vector<Chart> profileCharts(const ElementProfiles &profiles, const PassProfile &pass) {
     const std::string passText = "Pass " + std::to_string(pass.pass);

@@ -24,7 +24,9 @@ struct ElementPoint {
 
 /// The element positions of one pass, stage by stage.
 struct PassProfile {
-    int pass = 1; ///< from 1
+    int pass = 1;                  ///< from 1
+    double systemFeedPressure = 0; ///< [display pressure unit] as the design page shows it
+    double stage1FeedPressure = 0; ///< [display pressure unit] stage 1's searched pressure
     std::vector<ElementPoint> points;
     /// The index in `points` where each stage after the first begins.
     std::vector<int> stageStarts;
@@ -41,6 +43,10 @@ struct ElementProfiles {
 /// fluxes converted as the result tables convert them (`context.design.unitSet`), each flux
 /// over the area of its stage's element model.
 ElementProfiles elementProfiles(const ResultContext &context, const RunResult &result);
+
+/// The feed pressures of one pass as a line above its charts: "Feed pressure (system) 168.0 psi,
+/// Feed pressure (stage 1) 165.0 psi", the first as the design page shows it.
+std::string feedPressureLine(const ElementProfiles &profiles, const PassProfile &pass);
 
 /// The charts of one pass: feed pressure and NDP, flux against its limit, permeate TDS and the
 /// polarisation factor, each over the element positions (1, 2, ... in flow order) with a marker

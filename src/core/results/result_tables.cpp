@@ -8,6 +8,7 @@
 #include "water/scaling_rules.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -15,8 +16,6 @@ namespace haldren {
 namespace {
 
 using fmt::fixed8;
-
-constexpr double kPass1PressureAllowance = 3; // [psi] added to the shown pass-1 feed pressure
 
 // Display units of the run: factors from the unit-set index, unit texts from the captions of
 // the design page.
@@ -81,16 +80,12 @@ std::vector<std::string> loopRow(std::string label, const LoopTexts &loop, const
     return {std::move(label), loop.flow, u.flowText};
 }
 
-// The feed pressure a pass's system summary prints: pass 1 the searched pressure with its
-// allowance, pass 2 the pressure at its first element.
+// The feed pressure a pass's system summary prints, in the display unit.
 std::string feedPressure1(const PassResult &r, const Units &u) {
-    return fixed8((r.feedPressure + kPass1PressureAllowance) * u.pressure, 1);
+    return fixed8(systemFeedPressurePsi(r, 0) * u.pressure, 1);
 }
 std::string feedPressure2(const PassResult &r, const Units &u) {
-    const float first = r.stages.empty() || r.stages[0].elements.empty()
-                            ? 0.0f
-                            : r.stages[0].elements[0].feedPressure;
-    return fixed8(first * u.pressure, 1);
+    return fixed8(systemFeedPressurePsi(r, 1) * u.pressure, 1);
 }
 
 TextTable systemSummary1(const ResultContext &c, const PassResult &r, const Units &u) {
@@ -467,6 +462,23 @@ std::string linesJson(const std::vector<std::string> &lines) {
 }
 
 } // namespace
+
+double systemFeedPressurePsi(const PassResult &pass, int passIndex) {
+    if (passIndex == 0)
+        return double(pass.feedPressure) + kPass1PressureAllowance;
+    const bool hasElement = !pass.stages.empty() && !pass.stages[0].elements.empty();
+    return hasElement ? pass.stages[0].elements[0].feedPressure : pass.feedPressure;
+}
+
+std::string pressureText(double pressure) {
+    return std::isfinite(pressure) ? fixed8(pressure, 1) : std::string("-");
+}
+
+std::string feedPressuresText(double system, double stage1, std::string_view unit) {
+    const std::string u(unit);
+    return std::string(kSystemFeedPressureLabel) + " " + pressureText(system) + " " + u + ", " +
+           std::string(kStage1FeedPressureLabel) + " " + pressureText(stage1) + " " + u;
+}
 
 double specificEnergyKwhM3(const PassResult &pass) {
     const double permeateKgal =

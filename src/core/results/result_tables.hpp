@@ -99,6 +99,28 @@ inline constexpr std::array<std::string_view, kWarningKinds> kDesignWarningTexts
     "design to reduce the feed pressure. (Limit: ",
 };
 
+/// [psi] added to stage 1's searched pressure in the feed pressure pass 1 shows.
+inline constexpr double kPass1PressureAllowance = 3;
+
+/// The feed pressure of a pass as the design page and the system summary show it [psi]: for
+/// pass 1 (`passIndex` 0) stage 1's searched pressure plus `kPass1PressureAllowance`, for pass 2
+/// the pressure at its first element (the searched one; a pass without elements gives that).
+/// Every figure shown as "Feed pressure (system)" is this one, so none can differ from the page.
+double systemFeedPressurePsi(const PassResult &pass, int passIndex);
+
+/// The names the figures of a pass's feed pressure go by wherever both are shown: the pressure
+/// the page shows (`systemFeedPressurePsi`), and stage 1's searched pressure.
+inline constexpr std::string_view kSystemFeedPressureLabel = "Feed pressure (system)";
+inline constexpr std::string_view kStage1FeedPressureLabel = "Feed pressure (stage 1)";
+
+/// A pressure as the system summary prints it: one decimal, rounded as the result tables round,
+/// in the unit of the value given; "-" where it was not computed (not finite).
+std::string pressureText(double pressure);
+
+/// Both feed-pressure figures of a pass in `unit`, each after its name: "Feed pressure (system)
+/// 168.0 psi, Feed pressure (stage 1) 165.0 psi".
+std::string feedPressuresText(double system, double stage1, std::string_view unit);
+
 /// The pump energy of pass 1 per m3 of permeate [kWh/m3]: its pump power over its permeate
 /// flow, 1 gpm taken as 60 x 3.785 / 1000 m3/h. The system summary prints it per m3, or times
 /// 3.785 per thousand gallons. Not finite for a pass without permeate.

@@ -33,10 +33,14 @@ std::string elementsJson(const PassResult &pass) {
     return elements.text();
 }
 
-// The power and the specific energy are those of pass 1 only.
-std::string passJson(const PassResult &pass, bool first) {
+// The power and the specific energy are those of pass 1 only. Beside stage 1's searched
+// pressure stands the feed pressure the page shows.
+std::string passJson(const PassResult &pass, int passIndex) {
+    const bool first = passIndex == 0;
     JsonObjectText o;
     o.add("feedPressurePsi", jsonNumber(pass.feedPressure))
+        .add("systemFeedPressurePsi",
+             jsonNumber(static_cast<float>(systemFeedPressurePsi(pass, passIndex))))
         .add("permeateTds", jsonNumber(pass.permTds))
         .add("concentrateTds", jsonNumber(pass.concTds));
     if (first)
@@ -52,7 +56,7 @@ std::string passJson(const PassResult &pass, bool first) {
 std::string passesJson(const RunResult &run) {
     JsonArrayText passes;
     for (std::size_t p = 0; p < run.passes.size(); ++p)
-        passes.add(passJson(run.passes[p], p == 0));
+        passes.add(passJson(run.passes[p], static_cast<int>(p)));
     return passes.text();
 }
 
