@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QUrl>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -235,7 +236,7 @@ QString reportHtml(const ReportDocument &report, const QString &pictureName) {
         html += QStringLiteral("<div class=\"page\">\n<div class=\"header\"><img src=\"%1\" "
                                "width=\"178\" height=\"34\" alt=\"HALDREN\"></div>\n"
                                "<hr class=\"rule\">\n")
-                    .arg(pictureName.toHtmlEscaped());
+                    .arg(QString::fromLatin1(QUrl::toPercentEncoding(pictureName)));
         for (const PageItem &item : report.pages()[p].items) {
             const ReportBand &b = report.bands()[item.band];
             switch (b.kind) {

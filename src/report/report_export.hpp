@@ -39,7 +39,8 @@ QString exportReport(const ReportDocument &report, ReportFormat format, const QS
 QString jpegPagePath(const QString &path, int page);
 /// "dir/name.html" -> "dir/name-header.png".
 QString htmlPicturePath(const QString &path);
-/// The HTML text of the report, its picture referred to by the file name `pictureName`.
+/// The HTML text of the report, its picture referred to by the file name `pictureName`,
+/// percent-encoded as a relative URL must be (a "#" or "?" in it would end the path).
 QString reportHtml(const ReportDocument &report, const QString &pictureName);
 
 /// Creates the application object the painting needs when the program has none, on the

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <functional>
@@ -136,6 +137,8 @@ private slots:
     void longWarningListContinuesOnNewPages();
     void pdfCarriesDocumentInformationAndEmbeddedFonts();
     void htmlHoldsEveryCellAndItsPicture();
+    void htmlPictureAddressFindsThePicture_data();
+    void htmlPictureAddressFindsThePicture();
     void jpegWritesOneImagePerPage_data();
     void jpegWritesOneImagePerPage();
     void exportsOverwriteAndLeaveNothingWhenTheyFail();
@@ -433,6 +436,31 @@ void ReportTest::htmlHoldsEveryCellAndItsPicture() {
     QImageReader picture(dir.filePath(QStringLiteral("two-pass-header.png")));
     QCOMPARE(picture.format(), QByteArray("png"));
     QCOMPARE(picture.size(), QSize(356, 68));
+}
+
+void ReportTest::htmlPictureAddressFindsThePicture_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("number sign") << "plant #2.html";
+    QTest::newRow("percent and question mark") << "50% recovery?.html";
+    QTest::newRow("letters beyond ASCII") << QStringLiteral("Kl\u00e4ranlage &amp;.html");
+}
+
+// The page's picture address, read as a browser reads it relative to the page, is the picture
+// file written beside it, whatever characters the name holds.
+void ReportTest::htmlPictureAddressFindsThePicture() {
+    QFETCH(QString, name);
+    const ReportDocument report(computed(QStringLiteral("brackish-2to1.hdp")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QCOMPARE(exportHtml(report, path), QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const auto img = QRegularExpression(QStringLiteral("<img src=\"([^\"]*)\" width=\"178\""))
+                         .match(QString::fromUtf8(file.readAll()));
+    QVERIFY(img.hasMatch());
+    const QUrl picture = QUrl::fromLocalFile(path).resolved(QUrl(img.captured(1)));
+    QCOMPARE(picture.toLocalFile(), htmlPicturePath(path));
+    QVERIFY(QFile::exists(picture.toLocalFile()));
 }
 
 void ReportTest::jpegWritesOneImagePerPage_data() {
