@@ -56,8 +56,10 @@ Result<std::filesystem::path> exportPath(const ExportRequest &request,
 }
 
 // Writes `files` into `folder` all or none, making the folder first; the folders made for them
-// are removed again when the files cannot be written. Returns the error message, or nothing.
-std::string writeCsvFiles(const std::filesystem::path &folder, const std::vector<CsvFile> &files) {
+// are removed again when the files cannot be written. The warning names the files of an
+// earlier export left beside them.
+ExportOutcome writeCsvFiles(const std::filesystem::path &folder,
+                            const std::vector<CsvFile> &files) {
     std::error_code ec;
     std::vector<std::filesystem::path> made; // the folders missing, the deepest first
     for (std::filesystem::path p = folder.has_filename() ? folder : folder.parent_path();
@@ -72,31 +74,31 @@ std::string writeCsvFiles(const std::filesystem::path &folder, const std::vector
         contents.push_back({folder / f.name, f.bytes});
     const Result<void> written = writeFilesAtomically(contents);
     if (written)
-        return {};
+        return {{}, earlierCsvWarning(folder, files)};
     for (const std::filesystem::path &p : made)
         if (std::filesystem::is_directory(p, ec))
             std::filesystem::remove(p, ec); // only when empty again
-    return written.error().message;
+    return {written.error().message, {}};
 }
 
 // The CSV tables of one project, as the JSON output holds them: one project's files go to DIR
 // itself unless DIR names each project.
-std::string writeCsv(const CliOptions &options, const ExportRequest &request,
-                     const std::string &file, const OpenedCalculation &computed) {
+ExportOutcome writeCsv(const CliOptions &options, const ExportRequest &request,
+                       const std::string &file, const OpenedCalculation &computed) {
     const bool ownFolder = options.files.size() == 1 && !hasPlaceholder(request.pattern);
     const auto folder =
         ownFolder ? Result(std::filesystem::path(request.pattern)) : exportPath(request, file);
     if (!folder)
-        return folder.error().message;
+        return {folder.error().message, {}};
     return writeCsvFiles(*folder, reportCsv(reportData(computed.project, computed.calculation)));
 }
 
-std::string writeReport(const CliOptions &options, const ExportRequest &request,
-                        const std::string &file, const OpenedCalculation &computed,
-                        const std::vector<CaseResult> *cases, ReportExporter &exporter) {
+ExportOutcome writeReport(const CliOptions &options, const ExportRequest &request,
+                          const std::string &file, const OpenedCalculation &computed,
+                          const std::vector<CaseResult> *cases, ReportExporter &exporter) {
     const auto path = exportPath(request, file);
     if (!path)
-        return path.error().message;
+        return {path.error().message, {}};
     // A folder that cannot be made is named with its reason by the write that follows.
     std::error_code ignored;
     if (path->has_parent_path())
@@ -130,12 +132,14 @@ int writeExports(const CliOptions &options, const std::string &file,
                  ReportExporter *exporter, std::ostream &err) {
     int exit = kExitOk;
     for (const ExportRequest &request : options.exports) {
-        const std::string error =
+        const ExportOutcome outcome =
             request.format ? writeReport(options, request, file, computed, cases, *exporter)
                            : writeCsv(options, request, file, computed);
-        if (!error.empty()) {
-            err << printableText(error) << '\n';
+        if (!outcome.error.empty()) {
+            err << printableText(outcome.error) << '\n';
             exit = std::max(exit, kExitExportFailed);
+        } else if (!outcome.warning.empty()) {
+            err << printableText(outcome.warning) << '\n'; // the export itself succeeded
         }
     }
     return exit;

@@ -103,6 +103,8 @@ private slots:
     void abnormalRunIsNotExported();
     void failedExportExitsWithTheReason_data();
     void failedExportExitsWithTheReason();
+    void earlierJpegPagesAreNamedAndLeft_data();
+    void earlierJpegPagesAreNamedAndLeft();
     void unreachablePathsAreNamedWithTheReason_data();
     void unreachablePathsAreNamedWithTheReason();
     void projectNameLettersReachEveryOutput_data();
@@ -269,6 +271,48 @@ void ReportCliTest::failedExportExitsWithTheReason() {
     QCOMPARE(
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
         static_cast<int>(before.size()));
+}
+
+void ReportCliTest::earlierJpegPagesAreNamedAndLeft_data() {
+    QTest::addColumn<QStringList>("before"); // files in the folder before the 2-page export
+    QTest::addColumn<QStringList>("named");  // the warning, DIR for the folder
+    QTest::newRow("pages 3 to 8")
+        << QStringList{"r-1.jpg", "r-2.jpg", "r-3.jpg", "r-4.jpg",
+                       "r-5.jpg", "r-6.jpg", "r-7.jpg", "r-8.jpg"}
+        << QStringList{"DIR/r-3.jpg ... DIR/r-8.jpg are from an earlier export and are not part "
+                       "of this one"};
+    QTest::newRow("a page missing between")
+        << QStringList{"r-3.jpg", "r-4.jpg", "r-6.jpg"}
+        << QStringList{"DIR/r-3.jpg, DIR/r-4.jpg and DIR/r-6.jpg are from an earlier export and "
+                       "are not part of this one"};
+    QTest::newRow("one page")
+        << QStringList{"r-12.jpg"}
+        << QStringList{"DIR/r-12.jpg is from an earlier export and is not part of this one"};
+    QTest::newRow("other names") << QStringList{"r-0.jpg",  "r-03.jpg", "r-3.png",   "r-3-1.jpg",
+                                                "rr-3.jpg", "r-x.jpg",  "r-3.jpg.1", "r.jpg"}
+                                 << QStringList{};
+}
+
+// A JPEG export of fewer pages than an earlier one of the same name names the pages it left,
+// by the naming of the pages; it deletes none, and the exit status is that of a written export.
+void ReportCliTest::earlierJpegPagesAreNamedAndLeft() {
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, named);
+    QTemporaryDir dir;
+    for (const QString &name : before) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("earlier");
+    }
+    report::FileReportExporter exporter;
+    const Run r =
+        run({"--jpeg", dir.filePath(QStringLiteral("r.jpg")).toStdString(), kBrackish}, &exporter);
+    QCOMPARE(r.status, kExitOk);
+    QCOMPARE(QString::fromStdString(r.err).split('\n', Qt::SkipEmptyParts),
+             named.replaceInStrings(QStringLiteral("DIR"), dir.path()));
+    for (const QString &name : before)
+        QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
+    QCOMPARE(QImageReader(dir.filePath(QStringLiteral("r-2.jpg"))).format(), QByteArray("jpeg"));
 }
 
 // Every file the command line writes or reads, placed in a folder the system cannot reach
