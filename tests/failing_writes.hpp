@@ -1,7 +1,8 @@
 #pragma once
 
-// Makes the file writer meet a full disk, a broken disk or a refused rename, which a test run
-// (as the superuser, on a roomy disk) cannot provoke for real.
+// Makes the file writer meet a full disk, a broken disk, a refused rename or a file it may not
+// give to another user, which a test run (as the superuser, on a roomy disk) cannot provoke for
+// real.
 #include "common/atomic_file.hpp"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ inline int failWith(int error) {
 
 /// Where the writer fails, and how.
 struct WriteFault {
-    enum class Step { None, Open, Write, Fsync, Close, Rename };
+    enum class Step { None, Open, Write, Fsync, Close, Rename, Chown };
     Step step = Step::None;
     int error = 0; ///< the errno the failing call sets
     /// Write: bytes the disk takes in all (over every file of the call) before it is full.
@@ -99,6 +100,11 @@ public:
             if (fault.step == WriteFault::Step::Rename && log->renames == fault.renameCall)
                 return failWith(fault.error);
             return system.rename(from, to);
+        };
+        calls.fchown = [=](int fd, unsigned owner, unsigned group) {
+            if (fault.step == WriteFault::Step::Chown)
+                return failWith(fault.error);
+            return system.fchown(fd, owner, group);
         };
         previous_ = setFileWriteCalls(std::move(calls));
     }

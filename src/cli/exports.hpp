@@ -19,7 +19,8 @@ std::optional<std::string> exportsRefusal(const CliOptions &options, bool canRep
 
 /// Writes the reports and CSV tables `options` asks for of one project that computed normally,
 /// `file` naming it; `cases` are its operating cases, when computed. Each export that fails
-/// prints its message on `err`. Returns the exit status: `kExitExportFailed` when one failed.
+/// prints its message on `err`, and so does one that finds files of an earlier export beside
+/// its own. Returns the exit status: `kExitExportFailed` when one failed.
 int writeExports(const CliOptions &options, const std::string &file,
                  const OpenedCalculation &computed, const std::vector<CaseResult> *cases,
                  ReportExporter *exporter, std::ostream &err);

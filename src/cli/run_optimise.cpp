@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <ostream>
 
 namespace haldren {
@@ -53,6 +54,10 @@ int writeBest(const Project &project, const OptimiseResult &result, const std::s
         err << "haldren-calc: --write-best: " << printableText(saved.error().message) << '\n';
         return kExitExportFailed;
     }
+    // A name without ".hdp" gets it, as the window's save gives it; the user learns where the
+    // project went.
+    if (const std::filesystem::path written = projectFileName(path); written != path)
+        err << "haldren-calc: --write-best: wrote " << printableText(written.string()) << '\n';
     return kExitOk;
 }
 

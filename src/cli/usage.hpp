@@ -92,7 +92,8 @@ Options:
     --robust N            check the N best at the corners (default 10)
     --rank-worst          rank the checked arrays by their worst corner
     --threads N           compute on N threads, 1 to 256 (default: one per core)
-    --write-best FILE     save the best array as a project file
+    --write-best FILE     save the best array as a project file; a FILE without
+                          ".hdp" gets it, and standard error names the file written
                A two-pass project is refused (exit status 2).
   --help       show this text
   --version    print the program's version
@@ -100,9 +101,14 @@ Options:
 With several projects, each FILE must either contain "{name}", which stands for the project
 file's name without folder and extension (reports/{name}.pdf), or name a folder (an existing
 one, or one ending in "/", which is created), where each report is written as NAME.pdf,
-NAME.html or NAME.jpg. With one project these forms work too. Existing files are overwritten.
-No report is written for a project whose calculation did not end normally. The report needs
-no display: without one, the program draws on Qt's offscreen platform.
+NAME.html or NAME.jpg. With one project these forms work too. Existing files are overwritten
+and keep their owner and permissions; another user's file is refused unless the program runs
+as the superuser. Files of an earlier export of the same name that an export does not replace
+(JPEG pages beyond the report's, the pass-2 CSV tables of a two-pass design) are left as they
+are and named on standard error as "... are from an earlier export and are not part of this
+one"; the exit status stays. No report is written for a project whose calculation did not end
+normally. The report needs no display: without one, the program draws on Qt's offscreen
+platform.
 
 With several projects, --csv DIR must likewise contain "{name}" or name a folder, in which each
 project's files go to a sub-folder NAME; with one project DIR itself holds them. A project's
@@ -111,8 +117,10 @@ CSV files are written all or none: when one cannot be written, none is, and the 
 
 Exit status: 0 when every project computed; 3 when a calculation ended with the abnormal
 permeate message; 2 when a file could not be read or holds invalid input (the message names
-the file and line); 4 when a report could not be written. Every project is processed either
-way; the highest status is returned.
+the file and line, or the file and the system's reason); 4 when a report, a CSV file or the
+--write-best project could not be written (the message names the file and the system's
+reason: a name too long, a loop of links, a folder that may not be entered, ...). Every
+project is processed either way; the highest status is returned.
 )usage";
 
 } // namespace haldren

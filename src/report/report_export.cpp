@@ -1,6 +1,7 @@
 #include "report/report_export.hpp"
 
 #include "common/atomic_file.hpp"
+#include "common/earlier_files.hpp"
 #include "report/chart_painter.hpp"
 
 #include <QBuffer>
@@ -13,7 +14,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QUrl>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -188,6 +191,37 @@ QString jpegPagePath(const QString &path, int page) {
                                QLatin1Char('.') + suffix);
 }
 
+QString earlierExportWarning(const ReportDocument &report, ReportFormat format,
+                             const QString &path) {
+    if (format != ReportFormat::Jpeg)
+        return {};
+    // The names `jpegPagePath` gives, split around the page number: "name-" and ".jpg".
+    const QString first = QFileInfo(jpegPagePath(path, 1)).fileName();
+    const qsizetype number = first.lastIndexOf(QStringLiteral("-1.")) + 1;
+    const QRegularExpression pageName(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(first.left(number)) + QStringLiteral("([1-9][0-9]{0,8})") +
+        QRegularExpression::escape(first.mid(number + 1))));
+    // Each page shown in the folder as `path` gives it ("r-3.jpg" for "r.jpg", not "./r-3.jpg").
+    const QFileInfo info(path);
+    const QString folderShown = path.chopped(info.fileName().size());
+    std::map<int, QString> earlier; // the pages beyond this export's, by number
+    for (const QString &name : info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const auto match = pageName.match(name);
+        const int page = match.hasMatch() ? match.captured(1).toInt() : 0;
+        if (page > report.pageCount())
+            earlier.emplace(page, QDir::toNativeSeparators(folderShown + name));
+    }
+    std::vector<std::string> shown;
+    bool consecutive = true;
+    int previous = 0;
+    for (const auto &[page, file] : earlier) {
+        consecutive = consecutive && (previous == 0 || page == previous + 1);
+        previous = page;
+        shown.push_back(file.toStdString());
+    }
+    return QString::fromStdString(earlierFilesWarning(shown, consecutive));
+}
+
 QString exportJpeg(const ReportDocument &report, const QString &path) {
     std::vector<std::pair<QString, QByteArray>> files;
     for (int i = 0; i < report.pageCount(); ++i) {
@@ -235,7 +269,7 @@ QString reportHtml(const ReportDocument &report, const QString &pictureName) {
         html += QStringLiteral("<div class=\"page\">\n<div class=\"header\"><img src=\"%1\" "
                                "width=\"178\" height=\"34\" alt=\"HALDREN\"></div>\n"
                                "<hr class=\"rule\">\n")
-                    .arg(pictureName.toHtmlEscaped());
+                    .arg(QString::fromLatin1(QUrl::toPercentEncoding(pictureName)));
         for (const PageItem &item : report.pages()[p].items) {
             const ReportBand &b = report.bands()[item.band];
             switch (b.kind) {
@@ -334,11 +368,14 @@ void ensureGuiApplication() {
     static QGuiApplication application(argc, argv);
 }
 
-std::string FileReportExporter::exportReport(const ReportData &data, ReportFormat format,
-                                             const std::string &path) {
+ExportOutcome FileReportExporter::exportReport(const ReportData &data, ReportFormat format,
+                                               const std::string &path) {
     ensureGuiApplication();
-    return report::exportReport(ReportDocument(data), format, QString::fromStdString(path))
-        .toStdString();
+    const ReportDocument report(data);
+    const QString file = QString::fromStdString(path);
+    if (const QString error = report::exportReport(report, format, file); !error.isEmpty())
+        return {error.toStdString(), {}};
+    return {{}, earlierExportWarning(report, format, file).toStdString()};
 }
 
 } // namespace haldren::report

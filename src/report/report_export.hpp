@@ -37,9 +37,16 @@ QString exportReport(const ReportDocument &report, ReportFormat format, const QS
 
 /// "dir/name.jpg" -> "dir/name-<page>.jpg" (pages counted from 1).
 QString jpegPagePath(const QString &path, int page);
+/// The warning for the files beside an export of `report` as `format` to `path` that are named
+/// as its files but are not part of it: the JPEG pages an earlier export of more pages left
+/// ("dir/name-3.jpg ... dir/name-8.jpg are from an earlier export and are not part of this
+/// one"). Empty when there are none; a PDF or HTML export replaces all its files.
+QString earlierExportWarning(const ReportDocument &report, ReportFormat format,
+                             const QString &path);
 /// "dir/name.html" -> "dir/name-header.png".
 QString htmlPicturePath(const QString &path);
-/// The HTML text of the report, its picture referred to by the file name `pictureName`.
+/// The HTML text of the report, its picture referred to by the file name `pictureName`,
+/// percent-encoded as a relative URL must be (a "#" or "?" in it would end the path).
 QString reportHtml(const ReportDocument &report, const QString &pictureName);
 
 /// Creates the application object the painting needs when the program has none, on the
@@ -49,8 +56,8 @@ void ensureGuiApplication();
 /// The report exports for the command line.
 class FileReportExporter final : public ReportExporter {
 public:
-    std::string exportReport(const ReportData &report, ReportFormat format,
-                             const std::string &path) override;
+    ExportOutcome exportReport(const ReportData &report, ReportFormat format,
+                               const std::string &path) override;
 };
 
 } // namespace haldren::report

@@ -321,8 +321,9 @@ void ReportPreview::exportTo(ReportFormat format) {
         return;
     lastExportFolder() = QFileInfo(path).absolutePath();
     const QString error = exportReport(document_, format, path);
-    if (!error.isEmpty())
-        notifier_->warning(error);
+    const QString shown = error.isEmpty() ? earlierExportWarning(document_, format, path) : error;
+    if (!shown.isEmpty())
+        notifier_->warning(shown);
 }
 
 void ReportPreview::exportCsv() {
@@ -333,11 +334,15 @@ void ReportPreview::exportCsv() {
     if (folder.isEmpty())
         return;
     lastExportFolder() = folder;
+    const std::filesystem::path where(folder.toStdString());
+    const std::vector<CsvFile> csv = reportCsv(data_);
     std::vector<FileContent> files;
-    for (const CsvFile &f : reportCsv(data_))
-        files.push_back({std::filesystem::path(folder.toStdString()) / f.name, f.bytes});
-    if (const auto written = writeFilesAtomically(files); !written)
-        notifier_->warning(QString::fromStdString(written.error().message));
+    for (const CsvFile &f : csv)
+        files.push_back({where / f.name, f.bytes});
+    const auto written = writeFilesAtomically(files);
+    const std::string shown = written ? earlierCsvWarning(where, csv) : written.error().message;
+    if (!shown.empty())
+        notifier_->warning(QString::fromStdString(shown));
 }
 
 void showReportPreview(const ReportData &report, QWidget *parent) {

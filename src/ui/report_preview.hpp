@@ -59,9 +59,12 @@ public slots:
     void zoomOut();
     void fitPage();
     void print();
+    /// Exports the report to a file the user picks; a warning names the failure, or the files
+    /// of an earlier export of the same name that this one left beside its own.
     void exportTo(ReportFormat format);
     /// Every result table as a CSV file named after its key, in a folder the user picks,
-    /// written all or none.
+    /// written all or none; a warning names the failure, or the tables of an earlier export
+    /// left in the folder.
     void exportCsv();
 
 private:

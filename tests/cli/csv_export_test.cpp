@@ -1,6 +1,6 @@
 // haldren-calc --csv: every result table as an RFC 4180 file that reads back into exactly the
-// cells of the JSON output, the quoting of awkward texts, where several projects go, and a
-// write that fails leaving nothing behind.
+// cells of the JSON output, the quoting of awkward texts, where several projects go, a write
+// that fails leaving nothing behind, and the tables of an earlier export named.
 #include "../failing_writes.hpp"
 #include "cli/cli.hpp"
 #include "common/text_encoding.hpp"
@@ -291,4 +291,31 @@ TEST_F(CsvExportTest, AFailedWriteLeavesNoFile) {
         EXPECT_NE(r.out.find("System Summary -- Pass 1"), std::string::npos);
         EXPECT_TRUE(fs::is_empty(folder_)) << c.failing;
     }
+}
+
+// A one-pass export over a two-pass one replaces the tables both have and names the pass-2
+// tables it leaves, so the folder is not taken for one design; it deletes nothing, and the
+// exit status is that of a written export. Files of other names are not its concern.
+TEST_F(CsvExportTest, TablesOfAnEarlierExportAreNamedAndLeft) {
+    ASSERT_EQ(run({"--csv", "DIR", kTwoPass}).status, kExitOk);
+    std::ofstream(folder_ / "notes.csv") << "mine";
+    std::ofstream(folder_ / "systemSummary3.csv") << "mine";
+    const auto before = written();
+
+    const Run r = run({"--csv", "DIR", kBrackish});
+    EXPECT_EQ(r.status, kExitOk);
+    const auto in = [&](const char *name) { return (folder_ / name).string(); };
+    EXPECT_EQ(r.err, in("systemSummary2.csv") + ", " + in("stageSummary2.csv") + ", " +
+                         in("ionicSummary2.csv") + ", " + in("arrayDetails2.csv") + " and " +
+                         in("warnings2.csv") +
+                         " are from an earlier export and are not part of this one\n");
+    const auto after = written();
+    for (const char *name :
+         {"systemSummary2.csv", "stageSummary2.csv", "ionicSummary2.csv", "arrayDetails2.csv",
+          "warnings2.csv", "notes.csv", "systemSummary3.csv"})
+        EXPECT_EQ(after.at(name), before.at(name)) << name;
+    EXPECT_NE(after.at("systemSummary1.csv"), before.at("systemSummary1.csv"));
+
+    // The two-pass design again replaces every table there is: nothing to name.
+    EXPECT_EQ(run({"--csv", "DIR", kTwoPass}).err, "");
 }

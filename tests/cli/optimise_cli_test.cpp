@@ -154,6 +154,28 @@ TEST_F(OptimiseCli, TextListsBothFeedPressures) {
     EXPECT_TRUE(std::regex_search(table, corner)) << table;
 }
 
+// A name without ".hdp" gets it, as the window's save gives it, and standard error says where
+// the project went; a name that has it is written as given, without a word.
+TEST_F(OptimiseCli, WriteBestNamesTheFileItWroteWhenItAddedTheExtension) {
+    struct Case {
+        std::string given;
+        std::string written;
+    };
+    const Case cases[] = {{"best.txt", "best.txt.hdp"}, {"Best.HDP", "Best.HDP"}};
+    for (const Case &c : cases) {
+        const std::string given = (folder_ / c.given).string();
+        const std::string written = (folder_ / c.written).string();
+        std::string out, err;
+        ASSERT_EQ(runCli(smallSearch({"--top", "1", "--write-best", given, kBrackish}), out, err),
+                  kExitOk)
+            << err;
+        EXPECT_EQ(
+            err, c.given == c.written ? "" : "haldren-calc: --write-best: wrote " + written + "\n");
+        EXPECT_TRUE(openAndCalculate(written, kData)) << written;
+        EXPECT_EQ(std::filesystem::exists(given), c.given == c.written);
+    }
+}
+
 TEST_F(OptimiseCli, RefusesWhatItCannotSearch) {
     struct Case {
         std::vector<std::string> args;

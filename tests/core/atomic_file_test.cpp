@@ -190,7 +190,7 @@ TEST_F(AtomicFileTest, TemporaryNamesCannotBePlanted) {
         ASSERT_EQ(watch.log().opened.size(), 1u);
         const fs::path temp = watch.log().opened[0];
         EXPECT_EQ(temp.parent_path(), folder_);
-        EXPECT_EQ(temp.filename().string().rfind(".plant.hdp.", 0), 0u) << temp;
+        EXPECT_EQ(temp.filename().string().rfind(".haldren-", 0), 0u) << temp;
         const int flags = watch.log().openFlags[0];
         EXPECT_EQ(flags & (O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC),
                   O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC);
@@ -202,6 +202,76 @@ TEST_F(AtomicFileTest, TemporaryNamesCannotBePlanted) {
     for (const char *name : planted)
         EXPECT_TRUE(fs::is_symlink(at(name))) << name;
     EXPECT_EQ(names().size(), std::size(planted) + 2);
+}
+
+// A name as long as the folder takes is written and replaced like any other: the temporary
+// names, and the second names of the files kept until every file is replaced, do not grow
+// with it.
+TEST_F(AtomicFileTest, TheLongestNameTheFolderTakesIsWrittenAndReplaced) {
+    const long most = ::pathconf(folder_.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(most, 20);
+    const std::string longest(static_cast<std::size_t>(most), 'n');
+    const std::string other = std::string(static_cast<std::size_t>(most) - 4, 'm') + ".csv";
+    for (const char *round : {"new", "replaced"}) {
+        const auto written = writeFilesAtomically(
+            {{at(longest), std::string(round) + " a"}, {at(other), std::string(round) + " b"}});
+        ASSERT_TRUE(written.ok()) << round << ": " << written.error().message;
+        EXPECT_EQ(contents(at(longest)), std::string(round) + " a");
+        EXPECT_EQ(contents(at(other)), std::string(round) + " b");
+        EXPECT_EQ(names(), (std::set<std::string>{longest, other})) << round;
+    }
+}
+
+// A replaced file keeps its owner, group and permission bits. Another user's file is replaced
+// only when the new file can be given to that user; where the system refuses that, the save
+// is refused and the file stays as it was. The group alone is not worth a refusal.
+TEST_F(AtomicFileTest, AReplacedFileKeepsItsOwner) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make a file another user's";
+    constexpr uid_t kOtherUser = 4321;
+    constexpr gid_t kOtherGroup = 4322;
+    struct Case {
+        const char *what;
+        uid_t owner;
+        bool chownRefused;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"another user's, given to that user", kOtherUser, false, true},
+        {"another user's, the system refuses", kOtherUser, true, false},
+        {"our own, its group refused", ::geteuid(), true, true},
+    };
+    const fs::path path = at("plant.hdp");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path);
+        put(path, "old");
+        ASSERT_EQ(::chown(path.c_str(), c.owner, kOtherGroup), 0);
+        ::chmod(path.c_str(), 0640);
+
+        WriteFault refusal;
+        if (c.chownRefused)
+            refusal = {.step = WriteFault::Step::Chown, .error = EPERM};
+        ScopedWriteFault fault(refusal);
+        const auto written = writeFileAtomically(path, "new");
+        EXPECT_EQ(names(), std::set<std::string>{"plant.hdp"});
+        struct stat s {};
+        ASSERT_EQ(::stat(path.c_str(), &s), 0);
+        EXPECT_EQ(s.st_uid, c.owner);
+        EXPECT_EQ(s.st_mode & 07777, 0640u);
+        if (c.replaced) {
+            ASSERT_TRUE(written.ok()) << written.error().message;
+            EXPECT_EQ(contents(path), "new");
+            EXPECT_EQ(s.st_gid, c.chownRefused ? ::getegid() : kOtherGroup);
+        } else {
+            ASSERT_FALSE(written.ok());
+            EXPECT_EQ(written.error().message,
+                      "Cannot write " + path.string() +
+                          ": it belongs to another user and was not replaced");
+            EXPECT_EQ(contents(path), "old");
+            EXPECT_EQ(s.st_gid, kOtherGroup);
+        }
+    }
 }
 
 TEST_F(AtomicFileTest, SavesThroughSymbolicLinks) {

@@ -62,7 +62,8 @@ double cellNumber(const TextTable &t, int column, int row) {
 class CountingExporter : public ReportExporter {
 public:
     std::vector<int> pages;
-    std::string exportReport(const ReportData &report, ReportFormat, const std::string &) override {
+    ExportOutcome exportReport(const ReportData &report, ReportFormat,
+                               const std::string &) override {
         pages.push_back(report::ReportDocument(report).pageCount());
         return {};
     }

@@ -1,7 +1,8 @@
 // haldren-calc's report exports: --pdf, --html and --jpeg with one project and several, the
-// refusals, exports that fail, the project's own letters in every output, and the installed
-// program drawing without a display.
+// refusals, exports that fail, paths the system cannot reach for every output, the project's
+// own letters in every output, and the installed program drawing without a display.
 #include "../failing_writes.hpp"
+#include "../support/shut_folder.hpp"
 #include "../support/source_paths.hpp"
 #include "cli/cli.hpp"
 #include "common/text_encoding.hpp"
@@ -19,7 +20,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <system_error>
 
 using namespace haldren;
 
@@ -100,6 +103,10 @@ private slots:
     void abnormalRunIsNotExported();
     void failedExportExitsWithTheReason_data();
     void failedExportExitsWithTheReason();
+    void earlierJpegPagesAreNamedAndLeft_data();
+    void earlierJpegPagesAreNamedAndLeft();
+    void unreachablePathsAreNamedWithTheReason_data();
+    void unreachablePathsAreNamedWithTheReason();
     void projectNameLettersReachEveryOutput_data();
     void projectNameLettersReachEveryOutput();
     void programDrawsWithoutADisplay();
@@ -114,6 +121,9 @@ void ReportCliTest::exportsWriteTheNamedFiles_data() {
     QTest::newRow("one project, every format")
         << QStringList{"--pdf", "DIR/r.pdf", "--html", "DIR/r.html", "--jpeg", "DIR/r.jpg", b}
         << QStringList{"r-1.jpg", "r-2.jpg", "r-header.png", "r.html", "r.pdf"};
+    const QString longest = QString(246, QLatin1Char('p')) + QStringLiteral(".pdf");
+    QTest::newRow("a 250-byte name")
+        << QStringList{"--pdf", "DIR/" + longest, b} << QStringList{longest};
     QTest::newRow("several projects, {name}")
         << QStringList{"--pdf", "DIR/out/{name}-report.pdf", b, t}
         << QStringList{"out/brackish-2to1-report.pdf", "out/two-pass-recycle-report.pdf"};
@@ -261,6 +271,122 @@ void ReportCliTest::failedExportExitsWithTheReason() {
     QCOMPARE(
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
         static_cast<int>(before.size()));
+}
+
+void ReportCliTest::earlierJpegPagesAreNamedAndLeft_data() {
+    QTest::addColumn<QStringList>("before"); // files in the folder before the 2-page export
+    QTest::addColumn<QStringList>("named");  // the warning, DIR for the folder
+    QTest::newRow("pages 3 to 8")
+        << QStringList{"r-1.jpg", "r-2.jpg", "r-3.jpg", "r-4.jpg",
+                       "r-5.jpg", "r-6.jpg", "r-7.jpg", "r-8.jpg"}
+        << QStringList{"DIR/r-3.jpg ... DIR/r-8.jpg are from an earlier export and are not part "
+                       "of this one"};
+    QTest::newRow("a page missing between")
+        << QStringList{"r-3.jpg", "r-4.jpg", "r-6.jpg"}
+        << QStringList{"DIR/r-3.jpg, DIR/r-4.jpg and DIR/r-6.jpg are from an earlier export and "
+                       "are not part of this one"};
+    QTest::newRow("one page")
+        << QStringList{"r-12.jpg"}
+        << QStringList{"DIR/r-12.jpg is from an earlier export and is not part of this one"};
+    QTest::newRow("other names") << QStringList{"r-0.jpg",  "r-03.jpg", "r-3.png",   "r-3-1.jpg",
+                                                "rr-3.jpg", "r-x.jpg",  "r-3.jpg.1", "r.jpg"}
+                                 << QStringList{};
+}
+
+// A JPEG export of fewer pages than an earlier one of the same name names the pages it left,
+// by the naming of the pages; it deletes none, and the exit status is that of a written export.
+void ReportCliTest::earlierJpegPagesAreNamedAndLeft() {
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, named);
+    QTemporaryDir dir;
+    for (const QString &name : before) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("earlier");
+    }
+    report::FileReportExporter exporter;
+    const Run r =
+        run({"--jpeg", dir.filePath(QStringLiteral("r.jpg")).toStdString(), kBrackish}, &exporter);
+    QCOMPARE(r.status, kExitOk);
+    QCOMPARE(QString::fromStdString(r.err).split('\n', Qt::SkipEmptyParts),
+             named.replaceInStrings(QStringLiteral("DIR"), dir.path()));
+    for (const QString &name : before)
+        QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
+    QCOMPARE(QImageReader(dir.filePath(QStringLiteral("r-2.jpg"))).format(), QByteArray("jpeg"));
+}
+
+// Every file the command line writes or reads, placed in a folder the system cannot reach
+// (PLACE in the arguments): behind a name longer than a name may be, behind a link to itself,
+// or inside a folder that may not be entered.
+void ReportCliTest::unreachablePathsAreNamedWithTheReason_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("printed"); // what standard output still shows
+    const QString b = QString::fromStdString(kBrackish);
+    const QString t = QString::fromStdString(kTwoPass);
+    const QString tables = QStringLiteral("System Summary -- Pass 1");
+    const std::pair<const char *, QStringList> outputs[] = {
+        {"--pdf", {"--pdf", "PLACE/r.pdf", b}},
+        {"--html", {"--html", "PLACE/r.html", b}},
+        {"--jpeg", {"--jpeg", "PLACE/r.jpg", b}},
+        {"--csv", {"--csv", "PLACE/tables", b}},
+        {"--pdf, several projects", {"--pdf", "PLACE/reports", b, t}},
+        {"--csv, several projects", {"--csv", "PLACE/tables", b, t}},
+        {"--write-best",
+         {"--optimise", "--models", "EM-115", "--stages", "1-2", "--elements", "6", "--top", "1",
+          "--write-best", "PLACE/best.hdp", b}},
+    };
+    const std::pair<const char *, QStringList> inputs[] = {
+        {"project", {"PLACE/plant.hdp"}},
+        {"--data", {"--data", "PLACE/dat", b}},
+    };
+    for (const char *place : {"long", "loop", "shut"}) {
+        for (const auto &[what, arguments] : outputs)
+            QTest::addRow("%s, %s", what, place)
+                << arguments << QString::fromLatin1(place) << kExitExportFailed
+                << (QString::fromLatin1(what) == QStringLiteral("--write-best")
+                        ? QStringLiteral("arrays computed")
+                        : tables);
+        for (const auto &[what, arguments] : inputs)
+            QTest::addRow("%s, %s", what, place)
+                << arguments << QString::fromLatin1(place) << kExitInvalidInput << QString();
+    }
+}
+
+// No exception ends the program: each path is named on standard error with the system's
+// reason and the status of an output or an input; what was computed is still printed.
+void ReportCliTest::unreachablePathsAreNamedWithTheReason() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, place);
+    QFETCH(int, status);
+    QFETCH(QString, printed);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(place == "long" ? QString(300, QLatin1Char('n')) : place);
+    std::optional<testing::ShutFolder> shut;
+    int error = ENAMETOOLONG;
+    if (place == "loop") {
+        QVERIFY(QFile::link(place, folder));
+        error = ELOOP;
+    } else if (place == "shut") {
+        shut.emplace(folder.toStdString());
+        if (!shut->shut())
+            QSKIP("this run may enter any folder");
+        error = EACCES;
+    }
+    std::vector<std::string> args;
+    for (const QString &a : arguments)
+        args.push_back(QString(a).replace(QStringLiteral("PLACE"), folder).toStdString());
+    report::FileReportExporter exporter;
+    const Run r = run(args, &exporter);
+    QCOMPARE(r.status, status);
+    const QStringList lines = QString::fromStdString(r.err).split('\n', Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    const QString reason = QString::fromStdString(std::generic_category().message(error));
+    for (const QString &line : lines)
+        QVERIFY2(line.contains(folder + QLatin1Char('/')) && line.endsWith(reason),
+                 qPrintable(line));
+    QVERIFY2(QString::fromStdString(r.out).contains(printed), r.out.c_str());
 }
 
 void ReportCliTest::projectNameLettersReachEveryOutput_data() {

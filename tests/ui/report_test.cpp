@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <functional>
@@ -138,6 +139,8 @@ private slots:
     void longWarningListContinuesOnNewPages();
     void pdfCarriesDocumentInformationAndEmbeddedFonts();
     void htmlHoldsEveryCellAndItsPicture();
+    void htmlPictureAddressFindsThePicture_data();
+    void htmlPictureAddressFindsThePicture();
     void jpegWritesOneImagePerPage_data();
     void jpegWritesOneImagePerPage();
     void exportsOverwriteAndLeaveNothingWhenTheyFail();
@@ -145,6 +148,7 @@ private slots:
     void failedExportKeepsThePreviousFiles();
     void printingHonoursThePageRange();
     void previewNavigatesZoomsAndExports();
+    void previewNamesTheFilesOfAnEarlierExport();
     void showReportPreviewHandsTheReportToTheHandler();
     void exportsProposeTheProjectsName();
 };
@@ -468,6 +472,31 @@ void ReportTest::htmlHoldsEveryCellAndItsPicture() {
     QCOMPARE(picture.size(), QSize(356, 68));
 }
 
+void ReportTest::htmlPictureAddressFindsThePicture_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("number sign") << "plant #2.html";
+    QTest::newRow("percent and question mark") << "50% recovery?.html";
+    QTest::newRow("letters beyond ASCII") << QStringLiteral("Kl\u00e4ranlage &amp;.html");
+}
+
+// The page's picture address, read as a browser reads it relative to the page, is the picture
+// file written beside it, whatever characters the name holds.
+void ReportTest::htmlPictureAddressFindsThePicture() {
+    QFETCH(QString, name);
+    const ReportDocument report(computed(QStringLiteral("brackish-2to1.hdp")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QCOMPARE(exportHtml(report, path), QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const auto img = QRegularExpression(QStringLiteral("<img src=\"([^\"]*)\" width=\"178\""))
+                         .match(QString::fromUtf8(file.readAll()));
+    QVERIFY(img.hasMatch());
+    const QUrl picture = QUrl::fromLocalFile(path).resolved(QUrl(img.captured(1)));
+    QCOMPARE(picture.toLocalFile(), htmlPicturePath(path));
+    QVERIFY(QFile::exists(picture.toLocalFile()));
+}
+
 void ReportTest::jpegWritesOneImagePerPage_data() {
     QTest::addColumn<QString>("example");
     QTest::addColumn<int>("pages");
@@ -691,6 +720,42 @@ void ReportTest::previewNavigatesZoomsAndExports() {
     trigger("pdfAction");
     QCOMPARE(notifier.shown.size(), 1);
     QVERIFY(notifier.shown[0].contains(QStringLiteral("missing")));
+}
+
+// Exporting a one-pass design over the files of a two-pass one: the JPEG pages and the CSV
+// tables the export does not replace are named in a warning, and left where they are.
+void ReportTest::previewNamesTheFilesOfAnEarlierExport() {
+    QTemporaryDir dir;
+    const QString jpeg = dir.filePath(QStringLiteral("r.jpg"));
+    const QString folder = dir.path();
+    RecordingNotifier notifier;
+    {
+        ReportPreview earlier(computed(QStringLiteral("two-pass-recycle.hdp")), nullptr, &notifier);
+        earlier.setFileChooser([&](ReportFormat) { return jpeg; });
+        earlier.setFolderChooser([&] { return folder; });
+        earlier.exportTo(ReportFormat::Jpeg);
+        earlier.exportCsv();
+    }
+    QVERIFY(notifier.shown.isEmpty());
+    const auto before = folderContents(folder);
+
+    ReportPreview preview(computed(QStringLiteral("brackish-2to1.hdp")), nullptr, &notifier);
+    preview.setFileChooser([&](ReportFormat) { return jpeg; });
+    preview.setFolderChooser([&] { return folder; });
+    preview.exportTo(ReportFormat::Jpeg);
+    preview.exportCsv();
+    const auto in = [&](const char *name) { return QDir(folder).filePath(QLatin1String(name)); };
+    QCOMPARE(notifier.shown,
+             (QStringList{in("r-3.jpg") + " and " + in("r-4.jpg") +
+                              " are from an earlier export and are not part of this one",
+                          in("systemSummary2.csv") + ", " + in("stageSummary2.csv") + ", " +
+                              in("ionicSummary2.csv") + ", " + in("arrayDetails2.csv") + " and " +
+                              in("warnings2.csv") +
+                              " are from an earlier export and are not part of this one"}));
+    const auto after = folderContents(folder);
+    for (const char *name : {"r-3.jpg", "r-4.jpg", "warnings2.csv"})
+        QVERIFY2(after.at(in(name)) == before.at(in(name)), name);
+    QVERIFY(after.at(in("r-1.jpg")) != before.at(in("r-1.jpg")));
 }
 
 void ReportTest::showReportPreviewHandsTheReportToTheHandler() {

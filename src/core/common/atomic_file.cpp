@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <optional>
 #include <random>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include <fcntl.h>
@@ -20,6 +22,10 @@ namespace {
 constexpr int kNameAttempts = 100;
 /// Symbolic links followed from a target before giving up, as the system itself does.
 constexpr int kMaxLinkHops = 40;
+/// How every temporary name of the writer begins.
+constexpr std::string_view kTemporaryPrefix = ".haldren-";
+/// Why another user's file was not replaced.
+constexpr const char *kOthersFileReason = "it belongs to another user and was not replaced";
 
 FileWriteCalls &activeCalls() {
     static FileWriteCalls calls = systemFileWriteCalls();
@@ -38,14 +44,16 @@ Error writeError(const std::filesystem::path &shown, int error) {
     return writeError(shown, reasonText(error));
 }
 
-/// "." + the file's name + "." + six random letters and digits, in the file's folder.
+/// ".haldren-" + eight random letters and digits, in the folder of `file`. The name does not
+/// grow with the file's own, so a file whose name is as long as the file system allows still
+/// gets one.
 std::filesystem::path randomSibling(const std::filesystem::path &file) {
     static constexpr char kLetters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     thread_local std::mt19937_64 generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    std::string name = "." + file.filename().string() + ".";
-    for (int k = 0; k < 6; ++k)
+    std::string name(kTemporaryPrefix);
+    for (int k = 0; k < 8; ++k)
         name += kLetters[pick(generator)];
     return file.parent_path() / name;
 }
@@ -122,6 +130,22 @@ int writeAll(const FileWriteCalls &calls, int fd, std::string_view bytes) {
     return 0;
 }
 
+/// Gives the temporary file `fd` the owner, group and permission bits of the file it replaces,
+/// the owner first, as a change of owner may clear set-user-ID bits. Another user's file is
+/// replaced only where the system lets the new file be given to that user (the superuser); a
+/// group the system refuses is left as the new file has it. Returns why the file cannot be
+/// replaced, or nothing.
+std::optional<std::string> takeOverOwnerAndMode(const FileWriteCalls &calls, int fd,
+                                                const struct stat &previous) {
+    const bool othersFile = previous.st_uid != ::geteuid();
+    const unsigned owner = othersFile ? previous.st_uid : static_cast<unsigned>(-1);
+    if (calls.fchown(fd, owner, previous.st_gid) != 0 && othersFile)
+        return std::string(kOthersFileReason);
+    if (::fchmod(fd, previous.st_mode & 07777) != 0)
+        return reasonText(errno);
+    return std::nullopt;
+}
+
 /// Creates the temporary file of a target and writes, syncs and closes it. On failure the
 /// temporary file is gone again.
 std::optional<Error> writeTemporary(const FileWriteCalls &calls, Target &t,
@@ -138,24 +162,22 @@ std::optional<Error> writeTemporary(const FileWriteCalls &calls, Target &t,
         if (fd < 0 && errno != EEXIST && errno != EINTR)
             return writeError(t.shown, errno);
     }
+    std::optional<std::string> why;
+    if (t.existed)
+        why = takeOverOwnerAndMode(calls, fd, t.previous);
     int error = 0;
-    if (t.existed) {
-        if (::fchmod(fd, t.previous.st_mode & 07777) != 0)
-            error = errno;
-        // The owner stays who it was when the system allows it (it does for the superuser).
-        if (!error && ::fchown(fd, t.previous.st_uid, t.previous.st_gid) != 0) {
-        }
-    }
-    if (!error)
+    if (!why)
         error = writeAll(calls, fd, bytes);
-    while (!error && calls.fsync(fd) != 0)
+    while (!why && !error && calls.fsync(fd) != 0)
         if (errno != EINTR)
             error = errno;
-    if (calls.close(fd) != 0 && !error)
+    if (calls.close(fd) != 0 && !why && !error)
         error = errno;
-    if (error) {
+    if (error)
+        why = reasonText(error);
+    if (why) {
         removeQuietly(t.temp);
-        return writeError(t.shown, error);
+        return writeError(t.shown, *why);
     }
     return std::nullopt;
 }
@@ -190,6 +212,9 @@ FileWriteCalls systemFileWriteCalls() {
         [](int fd) { return ::fsync(fd); },
         [](int fd) { return ::close(fd); },
         [](const char *from, const char *to) { return std::rename(from, to); },
+        [](int fd, unsigned owner, unsigned group) {
+            return ::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group));
+        },
     };
 }
 

@@ -17,14 +17,17 @@ struct FileContent {
     std::string bytes;
 };
 
-/// Writes files all or nothing. Each file goes to a new temporary file of a random name in the
-/// folder of its target, created exclusively, given the target's permission bits, written
-/// whole and synced to the disk; only when every file of the call got that far are the
-/// targets replaced by renaming. On any failure the temporary files are removed and every
-/// target keeps its previous contents.
+/// Writes files all or nothing. Each file goes to a new temporary file of a short random name
+/// (".haldren-" and eight letters or digits) in the folder of its target, created
+/// exclusively, given the target's owner, group and permission bits, written whole and synced
+/// to the disk; only when every file of the call got that far are the targets replaced by
+/// renaming. On any failure the temporary files are removed and every target keeps its
+/// previous contents.
 ///
 /// A symbolic link is saved through: its final target is replaced and the link stays a link.
-/// A target whose owner may not write it is refused. The error names the file and gives the
+/// A target whose owner may not write it is refused, and so is another user's file unless the
+/// new one can be given to that user (only the superuser can): "Cannot write /x/plant.hdp: it
+/// belongs to another user and was not replaced". The error names the file and gives the
 /// system's reason: "Cannot write /x/plant.hdp: No space left on device".
 Result<void> writeFilesAtomically(const std::vector<FileContent> &files);
 
@@ -40,6 +43,8 @@ struct FileWriteCalls {
     std::function<int(int fd)> fsync;
     std::function<int(int fd)> close;
     std::function<int(const char *from, const char *to)> rename;
+    /// fchown; an owner or group of -1 stays as it is.
+    std::function<int(int fd, unsigned owner, unsigned group)> fchown;
 };
 
 /// The calls of the operating system.

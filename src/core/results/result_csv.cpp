@@ -1,8 +1,11 @@
 #include "results/result_csv.hpp"
 
+#include "common/earlier_files.hpp"
 #include "common/text_encoding.hpp"
 
+#include <algorithm>
 #include <string_view>
+#include <system_error>
 
 namespace haldren {
 namespace {
@@ -22,8 +25,26 @@ void appendField(std::string &out, std::string_view cell) {
     out += '"';
 }
 
+/// The key under which the scaling grid is written, as in the JSON output.
+constexpr std::string_view kScalingKey = "scaling";
+
+std::string csvName(std::string_view key) {
+    return std::string(key) + ".csv";
+}
+
 CsvFile csvFile(std::string_view key, const CsvRows &rows) {
-    return {std::string(key) + ".csv", csvText(rows)};
+    return {csvName(key), csvText(rows)};
+}
+
+/// Every name a report's CSV files can have: the tables of two passes and the scaling grid.
+std::vector<std::string> everyCsvName() {
+    ResultTables twoPasses;
+    twoPasses.hasPass2 = true;
+    std::vector<std::string> names;
+    for (const NamedResult &n : namedResults(twoPasses))
+        names.push_back(csvName(n.key));
+    names.push_back(csvName(kScalingKey));
+    return names;
 }
 
 } // namespace
@@ -63,11 +84,24 @@ std::vector<CsvFile> tablesToCsv(const ResultTables &tables, const std::vector<N
 std::vector<CsvFile> reportCsv(const ReportData &report) {
     std::vector<NamedRows> more;
     if (report.individualSolutes) {
-        more.push_back({"scaling", {}});
+        more.push_back({std::string(kScalingKey), {}});
         for (const auto &row : report.scalingGrid)
             more.back().rows.emplace_back(row.begin(), row.end());
     }
     return tablesToCsv(report.tables, more);
+}
+
+std::string earlierCsvWarning(const std::filesystem::path &folder,
+                              const std::vector<CsvFile> &files) {
+    std::vector<std::string> earlier;
+    for (const std::string &name : everyCsvName()) {
+        const bool written = std::any_of(files.begin(), files.end(),
+                                         [&](const CsvFile &f) { return f.name == name; });
+        std::error_code unknown;
+        if (!written && std::filesystem::exists(folder / name, unknown))
+            earlier.push_back((folder / name).string());
+    }
+    return earlierFilesWarning(earlier);
 }
 
 } // namespace haldren

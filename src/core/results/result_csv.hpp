@@ -3,6 +3,7 @@
 #include "results/report_data.hpp"
 #include "results/result_tables.hpp"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,12 @@ std::vector<CsvFile> tablesToCsv(const ResultTables &tables,
 /// The CSV files of a report: its tables, and the scaling grid as "scaling.csv" when the
 /// project names its solutes (the JSON output's "scaling").
 std::vector<CsvFile> reportCsv(const ReportData &report);
+
+/// The warning for the files in `folder` that are named as a report's CSV files can be but are
+/// not among `files` (the pass-2 tables and "scaling.csv" of an earlier export of another
+/// design), each shown as `folder` / its name; empty when there are none. A file whose
+/// presence the system cannot tell is not named.
+std::string earlierCsvWarning(const std::filesystem::path &folder,
+                              const std::vector<CsvFile> &files);
 
 } // namespace haldren
