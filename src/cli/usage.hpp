@@ -5,7 +5,8 @@ namespace haldren {
 /// What `haldren-calc --help` prints, and what follows a refused argument.
 inline constexpr const char *kUsage =
     R"usage(Usage: haldren-calc [--json] [--data DIR] [--cases KEY=V1,V2,...] [--profiles]
-                    [--scaling-chart] PROJECT.hdp...
+                    [--scaling-chart] [--costs] [--costs-file FILE] [--cost KEY=VALUE]...
+                    PROJECT.hdp...
        haldren-calc --optimise [--json] [OPTIMISER OPTIONS] PROJECT.hdp
 
 Computes HALDREN RO project files as the "Calculation" button of the program does: each
@@ -57,6 +58,24 @@ Options:
                and without the pre-treatment, against the limits of the scaling messages.
                Needs individual solutes; in TDS-only mode a message says so and the page is
                left out
+  --costs      add what the plant costs: the "Costs and Energy" table after the result
+               tables (capital by item, operating cost a year, the levelised cost of water,
+               the specific energy with and without energy recovery, the energy floor of the
+               feed, CO2 per m3); --json adds "costs": {"inputs": {KEY: {"value", "unit",
+               "source"}}, "outputs": {"capitalTotal", "operatingTotalPerYear", "lcowPerM3",
+               "specificEnergyKwhM3", "specificEnergyWithoutRecoveryKwhM3",
+               "minimumEnergyKwhM3", "singleStageBoundKwhM3", "feedOsmoticPressureBar",
+               "co2KgPerM3", "capital": {...}, "operating": {...}, ...}}; --csv adds costs.csv
+  --costs-file FILE
+               the cost inputs from FILE, a JSON object of KEY: value as the window's Tools >
+               Costs saves it (at most 1 MiB)
+  --cost KEY=VALUE
+               one cost input, applied after --costs-file (repeatable): energyRecovery
+               (none, pressure-exchanger, turbine), electricityPrice ($/kWh), interestRate,
+               plantLifeYears, utilisation, membranePricePerM2, vesselPrice,
+               installationFactor, ... (--json --costs lists every key with its unit and
+               source). An unknown key or a value outside its range: exit status 2. Cases
+               and optimiser candidates carry "lcowPerM3" computed with these inputs
   --optimise   search single-pass arrays for the one project given instead of computing it:
                1 to 3 stages, 4 to 8 elements per vessel, every model of the catalogue, the
                stage-1 vessels from those that put the mean element permeate flow at the
