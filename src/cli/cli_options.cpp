@@ -108,6 +108,9 @@ Refusal addCases(CliOptions &o, const std::string &, const std::string &text) {
     return std::nullopt;
 }
 
+/// The most --max-arrays takes: ten times the default, a search of some gigabytes.
+constexpr long long kMostArraysAsked = 50'000'000;
+
 /// A whole number from `least` to `most` (--top, --robust: 100000; --threads).
 template <class Count>
 Refusal readCount(const std::string &option, const std::string &value, long long least,
@@ -118,6 +121,11 @@ Refusal readCount(const std::string &option, const std::string &value, long long
                " to " + std::to_string(most);
     count = static_cast<Count>(*v);
     return std::nullopt;
+}
+
+/// --max-arrays N: the most arrays the search enumerates, 1 to 50,000,000.
+Refusal readMaxArrays(CliOptions &o, const std::string &option, const std::string &value) {
+    return readCount(option, value, 1, o.optimiseRequest.options.maxArrays, kMostArraysAsked);
 }
 
 Refusal readTop(CliOptions &o, const std::string &option, const std::string &value) {
@@ -270,6 +278,7 @@ constexpr OptionRow kOptionRows[] = {
     {.name = "--scaling-chart", .apply = setFlag<&CliOptions::scalingChart>},
     {.name = "--optimise", .apply = setFlag<&CliOptions::optimise>},
     {.name = "--top", .value = "a value", .apply = readTop, .optimiseOnly = true},
+    {.name = "--max-arrays", .value = "a value", .apply = readMaxArrays, .optimiseOnly = true},
     {.name = "--all", .apply = setEveryArray, .optimiseOnly = true},
     {.name = "--models", .value = "a value", .apply = readModels, .optimiseOnly = true},
     {.name = "--stages", .value = "a value", .apply = readStages, .optimiseOnly = true},

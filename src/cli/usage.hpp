@@ -111,6 +111,8 @@ Options:
     --robust N            check the N best at the corners (default 10)
     --rank-worst          rank the checked arrays by their worst corner
     --threads N           compute on N threads, 1 to 256 (default: one per core)
+    --max-arrays N        refuse a search of more than N arrays before it starts
+                          (default 5000000; at most 50000000)
     --write-best FILE     save the best array as a project file; a FILE without
                           ".hdp" gets it, and standard error names the file written
                A two-pass project is refused (exit status 2).

@@ -160,6 +160,8 @@ TEST(CliOptions, RefusalsNameWhatIsWrong) {
          "haldren-calc: --top: \"0\" is not a whole number from 1 to 100000\n"},
         {{"--robust", "-1", "a.hdp"},
          "haldren-calc: --robust: \"-1\" is not a whole number from 0 to 100000\n"},
+        {{"--max-arrays", "0", "a.hdp"},
+         "haldren-calc: --max-arrays: \"0\" is not a whole number from 1 to 50000000\n"},
         {{"--threads", "257", "a.hdp"},
          "haldren-calc: --threads: \"257\" is not a whole number from 1 to 256\n"},
     };

@@ -333,3 +333,42 @@ TEST(Optimise, ALimitIsNamedByItsKindAndWhereItWasFound) {
     for (int k = 0; k < kWarningKinds; ++k)
         EXPECT_EQ(static_cast<int>(limitOf(static_cast<DesignWarning>(k))), k);
 }
+
+TEST(Optimise, ASearchIsCountedBeforeItIsListedAndATooLargeOneRefused) {
+    const Project brackish = opened("brackish-2to1.hdp");
+    const auto basis = optimiser::basisOf(brackish, kDataFolder);
+    ASSERT_TRUE(basis);
+    OptimiseOptions o = smallSearch();
+    const auto listed = optimiser::enumerateFrom(*basis, o, kDataFolder);
+    ASSERT_TRUE(listed);
+    const std::size_t count = listed->arrays.size();
+    ASSERT_GT(count, 10u);
+
+    // One array more than allowed: refused with the count before anything is listed.
+    o.maxArrays = count - 1;
+    const auto refused = optimiser::enumerateFrom(*basis, o, kDataFolder);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message.rfind("the search would enumerate " + std::to_string(count) +
+                                                " arrays, more than the " +
+                                                std::to_string(count - 1) + " it takes",
+                                            0),
+              0u)
+        << refused.error().message;
+    o.maxArrays = count;
+    EXPECT_TRUE(optimiser::enumerateFrom(*basis, o, kDataFolder));
+
+    // A model named twice, in any spelling, is searched once.
+    OptimiseOptions twice = smallSearch();
+    twice.models = {"EM-115", "em-115", "EM-101", "EM-115"};
+    const auto merged = optimiser::enumerateFrom(*basis, twice, kDataFolder);
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->arrays.size(), count);
+
+    // A cancel request stops the listing itself.
+    std::atomic<bool> cancel{true};
+    const auto stopped = optimise(brackish, smallSearch(), kDataFolder, {}, &cancel);
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(stopped->cancelled);
+    EXPECT_EQ(stopped->enumerated, 0u);
+    EXPECT_TRUE(stopped->candidates.empty());
+}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace haldren {
 namespace optimiser {
@@ -38,9 +39,27 @@ Result<std::vector<ModelLimits>> modelsOf(const OptimiseOptions &options, int wa
         const auto limits = readElementLimits(**limitLines, record->model);
         if (!limits)
             return limits.error();
-        models.push_back({record->model, *limits});
+        // A model named twice (in any spelling of its letters) is searched once.
+        const bool named = std::any_of(models.begin(), models.end(), [&](const ModelLimits &m) {
+            return m.model == record->model;
+        });
+        if (!named)
+            models.push_back({record->model, *limits});
     }
     return models;
+}
+
+// Stage 1's vessel counts for `epv` elements a vessel of a model of element permeate limit
+// `limit`: from those that put the mean element permeate flow (the whole permeate over its
+// elements) at the limit to those that put it at half of it, each end taken to the nearest
+// whole count outside. Empty when nothing can be searched.
+std::pair<int, int> firstStageVessels(double permeate, double limit, int epv) {
+    if (!(limit > 0) || !(permeate > 0))
+        return {1, 0};
+    const int fewest = std::max(1, static_cast<int>(std::floor(permeate / (limit * epv))));
+    const int most =
+        std::min(kMostVessels, static_cast<int>(std::ceil(2 * permeate / (limit * epv))));
+    return {fewest, most};
 }
 
 // The stage vessel counts after `from` within the taper range: whole vessels, rounded to the
@@ -68,6 +87,30 @@ void addTapered(std::vector<ArrayChoice> &out, ArrayChoice &array, int stages,
         array.stages.pop_back();
     }
 }
+
+// How many arrays of `stages` stages follow a stage of `from` vessels (itself included), every
+// count remembered so that a large search is counted without listing it.
+class TaperCount {
+public:
+    explicit TaperCount(const RealRange &taper) : taper_(taper) {}
+
+    std::uintmax_t arrays(int stages, int from) {
+        if (stages <= 1)
+            return 1;
+        const auto key = std::make_pair(stages, from);
+        if (const auto known = counted_.find(key); known != counted_.end())
+            return known->second;
+        std::uintmax_t n = 0;
+        for (int v : taperedCounts(from, taper_))
+            n += arrays(stages - 1, v);
+        counted_.emplace(key, n);
+        return n;
+    }
+
+private:
+    const RealRange &taper_;
+    std::map<std::pair<int, int>, std::uintmax_t> counted_;
+};
 
 // Why the ranges of `o` cannot be searched, or nothing.
 std::optional<Error> rangeError(const OptimiseOptions &o) {
@@ -99,7 +142,8 @@ Result<Basis> basisOf(const Project &project, const std::filesystem::path &dataF
 }
 
 Result<Enumeration> enumerateFrom(const Basis &basis, const OptimiseOptions &o,
-                                  const std::filesystem::path &dataFolder) {
+                                  const std::filesystem::path &dataFolder,
+                                  const std::atomic<bool> *cancel) {
     if (auto why = rangeError(o))
         return *why;
     const auto models = modelsOf(o, basis.waterType, dataFolder);
@@ -107,21 +151,33 @@ Result<Enumeration> enumerateFrom(const Basis &basis, const OptimiseOptions &o,
         return models.error();
     const double feed = basis.pass.feedFlow;
     const double permeate = basis.pass.permeateFlow;
-    Enumeration e;
+    // Counted before anything is listed, so a search too large to hold is refused at once.
+    TaperCount count(o.taper);
+    std::uintmax_t total = 0;
     for (int stages = o.stages.low; stages <= o.stages.high; ++stages)
         for (int epv = o.elementsPerVessel.low; epv <= o.elementsPerVessel.high; ++epv)
             for (const ModelLimits &m : *models) {
-                const double limit = m.limits.maxPermeateFlow;
-                if (!(limit > 0) || !(permeate > 0))
-                    continue;
-                // Stage 1 from the vessels that put its mean element permeate flow (the whole
-                // permeate over its elements) at the model's limit to those that put it at half
-                // of it, each end taken to the nearest whole count outside.
-                const int fewest =
-                    std::max(1, static_cast<int>(std::floor(permeate / (limit * epv))));
-                const int most = std::min(
-                    kMostVessels, static_cast<int>(std::ceil(2 * permeate / (limit * epv))));
+                const auto [fewest, most] =
+                    firstStageVessels(permeate, m.limits.maxPermeateFlow, epv);
+                for (int v1 = fewest; v1 <= most; ++v1)
+                    total += count.arrays(stages, v1);
+            }
+    if (total > o.maxArrays)
+        return Error{"the search would enumerate " + std::to_string(total) +
+                     " arrays, more than the " + std::to_string(o.maxArrays) +
+                     " it takes; narrow it with fewer models, stages or elements per vessel, or "
+                     "a narrower taper"};
+    Enumeration e;
+    e.arrays.reserve(static_cast<std::size_t>(total));
+    e.prefilter.reserve(static_cast<std::size_t>(total));
+    for (int stages = o.stages.low; stages <= o.stages.high; ++stages)
+        for (int epv = o.elementsPerVessel.low; epv <= o.elementsPerVessel.high; ++epv)
+            for (const ModelLimits &m : *models) {
+                const auto [fewest, most] =
+                    firstStageVessels(permeate, m.limits.maxPermeateFlow, epv);
                 for (int v1 = fewest; v1 <= most; ++v1) {
+                    if (cancel && cancel->load())
+                        return e;
                     std::vector<ArrayChoice> arrays;
                     ArrayChoice first{{{v1, epv, m.model}}};
                     addTapered(arrays, first, stages, o.taper);

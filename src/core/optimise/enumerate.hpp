@@ -5,6 +5,7 @@
 #include "optimise/limit_breach.hpp"
 #include "optimise/options.hpp"
 
+#include <atomic>
 #include <filesystem>
 #include <vector>
 
@@ -37,9 +38,13 @@ struct Basis {
 
 Result<Basis> basisOf(const Project &project, const std::filesystem::path &dataFolder);
 
-/// The arrays of `options` around `basis`, each judged by the prefilter.
+/// The arrays of `options` around `basis`, each judged by the prefilter. They are counted
+/// first: more than `options.maxArrays` is an error with the count and the options that narrow
+/// it, before anything is held. A model named twice is searched once. A cancel request stops
+/// the listing; what was listed is returned.
 Result<Enumeration> enumerateFrom(const Basis &basis, const OptimiseOptions &options,
-                                  const std::filesystem::path &dataFolder);
+                                  const std::filesystem::path &dataFolder,
+                                  const std::atomic<bool> *cancel = nullptr);
 
 } // namespace optimiser
 } // namespace haldren

@@ -69,11 +69,15 @@ Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &o
     const auto basis = basisOf(project, dataFolder);
     if (!basis)
         return basis.error();
-    auto enumeration = enumerateFrom(*basis, options, dataFolder);
+    auto enumeration = enumerateFrom(*basis, options, dataFolder, cancel);
     if (!enumeration)
         return enumeration.error();
     OptimiseResult result;
     result.enumerated = enumeration->arrays.size();
+    if (cancel && cancel->load()) {
+        result.cancelled = true;
+        return result;
+    }
     std::vector<std::size_t> survivors;
     for (std::size_t i = 0; i < enumeration->arrays.size(); ++i) {
         if (enumeration->prefilter[i].empty())

@@ -4,6 +4,7 @@
 #include "design/design_fields.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ struct RealRange {
     double high = 0;
 };
 
+/// The most arrays a search takes unless told otherwise.
+inline constexpr std::uintmax_t kDefaultMaxArrays = 5'000'000;
+
 /// What to search.
 struct OptimiseOptions {
     IntRange stages{1, 3};
@@ -47,6 +51,9 @@ struct OptimiseOptions {
     std::size_t exactTop = 20;
     /// What the candidates' cost of water is computed with.
     CostInputs costs;
+    /// The most arrays a search enumerates: a search of more is refused before it starts,
+    /// with its count, so its memory and time stay bounded.
+    std::uintmax_t maxArrays = kDefaultMaxArrays;
 };
 
 } // namespace haldren
