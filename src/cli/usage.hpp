@@ -98,9 +98,9 @@ CSV files are written all or none: when one cannot be written, none is, and the 
 4 as for a report.
 
 Exit status: 0 when every project computed; 3 when a calculation ended with the abnormal
-permeate message; 2 when a file could not be read or holds invalid input (the message names
-the file and line); 4 when a report could not be written. Every project is processed either
-way; the highest status is returned.
+permeate message; 2 when a file could not be read or holds invalid input, a project file or a
+value of the catalogue or limit files (the message names the file and line); 4 when a report
+could not be written. Every project is processed either way; the highest status is returned.
 )";
 
 } // namespace haldren

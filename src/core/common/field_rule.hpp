@@ -59,7 +59,8 @@ std::string fieldLabel(const FieldRule &rule, int pass = -1, int stage = -1);
 std::string quotedText(std::string_view text);
 
 /// The values a field accepts, as its messages and hints name them: "a whole number from 1 to
-/// 9999", "a number above 0 and at most 40", "-1 or 0"; empty for a text field.
+/// 9999", "a number above 0 and at most 40", "-1 or 0", "a number" when the range has no ends;
+/// empty for a text field.
 std::string acceptedValues(const FieldRule &rule);
 
 /// Why a stored text breaks its rule ("must be a whole number from 1 to 9999, not \"0\""), or

@@ -60,11 +60,14 @@ std::optional<std::size_t> findRecord(const std::vector<std::string> &lines,
                                       std::string_view designation);
 
 /// Reads the catalogue record of `designation` from the lines of dat/membrane.dat.
-/// Errors name the file and the 1-based line: designation not found, file ending inside the
-/// record, a number line that does not convert.
+/// Errors name the file and the 1-based line: designation not found, file ending inside the record,
+/// a value the calculation is not defined for (a rejection outside 0 to 100, an area that is not a
+/// finite number above 0, a size that is not a whole number above 0, a number line that does not
+/// convert). The spacer code is taken as it is written.
 Result<MembraneRecord> readMembraneRecord(const TextLines &catalogue, std::string_view designation);
 
-/// Reads the five limits of `designation` from the lines of a limit file.
+/// Reads the five limits of `designation` from the lines of a limit file; every limit must be
+/// a finite number above 0, else the error names the file, the line and the limit.
 Result<ElementLimits> readElementLimits(const TextLines &limitFile, std::string_view designation);
 
 /// The size class of a pass from the `size` text of its stage-1 model: 2 for 8040, else 1.

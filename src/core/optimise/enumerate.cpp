@@ -43,6 +43,13 @@ Result<std::vector<ModelLimits>> modelsOf(const OptimiseOptions &options, int wa
     return models;
 }
 
+// A stage-1 vessel count within what a stage holds, clamped while still a double: a tiny
+// permeate limit asks for more vessels than an int holds, and such a model must still be
+// searched (and set aside by the prefilter), not dropped.
+int stageOneVessels(double vessels) {
+    return static_cast<int>(std::clamp(vessels, 1.0, double(kMostVessels)));
+}
+
 // The stage vessel counts after `from` within the taper range: whole vessels, rounded to the
 // nearest, at least 1 and never more than `from`, each distinct count once, largest first.
 std::vector<int> taperedCounts(int from, const RealRange &taper) {
@@ -111,16 +118,15 @@ Result<Enumeration> enumerateFrom(const Basis &basis, const OptimiseOptions &o,
     for (int stages = o.stages.low; stages <= o.stages.high; ++stages)
         for (int epv = o.elementsPerVessel.low; epv <= o.elementsPerVessel.high; ++epv)
             for (const ModelLimits &m : *models) {
+                // The limit file holds only limits above 0 (`readElementLimits`).
                 const double limit = m.limits.maxPermeateFlow;
-                if (!(limit > 0) || !(permeate > 0))
+                if (!(permeate > 0))
                     continue;
                 // Stage 1 from the vessels that put its mean element permeate flow (the whole
                 // permeate over its elements) at the model's limit to those that put it at half
                 // of it, each end taken to the nearest whole count outside.
-                const int fewest =
-                    std::max(1, static_cast<int>(std::floor(permeate / (limit * epv))));
-                const int most = std::min(
-                    kMostVessels, static_cast<int>(std::ceil(2 * permeate / (limit * epv))));
+                const int fewest = stageOneVessels(std::floor(permeate / (limit * epv)));
+                const int most = stageOneVessels(std::ceil(2 * permeate / (limit * epv)));
                 for (int v1 = fewest; v1 <= most; ++v1) {
                     std::vector<ArrayChoice> arrays;
                     ArrayChoice first{{{v1, epv, m.model}}};
