@@ -1,5 +1,6 @@
 // The membrane catalogue and the limit files on the command line: a value the calculation is
-// not defined for stops the project with the file, line and meaning (exit status 2).
+// not defined for stops the project with the file, line and meaning (exit status 2); a model
+// name that reads as a number is refused in the project file.
 #include "../support/folder_test.hpp"
 #include "../support/run_cli.hpp"
 #include "../support/source_paths.hpp"
@@ -85,8 +86,33 @@ TEST_F(DataFilesCli, AValueTheCalculationIsNotDefinedForStopsTheProjectNamingFil
         EXPECT_EQ(run(data, {"--json", kBrackish}, out, err), kExitInvalidInput);
         const std::string refusal =
             (data / c.file).string() + ", line " + std::to_string(c.line) + ": " + c.meaning;
-        EXPECT_NE(err.find(refusal), std::string::npos) << err;
-        EXPECT_EQ(err.find("abnormal"), std::string::npos) << err;
-        EXPECT_EQ(err.find("Element area"), std::string::npos) << err;
+        // A catalogue value is met while the project opens, by the stage field whose model it
+        // is, and named by that field's label; nothing follows the refusal.
+        const std::string field =
+            c.file == std::string("membrane.dat") ? "Membrane Element: (pass 1, stage 1): " : "";
+        EXPECT_EQ(err, kBrackish + ": " + field + refusal + "\n");
+    }
+}
+
+TEST_F(DataFilesCli, AProjectModelThatReadsAsANumberIsRefusedAtItsLine) {
+    // "2000" and "4040" are value lines of the catalogue's first record (EM-101).
+    constexpr std::size_t kStage1ModelLine = 47, kUnusedStageModelLine = 59;
+    auto lines = readTextLines(kBrackish).value().lines;
+    for (const auto &[line, model] :
+         {std::pair<std::size_t, const char *>{kStage1ModelLine, "2000"},
+          {kStage1ModelLine, "4040"},
+          {kUnusedStageModelLine, "8.5"}}) {
+        SCOPED_TRACE(model);
+        auto changed = lines;
+        changed.at(line - 1) = model;
+        const auto project = folder_ / "numeric-model.hdp";
+        writeLines(project, changed);
+        std::string out, err;
+        EXPECT_EQ(run(kDataFolder, {project.string()}, out, err), kExitInvalidInput);
+        EXPECT_NE(err.find("Line " + std::to_string(line) + ": Membrane Element: (pass 1, stage " +
+                           std::to_string((line - kStage1ModelLine) / 4 + 1) +
+                           ") must be a model name, not the number \"" + model + "\""),
+                  std::string::npos)
+            << err;
     }
 }

@@ -78,13 +78,35 @@ TEST(MembraneCatalogue, EveryLimitFileCoversEveryModel) {
     }
 }
 
-TEST(MembraneCatalogue, FindRecordMatchesWholeLinesIgnoringCase) {
-    const std::vector<std::string> lines{"EM-115", "9500", "em-116", "EM-1155"};
-    EXPECT_EQ(findRecord(lines, "em-115"), 0u);
-    EXPECT_EQ(findRecord(lines, "EM-116"), 2u);
-    EXPECT_EQ(findRecord(lines, "EM-1155"), 3u);
-    EXPECT_FALSE(findRecord(lines, "EM-11"));
-    EXPECT_FALSE(findRecord(lines, "EM-115 "));
+TEST(MembraneCatalogue, FindRecordMatchesWholeDesignationLinesIgnoringCase) {
+    // Records of four lines; the value lines hold texts that are asked for as well.
+    const std::vector<std::string> lines{"EM-115", "2000",   "em-116", "4040",   "EM-116",
+                                         "9500",   "EM-117", "8040",   "EM-1155"};
+    EXPECT_EQ(findRecord(lines, "em-115", 4), 0u);
+    EXPECT_EQ(findRecord(lines, "em-116", 4), 4u) << "the value line 3 is passed over";
+    EXPECT_EQ(findRecord(lines, "EM-1155", 4), 8u);
+    for (const char *valueLine : {"2000", "4040", "EM-117", "8040"})
+        EXPECT_FALSE(findRecord(lines, valueLine, 4)) << valueLine;
+    EXPECT_FALSE(findRecord(lines, "EM-11", 4));
+    EXPECT_FALSE(findRecord(lines, "EM-115 ", 4));
+}
+
+// "2000" is the nominal flow of EM-101 and "4040" its size: a designation that reads as a
+// number is refused before any line is compared, in the catalogue and the limit files alike.
+TEST(MembraneCatalogue, ADesignationThatReadsAsANumberIsNoModelName) {
+    const auto catalogue = readTextLines(catalogueFile(kDataFolder));
+    const auto limits = readTextLines(limitFile(kDataFolder, 0));
+    ASSERT_TRUE(catalogue.ok() && limits.ok());
+    for (const std::string name : {"2000", "4040", "8.5", "16", " 99.5"}) {
+        const std::string refusal =
+            "The membrane model must be a model name, not the number \"" + name + "\"";
+        const auto r = readMembraneRecord(*catalogue, name);
+        ASSERT_FALSE(r.ok()) << name;
+        EXPECT_EQ(r.error().message, refusal);
+        const auto l = readElementLimits(*limits, name);
+        ASSERT_FALSE(l.ok()) << name;
+        EXPECT_EQ(l.error().message, refusal);
+    }
 }
 
 TEST(MembraneCatalogue, RecordFieldsAndCatalogueSpelling) {

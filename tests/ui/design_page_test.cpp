@@ -3,6 +3,7 @@
 
 #include "../support/source_paths.hpp"
 #include "cli/cli.hpp"
+#include "common/text_file.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "engine/calculation.hpp"
 #include "project/project.hpp"
@@ -46,7 +47,8 @@ struct Window : test::WindowFixture {
     std::optional<ReportData> report;
     int reports = 0;
 
-    Window() {
+    explicit Window(std::filesystem::path data = defaultDataFolder()) {
+        dataFolder = std::move(data);
         if (!start())
             qFatal("the window did not become active");
         page = showDesignPage([this](const ReportData &r, QWidget *) {
@@ -101,6 +103,19 @@ struct Window : test::WindowFixture {
     QString diagram() const { return get<QLabel>("Image1")->property("diagram").toString(); }
 };
 
+// A copy of the program's data folder in `dir` whose catalogue has `text` on line `line`
+// (counted from 1).
+std::filesystem::path catalogueWith(const QTemporaryDir &dir, std::size_t line,
+                                    const std::string &text) {
+    const std::filesystem::path data = std::filesystem::path(dir.path().toStdString()) / "dat";
+    std::filesystem::copy(defaultDataFolder(), data);
+    auto lines = readTextLines(catalogueFile(data)).value().lines;
+    lines.at(line - 1) = text;
+    if (!writeTextLinesAtomically(catalogueFile(data), lines))
+        qFatal("the catalogue copy was not written");
+    return data;
+}
+
 } // namespace
 
 class DesignPageTest : public QObject {
@@ -119,6 +134,7 @@ private slots:
     void maxTakesTheWholePass2Concentrate();
     void pumpEfficiencyRange();
     void selectionDialogAppliesToStageOrPass();
+    void selectionDialogRefusesAModelThatReadsAsANumber();
     void sameModelBoxCopiesTheSelectedStage();
     void pageShownResetsAreas();
     void calculationGivesTheCommandLineTables();
@@ -537,6 +553,24 @@ void DesignPageTest::selectionDialogAppliesToStageOrPass() {
     QTest::mouseClick(dialog->escButton(), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(w.text("Edit17"), grid->item(0, 0)->text());
+}
+
+// A catalogue whose second designation reads as a number: choosing it is refused with a
+// message, the dialog stays open and the model is kept.
+void DesignPageTest::selectionDialogRefusesAModelThatReadsAsANumber() {
+    QTemporaryDir dir;
+    Window w(catalogueWith(dir, kCatalogueRecordLines + 1, "2000"));
+    MembraneDialog *dialog = w.page->membraneDialog();
+    w.clickField("selectmem11");
+    QCOMPARE(dialog->grid()->item(1, 0)->text(), "2000");
+    dialog->grid()->selectRow(1);
+    w.notifier.clear();
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    QCOMPARE(w.notifier.shown,
+             QStringList{"The membrane model must be a model name, not the number \"2000\""});
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(w.text("selectmem11"), "EM-115");
+    QTest::mouseClick(dialog->escButton(), Qt::LeftButton);
 }
 
 void DesignPageTest::sameModelBoxCopiesTheSelectedStage() {

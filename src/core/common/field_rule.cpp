@@ -48,6 +48,7 @@ std::string acceptedValues(const FieldRule &rule) {
     const std::string within = range.empty() ? std::string() : " " + range;
     switch (rule.kind) {
     case FieldKind::Text:
+    case FieldKind::ModelName:
         return {};
     case FieldKind::Box:
         return "-1 or 0";
@@ -92,6 +93,10 @@ std::optional<std::string> ruleBreach(const FieldRule &rule, std::string_view te
             return breach(acceptedValues(rule));
         return std::nullopt;
     }
+    case FieldKind::ModelName:
+        if (parseNumber(text))
+            return "must be a model name, not the number " + quotedText(text);
+        return std::nullopt;
     case FieldKind::Text:
         break;
     }

@@ -17,10 +17,13 @@ std::string where(const TextLines &file, std::size_t index) {
     return file.path.string() + ", line " + std::to_string(index + 1);
 }
 
-// Finds the record and checks that the file holds all its lines.
+// Finds the record and checks that the file holds all its lines. A designation that reads as a
+// number is refused as the model field refuses it.
 Result<std::size_t> locate(const TextLines &file, std::string_view designation,
                            std::size_t recordLines) {
-    const auto at = findRecord(file.lines, designation);
+    if (const auto breach = ruleBreach(design_fields::kModel, designation))
+        return Error{"The membrane model " + *breach};
+    const auto at = findRecord(file.lines, designation, recordLines);
     if (!at)
         return Error{"Membrane model \"" + std::string(designation) + "\" not found in " +
                      file.path.string()};
@@ -103,8 +106,8 @@ std::vector<std::string> catalogueModelNames(const std::vector<std::string> &lin
 }
 
 std::optional<std::size_t> findRecord(const std::vector<std::string> &lines,
-                                      std::string_view designation) {
-    for (std::size_t i = 0; i < lines.size(); ++i)
+                                      std::string_view designation, std::size_t recordLines) {
+    for (std::size_t i = 0; i < lines.size(); i += recordLines)
         if (equalsIgnoringCase(lines[i], designation))
             return i;
     return std::nullopt;

@@ -55,14 +55,17 @@ std::filesystem::path limitFile(const std::filesystem::path &dataFolder, int wat
 /// The model names of the catalogue's `lines`, in the catalogue's order.
 std::vector<std::string> catalogueModelNames(const std::vector<std::string> &lines);
 
-/// Index of the first line whose whole text equals `designation`, letter case ignored.
+/// Index of the first designation line (every `recordLines`-th line from the first) whose whole
+/// text equals `designation`, letter case ignored. The value lines between them are never
+/// matched, so no model is found in a nominal flow of "2000" or a size of "4040".
 std::optional<std::size_t> findRecord(const std::vector<std::string> &lines,
-                                      std::string_view designation);
+                                      std::string_view designation, std::size_t recordLines);
 
-/// Reads the catalogue record of `designation` from the lines of dat/membrane.dat.
-/// Errors name the file and the 1-based line: designation not found, file ending inside the record,
-/// a value the calculation is not defined for (a rejection outside 0 to 100, an area that is not a
-/// finite number above 0, a size that is not a whole number above 0, a number line that does not
+/// Reads the catalogue record of `designation` from the lines of dat/membrane.dat. A designation
+/// that reads as a number is no model name and is refused as such. Other errors name the file
+/// and the 1-based line: designation not found, file ending inside the record, a value the
+/// calculation is not defined for (a rejection outside 0 to 100, an area that is not a finite
+/// number above 0, a size that is not a whole number above 0, a number line that does not
 /// convert). The spacer code is taken as it is written.
 Result<MembraneRecord> readMembraneRecord(const TextLines &catalogue, std::string_view designation);
 

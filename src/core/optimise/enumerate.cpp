@@ -1,6 +1,8 @@
 #include "optimise/enumerate.hpp"
 
 #include "common/data_file_cache.hpp"
+#include "common/field_rule.hpp"
+#include "design/design_fields.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "optimise/prefilter.hpp"
 
@@ -29,7 +31,9 @@ Result<std::vector<ModelLimits>> modelsOf(const OptimiseOptions &options, int wa
         options.models.empty() ? catalogueModelNames((*catalogue)->lines) : options.models;
     std::vector<ModelLimits> models;
     for (const std::string &name : names) {
-        if (!findRecord((*catalogue)->lines, name))
+        if (const auto breach = ruleBreach(design_fields::kModel, name))
+            return Error{"membrane model " + *breach};
+        if (!findRecord((*catalogue)->lines, name, kCatalogueRecordLines))
             return Error{"membrane model \"" + name + "\" is not in the catalogue " +
                          catalogueFile(dataFolder).string()};
         const auto record = readMembraneRecord(**catalogue, name);
