@@ -101,6 +101,8 @@ Exit status: 0 when every project computed; 3 when a calculation ended with the 
 permeate message; 2 when a file could not be read or holds invalid input, a project file or a
 value of the catalogue or limit files (the message names the file and line); 4 when a report
 could not be written. Every project is processed either way; the highest status is returned.
+A warning ("PROJECT: warning: FILE, line N: ...", such as a catalogue feed-spacer code without
+a factor of its own, computed with the factor 1) goes to standard error and changes no status.
 )";
 
 } // namespace haldren

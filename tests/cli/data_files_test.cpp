@@ -1,6 +1,7 @@
 // The membrane catalogue and the limit files on the command line: a value the calculation is
-// not defined for stops the project with the file, line and meaning (exit status 2); a model
-// name that reads as a number is refused in the project file.
+// not defined for stops the project with the file, line and meaning (exit status 2); a
+// feed-spacer code without a factor of its own computes as before, with a warning; a model name
+// that reads as a number is refused in the project file.
 #include "../support/folder_test.hpp"
 #include "../support/run_cli.hpp"
 #include "../support/source_paths.hpp"
@@ -20,7 +21,7 @@ const std::string kBrackish = exampleFile("brackish-2to1.hdp").string();
 
 // Lines of the shipped files the cases alter: the record of EM-115, the model of every stage of
 // the brackish example (water type 1).
-constexpr std::size_t kRejectionLine = 27, kAreaLine = 28, kSizeLine = 29;
+constexpr std::size_t kRejectionLine = 27, kAreaLine = 28, kSizeLine = 29, kSpacerLine = 30;
 constexpr std::size_t kFeedFlowLimitLine = 20, kPermeateFlowLimitLine = 22,
                       kFeedPressureLimitLine = 24;
 
@@ -92,6 +93,33 @@ TEST_F(DataFilesCli, AValueTheCalculationIsNotDefinedForStopsTheProjectNamingFil
             c.file == std::string("membrane.dat") ? "Membrane Element: (pass 1, stage 1): " : "";
         EXPECT_EQ(err, kBrackish + ": " + field + refusal + "\n");
     }
+}
+
+TEST_F(DataFilesCli, AnUnknownSpacerComputesWithTheFactorOneAndIsWarnedOfOnStandardError) {
+    // The shipped spacer of EM-115, then codes without a factor of their own: each of those
+    // computes as the others do, and differs from the shipped code's numbers.
+    std::string shippedOut, shippedErr;
+    ASSERT_EQ(run(kDataFolder, {"--json", kBrackish}, shippedOut, shippedErr), kExitOk);
+    EXPECT_EQ(shippedErr, "");
+    std::string unknownOut;
+    for (const char *code : {"abc", "-1", "99"}) {
+        SCOPED_TRACE(code);
+        const auto data = dataWith("membrane.dat", kSpacerLine, code);
+        std::string out, err;
+        EXPECT_EQ(run(data, {"--json", kBrackish}, out, err), kExitOk);
+        // Both stages use EM-115: one warning.
+        EXPECT_EQ(err, kBrackish + ": warning: " + (data / "membrane.dat").string() +
+                           ", line 30: the feed spacer \"" + code +
+                           "\" of EM-115 is not a known code (28, 31, 34, 34-LD); its pressure "
+                           "drop is computed with the spacer factor 1\n");
+        EXPECT_NE(out, shippedOut);
+        if (unknownOut.empty())
+            unknownOut = out;
+        EXPECT_EQ(out, unknownOut);
+    }
+    // The feed pressure the factor 1 gives, as before the warning.
+    EXPECT_NE(unknownOut.find("\"Edtfeedp\":\"157.7\""), std::string::npos) << unknownOut;
+    EXPECT_NE(shippedOut.find("\"Edtfeedp\":\"155.7\""), std::string::npos) << shippedOut;
 }
 
 TEST_F(DataFilesCli, AProjectModelThatReadsAsANumberIsRefusedAtItsLine) {

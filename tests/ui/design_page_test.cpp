@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,6 +137,7 @@ private slots:
     void pumpEfficiencyRange();
     void selectionDialogAppliesToStageOrPass();
     void selectionDialogRefusesAModelThatReadsAsANumber();
+    void anUnknownSpacerIsToldOnceInTheStatusBar();
     void sameModelBoxCopiesTheSelectedStage();
     void pageShownResetsAreas();
     void calculationGivesTheCommandLineTables();
@@ -571,6 +574,30 @@ void DesignPageTest::selectionDialogRefusesAModelThatReadsAsANumber() {
     QVERIFY(dialog->isVisible());
     QCOMPARE(w.text("selectmem11"), "EM-115");
     QTest::mouseClick(dialog->escButton(), Qt::LeftButton);
+}
+
+// A spacer code without a factor of its own computes with the factor 1; the calculation says so
+// once in the status bar (both stages use the model), naming the catalogue's line, and shows
+// no message box.
+void DesignPageTest::anUnknownSpacerIsToldOnceInTheStatusBar() {
+    QTemporaryDir dir;
+    constexpr std::size_t kEm115SpacerLine = 30;
+    const auto data = catalogueWith(dir, kEm115SpacerLine, "abc");
+    Window w(data);
+    w.openExample();
+    QSignalSpy told(w.page, &PageWidget::statusMessage);
+    w.notifier.clear();
+    QTest::mouseClick(w.get<QPushButton>("Button5"), Qt::LeftButton);
+    QVERIFY2(w.notifier.shown.isEmpty(), qPrintable(w.notifier.shown.join('\n')));
+    QCOMPARE(w.reports, 1);
+    const QString warning = QString::fromStdString(
+        catalogueFile(data).string() +
+        ", line 30: the feed spacer \"abc\" of EM-115 is not a known code (28, 31, 34, 34-LD); "
+        "its pressure drop is computed with the spacer factor 1");
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.at(0).at(0).toString(), warning);
+    QCOMPARE(w.window->statusBar()->currentMessage(), warning);
+    QCOMPARE(w.text("Edtfeedp"), "157.7");
 }
 
 void DesignPageTest::sameModelBoxCopiesTheSelectedStage() {

@@ -13,8 +13,12 @@
 namespace haldren {
 namespace {
 
+std::string where(const std::filesystem::path &file, std::size_t index) {
+    return file.string() + ", line " + std::to_string(index + 1);
+}
+
 std::string where(const TextLines &file, std::size_t index) {
-    return file.path.string() + ", line " + std::to_string(index + 1);
+    return where(file.path, index);
 }
 
 // Finds the record and checks that the file holds all its lines. A designation that reads as a
@@ -113,6 +117,10 @@ std::optional<std::size_t> findRecord(const std::vector<std::string> &lines,
     return std::nullopt;
 }
 
+std::string recordLinePlace(const MembraneRecord &record, std::size_t offset) {
+    return where(record.file, record.line + offset);
+}
+
 Result<MembraneRecord> readMembraneRecord(const TextLines &catalogue,
                                           std::string_view designation) {
     const auto at = locate(catalogue, designation, kCatalogueRecordLines);
@@ -121,6 +129,8 @@ Result<MembraneRecord> readMembraneRecord(const TextLines &catalogue,
     const std::size_t i = *at;
     MembraneRecord r;
     r.model = catalogue.lines[i];
+    r.file = catalogue.path;
+    r.line = i;
     const std::pair<float MembraneRecord::*, const FieldRule *> numbers[] = {
         {&MembraneRecord::nominalFlow, &kNominalFlow},
         {&MembraneRecord::nominalRejection, &kNominalRejection},

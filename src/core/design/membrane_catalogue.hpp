@@ -23,6 +23,8 @@ struct MembraneRecord {
     std::string spacer;         ///< +5 feed spacer code: "28", "31", "34", "34-LD"
     std::string reserved;       ///< +6 kept, used nowhere
     std::string performanceKey; ///< +7 designation of the model fits that apply
+    std::filesystem::path file; ///< the catalogue it was read from
+    std::size_t line = 0;       ///< index of its designation line in the file (0-based)
 };
 inline constexpr std::size_t kCatalogueRecordLines = 8;
 
@@ -60,6 +62,9 @@ std::vector<std::string> catalogueModelNames(const std::vector<std::string> &lin
 /// matched, so no model is found in a nominal flow of "2000" or a size of "4040".
 std::optional<std::size_t> findRecord(const std::vector<std::string> &lines,
                                       std::string_view designation, std::size_t recordLines);
+
+/// Where line `offset` of `record` lies, for messages: "<file>, line <n>", n counted from 1.
+std::string recordLinePlace(const MembraneRecord &record, std::size_t offset);
 
 /// Reads the catalogue record of `designation` from the lines of dat/membrane.dat. A designation
 /// that reads as a number is no model name and is refused as such. Other errors name the file
