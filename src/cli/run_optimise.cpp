@@ -1,6 +1,7 @@
 #include "cli/run_optimise.hpp"
 
 #include "cli/cli.hpp"
+#include "cli/run_projects.hpp"
 #include "common/text_encoding.hpp"
 #include "optimise/optimise_json.hpp"
 #include "project/project_file.hpp"
@@ -70,6 +71,7 @@ int runOptimise(const CliOptions &options, std::ostream &out, std::ostream &err)
         err << printableText(opened.error().message) << '\n';
         return kExitInvalidInput;
     }
+    printDataFileWarnings(err, file, opened->calculation.inputs);
     const Project &project = opened->project;
     if (passCountOf(project.design) != 1) {
         err << printableText(file) << ": " << kSinglePassOnlyMessage << '\n';

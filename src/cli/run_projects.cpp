@@ -107,6 +107,11 @@ ProjectOutcome outcomeOf(const std::string &file, Result<OpenedCalculation> comp
     return r;
 }
 
+void printDataFileWarnings(std::ostream &err, const std::string &file, const RunInputs &inputs) {
+    for (const std::string &warning : inputs.dataFileWarnings)
+        err << printableText(file) << ": warning: " << printableText(warning) << '\n';
+}
+
 int exitStatus(CaseStatus status) {
     switch (status) {
     case CaseStatus::Ok:
@@ -122,6 +127,8 @@ int exitStatus(CaseStatus status) {
 void printOutcome(std::ostream &out, std::ostream &err, const std::string &file,
                   const ProjectOutcome &outcome, bool json) {
     // Every line on stderr names its project, so a long batch tells which one failed.
+    if (outcome.computed)
+        printDataFileWarnings(err, file, outcome.computed->calculation.inputs);
     if (outcome.status == CaseStatus::AbnormalPermeate)
         err << printableText(file) << ": " << printableText(outcome.message) << '\n';
     else if (!outcome.message.empty())

@@ -23,6 +23,10 @@ ProjectOutcome outcomeOf(const std::string &file, Result<OpenedCalculation> comp
 /// The exit status of a project that ended with `status`.
 int exitStatus(CaseStatus status);
 
+/// Prints on `err` the warnings of the data files a calculation of `file` read, one a line
+/// naming the project; they change no exit status.
+void printDataFileWarnings(std::ostream &err, const std::string &file, const RunInputs &inputs);
+
 /// Prints one project's outcome: its message on `err`, its tables or JSON document on `out`.
 void printOutcome(std::ostream &out, std::ostream &err, const std::string &file,
                   const ProjectOutcome &outcome, bool json);

@@ -137,11 +137,14 @@ CSV files are written all or none: when one cannot be written, none is, and the 
 4 as for a report.
 
 Exit status: 0 when every project computed; 3 when a calculation ended with the abnormal
-permeate message; 2 when a file could not be read or holds invalid input (the message names
-the file and line, or the file and the system's reason); 4 when a report, a CSV file or the
---write-best project could not be written (the message names the file and the system's
-reason: a name too long, a loop of links, a folder that may not be entered, ...). Every
-project is processed either way; the highest status is returned.
+permeate message; 2 when a file could not be read or holds invalid input, a project file or a
+value of the catalogue or limit files (the message names the file and line, or the file and the
+system's reason); 4 when a report, a CSV file or the --write-best project could not be written
+(the message names the file and the system's reason: a name too long, a loop of links, a
+folder that may not be entered, ...). Every project is processed either way; the highest
+status is returned. A warning ("PROJECT: warning: FILE, line N: ...", such as a catalogue
+feed-spacer code without a factor of its own, computed with the factor 1) goes to standard
+error and changes no status.
 )usage";
 
 } // namespace haldren

@@ -29,6 +29,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -677,6 +678,13 @@ void DesignPageWidget::runCalculation() {
         return;
     }
     lastCalculation_ = std::move(*calculation);
+    // What the data files hold that computed with a default is told once, in the status bar:
+    // the results stand.
+    QStringList warnings;
+    for (const std::string &warning : lastCalculation_->inputs.dataFileWarnings)
+        warnings << QString::fromStdString(warning);
+    if (!warnings.isEmpty())
+        emit statusMessage(warnings.join(QStringLiteral(" ")));
     computedDesign_ = DesignHistory::designLines(project_);
     showFeedPressures(project_.design, lastCalculation_->tables);
     refresh();

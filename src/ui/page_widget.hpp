@@ -28,7 +28,8 @@ public:
     virtual void refresh() = 0;
 
 signals:
-    /// A text for the window's status bar: a text that does not convert, named by its field.
+    /// A text for the window's status bar: a text that does not convert, named by its field,
+    /// or what a calculation warns of the data files it read.
     void statusMessage(const QString &message);
     /// A user's change is complete and the record holds it: a click, a choice from a list, or a
     /// field's leaving or Enter rule has run. Keys typed into a field are not complete changes

@@ -512,6 +512,10 @@ TEST(DesignFlows, DivisionByZeroOrABadNumberChangesNoField) {
          [](DesignPageTexts &p) {
              return applyCatalogueSelection(p, DesignEditorState{}, "EM-999", kDataFolder);
          }},
+        {"model that reads as a number (a value line of the catalogue)", [](DesignPageTexts &) {},
+         [](DesignPageTexts &p) {
+             return applyCatalogueSelection(p, DesignEditorState{}, "2000", kDataFolder);
+         }},
     };
     for (const Case &c : cases) {
         DesignPageTexts page;

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <string>
 
 using namespace haldren;
@@ -77,13 +78,35 @@ TEST(MembraneCatalogue, EveryLimitFileCoversEveryModel) {
     }
 }
 
-TEST(MembraneCatalogue, FindRecordMatchesWholeLinesIgnoringCase) {
-    const std::vector<std::string> lines{"EM-115", "9500", "em-116", "EM-1155"};
-    EXPECT_EQ(findRecord(lines, "em-115"), 0u);
-    EXPECT_EQ(findRecord(lines, "EM-116"), 2u);
-    EXPECT_EQ(findRecord(lines, "EM-1155"), 3u);
-    EXPECT_FALSE(findRecord(lines, "EM-11"));
-    EXPECT_FALSE(findRecord(lines, "EM-115 "));
+TEST(MembraneCatalogue, FindRecordMatchesWholeDesignationLinesIgnoringCase) {
+    // Records of four lines; the value lines hold texts that are asked for as well.
+    const std::vector<std::string> lines{"EM-115", "2000",   "em-116", "4040",   "EM-116",
+                                         "9500",   "EM-117", "8040",   "EM-1155"};
+    EXPECT_EQ(findRecord(lines, "em-115", 4), 0u);
+    EXPECT_EQ(findRecord(lines, "em-116", 4), 4u) << "the value line 3 is passed over";
+    EXPECT_EQ(findRecord(lines, "EM-1155", 4), 8u);
+    for (const char *valueLine : {"2000", "4040", "EM-117", "8040"})
+        EXPECT_FALSE(findRecord(lines, valueLine, 4)) << valueLine;
+    EXPECT_FALSE(findRecord(lines, "EM-11", 4));
+    EXPECT_FALSE(findRecord(lines, "EM-115 ", 4));
+}
+
+// "2000" is the nominal flow of EM-101 and "4040" its size: a designation that reads as a
+// number is refused before any line is compared, in the catalogue and the limit files alike.
+TEST(MembraneCatalogue, ADesignationThatReadsAsANumberIsNoModelName) {
+    const auto catalogue = readTextLines(catalogueFile(kDataFolder));
+    const auto limits = readTextLines(limitFile(kDataFolder, 0));
+    ASSERT_TRUE(catalogue.ok() && limits.ok());
+    for (const std::string name : {"2000", "4040", "8.5", "16", " 99.5"}) {
+        const std::string refusal =
+            "The membrane model must be a model name, not the number \"" + name + "\"";
+        const auto r = readMembraneRecord(*catalogue, name);
+        ASSERT_FALSE(r.ok()) << name;
+        EXPECT_EQ(r.error().message, refusal);
+        const auto l = readElementLimits(*limits, name);
+        ASSERT_FALSE(l.ok()) << name;
+        EXPECT_EQ(l.error().message, refusal);
+    }
 }
 
 TEST(MembraneCatalogue, RecordFieldsAndCatalogueSpelling) {
@@ -146,6 +169,79 @@ TEST(MembraneCatalogue, BrokenFilesAreReportedWithFileAndLine) {
     const auto l = readElementLimits(limits.read(), "EM-115");
     ASSERT_FALSE(l.ok());
     EXPECT_NE(l.error().message.find("line 5"), std::string::npos) << l.error().message;
+}
+
+// A value the calculation is not defined for is refused as a project file's line is: with the
+// file, the line, the value's meaning and what it must be.
+TEST(MembraneCatalogue, ValuesTheCalculationIsNotDefinedForAreRefused) {
+    struct Case {
+        bool limitFile;   // a record of a limit file, else of the catalogue
+        std::size_t line; // 1-based line of the record to change
+        const char *text;
+        const char *refusal; // after "<file>, line <n>: "
+    };
+    const std::vector<std::string> record{"EM-115", "9500", "99.6", "365",
+                                          "8040",   "34",   "0",    "EM-115"};
+    const std::vector<std::string> limitRecord{"EM-115", "75", "12", "6", "30", "600"};
+    const Case cases[] = {
+        {false, 3, "200",
+         "the nominal rejection (%) of EM-115 must be a number from 0 to 100, not \"200\""},
+        {false, 3, "-5",
+         "the nominal rejection (%) of EM-115 must be a number from 0 to 100, not \"-5\""},
+        {false, 4, "-5", "the element area (ft2) of EM-115 must be a number above 0, not \"-5\""},
+        {false, 4, "0", "the element area (ft2) of EM-115 must be a number above 0, not \"0\""},
+        {false, 4, "1e39",
+         "the element area (ft2) of EM-115 must be a number above 0, not \"1e39\""},
+        {false, 4, "", "the element area (ft2) of EM-115 must not be empty"},
+        {false, 5, "0", "the size of EM-115 must be a whole number 1 or more, not \"0\""},
+        {false, 5, "80x40", "the size of EM-115 must be a whole number 1 or more, not \"80x40\""},
+        {false, 5, "8040.5", "the size of EM-115 must be a whole number 1 or more, not \"8040.5\""},
+        {true, 2, "0",
+         "the maximum feed flow per vessel (gpm) of EM-115 must be a number above 0, not \"0\""},
+        {true, 3, "-1",
+         "the minimum concentrate flow per vessel (gpm) of EM-115 must be a number above 0, not "
+         "\"-1\""},
+        {true, 4, "1e39",
+         "the maximum element permeate flow (gpm) of EM-115 must be a number above 0, not "
+         "\"1e39\""},
+        {true, 5, "0",
+         "the maximum element recovery (%) of EM-115 must be a number above 0, not \"0\""},
+        {true, 6, "-600",
+         "the maximum feed pressure (psi) of EM-115 must be a number above 0, not \"-600\""},
+    };
+    const auto errorOf = [](const auto &result) {
+        return result ? std::nullopt : std::optional<Error>(result.error());
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.refusal);
+        std::vector<std::string> lines = c.limitFile ? limitRecord : record;
+        lines[c.line - 1] = c.text;
+        ScratchFile f(lines);
+        const std::optional<Error> refused = c.limitFile
+                                                 ? errorOf(readElementLimits(f.read(), "EM-115"))
+                                                 : errorOf(readMembraneRecord(f.read(), "EM-115"));
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->message,
+                  f.path().string() + ", line " + std::to_string(c.line) + ": " + c.refusal);
+    }
+
+    // The ends the rules name are accepted, and so is any spacer code.
+    std::vector<std::string> edges = record;
+    edges[2] = "100";
+    edges[3] = "1e-3";
+    edges[4] = "2540";
+    edges[5] = "abc";
+    ScratchFile e(edges);
+    const auto r = readMembraneRecord(e.read(), "EM-115");
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ(r->spacer, "abc");
+    edges[2] = "0";
+    ScratchFile noRejection(edges);
+    EXPECT_TRUE(readMembraneRecord(noRejection.read(), "EM-115").ok());
+    ScratchFile tiny({"EM-115", "75", "12", "1e-30", "30", "600"});
+    const auto l = readElementLimits(tiny.read(), "EM-115");
+    ASSERT_TRUE(l.ok()) << l.error().message;
+    EXPECT_FLOAT_EQ(l->maxPermeateFlow, 1e-30f);
 }
 
 TEST(MembraneCatalogue, MissingFileIsAnErrorNamingIt) {

@@ -3,6 +3,8 @@
 // search.
 #include "../support/examples.hpp"
 #include "../support/folder_test.hpp"
+#include "common/text_file.hpp"
+#include "design/membrane_catalogue.hpp"
 #include "optimise/optimise.hpp"
 
 #include <gtest/gtest.h>
@@ -282,6 +284,50 @@ TEST(Optimise, RefusesTwoPassDesignsAndUnknownModels) {
     const auto unknown = optimise(opened("brackish-2to1.hdp"), o, kDataFolder);
     ASSERT_FALSE(unknown);
     EXPECT_NE(unknown.error().message.find("EM-999"), std::string::npos);
+}
+
+// A permeate-flow limit the limit file may not hold stops the search, naming the file, line and
+// limit; a tiny one above 0 keeps the model in the search at the most vessels a stage holds,
+// where the prefilter sets its arrays aside against that limit.
+TEST_F(OptimiseFiles, AModelsPermeateFlowLimitIsRefusedOrSearchedNeverDropped) {
+    const Project p = opened("brackish-2to1.hdp");
+    OptimiseOptions o = smallSearch(); // EM-115 and EM-101, 4 to 6 elements per vessel
+    o.stages = {1, 1};
+    // EM-101's maximum element permeate flow in the limit file of the example's water type.
+    constexpr std::size_t kLimitLine = 4;
+    int copies = 0;
+    for (const std::string limit : {"0", "-1", "1e-30"}) {
+        SCOPED_TRACE(limit);
+        const auto data = folder_ / ("dat" + std::to_string(++copies));
+        std::filesystem::copy(kDataFolder, data);
+        const auto file = limitFile(data, 1);
+        auto lines = readTextLines(file).value().lines;
+        ASSERT_EQ(lines[kLimitLine - 4], "EM-101");
+        lines[kLimitLine - 1] = limit;
+        ASSERT_TRUE(writeTextLinesAtomically(file, lines));
+        const auto r = optimise(p, o, data);
+        if (limit != "1e-30") {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error().message,
+                      file.string() + ", line 4: the maximum element permeate flow (gpm) of " +
+                          "EM-101 must be a number above 0, not \"" + limit + "\"");
+            continue;
+        }
+        ASSERT_TRUE(r) << r.error().message;
+        std::vector<int> elementsPerVessel;
+        for (const RejectedArray &a : r->rejected) {
+            if (a.array.stages[0].model != "EM-101")
+                continue;
+            EXPECT_EQ(a.array.stages[0].vessels, kMostVessels);
+            elementsPerVessel.push_back(a.array.stages[0].elementsPerVessel);
+            EXPECT_TRUE(std::any_of(a.why.begin(), a.why.end(), [](const LimitBreach &b) {
+                return b.kind == LimitKind::MeanElementPermeateFlow && b.limitValue == 1e-30f;
+            }));
+        }
+        EXPECT_EQ(elementsPerVessel, (std::vector<int>{4, 5, 6}));
+        for (const Candidate &c : r->candidates)
+            EXPECT_EQ(c.array.stages[0].model, "EM-115");
+    }
 }
 
 TEST(Optimise, RankingByTheWorstCornerReordersOnlyTheCheckedArrays) {

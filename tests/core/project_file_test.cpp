@@ -113,6 +113,8 @@ TEST(ProjectFile, MalformedFilesNameTheLine) {
         {"TDS not a number", 9, "2000mg", "Line 9"},
         {"area not a number", 38, "", "Line 38"},
         {"vessels not whole", 44, "2.5", "Line 44"},
+        {"model that reads as a number", 47, "4040", "Line 47"},
+        {"unused stage's model that reads as a number", 59, "8.5", "Line 59"},
         {"unit set out of range", 94, "4", "Line 94"},
         {"stage count out of range", 95, "5", "Line 95"},
         {"pass count out of range", 96, "3", "Line 96"},

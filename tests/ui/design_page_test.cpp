@@ -3,6 +3,7 @@
 
 #include "../support/source_paths.hpp"
 #include "cli/cli.hpp"
+#include "common/text_file.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "engine/calculation.hpp"
 #include "project/project.hpp"
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,7 +49,8 @@ struct Window : test::WindowFixture {
     std::optional<ReportData> report;
     int reports = 0;
 
-    Window() {
+    explicit Window(std::filesystem::path data = defaultDataFolder()) {
+        dataFolder = std::move(data);
         if (!start())
             qFatal("the window did not become active");
         page = showDesignPage([this](const ReportData &r, QWidget *) {
@@ -101,6 +105,19 @@ struct Window : test::WindowFixture {
     QString diagram() const { return get<QLabel>("Image1")->property("diagram").toString(); }
 };
 
+// A copy of the program's data folder in `dir` whose catalogue has `text` on line `line`
+// (counted from 1).
+std::filesystem::path catalogueWith(const QTemporaryDir &dir, std::size_t line,
+                                    const std::string &text) {
+    const std::filesystem::path data = std::filesystem::path(dir.path().toStdString()) / "dat";
+    std::filesystem::copy(defaultDataFolder(), data);
+    auto lines = readTextLines(catalogueFile(data)).value().lines;
+    lines.at(line - 1) = text;
+    if (!writeTextLinesAtomically(catalogueFile(data), lines))
+        qFatal("the catalogue copy was not written");
+    return data;
+}
+
 } // namespace
 
 class DesignPageTest : public QObject {
@@ -119,6 +136,8 @@ private slots:
     void maxTakesTheWholePass2Concentrate();
     void pumpEfficiencyRange();
     void selectionDialogAppliesToStageOrPass();
+    void selectionDialogRefusesAModelThatReadsAsANumber();
+    void anUnknownSpacerIsToldOnceInTheStatusBar();
     void sameModelBoxCopiesTheSelectedStage();
     void pageShownResetsAreas();
     void calculationGivesTheCommandLineTables();
@@ -537,6 +556,48 @@ void DesignPageTest::selectionDialogAppliesToStageOrPass() {
     QTest::mouseClick(dialog->escButton(), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(w.text("Edit17"), grid->item(0, 0)->text());
+}
+
+// A catalogue whose second designation reads as a number: choosing it is refused with a
+// message, the dialog stays open and the model is kept.
+void DesignPageTest::selectionDialogRefusesAModelThatReadsAsANumber() {
+    QTemporaryDir dir;
+    Window w(catalogueWith(dir, kCatalogueRecordLines + 1, "2000"));
+    MembraneDialog *dialog = w.page->membraneDialog();
+    w.clickField("selectmem11");
+    QCOMPARE(dialog->grid()->item(1, 0)->text(), "2000");
+    dialog->grid()->selectRow(1);
+    w.notifier.clear();
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    QCOMPARE(w.notifier.shown,
+             QStringList{"The membrane model must be a model name, not the number \"2000\""});
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(w.text("selectmem11"), "EM-115");
+    QTest::mouseClick(dialog->escButton(), Qt::LeftButton);
+}
+
+// A spacer code without a factor of its own computes with the factor 1; the calculation says so
+// once in the status bar (both stages use the model), naming the catalogue's line, and shows
+// no message box.
+void DesignPageTest::anUnknownSpacerIsToldOnceInTheStatusBar() {
+    QTemporaryDir dir;
+    constexpr std::size_t kEm115SpacerLine = 30;
+    const auto data = catalogueWith(dir, kEm115SpacerLine, "abc");
+    Window w(data);
+    w.openExample();
+    QSignalSpy told(w.page, &PageWidget::statusMessage);
+    w.notifier.clear();
+    QTest::mouseClick(w.get<QPushButton>("Button5"), Qt::LeftButton);
+    QVERIFY2(w.notifier.shown.isEmpty(), qPrintable(w.notifier.shown.join('\n')));
+    QCOMPARE(w.reports, 1);
+    const QString warning = QString::fromStdString(
+        catalogueFile(data).string() +
+        ", line 30: the feed spacer \"abc\" of EM-115 is not a known code (28, 31, 34, 34-LD); "
+        "its pressure drop is computed with the spacer factor 1");
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.at(0).at(0).toString(), warning);
+    QCOMPARE(w.window->statusBar()->currentMessage(), warning);
+    QCOMPARE(w.text("Edtfeedp"), "157.7");
 }
 
 void DesignPageTest::sameModelBoxCopiesTheSelectedStage() {

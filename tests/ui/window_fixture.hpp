@@ -54,11 +54,13 @@ struct WindowFixture {
     RecordingNotifier notifier;
     StubDialogs dialogs;
     std::unique_ptr<MainWindow> window;
+    /// The data folder the windows read: the program's own unless a test sets another.
+    std::filesystem::path dataFolder = defaultDataFolder();
 
     WindowFixture() { setSettingsFolder(settings.path()); }
 
     /// A fresh window built as the program builds it, not yet shown.
-    void create() { window = std::make_unique<MainWindow>(notifier, dialogs, defaultDataFolder()); }
+    void create() { window = std::make_unique<MainWindow>(notifier, dialogs, dataFolder); }
     /// A fresh window, shown and active, so focus changes run the leaving rules.
     bool start() {
         create();

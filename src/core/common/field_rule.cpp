@@ -6,8 +6,10 @@
 namespace haldren {
 namespace {
 
-// "from 1 to 9999", "above 0 and at most 40", "0 or more".
+// "from 1 to 9999", "above 0 and at most 40", "0 or more"; empty for a range without ends.
 std::string rangeText(const FieldRange &r) {
+    if (r.min == -kNoUpperLimit && r.max == kNoUpperLimit)
+        return {};
     const std::string lo = fmt::general(r.min);
     if (r.max == kNoUpperLimit)
         return r.minOpen ? "above " + lo : lo + " or more";
@@ -42,19 +44,22 @@ std::string quotedText(std::string_view text) {
 }
 
 std::string acceptedValues(const FieldRule &rule) {
+    const std::string range = rangeText(rule.range);
+    const std::string within = range.empty() ? std::string() : " " + range;
     switch (rule.kind) {
     case FieldKind::Text:
+    case FieldKind::ModelName:
         return {};
     case FieldKind::Box:
         return "-1 or 0";
     case FieldKind::Count:
     case FieldKind::Index:
-        return "a whole number " + rangeText(rule.range);
+        return "a whole number" + within;
     case FieldKind::Number:
     case FieldKind::Area:
         break;
     }
-    return "a number " + rangeText(rule.range);
+    return "a number" + within;
 }
 
 std::optional<std::string> ruleBreach(const FieldRule &rule, std::string_view text) {
@@ -88,6 +93,10 @@ std::optional<std::string> ruleBreach(const FieldRule &rule, std::string_view te
             return breach(acceptedValues(rule));
         return std::nullopt;
     }
+    case FieldKind::ModelName:
+        if (parseNumber(text))
+            return "must be a model name, not the number " + quotedText(text);
+        return std::nullopt;
     case FieldKind::Text:
         break;
     }

@@ -19,6 +19,9 @@ enum class FieldKind {
     Index,  ///< a list index or a spinner value (never empty)
     Box,    ///< a check box: "-1" or "0" (any whole number; 0 is false)
     Area,   ///< an element area in general floating-point form (never empty)
+    /// A model's designation: any text that does not read as a number, so that it can never
+    /// stand for one of the value lines of a data file ("2000" is a nominal flow, not a model).
+    ModelName,
 };
 
 /// The quantity a field's number measures, where the unit set decides its unit: flows and
@@ -59,7 +62,8 @@ std::string fieldLabel(const FieldRule &rule, int pass = -1, int stage = -1);
 std::string quotedText(std::string_view text);
 
 /// The values a field accepts, as its messages and hints name them: "a whole number from 1 to
-/// 9999", "a number above 0 and at most 40", "-1 or 0"; empty for a text field.
+/// 9999", "a number above 0 and at most 40", "-1 or 0", "a number" when the range has no ends;
+/// empty for a text field or a model name.
 std::string acceptedValues(const FieldRule &rule);
 
 /// Why a stored text breaks its rule ("must be a whole number from 1 to 9999, not \"0\""), or

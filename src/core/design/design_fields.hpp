@@ -31,7 +31,7 @@ inline constexpr std::string_view kElementsPerVesselLimitMessage =
 inline constexpr FieldRule kVessels{"Number of Pressure Vessels in stage:", FieldKind::Count, {1, kMaxVessels}};
 inline constexpr FieldRule kElementsPerVessel{"Number of Elements in Each Vessel:", FieldKind::Count, {1, kMaxElementsPerVessel}};
 inline constexpr FieldRule kStageElementTotal{"Total Number of Elements in Stage:", FieldKind::Count, {1, kMaxStageElements}, false};
-inline constexpr FieldRule kModel{"Membrane Element:", FieldKind::Text};
+inline constexpr FieldRule kModel{"Membrane Element:", FieldKind::ModelName};
 inline constexpr FieldRule kBackPressure{"Permeate Back Pressure:", FieldKind::Number, {}, true, Quantity::Pressure};
 inline constexpr FieldRule kBoosterPressure{"Booster Pressure:", FieldKind::Number, {}, true, Quantity::Pressure};
 /// Stored per stage from the catalogue [ft2 per element].

@@ -350,8 +350,7 @@ Reaction refreshPassArea(DesignPageTexts &page, int passIndex,
             if (record)
                 pass.catalogue[s].area = record->area;
             else if (s < *n)
-                return Error{record.error().message + " (" + std::string(fn::kModel[passIndex][s]) +
-                             ")"};
+                return Error{df::labelOf(fn::kModel[passIndex][s]) + ": " + record.error().message};
         }
         return refreshFlux(work, passIndex);
     });

@@ -4,21 +4,30 @@
 #include "common/number_text.hpp"
 #include "common/single.hpp"
 #include "common/text_encoding.hpp"
+#include "design/design_fields.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <system_error>
 
 namespace haldren {
 namespace {
 
-std::string where(const TextLines &file, std::size_t index) {
-    return file.path.string() + ", line " + std::to_string(index + 1);
+std::string where(const std::filesystem::path &file, std::size_t index) {
+    return file.string() + ", line " + std::to_string(index + 1);
 }
 
-// Finds the record and checks that the file holds all its lines.
+std::string where(const TextLines &file, std::size_t index) {
+    return where(file.path, index);
+}
+
+// Finds the record and checks that the file holds all its lines. A designation that reads as a
+// number is refused as the model field refuses it.
 Result<std::size_t> locate(const TextLines &file, std::string_view designation,
                            std::size_t recordLines) {
-    const auto at = findRecord(file.lines, designation);
+    if (const auto breach = ruleBreach(design_fields::kModel, designation))
+        return Error{"The membrane model " + *breach};
+    const auto at = findRecord(file.lines, designation, recordLines);
     if (!at)
         return Error{"Membrane model \"" + std::string(designation) + "\" not found in " +
                      file.path.string()};
@@ -28,12 +37,40 @@ Result<std::size_t> locate(const TextLines &file, std::string_view designation,
     return *at;
 }
 
-Result<float> numberAt(const TextLines &file, std::size_t index, std::string_view what) {
-    const auto value = parseNumber(file.lines[index]);
-    if (!value)
-        return Error{where(file, index) + ": " + std::string(what) + " " +
-                     quotedText(file.lines[index]) + " is not a number"};
-    return single(*value);
+// The values of the data files: their meaning in messages ("the element area (ft2) of EM-115")
+// and the values the calculation is defined for. The nominal flow is only shown; any finite
+// number will do.
+// clang-format off
+constexpr FieldRule kNominalFlow{"nominal flow (gpd)", FieldKind::Number, {-kNoUpperLimit, kNoUpperLimit}, false};
+constexpr FieldRule kNominalRejection{"nominal rejection (%)", FieldKind::Number, {0, 100}, false};
+constexpr FieldRule kArea{"element area (ft2)", FieldKind::Area, design_fields::kElementArea.range, false};
+constexpr FieldRule kSize{"size", FieldKind::Count, {1, kNoUpperLimit}, false};
+constexpr FieldRange kAboveZero{0, kNoUpperLimit, true};
+constexpr FieldRule kLimitRules[] = {
+    {"maximum feed flow per vessel (gpm)", FieldKind::Number, kAboveZero, false},
+    {"minimum concentrate flow per vessel (gpm)", FieldKind::Number, kAboveZero, false},
+    {"maximum element permeate flow (gpm)", FieldKind::Number, kAboveZero, false},
+    {"maximum element recovery (%)", FieldKind::Number, kAboveZero, false},
+    {"maximum feed pressure (psi)", FieldKind::Number, kAboveZero, false},
+};
+// clang-format on
+
+// "<file>, line 4: the element area (ft2) of EM-115 must be a number above 0, not "-5"", or
+// nothing when line `index` holds what `rule` accepts.
+std::optional<Error> valueRefusal(const TextLines &file, std::size_t index, const FieldRule &rule,
+                                  std::string_view model) {
+    const auto breach = ruleBreach(rule, file.lines[index]);
+    if (!breach)
+        return std::nullopt;
+    return Error{where(file, index) + ": the " + std::string(rule.label) + " of " +
+                 std::string(model) + " " + *breach};
+}
+
+Result<float> numberAt(const TextLines &file, std::size_t index, const FieldRule &rule,
+                       std::string_view model) {
+    if (auto refused = valueRefusal(file, index, rule, model))
+        return *refused;
+    return single(*parseNumber(file.lines[index]));
 }
 
 } // namespace
@@ -73,11 +110,15 @@ std::vector<std::string> catalogueModelNames(const std::vector<std::string> &lin
 }
 
 std::optional<std::size_t> findRecord(const std::vector<std::string> &lines,
-                                      std::string_view designation) {
-    for (std::size_t i = 0; i < lines.size(); ++i)
+                                      std::string_view designation, std::size_t recordLines) {
+    for (std::size_t i = 0; i < lines.size(); i += recordLines)
         if (equalsIgnoringCase(lines[i], designation))
             return i;
     return std::nullopt;
+}
+
+std::string recordLinePlace(const MembraneRecord &record, std::size_t offset) {
+    return where(record.file, record.line + offset);
 }
 
 Result<MembraneRecord> readMembraneRecord(const TextLines &catalogue,
@@ -88,17 +129,21 @@ Result<MembraneRecord> readMembraneRecord(const TextLines &catalogue,
     const std::size_t i = *at;
     MembraneRecord r;
     r.model = catalogue.lines[i];
-    const std::pair<float MembraneRecord::*, std::string_view> numbers[] = {
-        {&MembraneRecord::nominalFlow, "nominal flow"},
-        {&MembraneRecord::nominalRejection, "nominal rejection"},
-        {&MembraneRecord::area, "area"},
+    r.file = catalogue.path;
+    r.line = i;
+    const std::pair<float MembraneRecord::*, const FieldRule *> numbers[] = {
+        {&MembraneRecord::nominalFlow, &kNominalFlow},
+        {&MembraneRecord::nominalRejection, &kNominalRejection},
+        {&MembraneRecord::area, &kArea},
     };
     for (std::size_t k = 0; k < 3; ++k) {
-        const auto v = numberAt(catalogue, i + 1 + k, numbers[k].second);
+        const auto v = numberAt(catalogue, i + 1 + k, *numbers[k].second, r.model);
         if (!v)
             return v.error();
         r.*numbers[k].first = *v;
     }
+    if (auto refused = valueRefusal(catalogue, i + 4, kSize, r.model))
+        return *refused;
     r.size = catalogue.lines[i + 4];
     r.spacer = catalogue.lines[i + 5];
     r.reserved = catalogue.lines[i + 6];
@@ -111,18 +156,17 @@ Result<ElementLimits> readElementLimits(const TextLines &file, std::string_view 
     if (!at)
         return at.error();
     ElementLimits l;
-    const std::pair<float ElementLimits::*, std::string_view> fields[] = {
-        {&ElementLimits::maxFeedFlow, "maximum feed flow"},
-        {&ElementLimits::minConcentrateFlow, "minimum concentrate flow"},
-        {&ElementLimits::maxPermeateFlow, "maximum permeate flow"},
-        {&ElementLimits::maxRecovery, "maximum recovery"},
-        {&ElementLimits::maxFeedPressure, "maximum feed pressure"},
+    float ElementLimits::*const fields[] = {
+        &ElementLimits::maxFeedFlow,     &ElementLimits::minConcentrateFlow,
+        &ElementLimits::maxPermeateFlow, &ElementLimits::maxRecovery,
+        &ElementLimits::maxFeedPressure,
     };
-    for (std::size_t k = 0; k < 5; ++k) {
-        const auto v = numberAt(file, *at + 1 + k, fields[k].second);
+    static_assert(std::size(fields) == std::size(kLimitRules));
+    for (std::size_t k = 0; k < std::size(fields); ++k) {
+        const auto v = numberAt(file, *at + 1 + k, kLimitRules[k], file.lines[*at]);
         if (!v)
             return v.error();
-        l.*fields[k].first = *v;
+        l.*fields[k] = *v;
     }
     return l;
 }

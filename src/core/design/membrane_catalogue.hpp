@@ -23,6 +23,8 @@ struct MembraneRecord {
     std::string spacer;         ///< +5 feed spacer code: "28", "31", "34", "34-LD"
     std::string reserved;       ///< +6 kept, used nowhere
     std::string performanceKey; ///< +7 designation of the model fits that apply
+    std::filesystem::path file; ///< the catalogue it was read from
+    std::size_t line = 0;       ///< index of its designation line in the file (0-based)
 };
 inline constexpr std::size_t kCatalogueRecordLines = 8;
 
@@ -55,16 +57,25 @@ std::filesystem::path limitFile(const std::filesystem::path &dataFolder, int wat
 /// The model names of the catalogue's `lines`, in the catalogue's order.
 std::vector<std::string> catalogueModelNames(const std::vector<std::string> &lines);
 
-/// Index of the first line whose whole text equals `designation`, letter case ignored.
+/// Index of the first designation line (every `recordLines`-th line from the first) whose whole
+/// text equals `designation`, letter case ignored. The value lines between them are never
+/// matched, so no model is found in a nominal flow of "2000" or a size of "4040".
 std::optional<std::size_t> findRecord(const std::vector<std::string> &lines,
-                                      std::string_view designation);
+                                      std::string_view designation, std::size_t recordLines);
 
-/// Reads the catalogue record of `designation` from the lines of dat/membrane.dat.
-/// Errors name the file and the 1-based line: designation not found, file ending inside the
-/// record, a number line that does not convert.
+/// Where line `offset` of `record` lies, for messages: "<file>, line <n>", n counted from 1.
+std::string recordLinePlace(const MembraneRecord &record, std::size_t offset);
+
+/// Reads the catalogue record of `designation` from the lines of dat/membrane.dat. A designation
+/// that reads as a number is no model name and is refused as such. Other errors name the file
+/// and the 1-based line: designation not found, file ending inside the record, a value the
+/// calculation is not defined for (a rejection outside 0 to 100, an area that is not a finite
+/// number above 0, a size that is not a whole number above 0, a number line that does not
+/// convert). The spacer code is taken as it is written.
 Result<MembraneRecord> readMembraneRecord(const TextLines &catalogue, std::string_view designation);
 
-/// Reads the five limits of `designation` from the lines of a limit file.
+/// Reads the five limits of `designation` from the lines of a limit file; every limit must be
+/// a finite number above 0, else the error names the file, the line and the limit.
 Result<ElementLimits> readElementLimits(const TextLines &limitFile, std::string_view designation);
 
 /// The size class of a pass from the `size` text of its stage-1 model: 2 for 8040, else 1.

@@ -2,6 +2,7 @@
 
 #include "common/single.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -32,12 +33,25 @@ constexpr std::array<SpacerFactor, 4> kSpacers{{
 // The defaults are deliberate: a spacer code the table does not list takes the factor 1, and a
 // size other than 8040 the smaller size class 1 (`sizeCodeOf`), so a model added to the catalogue
 // with a spacer or size of its own computes as a plain element instead of being refused; the
-// shipped models all use listed codes.
+// shipped models all use listed codes. The calculation warns of such a code
+// (`loadStageCatalogueValues`).
 double spacerFactor(std::string_view spacer) {
     for (const auto &s : kSpacers)
         if (s.code == spacer)
             return s.factor;
     return 1;
+}
+
+bool isKnownSpacer(std::string_view spacer) {
+    return std::any_of(kSpacers.begin(), kSpacers.end(),
+                       [spacer](const SpacerFactor &s) { return s.code == spacer; });
+}
+
+std::string knownSpacerCodes() {
+    std::string codes;
+    for (const auto &s : kSpacers)
+        codes += (codes.empty() ? "" : ", ") + std::string(s.code);
+    return codes;
 }
 
 float evaluatePressureDrop(float feedFlow, int sizeCode, std::string_view spacer) {

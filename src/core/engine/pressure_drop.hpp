@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace haldren {
@@ -12,5 +13,11 @@ float evaluatePressureDrop(float feedFlow, int sizeCode, std::string_view spacer
 
 /// Factor of a feed-spacer code; 1 for a text that is not a known code.
 double spacerFactor(std::string_view spacer);
+
+/// Whether `spacer` is one of the codes with a factor of their own.
+bool isKnownSpacer(std::string_view spacer);
+
+/// The codes with a factor of their own, for messages: "28, 31, 34, 34-LD".
+std::string knownSpacerCodes();
 
 } // namespace haldren

@@ -7,6 +7,7 @@
 #include "design/design_rules.hpp"
 #include "design/field_names.hpp"
 #include "engine/permeability.hpp"
+#include "engine/pressure_drop.hpp"
 #include "engine/solute_passage.hpp"
 #include "water/analysis_fields.hpp"
 
@@ -43,8 +44,9 @@ Result<int> boundedCount(const FieldRule &rule, int pass, int stage, const std::
 
 } // namespace
 
-Result<void> loadStageCatalogueValues(DesignPageTexts &page, int pass, int waterType,
-                                      const std::filesystem::path &dataFolder) {
+Result<std::vector<std::string>> loadStageCatalogueValues(DesignPageTexts &page, int pass,
+                                                          int waterType,
+                                                          const std::filesystem::path &dataFolder) {
     const auto stages = stageCountOf(page, pass);
     if (!stages)
         return stages.error();
@@ -58,6 +60,7 @@ Result<void> loadStageCatalogueValues(DesignPageTexts &page, int pass, int water
 
     // Check every stage before writing any slot, so a missing model changes nothing.
     std::array<StageCatalogueSlot, kMaxStages> slots = page.passes[pass].catalogue;
+    std::vector<std::string> warnings;
     for (int s = 0; s < *stages; ++s) {
         const std::string &model = page.passes[pass].stages[s].model;
         const auto record = readMembraneRecord(**catalogue, model);
@@ -71,6 +74,13 @@ Result<void> loadStageCatalogueValues(DesignPageTexts &page, int pass, int water
             return Error{"Membrane model \"" + model + "\" (" + catalogueFile(dataFolder).string() +
                          ") names the performance data \"" + record->performanceKey +
                          "\", which this program does not hold"};
+        if (!isKnownSpacer(record->spacer)) {
+            constexpr std::size_t kSpacerLine = 5; // the record's line holding the spacer code
+            warnings.push_back(recordLinePlace(*record, kSpacerLine) + ": the feed spacer " +
+                               quotedText(record->spacer) + " of " + record->model +
+                               " is not a known code (" + knownSpacerCodes() +
+                               "); its pressure drop is computed with the spacer factor 1");
+        }
         StageCatalogueSlot &slot = slots[s];
         slot.nominalRejection = single(double(record->nominalRejection) / 100);
         slot.area = record->area;
@@ -80,7 +90,7 @@ Result<void> loadStageCatalogueValues(DesignPageTexts &page, int pass, int water
         slot.limits = *limit;
     }
     page.passes[pass].catalogue = slots;
-    return {};
+    return warnings;
 }
 
 Result<RunInputs> readRunInputs(const DesignPageTexts &page, int waterType,

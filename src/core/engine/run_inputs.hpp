@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace haldren {
 
@@ -58,14 +59,21 @@ struct RunInputs {
     UnitSet unitSet = kDefaultUnitSet;
     int waterType = 0;
     EngineFeed feed;
+    /// What the data files hold that the calculation reads with a default (a feed-spacer code
+    /// without a factor of its own), each naming the file and line; every one once.
+    std::vector<std::string> dataFileWarnings;
 };
 
 /// Reads the catalogue values and design limits of the stages 1..N of pass `pass` (0 or 1)
 /// into the page's catalogue slots: the catalogue from dat/membrane.dat, the limits from the
 /// limit file of `waterType` (pass 2 always reads water type 0). A model missing from either
-/// file, or without model coefficients, is an error naming the model and the file.
-Result<void> loadStageCatalogueValues(DesignPageTexts &page, int pass, int waterType,
-                                      const std::filesystem::path &dataFolder);
+/// file, or without model coefficients, is an error naming the model and the file. Returns the
+/// warnings of what the catalogue holds that computes with a default, one per stage: a
+/// feed-spacer code that has no factor of its own computes with the factor 1 and is named with
+/// its file and line.
+Result<std::vector<std::string>> loadStageCatalogueValues(DesignPageTexts &page, int pass,
+                                                          int waterType,
+                                                          const std::filesystem::path &dataFolder);
 
 /// Reads the run inputs from the page texts (the catalogue slots must be loaded) and converts
 /// flows and pressures to engine units. A field that is not a number is an error naming it.

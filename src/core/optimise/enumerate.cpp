@@ -1,6 +1,8 @@
 #include "optimise/enumerate.hpp"
 
 #include "common/data_file_cache.hpp"
+#include "common/field_rule.hpp"
+#include "design/design_fields.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "optimise/prefilter.hpp"
 
@@ -30,7 +32,9 @@ Result<std::vector<ModelLimits>> modelsOf(const OptimiseOptions &options, int wa
         options.models.empty() ? catalogueModelNames((*catalogue)->lines) : options.models;
     std::vector<ModelLimits> models;
     for (const std::string &name : names) {
-        if (!findRecord((*catalogue)->lines, name))
+        if (const auto breach = ruleBreach(design_fields::kModel, name))
+            return Error{"membrane model " + *breach};
+        if (!findRecord((*catalogue)->lines, name, kCatalogueRecordLines))
             return Error{"membrane model \"" + name + "\" is not in the catalogue " +
                          catalogueFile(dataFolder).string()};
         const auto record = readMembraneRecord(**catalogue, name);
@@ -50,16 +54,20 @@ Result<std::vector<ModelLimits>> modelsOf(const OptimiseOptions &options, int wa
 }
 
 // Stage 1's vessel counts for `epv` elements a vessel of a model of element permeate limit
-// `limit`: from those that put the mean element permeate flow (the whole permeate over its
-// elements) at the limit to those that put it at half of it, each end taken to the nearest
-// whole count outside. Empty when nothing can be searched.
+// `limit` (above 0, as the limit file holds it): from those that put the mean element permeate
+// flow (the whole permeate over its elements) at the limit to those that put it at half of it,
+// each end taken to the nearest whole count outside. The counts are clamped to what a stage
+// holds while still doubles: a tiny limit asks for more vessels than an int holds, and such a
+// model is still searched (and set aside by the prefilter), not dropped. Empty when nothing can
+// be searched.
 std::pair<int, int> firstStageVessels(double permeate, double limit, int epv) {
-    if (!(limit > 0) || !(permeate > 0))
+    if (!(permeate > 0))
         return {1, 0};
-    const int fewest = std::max(1, static_cast<int>(std::floor(permeate / (limit * epv))));
-    const int most =
-        std::min(kMostVessels, static_cast<int>(std::ceil(2 * permeate / (limit * epv))));
-    return {fewest, most};
+    const auto clamped = [](double vessels) {
+        return static_cast<int>(std::clamp(vessels, 1.0, double(kMostVessels)));
+    };
+    return {clamped(std::floor(permeate / (limit * epv))),
+            clamped(std::ceil(2 * permeate / (limit * epv)))};
 }
 
 // The stage vessel counts after `from` within the taper range: whole vessels, rounded to the

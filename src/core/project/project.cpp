@@ -6,6 +6,8 @@
 #include "common/number_text.hpp"
 #include "common/single.hpp"
 
+#include <algorithm>
+
 namespace haldren {
 namespace {
 
@@ -362,15 +364,22 @@ Result<RunInputs> calculationInputs(Project &p, const std::filesystem::path &dat
     const int passes = passCountOf(d);
     // Every model in use is checked against the catalogue, its limit file and the model
     // coefficients before anything is computed.
+    std::vector<std::string> warnings;
     for (int pass = 0; pass < passes; ++pass) {
         const auto loaded = loadStageCatalogueValues(d, pass, p.analysis.waterType, dataFolder);
         if (!loaded)
             return loaded.error();
+        for (const std::string &w : *loaded)
+            if (std::find(warnings.begin(), warnings.end(), w) == warnings.end())
+                warnings.push_back(w);
     }
     const auto feed = settleFeed(p);
     if (!feed)
         return feed.error();
-    return readRunInputs(d, p.analysis.waterType, *feed);
+    auto inputs = readRunInputs(d, p.analysis.waterType, *feed);
+    if (inputs)
+        inputs.value().dataFileWarnings = std::move(warnings);
+    return inputs;
 }
 
 Result<Calculation> calculate(Project &p, const std::filesystem::path &dataFolder) {
