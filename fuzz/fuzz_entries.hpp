@@ -26,6 +26,13 @@ std::string fuzzDataFiles(const std::uint8_t *data, std::size_t size);
 /// not bring.
 std::string fuzzPipeline(const std::uint8_t *data, std::size_t size);
 
+/// The input as a whole file read by `readTextLines`; its first byte may stretch it to the
+/// size or line limit, or make the path a link, a folder, a pipe or nothing. Every promise of
+/// the reader must hold: the lines a file of the limits gives (line ends dropped, a leading
+/// byte-order mark dropped, UTF-8 kept and anything else read as Windows-1252), each refusal
+/// naming the file (and the line), and the lines written back read as the same lines.
+std::string fuzzTextFile(const std::uint8_t *data, std::size_t size);
+
 /// What a fuzz program does with each input: runs `entry` on it and, when a check failed, prints
 /// what went wrong after the program's name and aborts, so that libFuzzer keeps the input.
 inline int runFuzzEntry(const char *program,
