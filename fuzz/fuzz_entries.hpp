@@ -33,6 +33,12 @@ std::string fuzzPipeline(const std::uint8_t *data, std::size_t size);
 /// naming the file (and the line), and the lines written back read as the same lines.
 std::string fuzzTextFile(const std::uint8_t *data, std::size_t size);
 
+/// The input as the arguments of `haldren-calc`: options of its table with values drawn from
+/// the input, the examples and files made of input bytes as projects, run in-process in a
+/// scratch folder. The exit status must be 0, 2, 3 or 4, the output valid UTF-8 and fit the
+/// options (one JSON document a project with --json), and what was written complete.
+std::string fuzzCli(const std::uint8_t *data, std::size_t size);
+
 /// What a fuzz program does with each input: runs `entry` on it and, when a check failed, prints
 /// what went wrong after the program's name and aborts, so that libFuzzer keeps the input.
 inline int runFuzzEntry(const char *program,

@@ -27,6 +27,7 @@ const Target kTargets[] = {
     {"data_files_fuzz", "data", haldren::fuzz::fuzzDataFiles},
     {"pipeline_fuzz", "pipeline", haldren::fuzz::fuzzPipeline},
     {"text_file_fuzz", "text", haldren::fuzz::fuzzTextFile},
+    {"cli_fuzz", "cli", haldren::fuzz::fuzzCli},
 };
 
 void PrintTo(const Target &t, std::ostream *os) {
