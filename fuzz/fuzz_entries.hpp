@@ -39,6 +39,11 @@ std::string fuzzTextFile(const std::uint8_t *data, std::size_t size);
 /// options (one JSON document a project with --json), and what was written complete.
 std::string fuzzCli(const std::uint8_t *data, std::size_t size);
 
+/// The input as a set of files written by `writeFilesAtomically` over files, links and
+/// folders, with a failing system call, short or interrupted writes: all or nothing must
+/// hold, with owner and permission bits kept and no temporary file left.
+std::string fuzzWriter(const std::uint8_t *data, std::size_t size);
+
 /// What a fuzz program does with each input: runs `entry` on it and, when a check failed, prints
 /// what went wrong after the program's name and aborts, so that libFuzzer keeps the input.
 inline int runFuzzEntry(const char *program,

@@ -28,6 +28,7 @@ const Target kTargets[] = {
     {"pipeline_fuzz", "pipeline", haldren::fuzz::fuzzPipeline},
     {"text_file_fuzz", "text", haldren::fuzz::fuzzTextFile},
     {"cli_fuzz", "cli", haldren::fuzz::fuzzCli},
+    {"writer_fuzz", "writer", haldren::fuzz::fuzzWriter},
 };
 
 void PrintTo(const Target &t, std::ostream *os) {
