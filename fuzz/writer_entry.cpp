@@ -86,7 +86,7 @@ OnDisk onDisk(const fs::path &path) {
 std::set<std::string> namesIn(const fs::path &folder) {
     std::set<std::string> names;
     for (const auto &entry : fs::recursive_directory_iterator(folder))
-        names.insert(fs::relative(entry.path(), folder).string());
+        names.insert(entry.path().lexically_relative(folder).string()); // links not followed
     return names;
 }
 
