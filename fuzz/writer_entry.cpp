@@ -218,17 +218,25 @@ std::string fuzzWriter(const std::uint8_t *data, std::size_t size) {
     const test_support::WriteLog log = seam->log();
     seam.reset();
 
-    // Whether the call must succeed, and if not, the reason its message gives.
+    // Whether the call must succeed, and if not, the reason its message gives, in the order the
+    // writer meets them: the targets' refusals before anything is written; a failing open (from
+    // at most the fourth call) before the names run out on the first file; the names run out
+    // before any other call; a failed change of owner refuses another user's file only.
     std::optional<std::string> reason;
     for (const Planned &p : files)
         if (!reason)
             reason = refusalOf(p);
-    if (!reason && othersFileRefused)
-        reason = "it belongs to another user and was not replaced";
-    else if (!reason && fault.step != WriteFault::Step::Chown && log.failures > 0)
-        reason = reasonText(fault.error);
-    else if (!reason && fault.takenNames >= kNameAttempts)
-        reason = reasonText(EEXIST);
+    const bool failed = log.failures > 0 && fault.step != WriteFault::Step::Chown;
+    if (!reason) {
+        if (failed && fault.step == WriteFault::Step::Open)
+            reason = reasonText(fault.error);
+        else if (fault.takenNames >= kNameAttempts)
+            reason = reasonText(EEXIST);
+        else if (othersFileRefused)
+            reason = "it belongs to another user and was not replaced";
+        else if (failed)
+            reason = reasonText(fault.error);
+    }
 
     std::set<std::string> namesAfter = namesBefore;
     if (!written) {
