@@ -1,5 +1,7 @@
 #include "fuzz_entries.hpp"
 
+#include "fuzz_support.hpp"
+
 #include "cli/cli.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "project/project_file.hpp"
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -29,176 +32,6 @@ std::vector<std::string> inputLines(const std::uint8_t *data, std::size_t size) 
     }
     return lines;
 }
-
-bool isValidUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        std::size_t n = 0;
-        unsigned lo = 0x80, hi = 0xBF; // allowed range of the second byte
-        if (b < 0x80) {
-            ++i;
-            continue;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            n = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            n = 2;
-            if (b == 0xE0)
-                lo = 0xA0; // no overlong forms
-            if (b == 0xED)
-                hi = 0x9F; // no surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            n = 3;
-            if (b == 0xF0)
-                lo = 0x90;
-            if (b == 0xF4)
-                hi = 0x8F; // nothing above U+10FFFF
-        } else {
-            return false;
-        }
-        if (s.size() - i <= n)
-            return false; // the sequence is cut off
-        for (std::size_t k = 1; k <= n; ++k) {
-            const auto c = static_cast<unsigned char>(s[i + k]);
-            if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF))
-                return false;
-        }
-        i += n + 1;
-    }
-    return true;
-}
-
-// A small JSON reader that only tells whether the text is one well-formed value.
-class JsonCheck {
-public:
-    explicit JsonCheck(std::string_view text) : s_(text) {}
-
-    bool document() {
-        space();
-        if (!value(0))
-            return false;
-        space();
-        return i_ == s_.size();
-    }
-
-private:
-    static constexpr int kMaxDepth = 64;
-
-    bool value(int depth) {
-        if (depth > kMaxDepth || i_ >= s_.size())
-            return false;
-        switch (s_[i_]) {
-        case '{':
-            return members(depth);
-        case '[':
-            return elements(depth);
-        case '"':
-            return string();
-        case 't':
-            return word("true");
-        case 'f':
-            return word("false");
-        case 'n':
-            return word("null");
-        default:
-            return number();
-        }
-    }
-    bool members(int depth) {
-        ++i_;
-        space();
-        if (eat('}'))
-            return true;
-        do {
-            space();
-            if (i_ >= s_.size() || s_[i_] != '"' || !string())
-                return false;
-            space();
-            if (!eat(':'))
-                return false;
-            space();
-            if (!value(depth + 1))
-                return false;
-            space();
-        } while (eat(','));
-        return eat('}');
-    }
-    bool elements(int depth) {
-        ++i_;
-        space();
-        if (eat(']'))
-            return true;
-        do {
-            space();
-            if (!value(depth + 1))
-                return false;
-            space();
-        } while (eat(','));
-        return eat(']');
-    }
-    bool string() {
-        ++i_;
-        while (i_ < s_.size()) {
-            const auto c = static_cast<unsigned char>(s_[i_++]);
-            if (c == '"')
-                return true;
-            if (c < 0x20)
-                return false;
-            if (c == '\\') {
-                if (i_ >= s_.size())
-                    return false;
-                const char e = s_[i_++];
-                if (e == 'u') {
-                    for (int k = 0; k < 4; ++k)
-                        if (i_ >= s_.size() || !std::isxdigit(static_cast<unsigned char>(s_[i_++])))
-                            return false;
-                } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
-                    return false;
-                }
-            }
-        }
-        return false;
-    }
-    bool number() {
-        eat('-');
-        if (!eat('0') && !digits())
-            return false;
-        if (eat('.') && !digits())
-            return false;
-        if (eat('e') || eat('E')) {
-            if (!eat('+'))
-                eat('-');
-            if (!digits())
-                return false;
-        }
-        return true;
-    }
-    bool digits() {
-        const std::size_t start = i_;
-        while (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_])))
-            ++i_;
-        return i_ > start;
-    }
-    bool word(std::string_view w) {
-        if (s_.substr(i_, w.size()) != w)
-            return false;
-        i_ += w.size();
-        return true;
-    }
-    bool eat(char c) {
-        if (i_ < s_.size() && s_[i_] == c) {
-            ++i_;
-            return true;
-        }
-        return false;
-    }
-    void space() {
-        while (i_ < s_.size() && std::string_view(" \t\r\n").find(s_[i_]) != std::string_view::npos)
-            ++i_;
-    }
-
-    std::string_view s_;
-    std::size_t i_ = 0;
-};
 
 std::string lowered(std::string_view s) {
     std::string out(s);
@@ -273,15 +106,20 @@ std::string fuzzDataFiles(const std::uint8_t *data, std::size_t size) {
 std::string fuzzPipeline(const std::uint8_t *data, std::size_t size) {
     static const std::filesystem::path dataFolder =
         std::filesystem::path(HALDREN_SOURCE_DIR) / "data" / "dat";
+    // The input is a file on disk, read by the program's own reader with its size and line
+    // limits and its decoding, as `haldren-calc --json fuzz.hdp` reads it.
+    const ScratchFolder scratch;
+    std::ofstream(scratch.path() / "fuzz.hdp", std::ios::binary)
+        .write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
     std::ostringstream out, err;
-    const int exit = runCliOnLines("fuzz.hdp", inputLines(data, size), dataFolder, true, out, err);
+    const int exit = runCli({"--json", "--data", dataFolder.string(), "fuzz.hdp"}, out, err);
     const char *status = statusOf(exit);
     if (!status)
         return "exit status " + std::to_string(exit);
     const std::string json = out.str();
     if (!isValidUtf8(json))
         return "the output is not valid UTF-8";
-    if (json.empty() || json.back() != '\n' || !JsonCheck(json).document())
+    if (json.empty() || json.back() != '\n' || !isJsonDocument(json))
         return "the output is not one JSON document";
     const std::string head = std::string("{\"file\":\"fuzz.hdp\",\"status\":\"") + status + '"';
     if (json.rfind(head, 0) != 0)

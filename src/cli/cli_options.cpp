@@ -325,7 +325,7 @@ ParsedArguments parseArguments(const std::vector<std::string> &args) {
         if (!row) {
             // A lone "-" is a file name.
             if (a.size() > 1 && a[0] == '-')
-                return refusal("unknown option " + a, true);
+                return refusal("unknown option " + printableText(a), true);
             options.files.push_back(a);
             continue;
         }

@@ -130,6 +130,9 @@ TEST(CliOptions, RefusalsNameWhatIsWrong) {
         {{}, usage},
         {{"--json"}, usage},
         {{"--bogus", "a.hdp"}, "haldren-calc: unknown option --bogus\n" + usage},
+        // shown as every text of the user is: control characters and bytes not UTF-8 as hex
+        {{"--b\x8Fgus\x1B[2J", "a.hdp"},
+         "haldren-calc: unknown option --b\\x8Fgus\\x1B[2J\n" + usage},
         {{"--cases", "pressure=1", "a.hdp"},
          "haldren-calc: unknown --cases key \"pressure\" (temperature or fouling)\n" + usage},
         {{"--cases", "fouling=", "a.hdp"},

@@ -26,6 +26,9 @@ const Target kTargets[] = {
     {"project_file_fuzz", "project", haldren::fuzz::fuzzProjectFile},
     {"data_files_fuzz", "data", haldren::fuzz::fuzzDataFiles},
     {"pipeline_fuzz", "pipeline", haldren::fuzz::fuzzPipeline},
+    {"text_file_fuzz", "text", haldren::fuzz::fuzzTextFile},
+    {"cli_fuzz", "cli", haldren::fuzz::fuzzCli},
+    {"writer_fuzz", "writer", haldren::fuzz::fuzzWriter},
 };
 
 void PrintTo(const Target &t, std::ostream *os) {

@@ -1,5 +1,6 @@
 // Reading project and data files: line ends, the size and line-length limits, and errors that
-// tell a missing file from a folder, an unreadable file and one too large.
+// tell a missing file from a folder, an unreadable file and one too large; lines written that
+// read back as the same lines.
 #include "common/text_file.hpp"
 
 #include "../support/folder_test.hpp"
@@ -55,6 +56,17 @@ TEST_F(TextFileTest, SplitsLinesAtEitherLineEnd) {
         ASSERT_TRUE(read.ok()) << c.what << ": " << read.error().message;
         EXPECT_EQ(read->lines, c.lines) << c.what;
     }
+}
+
+TEST_F(TextFileTest, LinesWrittenReadBackAsTheSameLines) {
+    // The first line begins with U+FEFF, which in the file's first bytes is a byte-order mark.
+    const std::vector<std::string> lines = {"\xEF\xBB\xBFName", "Kl\xC3\xA4ranlage \xE2\x82\xAC",
+                                            "", "\xEF\xBB\xBF"};
+    const fs::path path = folder_ / "written.txt";
+    ASSERT_TRUE(writeTextLinesAtomically(path, lines).ok());
+    const auto read = readTextLines(path);
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_EQ(read->lines, lines);
 }
 
 TEST_F(TextFileTest, SizeAndLineLengthLimits) {

@@ -104,6 +104,10 @@ Result<void> writeTextLinesAtomically(const std::filesystem::path &path,
         bytes += encodeFileLine(line);
         bytes += "\r\n";
     }
+    // The reader drops a byte-order mark at the start of a file, so a first line that begins
+    // with U+FEFF, the character such a mark is made of, gets a mark before it to read back whole.
+    if (bytes.starts_with(kByteOrderMark))
+        bytes.insert(0, kByteOrderMark);
     return writeFileAtomically(path, bytes);
 }
 
