@@ -51,6 +51,7 @@ constexpr WidthRange kIonWidths      {110, 250};
 constexpr WidthRange kElementWidths  { 90, 300};
 constexpr WidthRange kScalingWidths  {120, 900};
 constexpr WidthRange kCaseWidths     { 40,  90};
+constexpr WidthRange kCostWidths     { 60, 400};
 /// The columns of the Case Comparison table that name a case: temperature, fouling factor,
 /// status.
 constexpr int kCaseLeadingColumns = 3;
@@ -347,6 +348,14 @@ void addRequestedPages(const ReportData &data, const Measure &measure,
             add(table(std::move(part), kCaseWidths, false, true, measure, true));
         add(heading(kCaseWarnings));
         add(text(data.caseComparison->warnings, measure));
+    }
+    if (data.costs) {
+        // Headed by the tables' own titles: "Costs and Energy", "Cost Inputs".
+        add(startingNewPage(heading(data.costs->costs.title.c_str())));
+        add(table(rowsOf(data.costs->costs), kCostWidths, false, false, measure));
+        add(text(data.costs->notes, measure));
+        add(heading(data.costs->inputs.title.c_str()));
+        add(table(rowsOf(data.costs->inputs), kCostWidths, false, false, measure, true));
     }
 }
 

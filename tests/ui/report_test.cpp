@@ -1,6 +1,7 @@
 // The printed report read back from its exports: the PDF through pdftotext and pdfinfo, the
 // HTML as text, the JPEG pages as images; and the preview's navigation, zoom and exports.
 #include "../failing_writes.hpp"
+#include "../support/examples.hpp"
 #include "../support/source_paths.hpp"
 #include "design/design_rules.hpp"
 #include "project/project.hpp"
@@ -135,6 +136,7 @@ private slots:
     void onePassAfterTwoPassesPrintsNoSecondPass();
     void caseColumnsKeepTheirLongestWordOnThePage_data();
     void caseColumnsKeepTheirLongestWordOnThePage();
+    void costsPagesFollowTheReportsOwnPagesUnchanged();
     void scalingTableOnlyWithIndividualSolutes_data();
     void scalingTableOnlyWithIndividualSolutes();
     void longWarningListContinuesOnNewPages();
@@ -394,6 +396,34 @@ void ReportTest::caseColumnsKeepTheirLongestWordOnThePage() {
         expected << QString::fromStdString(h);
     expected.removeLast();
     QCOMPARE(headings, expected);
+}
+
+// The Costs and Energy pages come after the report's own, which print as they did without
+// them: the figures with the notes under them, then every input with its key, value and source.
+void ReportTest::costsPagesFollowTheReportsOwnPagesUnchanged() {
+    QTemporaryDir dir;
+    const OpenedCalculation c = haldren::testing::openedExample("two-pass-recycle.hdp");
+    ReportData data = reportData(c.project, c.calculation);
+    const QStringList own = pdfPages(pdfOf(data, dir, QStringLiteral("own.pdf")));
+    CostInputs inputs;
+    inputs.recovery = EnergyRecovery::PressureExchanger;
+    addReportExtras(data, c.project, c.calculation, {.costs = &inputs});
+    QVERIFY(data.costs);
+    const QStringList pages = pdfPages(pdfOf(data, dir, QStringLiteral("costs.pdf")), "-raw");
+    const QStringList laidOut = pdfPages(pdfOf(data, dir, QStringLiteral("costs.pdf")));
+    QCOMPARE(laidOut.mid(0, own.size()), own);
+    const QString added = pages.mid(own.size()).join(QLatin1Char('\n')).simplified();
+    QVERIFY2(pages.value(own.size()).simplified().startsWith(QStringLiteral("Costs and Energy")),
+             qPrintable(pages.value(own.size())));
+    for (const auto &row : data.costs->costs.rows)
+        QVERIFY2(added.contains(simplified(row[0] + " " + row[1] + " " + row[2]).trimmed()),
+                 qPrintable(simplified(row[0])));
+    for (const std::string &note : data.costs->notes)
+        QVERIFY2(added.contains(simplified(note)), note.c_str());
+    QVERIFY(added.contains(QStringLiteral("Cost Inputs Key Input Value Unit Source")));
+    for (const std::string_view key : costInputKeys())
+        QVERIFY2(added.contains(QString::fromUtf8(key.data(), key.size()) + QLatin1Char(' ')),
+                 key.data());
 }
 
 void ReportTest::scalingTableOnlyWithIndividualSolutes_data() {
