@@ -112,7 +112,8 @@ ExportOutcome writeReport(const CliOptions &options, const ExportRequest &reques
         std::filesystem::create_directories(path->parent_path(), ignored);
     ReportData report = reportData(computed.project, computed.calculation);
     addReportExtras(report, computed.project, computed.calculation,
-                    {options.profiles, options.scalingChart, cases});
+                    {options.profiles, options.scalingChart, cases,
+                     options.costs ? &options.costInputs : nullptr});
     return exporter.exportReport(report, *request.format, path->string());
 }
 

@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace haldren::report {
 
@@ -50,6 +51,10 @@ constexpr WidthRange kIonWidths      {110, 250};
 constexpr WidthRange kElementWidths  { 90, 300};
 constexpr WidthRange kScalingWidths  {120, 900};
 constexpr WidthRange kCaseWidths     { 40,  90};
+constexpr WidthRange kCostWidths     { 60, 400};
+/// The columns of the Case Comparison table that name a case: temperature, fouling factor,
+/// status.
+constexpr int kCaseLeadingColumns = 3;
 // clang-format on
 
 /// Space above a band, unless it opens a page [px].
@@ -149,6 +154,30 @@ std::vector<qreal> longestWordWidths(const std::vector<QStringList> &rows, int c
     return widths;
 }
 
+/// Of each of `columns` columns of `rows`, the width its widest text takes with the padding,
+/// within `range` [px].
+std::vector<qreal> naturalWidths(const std::vector<QStringList> &rows, int columns,
+                                 WidthRange range, bool bold, const Measure &measure) {
+    std::vector<qreal> widths(columns, range.min);
+    for (const QStringList &row : rows)
+        for (int c = 0; c < columns; ++c) {
+            const qreal wanted = std::ceil(measure.width(row[c], bold)) + 2 * kCellPadding + 1;
+            widths[c] = std::max(widths[c], std::min(wanted, range.max));
+        }
+    return widths;
+}
+
+/// Of each column, the least width a table narrowed with `keepWords` gives it [px]: its
+/// longest word's, or its natural width when that is less.
+std::vector<qreal> leastWidths(const std::vector<QStringList> &rows, int columns,
+                               const std::vector<qreal> &natural, bool bold,
+                               const Measure &measure) {
+    std::vector<qreal> least = longestWordWidths(rows, columns, bold, measure);
+    for (int c = 0; c < columns; ++c)
+        least[c] = std::min(least[c], natural[c]);
+    return least;
+}
+
 /// A bordered table, one cell per source cell; each column as wide as its widest text (plus
 /// padding) within `range`, the whole narrowed when wider than the page: proportionally, or with
 /// `keepWords` only in what each column holds beyond its longest word, as long as the page has
@@ -166,20 +195,15 @@ ReportBand table(std::vector<QStringList> rows, WidthRange range, bool bold, boo
     for (QStringList &row : b.rows)
         while (row.size() < columns)
             row << QString();
-    b.columnWidths.assign(columns, range.min);
-    for (const QStringList &row : b.rows)
-        for (int c = 0; c < columns; ++c) {
-            const qreal wanted = std::ceil(measure.width(row[c], bold)) + 2 * kCellPadding + 1;
-            b.columnWidths[c] = std::max(b.columnWidths[c], std::min(wanted, range.max));
-        }
+    b.columnWidths = naturalWidths(b.rows, columns, range, bold, measure);
     const qreal total = b.tableWidth();
     if (total > kContentWidth) {
         std::vector<qreal> least(columns, 0);
         if (keepWords)
-            least = longestWordWidths(b.rows, columns, bold, measure);
+            least = leastWidths(b.rows, columns, b.columnWidths, bold, measure);
         qreal kept = 0;
         for (int c = 0; c < columns; ++c)
-            kept += least[c] = std::min(least[c], b.columnWidths[c]);
+            kept += least[c];
         if (kept >= kContentWidth) { // no room for every word: proportionally after all
             least.assign(columns, 0);
             kept = 0;
@@ -201,6 +225,49 @@ ReportBand table(std::vector<QStringList> rows, WidthRange range, bool bold, boo
         b.rowHeights.push_back(height);
     }
     return b;
+}
+
+/// The columns of `rows` as the tables they are printed in, so that every table keeps room for
+/// the longest word of each of its columns (see `table` with `keepWords`): all in one table when
+/// the page has room, otherwise as few tables as need be, each starting with the first
+/// `leading` columns and sharing the others among them in order, about evenly.
+std::vector<std::vector<QStringList>> columnGroups(const std::vector<QStringList> &rows,
+                                                   int leading, WidthRange range,
+                                                   const Measure &measure) {
+    const int columns = rows.empty() ? 0 : static_cast<int>(rows.front().size());
+    const std::vector<qreal> least = leastWidths(
+        rows, columns, naturalWidths(rows, columns, range, false, measure), false, measure);
+    const qreal lead = std::accumulate(least.begin(), least.begin() + leading, qreal(0));
+    const qreal rest = std::accumulate(least.begin() + leading, least.end(), qreal(0));
+    const qreal room = kContentWidth - lead;
+    if (lead + rest < kContentWidth || columns <= leading || room <= 0)
+        return {rows};
+    const int tables = static_cast<int>(std::ceil(rest / room));
+    const qreal share = rest / tables;
+    std::vector<std::vector<int>> groups(1);
+    qreal used = 0;
+    for (int c = leading; c < columns; ++c) {
+        const bool full = used + least[c] >= room;
+        const bool shared = used >= share && static_cast<int>(groups.size()) < tables;
+        if (!groups.back().empty() && (full || shared)) {
+            groups.emplace_back();
+            used = 0;
+        }
+        groups.back().push_back(c);
+        used += least[c];
+    }
+    std::vector<std::vector<QStringList>> parts;
+    for (const std::vector<int> &group : groups) {
+        std::vector<QStringList> part;
+        for (const QStringList &row : rows) {
+            QStringList cells = row.mid(0, leading);
+            for (int c : group)
+                cells << row.value(c);
+            part.push_back(cells);
+        }
+        parts.push_back(std::move(part));
+    }
+    return parts;
 }
 
 ReportBand text(const std::vector<std::string> &lines, const Measure &measure) {
@@ -274,9 +341,21 @@ void addRequestedPages(const ReportData &data, const Measure &measure,
             for (QStringList &r : rows)
                 if (!r.isEmpty())
                     r.removeLast();
-        add(table(std::move(rows), kCaseWidths, false, true, measure, true));
+        // A table too wide for the page goes on in another below it, each naming its cases
+        // by their temperature, fouling factor and status.
+        for (std::vector<QStringList> &part :
+             columnGroups(rows, kCaseLeadingColumns, kCaseWidths, measure))
+            add(table(std::move(part), kCaseWidths, false, true, measure, true));
         add(heading(kCaseWarnings));
         add(text(data.caseComparison->warnings, measure));
+    }
+    if (data.costs) {
+        // Headed by the tables' own titles: "Costs and Energy", "Cost Inputs".
+        add(startingNewPage(heading(data.costs->costs.title.c_str())));
+        add(table(rowsOf(data.costs->costs), kCostWidths, false, false, measure));
+        add(text(data.costs->notes, measure));
+        add(heading(data.costs->inputs.title.c_str()));
+        add(table(rowsOf(data.costs->inputs), kCostWidths, false, false, measure, true));
     }
 }
 

@@ -715,8 +715,9 @@ std::optional<ReportData> DesignPageWidget::fullReport() const {
         return std::nullopt;
     ReportData report = reportData(project_, *lastCalculation_);
     const std::vector<CaseResult> cases = caseSource_ ? caseSource_() : std::vector<CaseResult>{};
+    const CostInputs costs = costSource_ ? costSource_() : CostInputs{};
     addReportExtras(report, project_, *lastCalculation_,
-                    {true, true, cases.empty() ? nullptr : &cases});
+                    {true, true, cases.empty() ? nullptr : &cases, &costs});
     return report;
 }
 

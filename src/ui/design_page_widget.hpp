@@ -70,9 +70,14 @@ public:
     /// report offers its "Case Comparison" page while there are any.
     using CaseSource = std::function<std::vector<CaseResult>()>;
     void setCaseSource(CaseSource source) { caseSource_ = std::move(source); }
+    /// Where the report finds the cost inputs of its "Costs and Energy" page; the defaults
+    /// without one.
+    using CostSource = std::function<CostInputs()>;
+    void setCostSource(CostSource source) { costSource_ = std::move(source); }
     /// The report of the last calculation with every page the preview can add: the element
-    /// profiles, the scaling by recovery (individual solutes only) and the case comparison
-    /// (when cases were handed over). Nothing without a calculation that ended normally.
+    /// profiles, the scaling by recovery (individual solutes only), the case comparison
+    /// (when cases were handed over) and the costs and energy. Nothing without a calculation
+    /// that ended normally.
     std::optional<ReportData> fullReport() const;
 
     /// "Calculation" (Button5): brings the feed up to date, runs the engine on the page and
@@ -146,6 +151,7 @@ private:
     std::optional<Calculation> lastCalculation_;
     std::vector<std::string> computedDesign_;
     CaseSource caseSource_;
+    CostSource costSource_;
 
     QComboBox *unitSet_ = nullptr;
     QLineEdit *passCount_ = nullptr;

@@ -51,6 +51,7 @@ enum Column {
     Tds,
     Power,
     Energy,
+    Lcow,
     Elements,
     Warnings,
     Within,
@@ -58,9 +59,11 @@ enum Column {
     Why,
     ColumnCount
 };
+/// The cost of water, beside the energy, among the columns every list of candidates has.
+constexpr const char *kLcowHeading = "LCOW ($/m3)";
 /// The columns after those every list of candidates has.
 constexpr const char *kMoreHeadings[] = {"Within Limits", "Corners (C / fouling factor)", "Why"};
-static_assert(std::size(kCandidateColumns) == Within && std::size(kMoreHeadings) == 3);
+static_assert(std::size(kCandidateColumns) + 1 == Within && std::size(kMoreHeadings) == 3);
 
 /// A cell that sorts by its number, not its text.
 class NumberItem : public QTableWidgetItem {
@@ -258,6 +261,7 @@ void OptimiserDialog::buildForm() {
     QStringList headings;
     for (const char *h : kCandidateColumns)
         headings << h;
+    headings.insert(Lcow, kLcowHeading);
     for (const char *h : kMoreHeadings)
         headings << h;
     table_->setHorizontalHeaderLabels(headings);
@@ -343,6 +347,7 @@ Result<OptimiseOptions> OptimiserDialog::options() const {
                             static_cast<float>(warmTemperature_->value())};
     o.rankByWorstCorner = rankWorst_->isChecked();
     o.exactTop = static_cast<std::size_t>(exactRanks_->value());
+    o.costs = costs_;
     return o;
 }
 
@@ -513,6 +518,7 @@ void OptimiserDialog::setRow(int row, const Candidate &c, int rank) {
     table_->setItem(row, Tds, new NumberItem(c.permeateTds, 2));
     table_->setItem(row, Power, new NumberItem(c.powerKw, 2));
     table_->setItem(row, Energy, new NumberItem(c.specificEnergyKwhM3, 3));
+    table_->setItem(row, Lcow, new NumberItem(c.lcowPerM3, 3));
     table_->setItem(row, Elements, new NumberItem(c.elements, 0));
     table_->setItem(row, Warnings, new NumberItem(static_cast<double>(c.warnings.size()), 0));
     table_->setItem(row, Within, new QTableWidgetItem(c.withinLimits() ? "yes" : "no"));

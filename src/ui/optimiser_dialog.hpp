@@ -28,9 +28,9 @@ namespace haldren::ui {
 class Notifier;
 
 /// Tools > Array Optimiser: the search ranges, a progress bar with Cancel, the candidates in a
-/// sortable table as they arrive (ranked once the search ends) with the reasons against each,
-/// a chart of specific energy against permeate TDS, and Apply, which hands the chosen array to
-/// the window.
+/// sortable table as they arrive (ranked once the search ends) with their cost of water and the
+/// reasons against each, a chart of specific energy against permeate TDS, and Apply, which hands
+/// the chosen array to the window.
 class OptimiserDialog : public QDialog {
     Q_OBJECT
 public:
@@ -41,7 +41,11 @@ public:
                     Apply apply, QWidget *parent = nullptr);
     ~OptimiserDialog() override;
 
-    /// The options the fields hold; an error names the field that cannot be read.
+    /// The cost inputs the candidates' cost of water is computed with (the defaults unless
+    /// set).
+    void setCostInputs(const CostInputs &costs) { costs_ = costs; }
+    /// The options the fields hold, with the cost inputs; an error names the field that cannot
+    /// be read.
     Result<OptimiseOptions> options() const;
     /// Starts the search on a worker thread; the table fills as candidates finish.
     void startSearch();
@@ -90,6 +94,7 @@ private:
     Project project_;
     std::filesystem::path dataFolder_;
     Apply apply_;
+    CostInputs costs_;
 
     std::thread worker_;
     std::shared_ptr<std::atomic<bool>> cancel_;

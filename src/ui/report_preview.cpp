@@ -42,6 +42,7 @@ constexpr qreal kZoomStep = 1.25;
 constexpr const char *kProfilesSetting = "report/elementProfiles";
 constexpr const char *kScalingSetting = "report/scalingByRecovery";
 constexpr const char *kCasesSetting = "report/caseComparison";
+constexpr const char *kCostsSetting = "report/costsAndEnergy";
 
 ReportPreviewHandler &previewHandler() {
     static ReportPreviewHandler handler;
@@ -78,7 +79,8 @@ ChosenPages chosenPages() {
     const auto settings = programSettings();
     return {settings->value(kProfilesSetting, false).toBool(),
             settings->value(kScalingSetting, false).toBool(),
-            settings->value(kCasesSetting, false).toBool()};
+            settings->value(kCasesSetting, false).toBool(),
+            settings->value(kCostsSetting, false).toBool()};
 }
 
 void setChosenPages(const ChosenPages &pages) {
@@ -86,6 +88,7 @@ void setChosenPages(const ChosenPages &pages) {
     settings->setValue(kProfilesSetting, pages.profiles);
     settings->setValue(kScalingSetting, pages.scalingByRecovery);
     settings->setValue(kCasesSetting, pages.caseComparison);
+    settings->setValue(kCostsSetting, pages.costs);
 }
 
 ReportData withPages(const ReportData &full, const ChosenPages &pages) {
@@ -96,6 +99,8 @@ ReportData withPages(const ReportData &full, const ChosenPages &pages) {
         r.scalingByRecovery.reset();
     if (!pages.caseComparison)
         r.caseComparison.reset();
+    if (!pages.costs)
+        r.costs.reset();
     return r;
 }
 
@@ -185,8 +190,7 @@ ReportPreview::ReportPreview(const ReportData &data, QWidget *parent, Notifier *
         box->setObjectName(QString::fromLatin1(name));
         pagesLayout->addWidget(box);
         connect(box, &QCheckBox::toggled, this, [this] {
-            setChosenPages({profilesCheck_->isChecked(), scalingCheck_->isChecked(),
-                            casesCheck_->isChecked()});
+            setChosenPages(ticked());
             rebuild();
         });
         return box;
@@ -194,6 +198,7 @@ ReportPreview::ReportPreview(const ReportData &data, QWidget *parent, Notifier *
     profilesCheck_ = check("profilesCheck", QStringLiteral("Element Profiles"));
     scalingCheck_ = check("scalingCheck", QStringLiteral("Scaling by Recovery"));
     casesCheck_ = check("casesCheck", QStringLiteral("Case Comparison"));
+    costsCheck_ = check("costsCheck", QStringLiteral("Costs and Energy"));
     pagesLayout->addStretch(1);
     updateChecks();
     layout->addWidget(pagesRow);
@@ -224,12 +229,17 @@ void ReportPreview::updateChecks() {
                                                     kScalingByRecoveryTdsOnlyMessage.size()));
     set(casesCheck_, data_.caseComparison.has_value(), chosen.caseComparison,
         QStringLiteral("Available when operating cases were run"));
+    set(costsCheck_, data_.costs.has_value(), chosen.costs,
+        QStringLiteral("Available after a calculation that ended normally"));
+}
+
+ChosenPages ReportPreview::ticked() const {
+    return {profilesCheck_->isChecked(), scalingCheck_->isChecked(), casesCheck_->isChecked(),
+            costsCheck_->isChecked()};
 }
 
 void ReportPreview::rebuild() {
-    document_ =
-        ReportDocument(withPages(data_, {profilesCheck_->isChecked(), scalingCheck_->isChecked(),
-                                         casesCheck_->isChecked()}));
+    document_ = ReportDocument(withPages(data_, ticked()));
     page_ = std::clamp(page_, 0, document_.pageCount() - 1);
     render();
 }

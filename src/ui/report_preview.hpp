@@ -21,6 +21,8 @@ namespace haldren::ui {
 
 using report::ReportDocument;
 
+struct ChosenPages;
+
 /// The modal report preview: one page at a time with page navigation and zoom, printing with
 /// the printer set-up, and export to PDF, HTML and JPEG.
 class ReportPreview : public QDialog {
@@ -73,6 +75,8 @@ private:
     void rebuild();
     /// Each check box enabled when its page can be printed, ticked as last chosen.
     void updateChecks();
+    /// The pages the check boxes tick.
+    ChosenPages ticked() const;
     void render();
     QString askFile(ReportFormat format);
 
@@ -92,6 +96,7 @@ private:
     QCheckBox *profilesCheck_ = nullptr;
     QCheckBox *scalingCheck_ = nullptr;
     QCheckBox *casesCheck_ = nullptr;
+    QCheckBox *costsCheck_ = nullptr;
     QAction *first_ = nullptr;
     QAction *previous_ = nullptr;
     QAction *next_ = nullptr;
@@ -103,6 +108,7 @@ struct ChosenPages {
     bool profiles = false;
     bool scalingByRecovery = false;
     bool caseComparison = false;
+    bool costs = false; ///< "Costs and Energy"
 };
 ChosenPages chosenPages();
 void setChosenPages(const ChosenPages &pages);

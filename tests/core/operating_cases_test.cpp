@@ -1,8 +1,11 @@
 #include "../support/examples.hpp"
+#include "common/number_text.hpp"
 #include "project/operating_cases.hpp"
+#include "project/project_costs.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace haldren;
@@ -126,6 +129,44 @@ TEST(OperatingCases, ARefusedValueIsAnErrorOfItsCaseAlone) {
     ASSERT_EQ(fouled.size(), 1u);
     EXPECT_EQ(fouled[0].status, CaseStatus::Error);
     EXPECT_EQ(fouled[0].message, std::string(kFoulingFactorLimitMessage));
+}
+
+// After the plain specific energy the comparison gives the energy with the recovery device of
+// the cost inputs and the cost of water, both as the cost model computes them for the design at
+// its own conditions; a case that stopped shows "-" in both.
+TEST(OperatingCases, TheComparisonGivesTheEnergyWithRecoveryAndTheCostOfWater) {
+    const OpenedCalculation &c = brackish();
+    const float t = std::stof(c.project.analysis.temperature);
+    for (const EnergyRecovery recovery :
+         {EnergyRecovery::None, EnergyRecovery::PressureExchanger, EnergyRecovery::Turbine}) {
+        CostInputs inputs;
+        inputs.recovery = recovery;
+        const auto r = runOperatingCases(c.project, {{t, 45}, {}}, kDataFolder, 0, inputs);
+        ASSERT_EQ(r.size(), 2u);
+        ASSERT_EQ(r[0].status, CaseStatus::Ok) << r[0].message;
+        ASSERT_EQ(r[1].status, CaseStatus::Error);
+        const CostResult costs = projectCosts(c.project, c.calculation, inputs);
+        const TextTable table = caseComparisonTable(r);
+        const auto &heading = table.rows.front();
+        const auto energy = std::find(heading.begin(), heading.end(), "Specific Energy (kWh/m3)");
+        ASSERT_NE(energy, heading.end());
+        ASSERT_LT(energy + 3, heading.end());
+        EXPECT_EQ(*(energy + 1), "Specific Energy with Recovery (kWh/m3)");
+        EXPECT_EQ(*(energy + 2), "LCOW ($/m3)");
+        EXPECT_EQ(*(energy + 3), "Warnings");
+        const int column = static_cast<int>(energy - heading.begin());
+        EXPECT_EQ(table.cell(column + 1, 1), fmt::computed(costs.specificEnergyKwhM3, 3));
+        EXPECT_EQ(table.cell(column + 2, 1), fmt::computed(costs.lcowPerM3, 3));
+        EXPECT_EQ(table.cell(column + 1, 2), "-");
+        EXPECT_EQ(table.cell(column + 2, 2), "-");
+        // Only a recovery device takes energy off the plain figure.
+        const double plain = std::stod(table.cell(column, 1));
+        const double recovered = std::stod(table.cell(column + 1, 1));
+        if (recovery == EnergyRecovery::None)
+            EXPECT_NEAR(recovered, plain, 0.0015);
+        else
+            EXPECT_LT(recovered, plain - 0.01) << kEnergyRecoveryTexts[int(recovery)];
+    }
 }
 
 TEST(OperatingCases, SameResultsOnOneAndOnSeveralThreads) {

@@ -4,6 +4,7 @@
 #include "../support/examples.hpp"
 #include "cli/cli.hpp"
 #include "common/number_text.hpp"
+#include "project/project_costs.hpp"
 #include "project/report_extras.hpp"
 #include "report/report_export.hpp"
 #include "ui/chart_windows.hpp"
@@ -24,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <optional>
 #include <sstream>
 
 using namespace haldren;
@@ -43,10 +46,29 @@ OpenedCalculation opened(const char *name) {
 }
 
 /// The report with every page on request available, as the design page hands it on.
-ReportData fullReport(const OpenedCalculation &c, const std::vector<CaseResult> *cases) {
+ReportData fullReport(const OpenedCalculation &c, const std::vector<CaseResult> *cases,
+                      const CostInputs &costs = {}) {
     ReportData r = reportData(c.project, c.calculation);
-    addReportExtras(r, c.project, c.calculation, {true, true, cases});
+    addReportExtras(r, c.project, c.calculation, {true, true, cases, &costs});
     return r;
+}
+
+/// The rows of the table bands that follow the heading `caption`, in order.
+std::vector<std::vector<std::string>> rowsUnder(const report::ReportDocument &document,
+                                                const QString &caption) {
+    std::vector<std::vector<std::string>> rows;
+    const auto &bands = document.bands();
+    auto b = std::find_if(bands.begin(), bands.end(), [&](const report::ReportBand &band) {
+        return band.kind == report::ReportBand::Kind::Heading && band.text == caption;
+    });
+    for (b = b == bands.end() ? b : b + 1;
+         b != bands.end() && b->kind == report::ReportBand::Kind::Table; ++b)
+        for (const QStringList &row : b->rows) {
+            rows.emplace_back();
+            for (const QString &cell : row)
+                rows.back().push_back(cell.toStdString());
+        }
+    return rows;
 }
 
 QList<QPointF> pointsOf(QChartView *view, int series) {
@@ -58,13 +80,15 @@ double cellNumber(const TextTable &t, int column, int row) {
     return parseNumber(t.cell(column, row)).value_or(NAN);
 }
 
-/// Records the page count of each report the command line exports.
+/// Records the page count of each report the command line exports, and the last report.
 class CountingExporter : public ReportExporter {
 public:
     std::vector<int> pages;
+    std::optional<ReportData> last;
     ExportOutcome exportReport(const ReportData &report, ReportFormat,
                                const std::string &) override {
         pages.push_back(report::ReportDocument(report).pageCount());
+        last = report;
         return {};
     }
 };
@@ -88,6 +112,7 @@ private slots:
     void previewAddsTheTickedPages();
     void commandLineAddsThePagesAskedFor_data();
     void commandLineAddsThePagesAskedFor();
+    void costsPageIsPricedWithTheInputsGiven();
 
 private:
     QTemporaryDir settingsDir_;
@@ -212,14 +237,37 @@ void EngineeringViewsTest::previewAddsTheTickedPages() {
         QVERIFY(cases->isEnabled());
         cases->setChecked(true);
         QCOMPARE(preview.document().pageCount(), own + passes + 2);
+        // The costs and their inputs take two pages of their own.
+        auto *costs = preview.findChild<QCheckBox *>("costsCheck");
+        QCOMPARE(costs->text(), QStringLiteral("Costs and Energy"));
+        QVERIFY(costs->isEnabled() && !costs->isChecked());
+        QVERIFY(rowsUnder(preview.document(), "Costs and Energy").empty());
+        costs->setChecked(true);
+        QCOMPARE(preview.document().pageCount(), own + passes + 4);
+        if (const QString target = qEnvironmentVariable("HALDREN_SCREENSHOT_DIR");
+            !target.isEmpty()) {
+            preview.lastPage();
+            QVERIFY(preview.grab().save(target + "/preview-costs.png"));
+        }
     }
     const ChosenPages remembered = chosenPages();
-    QVERIFY(remembered.profiles && remembered.scalingByRecovery && remembered.caseComparison);
+    QVERIFY(remembered.profiles && remembered.scalingByRecovery && remembered.caseComparison &&
+            remembered.costs);
     {
         // A new preview ticks what was chosen; without cases their page stays out.
         ReportPreview preview(fullReport(c, nullptr), nullptr, &notifier);
-        QCOMPARE(preview.document().pageCount(), own + passes + 1);
+        QCOMPARE(preview.document().pageCount(), own + passes + 3);
         QVERIFY(!preview.findChild<QCheckBox *>("casesCheck")->isChecked());
+    }
+    {
+        // A report without the costs (no calculation that ended normally) cannot add them.
+        ReportData plain = reportData(c.project, c.calculation);
+        ReportPreview preview(plain, nullptr, &notifier);
+        auto *costs = preview.findChild<QCheckBox *>("costsCheck");
+        QVERIFY(!costs->isEnabled() && !costs->isChecked());
+        QCOMPARE(costs->toolTip(), QStringLiteral("Available after a calculation that ended "
+                                                  "normally"));
+        QCOMPARE(preview.document().pageCount(), own);
     }
     {
         const OpenedCalculation tdsOnly = opened("seawater-tds-only.hdp");
@@ -248,6 +296,11 @@ void EngineeringViewsTest::commandLineAddsThePagesAskedFor_data() {
                          << QStringList{"--profiles", "--scaling-chart", "--cases",
                                         "temperature=5,35"}
                          << 3 << false;
+    QTest::newRow("costs") << "brackish-2to1.hdp" << QStringList{"--costs"} << 2 << false;
+    QTest::newRow("costs, two passes")
+        << "two-pass-recycle.hdp" << QStringList{"--costs"} << 2 << false;
+    QTest::newRow("cost inputs without --costs")
+        << "brackish-2to1.hdp" << QStringList{"--cost", "energyRecovery=turbine"} << 0 << false;
     QTest::newRow("scaling, TDS only")
         << "seawater-tds-only.hdp" << QStringList{"--scaling-chart"} << 0 << true;
 }
@@ -269,6 +322,46 @@ void EngineeringViewsTest::commandLineAddsThePagesAskedFor() {
     QCOMPARE(runCli(args, out, err, &exporter), kExitOk);
     QCOMPARE(exporter.pages, std::vector<int>{own + added});
     QCOMPARE(err.str().find(kScalingByRecoveryTdsOnlyMessage) != std::string::npos, tdsOnlyMessage);
+}
+
+// The page the preview offers and the one the command line adds are the cost model's table for
+// the inputs given, then those inputs, whichever device recovers the energy.
+void EngineeringViewsTest::costsPageIsPricedWithTheInputsGiven() {
+    const OpenedCalculation c = opened("brackish-2to1.hdp");
+    for (const char *device : {"none", "pressure-exchanger", "turbine"}) {
+        CostInputs inputs;
+        QVERIFY(setCostInput(inputs, "energyRecovery", device));
+        QVERIFY(setCostInput(inputs, "electricityPrice", "0.12"));
+        QVERIFY(setCostInput(inputs, "plantLifeYears", "20"));
+        const auto expected = costTable(projectCosts(c.project, c.calculation, inputs)).rows;
+        const auto expectedInputs = costInputTable(inputs).rows;
+
+        setChosenPages({.costs = true});
+        RecordingNotifier notifier;
+        ReportPreview preview(fullReport(c, nullptr, inputs), nullptr, &notifier);
+        QCOMPARE(rowsUnder(preview.document(), "Costs and Energy"), expected);
+        QCOMPARE(rowsUnder(preview.document(), "Cost Inputs"), expectedInputs);
+
+        std::vector<std::string> args{"--data",
+                                      kDataFolder.string(),
+                                      "--pdf",
+                                      "unused.pdf",
+                                      "--costs",
+                                      "--cost",
+                                      "electricityPrice=0.12",
+                                      "--cost",
+                                      "plantLifeYears=20",
+                                      "--cost",
+                                      std::string("energyRecovery=") + device,
+                                      example("brackish-2to1.hdp")};
+        CountingExporter exporter;
+        std::ostringstream out, err;
+        QCOMPARE(runCli(args, out, err, &exporter), kExitOk);
+        QVERIFY(exporter.last && exporter.last->costs);
+        QCOMPARE(exporter.last->costs->costs.rows, expected);
+        QCOMPARE(exporter.last->costs->inputs.rows, expectedInputs);
+        QCOMPARE(exporter.last->costs->notes, fullReport(c, nullptr, inputs).costs->notes);
+    }
 }
 
 QTEST_MAIN(EngineeringViewsTest)

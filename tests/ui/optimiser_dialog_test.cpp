@@ -2,6 +2,7 @@
 // Cancel, and Apply, after which "Calculation" gives the numbers the table showed and the design
 // page shows the feed pressure the table showed as the system's.
 
+#include "project/project_costs.hpp"
 #include "ui/optimiser_dialog.hpp"
 #include "window_fixture.hpp"
 
@@ -72,6 +73,11 @@ private slots:
     void theTableAndChartShowTheRankedSearchAndApplyReproducesIt() {
         auto d = dialog();
         narrow(*d);
+        // The cost of water of each candidate is priced with the cost inputs handed over.
+        CostInputs costs;
+        costs.recovery = EnergyRecovery::PressureExchanger;
+        costs[CostKey::ElectricityPrice] = 0.2;
+        d->setCostInputs(costs);
         d->startSearch();
         QTRY_VERIFY_WITH_TIMEOUT(!d->searching(), 120000);
         const std::vector<Candidate> &ranked = d->candidates();
@@ -80,6 +86,8 @@ private slots:
         QCOMPARE(t->rowCount(), int(ranked.size()));
         QCOMPARE(t->horizontalHeaderItem(3)->text(), QString("Feed pressure (system) (psi)"));
         QCOMPARE(t->horizontalHeaderItem(4)->text(), QString("Feed pressure (stage 1) (psi)"));
+        QCOMPARE(t->horizontalHeaderItem(7)->text(), QString("Energy (kWh/m3)"));
+        QCOMPARE(t->horizontalHeaderItem(8)->text(), QString("LCOW ($/m3)"));
         int within = 0;
         for (int r = 0; r < t->rowCount(); ++r) {
             const Candidate &c = ranked[r];
@@ -88,6 +96,7 @@ private slots:
             QCOMPARE(t->item(r, 3)->text(), shown(c.systemFeedPressurePsi, 1));
             QCOMPARE(t->item(r, 4)->text(), shown(c.feedPressurePsi, 1));
             QCOMPARE(t->item(r, 5)->text(), shown(c.permeateTds, 2));
+            QCOMPARE(t->item(r, 8)->text(), shown(c.lcowPerM3, 3));
             within += c.withinLimits() ? 1 : 0;
         }
         QCOMPARE(d->withinLimitsPoints()->count(), within);
@@ -120,6 +129,7 @@ private slots:
         QVERIFY(!computed->result.passes.empty());
         QCOMPARE(computed->result.passes[0].feedPressure, chosen.feedPressurePsi);
         QCOMPARE(computed->result.passes[0].permTds, chosen.permeateTds);
+        QCOMPARE(projectCosts(w_.window->project(), *computed, costs).lcowPerM3, chosen.lcowPerM3);
         QCOMPARE(w_.pages()->currentIndex(), int(Page::DesignSystem));
 
         // Apply is one step of the history.

@@ -1,6 +1,7 @@
 // The printed report read back from its exports: the PDF through pdftotext and pdfinfo, the
 // HTML as text, the JPEG pages as images; and the preview's navigation, zoom and exports.
 #include "../failing_writes.hpp"
+#include "../support/examples.hpp"
 #include "../support/source_paths.hpp"
 #include "design/design_rules.hpp"
 #include "project/project.hpp"
@@ -133,7 +134,9 @@ private slots:
     void unitLineBesideTheStageAndElementHeadings_data();
     void unitLineBesideTheStageAndElementHeadings();
     void onePassAfterTwoPassesPrintsNoSecondPass();
+    void caseColumnsKeepTheirLongestWordOnThePage_data();
     void caseColumnsKeepTheirLongestWordOnThePage();
+    void costsPagesFollowTheReportsOwnPagesUnchanged();
     void scalingTableOnlyWithIndividualSolutes_data();
     void scalingTableOnlyWithIndividualSolutes();
     void longWarningListContinuesOnNewPages();
@@ -339,11 +342,22 @@ void ReportTest::onePassAfterTwoPassesPrintsNoSecondPass() {
     QVERIFY(!pages.join(QString()).contains(QStringLiteral("Pass 2")));
 }
 
-// Two passes give the Case Comparison table two feed-pressure columns each: narrowed to the
-// page, every column keeps room for the longest word it holds, so no heading is cut.
+// Two passes give the Case Comparison table two feed-pressure columns each, too many for one
+// table on the page: it goes on in a second table below, each starting with the columns that
+// name the case, and every column keeps room for the longest word it holds, so no heading is
+// cut and no column is lost.
+void ReportTest::caseColumnsKeepTheirLongestWordOnThePage_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("tables");
+    QTest::newRow("one pass") << "brackish-2to1.hdp" << 1;
+    QTest::newRow("two passes") << "two-pass-recycle.hdp" << 2;
+}
+
 void ReportTest::caseColumnsKeepTheirLongestWordOnThePage() {
+    QFETCH(QString, file);
+    QFETCH(int, tables);
     Project project;
-    ReportData data = computed(project, QStringLiteral("two-pass-recycle.hdp"));
+    ReportData data = computed(project, file);
     data.caseComparison =
         caseComparisonPage(runOperatingCases(project, {{5, 35}, {1, 0.85f}}, kDataFolder));
     const ReportDocument document(data);
@@ -351,23 +365,65 @@ void ReportTest::caseColumnsKeepTheirLongestWordOnThePage() {
     const auto heading = std::find_if(bands.begin(), bands.end(), [](const ReportBand &b) {
         return b.kind == ReportBand::Kind::Heading && b.text == QStringLiteral("Case Comparison");
     });
-    QVERIFY(heading != bands.end() && heading + 1 != bands.end());
-    const ReportBand &table = *(heading + 1);
-    QCOMPARE(table.kind, ReportBand::Kind::Table);
-    QVERIFY(table.rows.front().contains(QStringLiteral("Feed pressure (stage 1) pass 2 (psi)")));
-    QVERIFY(table.tableWidth() <= report_geometry::kContentWidth + 1e-6);
+    QVERIFY(heading != bands.end());
+    std::vector<const ReportBand *> printed;
+    for (auto b = heading + 1; b != bands.end() && b->kind == ReportBand::Kind::Table; ++b)
+        printed.push_back(&*b);
+    QCOMPARE(int(printed.size()), tables);
 
     // Measured as the layout measures: at the resolution of the PDF, in 96-dpi pixels.
     QImage device(1, 1, QImage::Format_RGB32);
     device.setDotsPerMeterX(qRound(1200 / 0.0254));
     device.setDotsPerMeterY(qRound(1200 / 0.0254));
     const QFontMetricsF metrics(reportFont(false, device.logicalDpiY()), &device);
-    for (const QStringList &row : table.rows)
-        for (int c = 0; c < row.size(); ++c)
-            for (const QString &word : row[c].split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                QVERIFY2(table.columnWidths[c] >=
-                             metrics.horizontalAdvance(word) + 2 * report_geometry::kCellPadding,
-                         qPrintable(word));
+    QStringList headings;
+    for (const ReportBand *table : printed) {
+        QVERIFY(table->tableWidth() <= report_geometry::kContentWidth + 1e-6);
+        const QStringList &first = table->rows.front();
+        QCOMPARE(first.mid(0, 3), (QStringList{"Temperature (C)", "Fouling Factor", "Status"}));
+        QCOMPARE(int(table->rows.size()), 5); // the heading and the four cases
+        headings << first.mid(printed.front() == table ? 0 : 3);
+        for (const QStringList &row : table->rows)
+            for (int c = 0; c < row.size(); ++c)
+                for (const QString &word : row[c].split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    QVERIFY2(table->columnWidths[c] >= metrics.horizontalAdvance(word) +
+                                                           2 * report_geometry::kCellPadding,
+                             qPrintable(word));
+    }
+    // Every column of the comparison but the message, which no case has, in its order.
+    QStringList expected;
+    for (const std::string &h : data.caseComparison->table.rows.front())
+        expected << QString::fromStdString(h);
+    expected.removeLast();
+    QCOMPARE(headings, expected);
+}
+
+// The Costs and Energy pages come after the report's own, which print as they did without
+// them: the figures with the notes under them, then every input with its key, value and source.
+void ReportTest::costsPagesFollowTheReportsOwnPagesUnchanged() {
+    QTemporaryDir dir;
+    const OpenedCalculation c = haldren::testing::openedExample("two-pass-recycle.hdp");
+    ReportData data = reportData(c.project, c.calculation);
+    const QStringList own = pdfPages(pdfOf(data, dir, QStringLiteral("own.pdf")));
+    CostInputs inputs;
+    inputs.recovery = EnergyRecovery::PressureExchanger;
+    addReportExtras(data, c.project, c.calculation, {.costs = &inputs});
+    QVERIFY(data.costs);
+    const QStringList pages = pdfPages(pdfOf(data, dir, QStringLiteral("costs.pdf")), "-raw");
+    const QStringList laidOut = pdfPages(pdfOf(data, dir, QStringLiteral("costs.pdf")));
+    QCOMPARE(laidOut.mid(0, own.size()), own);
+    const QString added = pages.mid(own.size()).join(QLatin1Char('\n')).simplified();
+    QVERIFY2(pages.value(own.size()).simplified().startsWith(QStringLiteral("Costs and Energy")),
+             qPrintable(pages.value(own.size())));
+    for (const auto &row : data.costs->costs.rows)
+        QVERIFY2(added.contains(simplified(row[0] + " " + row[1] + " " + row[2]).trimmed()),
+                 qPrintable(simplified(row[0])));
+    for (const std::string &note : data.costs->notes)
+        QVERIFY2(added.contains(simplified(note)), note.c_str());
+    QVERIFY(added.contains(QStringLiteral("Cost Inputs Key Input Value Unit Source")));
+    for (const std::string_view key : costInputKeys())
+        QVERIFY2(added.contains(QString::fromUtf8(key.data(), key.size()) + QLatin1Char(' ')),
+                 key.data());
 }
 
 void ReportTest::scalingTableOnlyWithIndividualSolutes_data() {

@@ -229,7 +229,8 @@ TextTable caseComparisonTable(const std::vector<CaseResult> &cases) {
         for (const std::string_view label : {kSystemFeedPressureLabel, kStage1FeedPressureLabel})
             heading.push_back(std::string(label) + " pass " + std::to_string(p + 1) + " (psi)");
     for (const char *h :
-         {"Permeate TDS (mg/L)", "Power (kW)", "Specific Energy (kWh/m3)", "Warnings", "Message"})
+         {"Permeate TDS (mg/L)", "Power (kW)", "Specific Energy (kWh/m3)",
+          "Specific Energy with Recovery (kWh/m3)", "LCOW ($/m3)", "Warnings", "Message"})
         heading.emplace_back(h);
     t.columns = static_cast<int>(heading.size());
     t.rows.push_back(std::move(heading));
@@ -244,6 +245,8 @@ TextTable caseComparisonTable(const std::vector<CaseResult> &cases) {
         row.push_back(fmt::computed(c.permeateTds, 2));
         row.push_back(fmt::computed(c.powerKw, 2));
         row.push_back(fmt::computed(c.specificEnergyKwhM3, 3));
+        row.push_back(fmt::computed(c.specificEnergyWithRecoveryKwhM3, 3));
+        row.push_back(fmt::computed(c.lcowPerM3, 3));
         row.push_back(std::to_string(c.warnings.size()));
         row.push_back(c.message);
         t.rows.push_back(std::move(row));

@@ -89,8 +89,9 @@ std::vector<CaseResult> runOperatingCases(const Project &project, const CaseSpec
 /// The "Case Comparison" table: a heading row, then a row per case with its temperature,
 /// fouling factor, status, for each pass the feed pressure the page shows and stage 1's [psi]
 /// ("Feed pressure (system) pass 1 (psi)", "Feed pressure (stage 1) pass 1 (psi)", ...), the
-/// permeate TDS [mg/L], the pass-1 power [kW] and specific energy [kWh/m3], the number of
-/// warnings and the message. A value the case did not compute shows as "-".
+/// permeate TDS [mg/L], the pass-1 power [kW] and specific energy [kWh/m3], that energy with
+/// the energy recovery of the cost inputs [kWh/m3], the levelised cost of water [$/m3], the
+/// number of warnings and the message. A value the case did not compute shows as "-".
 TextTable caseComparisonTable(const std::vector<CaseResult> &cases);
 
 } // namespace haldren

@@ -1,5 +1,7 @@
 #include "project/report_extras.hpp"
 
+#include "project/project_costs.hpp"
+
 namespace haldren {
 
 ElementProfiles projectProfiles(const Project &project, const Calculation &calculation) {
@@ -35,6 +37,16 @@ CaseComparisonPage caseComparisonPage(const std::vector<CaseResult> &cases) {
     return page;
 }
 
+CostsPage costsPage(const Project &project, const Calculation &calculation,
+                    const CostInputs &inputs) {
+    return {costTable(projectCosts(project, calculation, inputs)),
+            costInputTable(inputs),
+            {"The pressure exchanger's mixing raises the feed TDS of the membranes; the table "
+             "reports that rise, but the element calculation does not include it.",
+             "Pass 1's energy with energy recovery is the cost model's; the result tables give "
+             "the pump power without it."}};
+}
+
 void addReportExtras(ReportData &report, const Project &project, const Calculation &calculation,
                      const ReportExtras &extras) {
     if (extras.profiles)
@@ -44,6 +56,8 @@ void addReportExtras(ReportData &report, const Project &project, const Calculati
             report.scalingByRecovery = *scaling;
     if (extras.cases)
         report.caseComparison = caseComparisonPage(*extras.cases);
+    if (extras.costs && calculation.result.status == RunStatus::Ok)
+        report.costs = costsPage(project, calculation, *extras.costs);
 }
 
 } // namespace haldren

@@ -18,6 +18,14 @@ struct CaseComparisonPage {
     std::vector<std::string> warnings;
 };
 
+/// The "Costs and Energy" page: the cost figures of the calculated plant, the inputs they were
+/// computed with and the notes printed under them.
+struct CostsPage {
+    TextTable costs;
+    TextTable inputs;
+    std::vector<std::string> notes;
+};
+
 /// Everything the printed report shows: the result tables of the last calculation, the scaling
 /// grid (printed only with individual solutes) and the unit texts of its unit line.
 struct ReportData {
@@ -36,6 +44,7 @@ struct ReportData {
     std::optional<ElementProfiles> profiles;            ///< "Element Profiles"
     std::optional<ScalingByRecovery> scalingByRecovery; ///< "Scaling by Recovery"
     std::optional<CaseComparisonPage> caseComparison;   ///< "Case Comparison"
+    std::optional<CostsPage> costs;                     ///< "Costs and Energy"
 
     /// "Unit: Flow gpm, Pressure psi, TDS ppm".
     std::string unitLine() const {
