@@ -5,7 +5,8 @@ namespace haldren {
 /// What `haldren-calc --help` prints, and what follows a refused argument.
 inline constexpr const char *kUsage =
     R"usage(Usage: haldren-calc [--json] [--data DIR] [--cases KEY=V1,V2,...] [--profiles]
-                    [--scaling-chart] PROJECT.hdp...
+                    [--scaling-chart] [--costs] [--costs-file FILE] [--cost KEY=VALUE]
+                    PROJECT.hdp...
        haldren-calc --optimise [--json] [OPTIMISER OPTIONS] PROJECT.hdp
 
 Computes HALDREN RO project files as the "Calculation" button of the program does: each
@@ -57,6 +58,20 @@ Options:
                and without the pre-treatment, against the limits of the scaling messages.
                Needs individual solutes; in TDS-only mode a message says so and the page is
                left out
+  --costs      price each project: a "Costs and Energy" table after its tables (capital by
+               item, operating cost a year, the levelised cost of water, pass 1's energy
+               with the chosen energy recovery, CO2 and the thermodynamic floor), "costs"
+               in JSON ({"inputs", "outputs"}), costs.csv with --csv, and a "Costs and
+               Energy" page with the table of the inputs in the --pdf, --html and --jpeg
+               reports
+  --costs-file FILE
+               the cost inputs of FILE, one JSON object of input keys and their values
+               (numbers; "energyRecovery": "none", "pressure-exchanger" or "turbine"), as
+               Tools > Costs saves it; at most 1 MiB, the keys left out keep their defaults
+  --cost KEY=VALUE
+               one cost input, after those of --costs-file ("--cost electricityPrice=0.12");
+               a key the model does not know or a value outside its range is refused.
+               The cases and the optimiser price their cost of water with these inputs
   --optimise   search single-pass arrays for the one project given instead of computing it:
                1 to 3 stages, 4 to 8 elements per vessel, every model of the catalogue, the
                stage-1 vessels from those that put the mean element permeate flow at the

@@ -3,6 +3,7 @@
 // prices its report, cases and optimiser search with them.
 
 #include "../support/run_cli.hpp"
+#include "../support/source_paths.hpp"
 #include "cli/cli_options.hpp"
 #include "common/number_text.hpp"
 #include "project/project_costs.hpp"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -326,6 +328,35 @@ private slots:
         d->field("utilisation")->setText("0.5");
         QTest::keyClick(d.get(), Qt::Key_R, Qt::AltModifier);
         QTRY_COMPARE(d->field("utilisation")->text(), QString("0.9"));
+    }
+
+    // The guide's table of the inputs gives each one's label, unit, default, range and source
+    // as the dialog and the command line take them.
+    void theGuideListsEveryInputWithItsUnitDefaultRangeAndSource() {
+        QFile guide(QString::fromStdString(
+            (haldren::testing::kSourceFolder / "doc" / "guide" / "tools.html").string()));
+        QVERIFY(guide.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(guide.readAll());
+        QMap<QString, QStringList> rows; // by key
+        static const QRegularExpression row("<tr><td><code>([^<]+)</code></td>(.*)</tr>");
+        static const QRegularExpression cell("<td>(.*?)</td>");
+        for (auto r = row.globalMatch(html); r.hasNext();) {
+            const auto m = r.next();
+            QStringList cells;
+            for (auto c = cell.globalMatch(m.captured(2)); c.hasNext();)
+                cells << c.next().captured(1);
+            rows[m.captured(1)] = cells;
+        }
+        const auto general = [](double v) { return QString::fromStdString(fmt::general(v)); };
+        for (const CostInputInfo &info : costInputInfos())
+            QCOMPARE(
+                rows.value(qs(info.key)),
+                (QStringList{qs(info.label), qs(info.unit), general(info.defaultValue),
+                             general(info.min) + " to " + general(info.max), qs(info.source)}));
+        QCOMPARE(rows.value("energyRecovery"),
+                 (QStringList{"Device", "text", "none", "none, pressure-exchanger or turbine",
+                              "program default"}));
+        QCOMPARE(rows.size(), int(costInputKeys().size()));
     }
 
     // Accepted inputs are remembered for every window to come, are no change of the design, and
