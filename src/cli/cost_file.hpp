@@ -7,9 +7,6 @@
 
 namespace haldren {
 
-/// The largest cost file read [bytes]: a file of every input takes about 2 kB.
-inline constexpr std::uintmax_t kMaxCostFileBytes = 1 << 20;
-
 /// Reads a cost file, a JSON object of input keys and their values (numbers, and the text of
 /// `energyRecovery`) as the window saves it, into `inputs`. A file that cannot be read, is not
 /// one JSON object, is larger than `kMaxCostFileBytes`, or names an unknown key or a value its

@@ -5,6 +5,7 @@
 
 #include "project/page_links.hpp"
 #include "ui/analysis_page_widget.hpp"
+#include "ui/costs_dialog.hpp"
 #include "ui/design_page_widget.hpp"
 #include "ui/operating_cases_dialog.hpp"
 #include "ui/optimiser_dialog.hpp"
@@ -76,6 +77,7 @@ constexpr const char *kCalculationMenuItem = "&Calculation";
 constexpr const char *kToolsMenu = "&Tools";
 constexpr const char *kOperatingCasesItem = "Operating &Cases...";
 constexpr const char *kOptimiserItem = "&Array Optimiser...";
+constexpr const char *kCostsItem = "C&osts...";
 constexpr const char *kAboutCaption = "About HALDREN RO";
 constexpr const char *kFileFilter = "Project Data File (*.hdp)";
 constexpr const char *kFileSuffix = "hdp";
@@ -147,7 +149,8 @@ QString StandardProjectFileDialogs::saveFileName(QWidget *parent, const QString 
 MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs,
                        std::filesystem::path dataFolder, QWidget *parent)
     : QMainWindow(parent), project_(newProject()), history_(project_), notifier_(notifier),
-      dialogs_(dialogs), dataFolder_(std::move(dataFolder)) {
+      dialogs_(dialogs), standardCostDialogs_(std::make_unique<StandardCostFileDialogs>()),
+      costDialogs_(standardCostDialogs_.get()), dataFolder_(std::move(dataFolder)) {
     // "." is the decimal separator of every number shown or read, whatever the system uses.
     QLocale::setDefault(QLocale::c());
     setObjectName("Form1");
@@ -159,6 +162,7 @@ MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs,
     scaling_ = new ScalingPageWidget(project_, notifier_, pages_);
     design_ = new DesignPageWidget(project_, notifier_, dataFolder_, pages_);
     design_->setCaseSource([this] { return currentCases(); });
+    design_->setCostSource([this] { return costInputs(); });
     pages_->addTab(analysis_, kPageCaptions[0]);
     pages_->addTab(scaling_, kPageCaptions[1]);
     pages_->addTab(design_, kPageCaptions[2]);
@@ -265,6 +269,7 @@ void MainWindow::buildMenuAndToolBar() {
     tools->addAction("&Scaling by Recovery", this, &MainWindow::showScalingByRecovery)
         ->setObjectName("scalingByRecoveryAction");
     tools->addAction(kOptimiserItem, this, &MainWindow::askOptimiser)->setObjectName("Optimiser1");
+    tools->addAction(kCostsItem, this, &MainWindow::askCosts)->setObjectName("Costs1");
 
     QMenu *help = menuBar()->addMenu(kHelpMenu);
     // The guide opens in its own window; F1 reaches it from every window of the program.
@@ -412,7 +417,7 @@ void MainWindow::runCases(const CaseSpec &plan) {
     if (!design_->bringFeedUpToDate())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    lastCases_ = runOperatingCases(project_, plan, dataFolder_);
+    lastCases_ = runOperatingCases(project_, plan, dataFolder_, 0, costInputs());
     lastCasesDesign_ = DesignHistory::designLines(project_);
     QApplication::restoreOverrideCursor();
     if (!caseWindow_)
@@ -434,7 +439,18 @@ void MainWindow::askOptimiser() {
     OptimiserDialog dialog(
         notifier_, std::move(shown), dataFolder_,
         [this](const ArrayChoice &array) { return applyArrayChoice(array); }, this);
+    dialog.setCostInputs(costInputs());
     dialog.exec();
+}
+
+void MainWindow::askCosts() {
+    CostsDialog dialog(notifier_, *costDialogs_, costInputs(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        rememberCostInputs(dialog.inputs());
+}
+
+CostInputs MainWindow::costInputs() const {
+    return rememberedCostInputs();
 }
 
 Result<void> MainWindow::applyArrayChoice(const ArrayChoice &array) {

@@ -11,6 +11,7 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -25,6 +26,7 @@ namespace haldren::ui {
 
 class AnalysisPageWidget;
 class CaseComparisonWindow;
+class CostFileDialogs;
 class DesignPageWidget;
 class ScalingPageWidget;
 
@@ -135,6 +137,15 @@ public:
     /// The "Case Comparison" window; null until cases were first run.
     CaseComparisonWindow *caseComparisonWindow() const { return caseWindow_; }
 
+    /// Tools > Costs: the dialog of the cost inputs. Those accepted are kept in the program
+    /// settings, never in the project file, and price the report's "Costs and Energy" page,
+    /// the operating cases and the optimiser's search.
+    void askCosts();
+    /// The cost inputs last accepted in Tools > Costs, by this window or another.
+    CostInputs costInputs() const;
+    /// Replaces the cost-file dialogs of Tools > Costs (tests); `dialogs` outlives the window.
+    void setCostFileDialogs(CostFileDialogs &dialogs) { costDialogs_ = &dialogs; }
+
     /// Tools > Element Profiles: a window with the profiles of the last calculation, or a
     /// message when there is none.
     void showElementProfiles();
@@ -192,6 +203,8 @@ private:
     QString filePath_; ///< the open project file; empty when none
     Notifier &notifier_;
     ProjectFileDialogs &dialogs_;
+    std::unique_ptr<CostFileDialogs> standardCostDialogs_;
+    CostFileDialogs *costDialogs_ = nullptr;
     std::filesystem::path dataFolder_;
     std::vector<QLineEdit *> fields_; ///< the text fields of the pages
     QAction *undoAction_ = nullptr;

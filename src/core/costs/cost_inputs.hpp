@@ -3,6 +3,7 @@
 #include "common/result.hpp"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,5 +99,9 @@ std::string costInputText(const CostInputs &inputs, std::string_view key);
 
 /// Every key, the energy-recovery choice first, in the order of `costInputInfos`.
 std::vector<std::string_view> costInputKeys();
+
+/// The largest cost file read, by the command line and the window [bytes]: a file of every
+/// input takes about 1 kB.
+inline constexpr std::uintmax_t kMaxCostFileBytes = 1 << 20;
 
 } // namespace haldren

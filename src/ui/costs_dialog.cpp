@@ -1,0 +1,347 @@
+#include "ui/costs_dialog.hpp"
+
+#include "common/atomic_file.hpp"
+#include "common/number_text.hpp"
+#include "ui/notifier.hpp"
+#include "ui/settings.hpp"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+namespace haldren::ui {
+namespace {
+
+constexpr const char *kCaption = "Costs";
+constexpr const char *kSettingsGroup = "costs/";
+constexpr const char *kFileFilter = "Cost inputs (*.json)";
+constexpr const char *kFileSuffix = "json";
+/// The group boxes, in the order of `CostGroup`, each with its mnemonic: Alt and the letter
+/// moves to the group's first field.
+constexpr const char *kGroupTitles[] = {"Ca&pital", "E&nergy recovery", "Opera&ting", "F&inance"};
+static_assert(std::size(kGroupTitles) == kCostGroupNames.size());
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QString settingsKey(std::string_view key) {
+    return QString(kSettingsGroup) + qs(key);
+}
+
+/// The unit of an input after `before`; nothing for an input without one ("-").
+QString unitOf(const CostInputInfo &info, const QString &before = {}) {
+    return info.unit == "-" ? QString() : before + qs(info.unit);
+}
+
+/// "Membrane price ($/m2)"; an input without a unit by its label alone.
+QString labelWithUnit(const CostInputInfo &info) {
+    return info.unit == "-" ? qs(info.label)
+                            : QString("%1 (%2)").arg(qs(info.label), qs(info.unit));
+}
+
+QString general(double value) {
+    return QString::fromStdString(fmt::general(value));
+}
+
+/// A number of a JSON document as the text the command line reads it from: the shortest text
+/// that reads back to the same number.
+QString numberText(double value) {
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+CostInputs rememberedCostInputs() {
+    const auto settings = programSettings();
+    CostInputs inputs;
+    for (const std::string_view key : costInputKeys()) {
+        const QVariant value = settings->value(settingsKey(key));
+        // A value edited by hand into one the input refuses leaves the default.
+        if (value.isValid())
+            (void)setCostInput(inputs, key, value.toString().toStdString());
+    }
+    return inputs;
+}
+
+void rememberCostInputs(const CostInputs &inputs) {
+    const auto settings = programSettings();
+    for (const std::string_view key : costInputKeys())
+        settings->setValue(settingsKey(key), QString::fromStdString(costInputText(inputs, key)));
+}
+
+QByteArray costFileBytes(const CostInputs &inputs) {
+    QJsonObject file;
+    file.insert(qs(kEnergyRecoveryKey),
+                QString::fromStdString(costInputText(inputs, kEnergyRecoveryKey)));
+    for (const CostInputInfo &info : costInputInfos())
+        file.insert(qs(info.key), inputs[info.id]);
+    return QJsonDocument(file).toJson(QJsonDocument::Indented);
+}
+
+Result<CostInputs> readCostInputsFile(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Error{"cannot be read (" + file.errorString().toStdString() + ")"};
+    if (file.size() > static_cast<qint64>(kMaxCostFileBytes))
+        return Error{"is larger than a cost file can be (" + std::to_string(kMaxCostFileBytes) +
+                     " bytes)"};
+    QJsonParseError parsed;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parsed);
+    if (parsed.error != QJsonParseError::NoError || !doc.isObject())
+        return Error{"is not a JSON object of cost inputs"};
+    CostInputs inputs;
+    const QJsonObject object = doc.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string key = it.key().toStdString();
+        QString typed;
+        if (it.value().isString())
+            typed = it.value().toString();
+        else if (it.value().isDouble())
+            typed = numberText(it.value().toDouble());
+        else
+            return Error{"\"" + key + "\" must be a number or a text"};
+        if (auto set = setCostInput(inputs, key, typed.toStdString()); !set)
+            return set.error();
+    }
+    return inputs;
+}
+
+QString StandardCostFileDialogs::openFileName(QWidget *parent) {
+    QFileDialog dialog(parent, QStringLiteral("Load Cost Inputs"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(kFileFilter);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+QString StandardCostFileDialogs::saveFileName(QWidget *parent) {
+    QFileDialog dialog(parent, QStringLiteral("Save Cost Inputs"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(kFileFilter);
+    dialog.setDefaultSuffix(kFileSuffix);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+CostsDialog::CostsDialog(Notifier &notifier, CostFileDialogs &files, const CostInputs &inputs,
+                         QWidget *parent)
+    : QDialog(parent), notifier_(notifier), files_(files), inputs_(inputs) {
+    setObjectName("CostsDialog");
+    setWindowTitle(kCaption);
+
+    // A grid per group: label, field, unit.
+    std::array<QGroupBox *, std::size(kGroupTitles)> groups{};
+    std::array<QGridLayout *, std::size(kGroupTitles)> grids{};
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        groups[g] = new QGroupBox(kGroupTitles[g], this);
+        groups[g]->setObjectName(QString("CostGroup%1").arg(g + 1));
+        grids[g] = new QGridLayout(groups[g]);
+        grids[g]->setColumnStretch(2, 1);
+    }
+    std::array<int, std::size(kGroupTitles)> rows{};
+    std::array<int, std::size(kGroupTitles)> captionWidths{};
+    // A field with its unit, or a choice (no unit) as wide as it needs.
+    const auto addRow = [&](CostGroup group, const QString &label, QWidget *field,
+                            const std::optional<QString> &unit) {
+        const auto g = static_cast<std::size_t>(group);
+        auto *caption = new QLabel(label + ":", groups[g]);
+        caption->setBuddy(field);
+        captionWidths[g] = std::max(captionWidths[g], caption->sizeHint().width());
+        grids[g]->addWidget(caption, rows[g], 0);
+        if (unit) {
+            grids[g]->addWidget(field, rows[g], 1);
+            grids[g]->addWidget(new QLabel(*unit, groups[g]), rows[g], 2);
+        } else {
+            grids[g]->addWidget(field, rows[g], 1, 1, 2, Qt::AlignLeft);
+        }
+        ++rows[g];
+    };
+
+    // The device heads its group: the inputs below it apply to the device chosen.
+    recovery_ = new QComboBox(this);
+    recovery_->setObjectName("EnergyRecovery");
+    for (const std::string_view name : kEnergyRecoveryNames)
+        recovery_->addItem(qs(name));
+    recovery_->setToolTip(
+        QString("Default: %1, source: program default").arg(qs(kEnergyRecoveryNames[0])));
+    const QFontMetrics metrics(font());
+    const int fieldWidth = metrics.horizontalAdvance("0000000000.000") + 12;
+    for (const CostInputInfo &info : costInputInfos()) {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(qs(info.key));
+        edit->setFixedWidth(fieldWidth);
+        edit->setAlignment(Qt::AlignRight);
+        edit->setToolTip(QString("Default: %1%2, source: %3\nAccepted: %4 to %5")
+                             .arg(general(info.defaultValue), unitOf(info, " "), qs(info.source),
+                                  general(info.min), general(info.max)));
+        fields_[static_cast<std::size_t>(info.id)] = edit;
+    }
+    for (const CostInputInfo &info : costInputInfos()) {
+        if (info.group == CostGroup::EnergyRecovery &&
+            rows[static_cast<std::size_t>(CostGroup::EnergyRecovery)] == 0)
+            addRow(CostGroup::EnergyRecovery, "Device", recovery_, std::nullopt);
+        addRow(info.group, qs(info.label), fields_[static_cast<std::size_t>(info.id)],
+               unitOf(info));
+    }
+    // The groups above one another line their fields up.
+    for (const auto &[upper, lower] : {std::pair{CostGroup::Capital, CostGroup::EnergyRecovery},
+                                       std::pair{CostGroup::Operating, CostGroup::Finance}}) {
+        const auto u = static_cast<std::size_t>(upper), l = static_cast<std::size_t>(lower);
+        const int width = std::max(captionWidths[u], captionWidths[l]);
+        grids[u]->setColumnMinimumWidth(0, width);
+        grids[l]->setColumnMinimumWidth(0, width);
+    }
+
+    auto *reset = new QPushButton("&Reset", this);
+    reset->setObjectName("ResetCosts");
+    reset->setToolTip("Every input back to its default");
+    auto *save = new QPushButton("&Save...", this);
+    save->setObjectName("SaveCosts");
+    save->setToolTip("Save the inputs to a cost file, which haldren-calc --costs-file reads");
+    auto *load = new QPushButton("&Load...", this);
+    load->setObjectName("LoadCosts");
+    load->setToolTip("Load the inputs of a cost file; the inputs it does not name take their "
+                     "defaults");
+    for (QPushButton *b : {reset, save, load})
+        b->setAutoDefault(false);
+    connect(reset, &QPushButton::clicked, this, &CostsDialog::resetToDefaults);
+    connect(save, &QPushButton::clicked, this, &CostsDialog::saveToFile);
+    connect(load, &QPushButton::clicked, this, &CostsDialog::loadFromFile);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CostsDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(groups[static_cast<std::size_t>(CostGroup::Capital)]);
+    left->addWidget(groups[static_cast<std::size_t>(CostGroup::EnergyRecovery)]);
+    left->addStretch(1);
+    auto *right = new QVBoxLayout;
+    right->addWidget(groups[static_cast<std::size_t>(CostGroup::Operating)]);
+    right->addWidget(groups[static_cast<std::size_t>(CostGroup::Finance)]);
+    right->addStretch(1);
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(reset);
+    buttonRow->addWidget(save);
+    buttonRow->addWidget(load);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(buttons);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    layout->addLayout(buttonRow);
+
+    // Tab goes down the left column, then down the right one, then to the buttons.
+    QWidget *previous = nullptr;
+    const auto chain = [&previous](QWidget *next) {
+        if (previous)
+            setTabOrder(previous, next);
+        previous = next;
+    };
+    for (CostGroup group : {CostGroup::Capital, CostGroup::EnergyRecovery, CostGroup::Operating,
+                            CostGroup::Finance}) {
+        if (group == CostGroup::EnergyRecovery)
+            chain(recovery_);
+        for (const CostInputInfo &info : costInputInfos())
+            if (info.group == group)
+                chain(fields_[static_cast<std::size_t>(info.id)]);
+    }
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{reset, save, load, buttons->button(QDialogButtonBox::Ok),
+                                          buttons->button(QDialogButtonBox::Cancel)})
+        chain(w);
+
+    showInputs(inputs_);
+}
+
+QLineEdit *CostsDialog::field(std::string_view key) const {
+    for (const CostInputInfo &info : costInputInfos())
+        if (info.key == key)
+            return fields_[static_cast<std::size_t>(info.id)];
+    return nullptr;
+}
+
+void CostsDialog::showInputs(const CostInputs &inputs) {
+    recovery_->setCurrentIndex(static_cast<int>(inputs.recovery));
+    for (const CostInputInfo &info : costInputInfos())
+        fields_[static_cast<std::size_t>(info.id)]->setText(
+            QString::fromStdString(costInputText(inputs, info.key)));
+}
+
+std::optional<CostInputs> CostsDialog::readFields() {
+    CostInputs read;
+    read.recovery = static_cast<EnergyRecovery>(recovery_->currentIndex());
+    for (const CostInputInfo &info : costInputInfos()) {
+        QLineEdit *edit = fields_[static_cast<std::size_t>(info.id)];
+        if (setCostInput(read, info.key, edit->text().trimmed().toStdString()))
+            continue;
+        notifier_.message(
+            QString("%1 takes a number from %2 to %3, not \"%4\"")
+                .arg(labelWithUnit(info), general(info.min), general(info.max), edit->text()),
+            kCaption);
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        return std::nullopt;
+    }
+    return read;
+}
+
+void CostsDialog::accept() {
+    const std::optional<CostInputs> read = readFields();
+    if (!read)
+        return;
+    inputs_ = *read;
+    QDialog::accept();
+}
+
+void CostsDialog::resetToDefaults() {
+    showInputs(CostInputs{});
+}
+
+void CostsDialog::saveToFile() {
+    const std::optional<CostInputs> read = readFields();
+    if (!read)
+        return;
+    const QString name = files_.saveFileName(this);
+    if (name.isEmpty())
+        return;
+    const QByteArray bytes = costFileBytes(*read);
+    const Result<void> saved = writeFileAtomically(std::filesystem::path(name.toStdU16String()),
+                                                   std::string_view(bytes.data(), bytes.size()));
+    if (!saved)
+        notifier_.message(QString::fromStdString(saved.error().message), kCaption);
+}
+
+void CostsDialog::loadFromFile() {
+    const QString name = files_.openFileName(this);
+    if (name.isEmpty())
+        return;
+    const Result<CostInputs> loaded = readCostInputsFile(name);
+    if (!loaded) {
+        notifier_.message(QString("%1: %2. Nothing was loaded.")
+                              .arg(QDir::toNativeSeparators(name),
+                                   QString::fromStdString(loaded.error().message)),
+                          kCaption);
+        return;
+    }
+    showInputs(*loaded);
+}
+
+} // namespace haldren::ui

@@ -1,0 +1,455 @@
+// Tools > Costs: the dialog's inputs, their checks, Reset, the cost files it saves and loads
+// (read by haldren-calc --costs-file as well), and the window that remembers the inputs and
+// prices its report, cases and optimiser search with them.
+
+#include "../support/run_cli.hpp"
+#include "../support/source_paths.hpp"
+#include "cli/cli_options.hpp"
+#include "common/number_text.hpp"
+#include "project/project_costs.hpp"
+#include "ui/costs_dialog.hpp"
+#include "ui/operating_cases_dialog.hpp"
+#include "ui/optimiser_dialog.hpp"
+#include "window_fixture.hpp"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+using namespace haldren;
+using namespace haldren::ui;
+using haldren::ui::test::WindowFixture;
+
+namespace {
+
+/// Cost-file dialogs that answer with preset names.
+class StubCostDialogs : public CostFileDialogs {
+public:
+    QString openName;
+    QString saveName;
+    QString openFileName(QWidget *) override { return openName; }
+    QString saveFileName(QWidget *) override { return saveName; }
+};
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+/// Every text the dialog's fields and choice show, in order.
+QStringList shownTexts(const CostsDialog &d) {
+    QStringList texts{d.recoveryChoice()->currentText()};
+    for (const CostInputInfo &info : costInputInfos())
+        texts << d.field(info.key)->text();
+    return texts;
+}
+
+/// Inputs none of which is its default, each as a field shows it.
+CostInputs changedInputs() {
+    CostInputs inputs;
+    inputs.recovery = EnergyRecovery::Turbine;
+    for (const CostInputInfo &info : costInputInfos()) {
+        const double value =
+            info.max > 1 ? info.defaultValue + 0.123456789 : info.min + (info.max - info.min) / 3;
+        if (!setCostInput(inputs, info.key, fmt::general(value)))
+            qFatal("%s refuses %g", info.key.data(), value);
+    }
+    return inputs;
+}
+
+/// Runs `step` on the modal dialog the next event loop shows.
+void onNextDialog(std::function<void(QWidget *)> step) {
+    QTimer::singleShot(0, [step = std::move(step)] { step(QApplication::activeModalWidget()); });
+}
+
+} // namespace
+
+class CostsDialogTest : public QObject {
+    Q_OBJECT
+    WindowFixture w_;
+    StubCostDialogs files_;
+    QTemporaryDir folder_;
+
+    std::unique_ptr<CostsDialog> dialog(const CostInputs &inputs = {}) {
+        return std::make_unique<CostsDialog>(w_.notifier, files_, inputs, nullptr);
+    }
+    QString file(const char *name) const { return folder_.filePath(name); }
+    void write(const QString &path, const QByteArray &bytes) const {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+
+private slots:
+    void init() { files_ = StubCostDialogs{}; }
+    void cleanup() {
+        w_.stop();
+        w_.notifier.clear();
+    }
+
+    void everyInputShowsItsLabelUnitGroupDefaultAndSource() {
+        auto d = dialog();
+        QCOMPARE(d->objectName(), QString("CostsDialog"));
+        QCOMPARE(d->recoveryChoice()->count(), int(kEnergyRecoveryNames.size()));
+        for (std::size_t i = 0; i < kEnergyRecoveryNames.size(); ++i)
+            QCOMPARE(d->recoveryChoice()->itemText(int(i)), qs(kEnergyRecoveryNames[i]));
+        QCOMPARE(d->recoveryChoice()->currentText(), QString("None"));
+        if (const QString target = qEnvironmentVariable("HALDREN_SCREENSHOT_DIR");
+            !target.isEmpty())
+            QVERIFY(d->grab().save(target + "/costs-dialog.png"));
+        const QList<QLabel *> labels = d->findChildren<QLabel *>();
+        for (const CostInputInfo &info : costInputInfos()) {
+            QLineEdit *field = d->field(info.key);
+            QVERIFY2(field, info.key.data());
+            QCOMPARE(field->text(), QString::fromStdString(costInputText(CostInputs{}, info.key)));
+            const QString tip = field->toolTip();
+            QVERIFY2(tip.contains(qs(info.source)), qPrintable(tip));
+            QVERIFY2(tip.startsWith("Default: " + field->text()), qPrintable(tip));
+            // The label names the field, its group box names the group, the unit stands beside.
+            const auto caption = std::find_if(labels.begin(), labels.end(),
+                                              [&](QLabel *l) { return l->buddy() == field; });
+            QVERIFY2(caption != labels.end(), info.key.data());
+            QCOMPARE((*caption)->text(), qs(info.label) + ":");
+            auto *group = qobject_cast<QGroupBox *>(field->parentWidget());
+            QVERIFY(group);
+            QCOMPARE(group->title().remove('&'),
+                     qs(kCostGroupNames[static_cast<std::size_t>(info.group)]));
+            auto *grid = qobject_cast<QGridLayout *>(group->layout());
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(grid->indexOf(field), &row, &column, &rows, &columns);
+            auto *unit = qobject_cast<QLabel *>(grid->itemAtPosition(row, 2)->widget());
+            QCOMPARE(unit->text(), info.unit == "-" ? QString() : qs(info.unit));
+        }
+    }
+
+    void aRefusedValueIsNamedWithItsRangeAndKeepsTheDialogOpen_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a number") << "membranePricePerM2"
+                                      << "cheap"
+                                      << "Membrane price ($/m2) takes a number from 0 to "
+                                         "1000000000, not \"cheap\"";
+        QTest::newRow("below") << "plantLifeYears"
+                               << "0"
+                               << "Plant life (years) takes a number from 1 to 100, not \"0\"";
+        QTest::newRow("above") << "pressureExchangerEfficiency"
+                               << "1.2"
+                               << "Pressure exchanger efficiency (fraction) takes a number "
+                                  "from 0 to 1, not \"1.2\"";
+        QTest::newRow("empty") << "interestRate"
+                               << ""
+                               << "Interest rate (fraction a year) takes a number from 0 to 1, "
+                                  "not \"\"";
+        QTest::newRow("no unit") << "turbinePriceExponent"
+                                 << "-1"
+                                 << "Turbine price exponent takes a number from 0 to 2, not "
+                                    "\"-1\"";
+    }
+    void aRefusedValueIsNamedWithItsRangeAndKeepsTheDialogOpen() {
+        QFETCH(QString, key);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        const CostInputs opened = changedInputs();
+        auto d = dialog(opened);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
+        QLineEdit *field = d->field(key.toStdString());
+        field->setText(typed);
+        QTest::keyClick(d->field("vesselPrice"), Qt::Key_Return); // Enter is OK
+        QCOMPARE(w_.notifier.shown, QStringList{message});
+        QCOMPARE(w_.notifier.captions, QStringList{"Costs"});
+        QVERIFY(d->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+        QVERIFY(d->inputs() == opened);
+        // Escape is Cancel: the inputs stay those the dialog opened with.
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(d->result(), int(QDialog::Rejected));
+        QVERIFY(d->inputs() == opened);
+    }
+
+    void okTakesTheFieldsAndResetShowsTheDefaults() {
+        const CostInputs changed = changedInputs();
+        {
+            auto d = dialog();
+            d->recoveryChoice()->setCurrentIndex(int(changed.recovery));
+            for (const CostInputInfo &info : costInputInfos())
+                d->field(info.key)->setText(
+                    QString::fromStdString(costInputText(changed, info.key)));
+            d->accept();
+            QCOMPARE(d->result(), int(QDialog::Accepted));
+            QVERIFY(d->inputs() == changed);
+        }
+        auto d = dialog(changed);
+        QCOMPARE(d->recoveryChoice()->currentText(), QString("Turbine on the pump shaft"));
+        QTest::mouseClick(d->findChild<QPushButton *>("ResetCosts"), Qt::LeftButton);
+        QCOMPARE(shownTexts(*d), shownTexts(*dialog()));
+        QVERIFY(d->inputs() == changed); // until OK
+        d->accept();
+        QVERIFY(d->inputs() == CostInputs{});
+        QVERIFY(w_.notifier.shown.isEmpty());
+    }
+
+    // A saved file loads back to the same inputs, in the window and on the command line.
+    void aSavedFileLoadsBackInTheWindowAndOnTheCommandLine() {
+        const CostInputs changed = changedInputs();
+        files_.saveName = file("plant-costs.json");
+        dialog(changed)->saveToFile();
+        QVERIFY(w_.notifier.shown.isEmpty());
+
+        QFile saved(files_.saveName);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QJsonObject object = QJsonDocument::fromJson(saved.readAll()).object();
+        QCOMPARE(object.size(), int(costInputKeys().size()));
+        QCOMPARE(object.value("energyRecovery").toString(), QString("turbine"));
+
+        files_.openName = files_.saveName;
+        auto d = dialog();
+        d->loadFromFile();
+        QVERIFY(w_.notifier.shown.isEmpty());
+        d->accept();
+        QVERIFY(d->inputs() == changed);
+
+        const std::string path = files_.saveName.toStdString();
+        const ParsedArguments parsed = parseArguments({"--costs-file", path, "plant.hdp"});
+        QVERIFY(std::holds_alternative<CliOptions>(parsed));
+        QVERIFY(std::get<CliOptions>(parsed).costInputs == changed);
+        // The whole program takes it and prices the plant with it.
+        std::string out, err;
+        QCOMPARE(haldren::testing::runCli(
+                     {"--data", defaultDataFolder().string(), "--json", "--costs", "--costs-file",
+                      path, haldren::testing::exampleFile("brackish-2to1.hdp").string()},
+                     out, err),
+                 kExitOk);
+        const QJsonObject inputs = QJsonDocument::fromJson(QByteArray::fromStdString(out))
+                                       .object()["costs"]
+                                       .toObject()["inputs"]
+                                       .toObject();
+        QCOMPARE(inputs["energyRecovery"].toObject()["value"].toString(), QString("turbine"));
+        for (const CostInputInfo &info : costInputInfos())
+            QCOMPARE(float(inputs[qs(info.key)].toObject()["value"].toDouble()),
+                     float(changed[info.id]));
+    }
+
+    void aFileThatIsNoCostFileIsRefusedAndChangesNothing_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not JSON") << QByteArray("{\"vesselPrice\": 12")
+                                  << "is not a JSON object "
+                                     "of cost inputs";
+        QTest::newRow("an array") << QByteArray("[1, 2]") << "is not a JSON object of cost inputs";
+        QTest::newRow("unknown key") << QByteArray("{\"vesselPrice\": 12, \"vesselCount\": 3}")
+                                     << "unknown cost input \"vesselCount\"";
+        QTest::newRow("refused value")
+            << QByteArray("{\"plantLifeYears\": 0}")
+            << "plantLifeYears (Plant life, years) takes a number from 1 to 100, not \"0\"";
+        QTest::newRow("refused device") << QByteArray("{\"energyRecovery\": \"pelton\"}")
+                                        << "energyRecovery takes none, pressure-exchanger or "
+                                           "turbine, not \"pelton\"";
+        QTest::newRow("neither number nor text") << QByteArray("{\"utilisation\": true}")
+                                                 << "\"utilisation\" must be a number or a text";
+        QTest::newRow("too large")
+            << QByteArray("{\"vesselPrice\": 12}") + QByteArray(int(kMaxCostFileBytes), ' ')
+            << "is larger than a cost file can be (1048576 bytes)";
+    }
+    void aFileThatIsNoCostFileIsRefusedAndChangesNothing() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        files_.openName = file("refused.json");
+        write(files_.openName, bytes);
+        const CostInputs opened = changedInputs();
+        auto d = dialog(opened);
+        const QStringList before = shownTexts(*d);
+        d->loadFromFile();
+        const QString message = files_.openName + ": " + reason + ". Nothing was loaded.";
+        QCOMPARE(w_.notifier.shown, QStringList{message});
+        QCOMPARE(shownTexts(*d), before);
+        // The command line refuses the same file.
+        std::string out, err;
+        QCOMPARE(haldren::testing::runCli({"--costs-file", files_.openName.toStdString(), "x.hdp"},
+                                          out, err),
+                 kExitInvalidInput);
+        QVERIFY2(QString::fromStdString(err).contains(reason), err.c_str());
+    }
+
+    void aMissingFileIsNamedAndACancelledDialogDoesNothing() {
+        const QStringList files = QDir(folder_.path()).entryList(QDir::Files);
+        auto d = dialog();
+        d->loadFromFile(); // no name: cancelled
+        d->saveToFile();
+        QVERIFY(w_.notifier.shown.isEmpty());
+        QCOMPARE(QDir(folder_.path()).entryList(QDir::Files), files);
+        files_.openName = file("gone.json");
+        d->loadFromFile();
+        QCOMPARE(w_.notifier.shown.size(), 1);
+        QVERIFY2(w_.notifier.shown[0].startsWith(files_.openName + ": cannot be read ("),
+                 qPrintable(w_.notifier.shown[0]));
+        // A field refused stops the save before the file is asked for.
+        w_.notifier.clear();
+        files_.saveName = file("never.json");
+        d->field("vesselPrice")->setText("-5");
+        d->saveToFile();
+        QCOMPARE(w_.notifier.shown.size(), 1);
+        QVERIFY(!QFile::exists(files_.saveName));
+    }
+
+    void keysMoveThroughTheDialog() {
+        auto d = dialog();
+        d->show();
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
+        // Alt and a group's letter moves to the group's first field; Tab goes down the group.
+        for (const auto &[key, first] :
+             {std::pair{Qt::Key_P, "membranePricePerM2"}, std::pair{Qt::Key_T, "utilisation"},
+              std::pair{Qt::Key_I, "interestRate"}}) {
+            QTest::keyClick(d.get(), key, Qt::AltModifier);
+            QCOMPARE(WindowFixture::nameOf(QApplication::focusWidget()), QString(first));
+        }
+        QTest::keyClick(d.get(), Qt::Key_N, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->recoveryChoice()));
+        QStringList order;
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << WindowFixture::nameOf(QApplication::focusWidget());
+        }
+        QCOMPARE(order,
+                 (QStringList{"pressureExchangerEfficiency", "pressureExchangerLeakage",
+                              "pressureExchangerMixing", "turbineEfficiency", "utilisation"}));
+        // Alt and a button's letter presses it.
+        d->field("utilisation")->setText("0.5");
+        QTest::keyClick(d.get(), Qt::Key_R, Qt::AltModifier);
+        QTRY_COMPARE(d->field("utilisation")->text(), QString("0.9"));
+    }
+
+    // The guide's table of the inputs gives each one's label, unit, default, range and source
+    // as the dialog and the command line take them.
+    void theGuideListsEveryInputWithItsUnitDefaultRangeAndSource() {
+        QFile guide(QString::fromStdString(
+            (haldren::testing::kSourceFolder / "doc" / "guide" / "tools.html").string()));
+        QVERIFY(guide.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(guide.readAll());
+        QMap<QString, QStringList> rows; // by key
+        static const QRegularExpression row("<tr><td><code>([^<]+)</code></td>(.*)</tr>");
+        static const QRegularExpression cell("<td>(.*?)</td>");
+        for (auto r = row.globalMatch(html); r.hasNext();) {
+            const auto m = r.next();
+            QStringList cells;
+            for (auto c = cell.globalMatch(m.captured(2)); c.hasNext();)
+                cells << c.next().captured(1);
+            rows[m.captured(1)] = cells;
+        }
+        const auto general = [](double v) { return QString::fromStdString(fmt::general(v)); };
+        for (const CostInputInfo &info : costInputInfos())
+            QCOMPARE(
+                rows.value(qs(info.key)),
+                (QStringList{qs(info.label), qs(info.unit), general(info.defaultValue),
+                             general(info.min) + " to " + general(info.max), qs(info.source)}));
+        QCOMPARE(rows.value("energyRecovery"),
+                 (QStringList{"Device", "text", "none", "none, pressure-exchanger or turbine",
+                              "program default"}));
+        QCOMPARE(rows.size(), int(costInputKeys().size()));
+    }
+
+    // Accepted inputs are remembered for every window to come, are no change of the design, and
+    // price the report, the operating cases and the optimiser's search.
+    void theWindowRemembersTheInputsAndPricesWithThem() {
+        QVERIFY(w_.start());
+        w_.window->setCostFileDialogs(files_);
+        w_.window->openProject(haldren::ui::test::examplePath("brackish-2to1.hdp"));
+        QVERIFY(w_.window->costInputs() == CostInputs{});
+        CostInputs chosen;
+        chosen.recovery = EnergyRecovery::PressureExchanger;
+        chosen[CostKey::ElectricityPrice] = 0.15;
+        onNextDialog([](QWidget *shown) {
+            auto *d = qobject_cast<CostsDialog *>(shown);
+            QVERIFY(d);
+            d->recoveryChoice()->setCurrentIndex(int(EnergyRecovery::PressureExchanger));
+            d->field("electricityPrice")->setText("0.15");
+            d->accept();
+        });
+        w_.find<QAction>("Costs1")->trigger();
+        QVERIFY(w_.notifier.shown.isEmpty());
+        QVERIFY(w_.window->costInputs() == chosen);
+        QVERIFY(!w_.window->isDesignModified());
+
+        // Cancel keeps them; a new window has them and its dialog shows them.
+        onNextDialog([](QWidget *shown) {
+            auto *d = qobject_cast<CostsDialog *>(shown);
+            QVERIFY(d);
+            d->field("electricityPrice")->setText("0.5");
+            d->reject();
+        });
+        w_.find<QAction>("Costs1")->trigger();
+        w_.stop();
+        QVERIFY(w_.start());
+        w_.window->setCostFileDialogs(files_);
+        QVERIFY(w_.window->costInputs() == chosen);
+        QString shownPrice;
+        onNextDialog([&shownPrice](QWidget *shown) {
+            auto *d = qobject_cast<CostsDialog *>(shown);
+            QVERIFY(d);
+            shownPrice = d->field("electricityPrice")->text();
+            d->reject();
+        });
+        w_.find<QAction>("Costs1")->trigger();
+        QCOMPARE(shownPrice, QString("0.15"));
+
+        // The report's page.
+        w_.window->openProject(haldren::ui::test::examplePath("brackish-2to1.hdp"));
+        std::optional<ReportData> report;
+        DesignPageWidget *design =
+            w_.showDesignPage([&report](const ReportData &data, QWidget *) { report = data; });
+        design->runCalculation();
+        QVERIFY(report && report->costs);
+        const Calculation &calculation = *design->lastCalculation();
+        QCOMPARE(report->costs->costs.rows,
+                 costTable(projectCosts(w_.window->project(), calculation, chosen)).rows);
+
+        // The operating cases.
+        const CaseSpec plan{{10, 30}, {}};
+        w_.window->runCases(plan);
+        const auto expected =
+            runOperatingCases(w_.window->project(), plan, defaultDataFolder(), 0, chosen);
+        const auto ran = w_.window->currentCases();
+        QCOMPARE(ran.size(), expected.size());
+        for (std::size_t i = 0; i < ran.size(); ++i) {
+            QCOMPARE(ran[i].lcowPerM3, expected[i].lcowPerM3);
+            QCOMPARE(ran[i].specificEnergyWithRecoveryKwhM3,
+                     expected[i].specificEnergyWithRecoveryKwhM3);
+        }
+        QTableWidget *grid = w_.window->caseComparisonWindow()->table();
+        QStringList headings;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            headings << grid->horizontalHeaderItem(c)->text();
+        const int lcow = int(headings.indexOf("LCOW ($/m3)"));
+        QCOMPARE(headings.indexOf("Specific Energy with Recovery (kWh/m3)"), lcow - 1);
+        QCOMPARE(headings.indexOf("Specific Energy (kWh/m3)"), lcow - 2);
+        for (int r = 0; r < grid->rowCount(); ++r)
+            QCOMPARE(grid->item(r, lcow)->text(),
+                     QString::fromStdString(fmt::computed(expected[r].lcowPerM3, 3)));
+
+        // The optimiser's search.
+        std::optional<CostInputs> searched;
+        onNextDialog([&searched](QWidget *shown) {
+            auto *d = qobject_cast<OptimiserDialog *>(shown);
+            QVERIFY(d);
+            if (const auto options = d->options())
+                searched = options->costs;
+            d->close();
+        });
+        w_.find<QAction>("Optimiser1")->trigger();
+        QVERIFY(searched && *searched == chosen);
+    }
+};
+
+QTEST_MAIN(CostsDialogTest)
+#include "costs_dialog_test.moc"
