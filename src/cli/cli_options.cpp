@@ -140,7 +140,8 @@ Refusal readThreads(CliOptions &o, const std::string &option, const std::string 
     return readCount(option, value, 1, o.optimiseRequest.options.threads, kMaxThreads);
 }
 
-/// --costs-file FILE: read once all options are read, before the --cost values.
+/// --costs-file FILE: read where it stands among the options; every --cost is applied after
+/// all of them (`applyCostSettings`).
 Refusal setCostsFile(CliOptions &o, const std::string &option, const std::string &value) {
     auto read = readCostFile(value, o.costInputs);
     if (!read)
