@@ -30,7 +30,7 @@ void settled(benchmark::State &state, unsigned threads, std::size_t exactTop, co
     std::size_t settled = 0;
     for (auto _ : state) {
         auto r = optimise(p, o, kDataFolder);
-        settled += r->candidates.size() + r->passedOver.size();
+        settled += r->computed + r->passedOver;
         state.counters["computed"] = static_cast<double>(r->candidates.size());
         benchmark::DoNotOptimize(r);
     }
@@ -70,8 +70,8 @@ void defaultSearch(benchmark::State &state, const char *example) {
     for (auto _ : state) {
         auto r = optimise(p, {}, kDataFolder);
         state.counters["computed"] = static_cast<double>(r->candidates.size());
-        state.counters["passedOver"] = static_cast<double>(r->passedOver.size());
-        state.counters["prefiltered"] = static_cast<double>(r->rejected.size());
+        state.counters["passedOver"] = static_cast<double>(r->passedOver);
+        state.counters["prefiltered"] = static_cast<double>(r->prefiltered);
         benchmark::DoNotOptimize(r);
     }
 }

@@ -14,6 +14,8 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitInvalidInput = 2;
 inline constexpr int kExitAbnormalPermeate = 3;
 inline constexpr int kExitExportFailed = 4;
+/// --write-best found no array within every limit at the design point and both corners.
+inline constexpr int kExitNoRobustArray = 5;
 
 /// The command line `haldren-calc`: opens each project, computes it as the window's
 /// "Calculation" button does and prints the result tables. `args` excludes the program name.

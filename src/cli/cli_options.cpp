@@ -132,7 +132,9 @@ Refusal readTop(CliOptions &o, const std::string &option, const std::string &val
     return readCount(option, value, 1, o.optimiseRequest.top);
 }
 
+/// --robust N: the top arrays checked at the corners when ranked at the design point.
 Refusal readRobust(CliOptions &o, const std::string &option, const std::string &value) {
+    o.optimiseRequest.robustGiven = true;
     return readCount(option, value, 0, o.optimiseRequest.options.robustCount);
 }
 
@@ -174,8 +176,43 @@ Refusal setEveryArray(CliOptions &o, const std::string &, const std::string &) {
     return std::nullopt;
 }
 
-Refusal setRankWorst(CliOptions &o, const std::string &, const std::string &) {
-    o.optimiseRequest.options.rankByWorstCorner = true;
+/// --rank-worst ranked the checked arrays by their worst corner; the tiers now do more.
+Refusal refuseRankWorst(CliOptions &, const std::string &option, const std::string &) {
+    return option + " is no longer needed: an array that ends abnormally or breaks a limit at a "
+                    "corner now ranks below every array that holds at both corners";
+}
+
+Refusal setDesignPoint(CliOptions &o, const std::string &, const std::string &) {
+    o.optimiseRequest.options.designPointOnly = true;
+    return std::nullopt;
+}
+
+/// --rank cost|energy|tds|elements
+Refusal readRankKey(CliOptions &o, const std::string &option, const std::string &value) {
+    const auto key = rankKeyOf(value);
+    if (!key)
+        return option + ": \"" + printableText(value) + "\" is not cost, energy, tds or elements";
+    o.optimiseRequest.options.rankBy = *key;
+    return std::nullopt;
+}
+
+/// --flux-window L-H: shares of the design flux, above 0.
+Refusal readFluxWindow(CliOptions &o, const std::string &option, const std::string &value) {
+    double low = 0, high = 0;
+    if (auto why = readRange(option, value, low, high, false))
+        return why;
+    if (!(low > 0) || !std::isfinite(high))
+        return option + ": \"" + value + "\" must be shares of the design flux above 0";
+    o.optimiseRequest.options.fluxWindow = {low, high};
+    return std::nullopt;
+}
+
+/// --design-flux GFD: the flux the window is taken around, instead of the water type's.
+Refusal readDesignFlux(CliOptions &o, const std::string &option, const std::string &value) {
+    const auto v = parseNumber(value);
+    if (!v || !std::isfinite(*v) || *v <= 0 || *v > 1000)
+        return option + ": \"" + value + "\" is not a flux in gfd above 0 and at most 1000";
+    o.optimiseRequest.options.designFluxGfd = *v;
     return std::nullopt;
 }
 
@@ -287,7 +324,11 @@ constexpr OptionRow kOptionRows[] = {
     {.name = "--taper", .value = "a value", .apply = readTaper, .optimiseOnly = true},
     {.name = "--max-permeate-tds", .value = "a value", .apply = readMaxTds, .optimiseOnly = true},
     {.name = "--robust", .value = "a value", .apply = readRobust, .optimiseOnly = true},
-    {.name = "--rank-worst", .apply = setRankWorst, .optimiseOnly = true},
+    {.name = "--rank-worst", .apply = refuseRankWorst, .optimiseOnly = true},
+    {.name = "--rank", .value = "a value", .apply = readRankKey, .optimiseOnly = true},
+    {.name = "--design-point", .apply = setDesignPoint, .optimiseOnly = true},
+    {.name = "--flux-window", .value = "a value", .apply = readFluxWindow, .optimiseOnly = true},
+    {.name = "--design-flux", .value = "a value", .apply = readDesignFlux, .optimiseOnly = true},
     {.name = "--threads", .value = "a value", .apply = readThreads, .optimiseOnly = true},
     {.name = "--write-best", .value = "a value", .apply = setWriteBest, .optimiseOnly = true},
 };
@@ -313,6 +354,10 @@ ParsedArguments checked(CliOptions options) {
         return refusal(options.optimiseOnly.front() + " needs --optimise", false);
     if (options.optimise && (options.files.size() != 1 || !options.exports.empty()))
         return refusal("--optimise takes one project and no report or CSV export", false);
+    if (options.optimiseRequest.robustGiven && !options.optimiseRequest.options.designPointOnly)
+        return refusal("--robust applies with --design-point only: ranked by tier, every array "
+                       "that can reach the listed ranks is checked at both corners",
+                       false);
     return options;
 }
 

@@ -28,7 +28,8 @@ struct ExportRequest {
 struct OptimiseRequest {
     OptimiseOptions options;
     std::size_t top = 20;
-    bool everyArray = false; ///< every array computed in full
+    bool everyArray = false;  ///< every array computed in full
+    bool robustGiven = false; ///< --robust, which only --design-point takes
     std::optional<std::string> writeBest;
 };
 

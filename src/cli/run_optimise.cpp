@@ -34,9 +34,25 @@ void printTable(std::ostream &out, const std::string &file, const OptimiseResult
     const TextTable table = candidateTable(std::vector<Candidate>(
         result.candidates.begin(), result.candidates.begin() + static_cast<std::ptrdiff_t>(shown)));
     out << "== " << printableText(file) << " ==\n"
-        << result.candidates.size() << " arrays computed, " << result.passedOver.size()
-        << " passed over on their estimate, " << result.rejected.size()
+        << result.enumerated << " arrays with a mean flux of " << result.fluxWindow.low << " to "
+        << result.fluxWindow.high << " times " << result.designFluxGfd
+        << " gfd: " << result.computed << " computed, " << result.passedOver
+        << " passed over on their estimate, " << result.prefiltered
         << " rejected by the prefilter, in " << seconds << " s\n"
+        << "Ranked by " << text(result.order.key)
+        << (result.order.designPointOnly ? " at the design point only" : "") << "; tiers: a "
+        << result.inTier(Tier::A) << " (within every limit at the design point "
+        << "and both corners), b " << result.inTier(Tier::B) << " (corners not checked), c "
+        << result.inTier(Tier::C) << " (a corner fails), d " << result.inTier(Tier::D)
+        << " (a limit broken), e " << result.inTier(Tier::E) << " (abnormal or error)\n";
+    for (const std::string &note : result.notes)
+        out << "Note: " << printableText(note) << '\n';
+    if (!result.sharedWarnings.empty()) {
+        out << "Warnings every array shares (changed by the pre-treatment or the recovery):\n";
+        for (const SharedWarning &w : result.sharedWarnings)
+            out << "  " << printableText(w.text) << '\n';
+    }
+    out << "\"Own breaches\" counts the limits each array itself breaks at the design point.\n"
         << formatTableAsText(table);
 }
 
@@ -44,8 +60,16 @@ void printTable(std::ostream &out, const std::string &file, const OptimiseResult
 int writeBest(const Project &project, const OptimiseResult &result, const std::string &path,
               const std::filesystem::path &dataFolder, std::ostream &err) {
     if (result.candidates.empty()) {
-        err << "haldren-calc: --write-best: no array was computed\n";
+        err << "haldren-calc: --write-best: no array was computed; nothing was written\n";
         return kExitInvalidInput;
+    }
+    // Only an array that holds at the design point and at both corners is saved as the best.
+    if (const Candidate &best = result.candidates.front(); best.tier() != Tier::A) {
+        err << "haldren-calc: --write-best: no array holds within every limit at the design point "
+               "and at both corners (rank 1 is in tier "
+            << tierText(best.tier()) << ": " << printableText(whyText(best))
+            << "); nothing was written\n";
+        return kExitNoRobustArray;
     }
     Project best = project;
     const auto applied = applyArray(best, result.candidates.front().array, dataFolder);
@@ -93,6 +117,11 @@ int runOptimise(const CliOptions &options, std::ostream &out, std::ostream &err)
         out << optimiseJson(file, *result, shown, seconds) << '\n';
     else
         printTable(out, file, *result, shown, seconds);
+    if (!result->nothingFound.empty()) {
+        err << "haldren-calc: " << printableText(file) << ": "
+            << printableText(result->nothingFound) << '\n';
+        return kExitInvalidInput;
+    }
     if (!request.writeBest)
         return kExitOk;
     return writeBest(project, *result, *request.writeBest, options.dataFolder, err);

@@ -8,6 +8,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -44,6 +45,7 @@ constexpr double kMaxCornerTemperature = analysis_fields::kTemperature.range.max
 
 enum Column {
     Rank,
+    TierColumn,
     Array,
     Status,
     SystemPressure,
@@ -53,17 +55,15 @@ enum Column {
     Energy,
     Lcow,
     Elements,
-    Warnings,
-    Within,
+    Flux,
+    Breaches,
     Corners,
     Why,
     ColumnCount
 };
-/// The cost of water, beside the energy, among the columns every list of candidates has.
-constexpr const char *kLcowHeading = "LCOW ($/m3)";
 /// The columns after those every list of candidates has.
-constexpr const char *kMoreHeadings[] = {"Within Limits", "Corners (C / fouling factor)", "Why"};
-static_assert(std::size(kCandidateColumns) + 1 == Within && std::size(kMoreHeadings) == 3);
+constexpr const char *kMoreHeadings[] = {"Corners", "Why"};
+static_assert(std::size(kCandidateColumns) == Corners && std::size(kMoreHeadings) == 2);
 
 /// A cell that sorts by its number, not its text.
 class NumberItem : public QTableWidgetItem {
@@ -87,34 +87,12 @@ NumberItem *pressureItem(double psi) {
     return new NumberItem(psi, QString::fromStdString(pressureText(psi)));
 }
 
-QString breachText(const LimitBreach &b) {
-    QString where = b.stage > 0 ? QString("stage %1 ").arg(b.stage) : QString();
-    return QString("%1%2 %3 %4 (limit %5)")
-        .arg(where, QString::fromStdString(limitText(b)))
-        .arg(b.value, 0, 'f', 2)
-        .arg(QString::fromUtf8(limitUnit(b.kind).data(), limitUnit(b.kind).size()))
-        .arg(b.limitValue, 0, 'f', 2);
-}
-
-QString whyText(const Candidate &c) {
-    QStringList parts;
-    if (!c.message.empty())
-        parts << QString::fromStdString(c.message);
-    for (const LimitBreach &b : c.why)
-        parts << breachText(b);
-    return parts.join("; ");
-}
-
 QString cornersText(const Candidate &c) {
+    if (c.robust.empty())
+        return c.status == CaseStatus::Ok ? QString("not checked") : QString();
     QStringList parts;
     for (const CornerResult &r : c.robust)
-        parts << QString("%1 / %2: %3, %4 mg/L%5")
-                     .arg(r.temperature)
-                     .arg(r.foulingFactor)
-                     .arg(QString::fromStdString(
-                         feedPressuresText(r.systemFeedPressurePsi, r.feedPressurePsi, "psi")))
-                     .arg(QString::fromStdString(fmt::computed(r.permeateTds, 2)))
-                     .arg(r.withinLimits ? "" : " (outside)");
+        parts << QString::fromStdString(cornerSentence(r));
     return parts.join("; ");
 }
 
@@ -178,8 +156,22 @@ void OptimiserDialog::buildForm() {
     tdsLimit_->setObjectName("PermeateTdsLimit");
     tdsLimit_->setPlaceholderText("none");
     tdsLimit_->setToolTip("Candidates above this permeate TDS (mg/L) rank with the warned ones");
-    rankWorst_ = new QCheckBox("Rank by the &worst corner", this);
-    rankWorst_->setObjectName("RankByWorstCorner");
+    rankBy_ = new QComboBox(this);
+    rankBy_->setObjectName("RankBy");
+    rankBy_->addItems({"Cost of water", "Energy", "Permeate TDS", "Element count"});
+    rankBy_->setToolTip("Within each tier, the arrays are ordered by this");
+    fluxLow_ = real(0.1, 3, defaults.fluxWindow.low, 2, "FluxWindowFrom");
+    fluxHigh_ = real(0.1, 3, defaults.fluxWindow.high, 2, "FluxWindowTo");
+    const int waterType = std::clamp(project_.analysis.waterType, 0, kWaterTypeCount - 1);
+    designFlux_ = real(1, 100, kUsualDesignFluxGfd[waterType], 1, "DesignFlux");
+    designFlux_->setSuffix(" gfd");
+    designFlux_->setToolTip(
+        "The mean flux a designer usually gives this water type; arrays whose mean flux lies "
+        "outside the window around it are not searched");
+    designPoint_ = new QCheckBox("Rank at the &design point only", this);
+    designPoint_->setObjectName("DesignPointOnly");
+    designPoint_->setToolTip("Rank by the design point alone; the corners of the top 10 are "
+                             "shown but do not move them");
     exactRanks_ = spin(0, kMaxRows, static_cast<int>(defaults.exactTop), "ExactRanks");
     exactRanks_->setSpecialValueText("every array");
 
@@ -203,10 +195,17 @@ void OptimiserDialog::buildForm() {
     row("&Elements per vessel:", elementsLow_, pair(elementsLow_, elementsHigh_));
     row("&Taper (vessels / next stage):", taperLow_, pair(taperLow_, taperHigh_));
     row("Permeate TDS &limit (mg/L):", tdsLimit_, tdsLimit_);
-    row("&Robust check at (C):", coldTemperature_, pair(coldTemperature_, warmTemperature_))
-        ->setToolTip("The top 10 are computed again at the cold temperature with 0.85 of the "
-                     "design fouling factor, and at the warm one with the design's");
-    form->addRow(QString(), rankWorst_);
+    row("&Rank by:", rankBy_, rankBy_);
+    auto *fluxRow = pair(fluxLow_, fluxHigh_);
+    fluxRow->insertWidget(fluxRow->count() - 1, new QLabel("times"));
+    fluxRow->insertWidget(fluxRow->count() - 1, designFlux_);
+    row("&Flux window:", fluxLow_, fluxRow);
+    row("Corners &at (C):", coldTemperature_, pair(coldTemperature_, warmTemperature_))
+        ->setToolTip("Every array within its limits at the design point is computed again at "
+                     "the cold temperature with 0.85 of the design fouling factor and at the "
+                     "warm one with the design's; one that fails there ranks below every array "
+                     "that holds");
+    form->addRow(QString(), designPoint_);
     auto *exactRow = new QHBoxLayout;
     exactRow->addWidget(exactRanks_);
     exactRow->addStretch();
@@ -261,7 +260,6 @@ void OptimiserDialog::buildForm() {
     QStringList headings;
     for (const char *h : kCandidateColumns)
         headings << h;
-    headings.insert(Lcow, kLcowHeading);
     for (const char *h : kMoreHeadings)
         headings << h;
     table_->setHorizontalHeaderLabels(headings);
@@ -345,7 +343,11 @@ Result<OptimiseOptions> OptimiserDialog::options() const {
     }
     o.cornerTemperatures = {static_cast<float>(coldTemperature_->value()),
                             static_cast<float>(warmTemperature_->value())};
-    o.rankByWorstCorner = rankWorst_->isChecked();
+    o.designPointOnly = designPoint_->isChecked();
+    o.rankBy = static_cast<RankKey>(rankBy_->currentIndex());
+    o.fluxWindow = {std::min(fluxLow_->value(), fluxHigh_->value()),
+                    std::max(fluxLow_->value(), fluxHigh_->value())};
+    o.designFluxGfd = designFlux_->value();
     o.exactTop = static_cast<std::size_t>(exactRanks_->value());
     o.costs = costs_;
     return o;
@@ -363,7 +365,7 @@ void OptimiserDialog::startSearch() {
     arrived_.clear();
     shownArrived_ = 0;
     computedSoFar_ = 0;
-    exactRanksSearched_ = std::max(o->exactTop, o->robustCount);
+    exactRanksSearched_ = o->exactTop;
     result_ = {};
     table_->setSortingEnabled(false);
     table_->setRowCount(0);
@@ -464,10 +466,8 @@ void OptimiserDialog::searchFinished(Result<OptimiseResult> result, double secon
     }
     result_ = std::move(*result);
     showCandidates(result_.candidates);
-    int within = 0;
-    for (const Candidate &c : result_.candidates)
-        within += c.withinLimits() ? 1 : 0;
-    const QString ranked = result_.passedOver.empty()
+    const std::size_t within = result_.inTier(Tier::A);
+    const QString ranked = result_.passedOver == 0
                                ? QString()
                                : QString(" Ranks 1 to %1 are exact; the others rank among the "
                                          "arrays computed.")
@@ -475,9 +475,9 @@ void OptimiserDialog::searchFinished(Result<OptimiseResult> result, double secon
     summary_->setText(QString("%1%2 arrays computed, %3 passed over on their estimate, %4 "
                               "rejected by the mass balance, %5 within every limit, in %6 s.%7%8")
                           .arg(result_.cancelled ? "Cancelled: " : "")
-                          .arg(result_.candidates.size())
-                          .arg(result_.passedOver.size())
-                          .arg(result_.rejected.size())
+                          .arg(result_.computed)
+                          .arg(result_.passedOver)
+                          .arg(result_.prefiltered)
                           .arg(within)
                           .arg(seconds, 0, 'f', 2)
                           .arg(ranked)
@@ -509,6 +509,8 @@ void OptimiserDialog::setRow(int row, const Candidate &c, int rank) {
     auto *rankItem = new NumberItem(rank > 0 ? rank : NAN, 0);
     rankItem->setData(Qt::UserRole + 1, rank - 1); // the candidate Apply takes
     table_->setItem(row, Rank, rankItem);
+    table_->setItem(row, TierColumn,
+                    new QTableWidgetItem(QString::fromStdString(tierText(c.tier()))));
     table_->setItem(row, Array, new QTableWidgetItem(QString::fromStdString(arrayText(c.array))));
     table_->setItem(
         row, Status,
@@ -520,12 +522,12 @@ void OptimiserDialog::setRow(int row, const Candidate &c, int rank) {
     table_->setItem(row, Energy, new NumberItem(c.specificEnergyKwhM3, 3));
     table_->setItem(row, Lcow, new NumberItem(c.lcowPerM3, 3));
     table_->setItem(row, Elements, new NumberItem(c.elements, 0));
-    table_->setItem(row, Warnings, new NumberItem(static_cast<double>(c.warnings.size()), 0));
-    table_->setItem(row, Within, new QTableWidgetItem(c.withinLimits() ? "yes" : "no"));
+    table_->setItem(row, Flux, new NumberItem(c.meanFluxGfd, 1));
+    table_->setItem(row, Breaches, new NumberItem(static_cast<double>(c.designBreaches()), 0));
     auto *corners = new QTableWidgetItem(cornersText(c));
     corners->setToolTip(corners->text());
     table_->setItem(row, Corners, corners);
-    auto *why = new QTableWidgetItem(whyText(c));
+    auto *why = new QTableWidgetItem(QString::fromStdString(whyText(c)));
     why->setToolTip(why->text());
     table_->setItem(row, Why, why);
 }

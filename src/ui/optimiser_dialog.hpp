@@ -11,6 +11,7 @@
 #include <thread>
 
 class QCheckBox;
+class QComboBox;
 class QChartView;
 class QDoubleSpinBox;
 class QLabel;
@@ -67,6 +68,10 @@ public:
     QSpinBox *elementsTo() const { return elementsHigh_; }
     QLineEdit *permeateTdsLimit() const { return tdsLimit_; }
     QSpinBox *exactRanks() const { return exactRanks_; }
+    QComboBox *rankBy() const { return rankBy_; }
+    QDoubleSpinBox *fluxWindowFrom() const { return fluxLow_; }
+    QDoubleSpinBox *fluxWindowTo() const { return fluxHigh_; }
+    QDoubleSpinBox *designFlux() const { return designFlux_; }
     QLabel *summary() const { return summary_; }
 
 signals:
@@ -107,7 +112,9 @@ private:
     QDoubleSpinBox *taperLow_ = nullptr, *taperHigh_ = nullptr;
     QDoubleSpinBox *coldTemperature_ = nullptr, *warmTemperature_ = nullptr;
     QLineEdit *tdsLimit_ = nullptr;
-    QCheckBox *rankWorst_ = nullptr;
+    QCheckBox *designPoint_ = nullptr;
+    QComboBox *rankBy_ = nullptr;
+    QDoubleSpinBox *fluxLow_ = nullptr, *fluxHigh_ = nullptr, *designFlux_ = nullptr;
     QSpinBox *exactRanks_ = nullptr; ///< 0: every array computed in full
     QListWidget *models_ = nullptr;
     QProgressBar *progress_ = nullptr;

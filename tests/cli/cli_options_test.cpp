@@ -64,8 +64,9 @@ TEST(CliOptions, ReadsEveryOptionOfACalculation) {
 TEST(CliOptions, ReadsEveryOptionOfTheOptimiser) {
     const ParsedArguments parsed = parseArguments(
         words("--optimise --top 5 --all --models EM-101,EM-115 --stages 2 --elements 4-6 "
-              "--taper 1.5-2 --max-permeate-tds 450 --robust 0 --rank-worst --threads 3 "
-              "--write-best best.hdp a.hdp"));
+              "--taper 1.5-2 --max-permeate-tds 450 --design-point --robust 0 --rank energy "
+              "--flux-window 0.7-1.2 --design-flux 14.5 --threads 3 --write-best best.hdp "
+              "a.hdp"));
     ASSERT_TRUE(std::holds_alternative<CliOptions>(parsed));
     const CliOptions &o = options(parsed);
     EXPECT_TRUE(o.optimise);
@@ -81,7 +82,11 @@ TEST(CliOptions, ReadsEveryOptionOfTheOptimiser) {
     EXPECT_EQ(r.options.taper.high, 2);
     EXPECT_EQ(r.options.maxPermeateTds, 450);
     EXPECT_EQ(r.options.robustCount, 0u);
-    EXPECT_TRUE(r.options.rankByWorstCorner);
+    EXPECT_TRUE(r.options.designPointOnly);
+    EXPECT_EQ(r.options.rankBy, RankKey::Energy);
+    EXPECT_EQ(r.options.fluxWindow.low, 0.7);
+    EXPECT_EQ(r.options.fluxWindow.high, 1.2);
+    EXPECT_EQ(r.options.designFluxGfd, 14.5);
     EXPECT_EQ(r.options.threads, 3u);
     EXPECT_EQ(r.writeBest, "best.hdp");
     EXPECT_EQ(o.files, (std::vector<std::string>{"a.hdp"}));
@@ -139,7 +144,7 @@ TEST(CliOptions, RefusalsNameWhatIsWrong) {
          "haldren-calc: --cases fouling needs values: fouling=V1,V2,...\n" + usage},
         {{"--cases", "temperature", "a.hdp"},
          "haldren-calc: --cases temperature needs values: temperature=V1,V2,...\n" + usage},
-        {{"--top", "3", "--rank-worst", "a.hdp"}, "haldren-calc: --top needs --optimise\n"},
+        {{"--top", "3", "--design-point", "a.hdp"}, "haldren-calc: --top needs --optimise\n"},
         {{"--all", "a.hdp"}, "haldren-calc: --all needs --optimise\n"},
         {{"--optimise", "a.hdp", "b.hdp"},
          "haldren-calc: --optimise takes one project and no report or CSV export\n"},

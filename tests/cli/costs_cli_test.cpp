@@ -164,7 +164,7 @@ TEST_F(CostsCli, TextCsvCasesAndCandidatesCarryTheCosts) {
 
     // And so do the optimiser's candidates.
     ASSERT_EQ(runCli({"--json", "--optimise", "--models", "EM-115", "--stages", "1-2", "--elements",
-                      "6-6", "--top", "3", "--robust", "0", kBrackish},
+                      "5-6", "--top", "3", kBrackish},
                      out, err),
               kExitOk)
         << err;

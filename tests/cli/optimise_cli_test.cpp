@@ -32,48 +32,53 @@ class OptimiseCli : public FolderTest {};
 
 } // namespace
 
-TEST_F(OptimiseCli, JsonListsTheRankedCandidatesWithTheirCorners) {
+TEST_F(OptimiseCli, JsonListsTheRankedCandidatesWithTheirTiersAndCorners) {
     std::string out, err;
-    ASSERT_EQ(runCli(smallSearch({"--json", "--top", "4", "--robust", "2", "--cases",
-                                  "temperature=10,30", kBrackish}),
+    ASSERT_EQ(runCli(smallSearch({"--json", "--top", "4", "--cases", "temperature=10,30",
+                                  exampleFile("acid-dosing.hdp").string()}),
                      out, err),
               kExitOk)
         << err;
     const auto doc = parseJson(out);
     ASSERT_TRUE(doc) << out;
-    EXPECT_EQ(*doc->at("file")->text(), kBrackish);
-    for (const char *key : {"evaluated", "prefiltered", "passedOver", "seconds"})
+    for (const char *key :
+         {"enumerated", "evaluated", "prefiltered", "passedOver", "seconds", "designFluxGfd"})
         ASSERT_TRUE(doc->at(key) && doc->at(key)->number()) << key;
     EXPECT_GT(*doc->at("evaluated")->number(), 4);
+    EXPECT_EQ(*doc->at("rankBy")->text(), "cost");
+    EXPECT_EQ(*doc->at("designFluxGfd")->number(), 17); // well water
+    ASSERT_TRUE(doc->at("nothingFound")->isNull());
+    for (const char *tier : {"a", "b", "c", "d", "e"})
+        EXPECT_TRUE(doc->at("tiers")->at(tier)->number()) << tier;
+    // The acid-dosed well water exceeds four solubility limits: told once, for every array.
+    const JsonArray &shared = *doc->at("sharedWarnings")->array();
+    ASSERT_EQ(shared.size(), 4u);
+    EXPECT_EQ(*shared[0].at("changedBy")->text(), "pre-treatment or recovery");
     const JsonArray &candidates = *doc->at("candidates")->array();
     ASSERT_EQ(candidates.size(), 4u);
     for (std::size_t k = 0; k < candidates.size(); ++k) {
         const JsonValue &c = candidates[k];
         EXPECT_EQ(*c.at("rank")->number(), double(k + 1));
+        EXPECT_EQ(*c.at("tier")->text(), "a") << k;
+        EXPECT_EQ(std::get<bool>(c.at("withinLimits")->v), true) << k;
         ASSERT_FALSE(c.at("stages")->array()->empty());
         for (const JsonValue &s : *c.at("stages")->array()) {
             EXPECT_TRUE(s.at("vessels")->number());
             EXPECT_TRUE(s.at("elementsPerVessel")->number());
             EXPECT_TRUE(s.at("model")->text());
         }
-        for (const char *key : {"feedPressurePsi", "systemFeedPressurePsi", "permeateTds",
-                                "powerKw", "specificEnergyKwhM3", "elements"})
+        for (const char *key :
+             {"feedPressurePsi", "systemFeedPressurePsi", "permeateTds", "powerKw",
+              "specificEnergyKwhM3", "lcowPerM3", "elements", "meanFluxGfd"})
             EXPECT_TRUE(c.at(key) && c.at(key)->number()) << key;
         EXPECT_EQ(*c.at("status")->text(), "ok");
-        EXPECT_TRUE(c.at("warnings")->array());
-        EXPECT_TRUE(c.at("why")->array());
-        EXPECT_TRUE(c.at("withinLimits"));
-        const JsonValue *robust = c.at("robust");
-        ASSERT_TRUE(robust);
-        if (k >= 2) {
-            EXPECT_TRUE(robust->isNull()) << k;
-            continue;
-        }
-        ASSERT_TRUE(robust->array()) << k;
-        ASSERT_EQ(robust->array()->size(), 2u);
-        EXPECT_EQ(*(*robust->array())[0].at("temperature")->number(), 10);
-        EXPECT_EQ(*(*robust->array())[1].at("temperature")->number(), 30);
-        for (const JsonValue &corner : *robust->array())
+        EXPECT_TRUE(c.at("warnings")->array()->empty()) << k;
+        EXPECT_TRUE(c.at("why")->array()->empty()) << k;
+        const JsonArray &robust = *c.at("robust")->array();
+        ASSERT_EQ(robust.size(), 2u);
+        EXPECT_EQ(*robust[0].at("temperature")->number(), 10);
+        EXPECT_EQ(*robust[1].at("temperature")->number(), 30);
+        for (const JsonValue &corner : robust)
             for (const char *key : {"foulingFactor", "withinLimits", "feedPressurePsi",
                                     "systemFeedPressurePsi", "permeateTds", "why"})
                 EXPECT_TRUE(corner.at(key)) << key;
@@ -85,8 +90,8 @@ TEST_F(OptimiseCli, JsonListsTheRankedCandidatesWithTheirCorners) {
 TEST_F(OptimiseCli, AllComputesEveryArrayAndListsTheSameRanks) {
     const auto search = [](std::vector<std::string> more) {
         std::vector<std::string> args{
-            "--data", kData,   "--optimise", "--models", "EM-101,EM-114,EM-115",
-            "--json", "--top", "5"};
+            "--data", kData,   "--optimise", "--models",      "EM-101,EM-114,EM-115",
+            "--json", "--top", "5",          "--flux-window", "0.6-1.2"};
         args.insert(args.end(), more.begin(), more.end());
         return args;
     };
@@ -137,10 +142,12 @@ TEST_F(OptimiseCli, TheBestArraySavedComputesToTheNumbersReported) {
 }
 
 // The text listing names the feed pressure the page shows after the array is applied and
-// stage 1's, in the table and in each corner.
-TEST_F(OptimiseCli, TextListsBothFeedPressures) {
+// stage 1's; each corner reads as a sentence; the shared warnings stand once above the table.
+TEST_F(OptimiseCli, TextListsBothFeedPressuresAndTheCornersAsSentences) {
     std::string out, err;
-    ASSERT_EQ(runCli(smallSearch({"--top", "2", "--robust", "1", kBrackish}), out, err), kExitOk)
+    ASSERT_EQ(
+        runCli(smallSearch({"--top", "2", exampleFile("acid-dosing.hdp").string()}), out, err),
+        kExitOk)
         << err;
     const std::size_t at = out.find("Array Candidates\nRank");
     ASSERT_NE(at, std::string::npos) << out;
@@ -149,9 +156,31 @@ TEST_F(OptimiseCli, TextListsBothFeedPressures) {
     const std::size_t system = heading.find("  Feed pressure (system) (psi)  ");
     ASSERT_NE(system, std::string::npos) << heading;
     EXPECT_GT(heading.find("  Feed pressure (stage 1) (psi)  "), system) << heading;
-    const std::regex corner(R"( C/[0-9.]+: (ok|OUT), Feed pressure \(system\) ([0-9.]+|-) psi, )"
-                            R"(Feed pressure \(stage 1\) ([0-9.]+|-) psi, )");
+    const std::regex corner(R"(  5 C, fouling [0-9.]+: [0-9.]+ psi, [0-9.]+ mg/L  )");
     EXPECT_TRUE(std::regex_search(table, corner)) << table;
+    const std::string head = out.substr(0, at);
+    EXPECT_NE(head.find("Warnings every array shares (changed by the pre-treatment or the "
+                        "recovery):\n   CaCO3 Saturation limits"),
+              std::string::npos)
+        << head;
+    EXPECT_EQ(table.find("Saturation limits"), std::string::npos);
+}
+
+// --write-best saves rank 1 only when it holds at the design point and both corners; else it
+// writes nothing, says why and exits 5.
+TEST_F(OptimiseCli, WriteBestSavesOnlyAnArrayThatHoldsAtBothCorners) {
+    const std::string best = (folder_ / "best.hdp").string();
+    std::string out, err;
+    const std::string seawater = exampleFile("seawater-tds-only.hdp").string();
+    EXPECT_EQ(runCli({"--data", kData, "--optimise", "--models", "EM-135", "--stages", "1",
+                      "--elements", "7", "--write-best", best, seawater},
+                     out, err),
+              kExitNoRobustArray);
+    EXPECT_NE(err.find("--write-best: no array holds within every limit at the design point and "
+                       "at both corners (rank 1 is in tier d: element permeate flow stage 1: "),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(std::filesystem::exists(best));
 }
 
 // A name without ".hdp" gets it, as the window's save gives it, and standard error says where
@@ -200,6 +229,26 @@ TEST_F(OptimiseCli, RefusesWhatItCannotSearch) {
         {{"--data", kData, "--optimise", "--top", "-2", kBrackish}, kExitInvalidInput, "--top"},
         {{"--data", kData, "--top", "3", kBrackish}, kExitInvalidInput, "--optimise"},
         {{"--data", kData, "--all", kBrackish}, kExitInvalidInput, "--optimise"},
+        {{"--data", kData, "--optimise", "--rank-worst", kBrackish},
+         kExitInvalidInput,
+         "--rank-worst is no longer needed"},
+        {{"--data", kData, "--optimise", "--robust", "3", kBrackish},
+         kExitInvalidInput,
+         "--robust applies with --design-point only"},
+        {{"--data", kData, "--optimise", "--rank", "price", kBrackish},
+         kExitInvalidInput,
+         "--rank: \"price\" is not cost, energy, tds or elements"},
+        {{"--data", kData, "--optimise", "--flux-window", "0-1", kBrackish},
+         kExitInvalidInput,
+         "--flux-window"},
+        {{"--data", kData, "--optimise", "--design-flux", "-3", kBrackish},
+         kExitInvalidInput,
+         "--design-flux"},
+        // Nothing found: the reason, with the numbers, and exit status 2.
+        {{"--data", kData, "--optimise", "--models", "EM-115",
+          exampleFile("seawater-tds-only.hdp").string()},
+         kExitInvalidInput,
+         "arrays were rejected by the prefilter, most ("},
     };
     for (const Case &c : cases) {
         std::string out, err;

@@ -66,7 +66,7 @@ TEST_F(OptimiseFiles, EveryListedCandidateComputesToItsNumbersThroughTheProjectF
         ASSERT_FALSE(run.passes.empty()) << arrayText(c.array);
         EXPECT_EQ(run.passes[0].feedPressure, c.feedPressurePsi) << arrayText(c.array);
         // The page shows the feed pressure the list shows as the system's.
-        EXPECT_EQ(again->project.design.passes[0].feedPressure, candidateTable({c}).cell(3, 1))
+        EXPECT_EQ(again->project.design.passes[0].feedPressure, candidateTable({c}).cell(4, 1))
             << arrayText(c.array);
         EXPECT_EQ(run.passes[0].permTds, c.permeateTds) << arrayText(c.array);
         EXPECT_EQ(again->calculation.inputs.passes[0].elementTotal, c.elements);
@@ -75,36 +75,72 @@ TEST_F(OptimiseFiles, EveryListedCandidateComputesToItsNumbersThroughTheProjectF
     }
 }
 
-TEST(Optimise, NoWarnedCandidateRanksAboveOneWithinTheLimits) {
-    OptimiseOptions o = smallSearch();
-    o.maxPermeateTds = 100; // moves some of the best by energy to the second group
-    const OptimiseResult r = searched(opened("brackish-2to1.hdp"), o);
-    const auto group = [](const Candidate &c) {
-        return c.status != CaseStatus::Ok ? 2 : c.why.empty() ? 0 : 1;
+// The tiers order the list: no array that fails a corner (or was not checked) ranks above one
+// that holds at both; within a tier the ranking key orders them; every candidate outside tier
+// (a) says why, naming the corner where a corner failed.
+TEST(Optimise, NoArrayFailingACornerRanksAboveOneThatHolds) {
+    struct Search {
+        const char *example;
+        RankKey key;
+        std::vector<float> temperatures;
     };
-    ASSERT_FALSE(r.candidates.empty());
-    std::map<int, int> seen;
-    for (std::size_t k = 0; k < r.candidates.size(); ++k) {
-        const Candidate &c = r.candidates[k];
-        ++seen[group(c)];
-        const bool aboveTds = c.status == CaseStatus::Ok && c.permeateTds > 100;
-        EXPECT_EQ(aboveTds, std::any_of(c.why.begin(), c.why.end(),
-                                        [](const LimitBreach &b) {
-                                            return b.kind == LimitKind::PermeateTds;
-                                        }))
-            << k;
-        if (k == 0)
-            continue;
-        const Candidate &before = r.candidates[k - 1];
-        EXPECT_LE(group(before), group(c)) << k;
-        if (group(before) == group(c) && group(c) == 0) {
-            EXPECT_LE(before.specificEnergyKwhM3, c.specificEnergyKwhM3) << k;
-        } else if (group(before) == group(c) && group(c) == 1) {
-            EXPECT_LE(before.why.size(), c.why.size()) << k;
+    // 40 C with the design's fouling makes some arrays fail the warm corner.
+    const Search searches[] = {{"brackish-2to1.hdp", RankKey::Cost, {5, 40}},
+                               {"acid-dosing.hdp", RankKey::Energy, {5, 35}},
+                               {"brackish-2to1.hdp", RankKey::Tds, {10, 40}}};
+    std::map<Tier, int> seen;
+    for (const Search &search : searches) {
+        SCOPED_TRACE(search.example);
+        OptimiseOptions o;
+        o.rankBy = search.key;
+        o.cornerTemperatures = search.temperatures;
+        o.fluxWindow = {0.6, 1.2};
+        o.maxPermeateTds = 60;
+        const OptimiseResult r = searched(opened(search.example), o);
+        ASSERT_FALSE(r.candidates.empty());
+        for (std::size_t k = 0; k < r.candidates.size(); ++k) {
+            const Candidate &c = r.candidates[k];
+            ++seen[c.tier()];
+            EXPECT_EQ(c.withinLimits(), c.tier() == Tier::A) << k;
+            EXPECT_EQ(c.why.empty(), c.tier() == Tier::A) << k << " " << arrayText(c.array);
+            if (c.tier() == Tier::C) {
+                // The failing corner is named in the reasons.
+                EXPECT_TRUE(std::any_of(c.why.begin(), c.why.end(), [](const LimitBreach &b) {
+                    return !b.corner.empty();
+                })) << arrayText(c.array);
+            }
+            if (k == 0)
+                continue;
+            const Candidate &before = r.candidates[k - 1];
+            ASSERT_LE(before.tier(), c.tier()) << k;
+            if (before.tier() == c.tier() && c.tier() < Tier::D) {
+                EXPECT_LE(optimiser::orderable(optimiser::keyOf(before, search.key)),
+                          optimiser::orderable(optimiser::keyOf(c, search.key)))
+                    << k;
+            }
         }
     }
-    EXPECT_GT(seen[0], 0);
-    EXPECT_GT(seen[1], 0);
+    EXPECT_GT(seen[Tier::A], 0);
+    EXPECT_GT(seen[Tier::C], 0);
+    EXPECT_GT(seen[Tier::D], 0);
+}
+
+// The solubility messages every array shares are told once, above the list, and never among a
+// candidate's own warnings or reasons.
+TEST(Optimise, SharedWarningsAreToldOnceAndNotAsACandidatesOwn) {
+    const Project p = opened("acid-dosing.hdp");
+    const OptimiseResult r = searched(p, smallSearch());
+    ASSERT_EQ(r.sharedWarnings.size(), 4u);
+    for (const SharedWarning &w : r.sharedWarnings) {
+        EXPECT_NE(w.text.find("Saturation limits"), std::string::npos) << w.text;
+        EXPECT_EQ(w.changedBy, "pre-treatment or recovery");
+    }
+    ASSERT_FALSE(r.candidates.empty());
+    for (const Candidate &c : r.candidates) {
+        for (const std::string &line : c.warnings)
+            for (const SharedWarning &w : r.sharedWarnings)
+                EXPECT_NE(line, w.text) << arrayText(c.array);
+    }
 }
 
 TEST(Optimise, TheReasonsOfAWarnedCandidateAreTheFlagsOfItsComputedPass) {
@@ -112,7 +148,7 @@ TEST(Optimise, TheReasonsOfAWarnedCandidateAreTheFlagsOfItsComputedPass) {
     const OptimiseResult r = searched(base, smallSearch());
     int warned = 0;
     for (const Candidate &c : r.candidates) {
-        if (c.status != CaseStatus::Ok || c.why.empty())
+        if (c.tier() != Tier::D)
             continue;
         ++warned;
         Project p = base;
@@ -123,8 +159,10 @@ TEST(Optimise, TheReasonsOfAWarnedCandidateAreTheFlagsOfItsComputedPass) {
         int flags = 0;
         for (const StageWarnings &w : pass.warnings)
             flags += static_cast<int>(std::count(w.begin(), w.end(), true));
-        EXPECT_EQ(static_cast<int>(c.why.size()), flags) << arrayText(c.array);
+        EXPECT_EQ(static_cast<int>(c.designBreaches()), flags) << arrayText(c.array);
         for (const LimitBreach &b : c.why) {
+            if (!b.corner.empty())
+                continue; // a corner's, told under it
             const int flag = static_cast<int>(b.kind);
             ASSERT_EQ(b.source, LimitSource::Computed) << limitText(b);
             ASSERT_LT(flag, kWarningKinds) << limitText(b);
@@ -138,10 +176,13 @@ TEST(Optimise, TheReasonsOfAWarnedCandidateAreTheFlagsOfItsComputedPass) {
         }
     }
     EXPECT_GT(warned, 0);
-    for (const RejectedArray &a : r.rejected) {
-        ASSERT_FALSE(a.why.empty());
-        EXPECT_EQ(a.why.front().source, LimitSource::Prefilter) << limitText(a.why.front());
-    }
+    // The prefilter's rules alone set arrays aside before any calculation.
+    ASSERT_GT(r.prefiltered, 0u);
+    std::size_t ruled = 0;
+    for (std::size_t k = 0; k < r.prefilterTally.rules.size(); ++k)
+        ruled = std::max(ruled, r.prefilterTally.rules[k].arrays);
+    EXPECT_GT(ruled, 0u);
+    EXPECT_LE(ruled, r.prefiltered);
 }
 
 TEST(Optimise, ACancelledSearchStopsAndReturnsWhatItHad) {
@@ -174,104 +215,134 @@ TEST(Optimise, TheRankingIsTheSameOnOneAndOnTwoThreads) {
     ASSERT_FALSE(one.candidates.empty());
     EXPECT_EQ(order(one), order(two));
     // The same arrays are computed in full and passed over.
-    ASSERT_EQ(one.passedOver.size(), two.passedOver.size());
-    for (std::size_t k = 0; k < one.passedOver.size(); ++k)
-        EXPECT_EQ(one.passedOver[k].index, two.passedOver[k].index);
+    EXPECT_EQ(one.passedOver, two.passedOver);
+    EXPECT_EQ(one.computed, two.computed);
     for (std::size_t k = 0; k < one.candidates.size(); ++k) {
         const float a = one.candidates[k].feedPressurePsi, b = two.candidates[k].feedPressurePsi;
         EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << k;
     }
 }
 
-TEST(Optimise, ASeawaterSearchFindsArraysWithinEveryLimit) {
+// A search that finds nothing says which rule set its arrays aside, with the numbers; a window
+// that holds no array says so too.
+TEST(Optimise, ASearchThatFindsNothingSaysWhy) {
+    const Project seawater = opened("seawater-tds-only.hdp");
     OptimiseOptions o;
-    o.models = {"EM-134", "EM-135"};
-    o.stages = {1, 2};
-    o.elementsPerVessel = {6, 7};
-    o.robustCount = 1;
-    const OptimiseResult r = searched(opened("seawater-tds-only.hdp"), o);
-    ASSERT_FALSE(r.candidates.empty());
-    const Candidate &best = r.candidates.front();
-    EXPECT_EQ(best.status, CaseStatus::Ok);
-    EXPECT_TRUE(best.why.empty()) << arrayText(best.array);
-    EXPECT_TRUE(best.warnings.empty() || best.why.empty());
-    ASSERT_EQ(best.robust.size(), 2u);
-    EXPECT_EQ(best.robust[0].temperature, 5);
-    EXPECT_EQ(best.robust[1].temperature, 35);
-    // The seawater limits reject the brackish models before any calculation.
-    o.models = {"EM-115"};
-    const OptimiseResult brackishModel = searched(opened("seawater-tds-only.hdp"), o);
+    o.models = {"EM-115"}; // a brackish model against seawater
+    const OptimiseResult brackishModel = searched(seawater, o);
     EXPECT_TRUE(brackishModel.candidates.empty());
-    ASSERT_FALSE(brackishModel.rejected.empty());
-    EXPECT_EQ(limitText(brackishModel.rejected.front().why.front()),
-              "prefilter concentrate osmotic pressure");
+    ASSERT_GT(brackishModel.enumerated, 0u);
+    EXPECT_EQ(brackishModel.prefiltered, brackishModel.enumerated);
+    EXPECT_EQ(brackishModel.nothingFound.rfind("all " + std::to_string(brackishModel.enumerated) +
+                                                   " arrays were rejected by the prefilter, most (",
+                                               0),
+              0u)
+        << brackishModel.nothingFound;
+    EXPECT_NE(brackishModel.nothingFound.find("\"prefilter concentrate osmotic pressure\""),
+              std::string::npos)
+        << brackishModel.nothingFound;
+    EXPECT_NE(brackishModel.nothingFound.find(" psi against a limit of "), std::string::npos)
+        << brackishModel.nothingFound;
+
+    o.fluxWindow = {1, 1.0001}; // a window too narrow for a whole element count
+    o.models = {"EM-135"};
+    const OptimiseResult none = searched(seawater, o);
+    EXPECT_EQ(none.enumerated, 0u);
+    EXPECT_EQ(none.nothingFound.rfind("no array has a mean flux within 1.00 to 1.00 times the "
+                                      "design flux of 8.00 gfd: the permeate of 140 gpm needs ",
+                                      0),
+              0u)
+        << none.nothingFound;
+
+    // A search that finds arrays has nothing to explain.
+    EXPECT_TRUE(searched(opened("brackish-2to1.hdp"), smallSearch()).nothingFound.empty());
 }
 
-// The estimate passes arrays over only where computing them could not change the exact ranks:
-// those ranks are the ones of computing every array in full, with the same figures, and every
-// array passed over ranks below them there.
+// The flux window bounds the element count of every array listed; 4-inch models are left out
+// of a large plant's search unless named; a recycle loop not carried to the arrays is noted.
+TEST(Optimise, TheFluxWindowAndTheModelRulesBoundTheArrays) {
+    const Project brackish = opened("brackish-2to1.hdp");
+    const auto basis = optimiser::basisOf(brackish, kDataFolder);
+    ASSERT_TRUE(basis);
+    const double permeateGpd = basis->pass.permeateFlow * 1440.0;
+    OptimiseOptions o;
+    o.fluxWindow = {0.9, 1.05};
+    o.designFluxGfd = 15;
+    const auto space = optimiser::ArraySpace::of(*basis, o, kDataFolder);
+    ASSERT_TRUE(space);
+    EXPECT_GT(space->fourInchLeftOut(), 0u);
+    std::size_t listed = 0;
+    space->forEach([&](const optimiser::PackedArray &a) {
+        ++listed;
+        const ArrayChoice array = space->expand(a);
+        const double flux = permeateGpd / (elementCount(array) * space->model(a).areaFt2);
+        EXPECT_GE(flux, 0.9 * 15 * (1 - 1e-12)) << arrayText(array);
+        EXPECT_LE(flux, 1.05 * 15 * (1 + 1e-12)) << arrayText(array);
+        EXPECT_FALSE(space->model(a).fourInch) << arrayText(array);
+        return true;
+    });
+    EXPECT_GT(listed, 0u);
+    EXPECT_EQ(space->count(1'000'000).arrays, listed);
+
+    // Named, a 4-inch model is searched.
+    o.models = {"EM-101", "EM-115"};
+    const auto named = optimiser::ArraySpace::of(*basis, o, kDataFolder);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->fourInchLeftOut(), 0u);
+    EXPECT_EQ(named->models().size(), 2u);
+
+    Project looped = brackish;
+    looped.design.pass1ToPass1 = {true, "10.0"};
+    const OptimiseResult r = searched(looped, smallSearch());
+    ASSERT_FALSE(r.notes.empty());
+    EXPECT_EQ(r.notes.front(), "The design's concentrate recycle loop is not carried to the "
+                               "arrays: each array is computed without it.");
+    const std::vector<std::string> plain = searched(brackish, smallSearch()).notes;
+    EXPECT_TRUE(std::none_of(plain.begin(), plain.end(), [](const std::string &n) {
+        return n.find("recycle") != std::string::npos;
+    }));
+}
+
+// The estimate passes arrays over only where computing them could not change the exact ranks
+// of tier (a): those ranks are the ones of computing (and corner-checking) every array in full,
+// with the same figures.
 TEST(Optimise, TheExactRanksAreThoseOfComputingEveryArrayInFull) {
     struct Search {
         const char *example;
-        std::vector<std::string> models;
-        IntRange stages, elements;
+        RankKey key;
     };
-    const Search searches[] = {
-        {"brackish-2to1.hdp", {"EM-101", "EM-114", "EM-115"}, {1, 3}, {4, 8}},
-        {"acid-dosing.hdp", {"EM-101", "EM-124"}, {1, 3}, {4, 7}},
-        {"seawater-tds-only.hdp", {"EM-133", "EM-134", "EM-135"}, {1, 2}, {6, 7}},
-    };
-    constexpr std::size_t kExact = 10;
+    const Search searches[] = {{"brackish-2to1.hdp", RankKey::Cost},
+                               {"acid-dosing.hdp", RankKey::Energy},
+                               {"metric-m3h.hdp", RankKey::Tds}};
+    constexpr std::size_t kExact = 5;
     for (const Search &search : searches) {
         SCOPED_TRACE(search.example);
         const Project p = opened(search.example);
         OptimiseOptions o;
-        o.models = search.models;
-        o.stages = search.stages;
-        o.elementsPerVessel = search.elements;
-        o.robustCount = 0;
+        o.rankBy = search.key;
+        o.fluxWindow = {0.7, 1.2};
         o.exactTop = 0;
         const OptimiseResult every = searched(p, o);
         o.exactTop = kExact;
         const OptimiseResult estimated = searched(p, o);
-        EXPECT_TRUE(every.passedOver.empty());
+        EXPECT_EQ(every.passedOver, 0u);
         EXPECT_TRUE(estimated.estimatesHeld);
-        ASSERT_FALSE(estimated.passedOver.empty());
-        ASSERT_GT(every.candidates.size(), kExact);
-
-        std::map<std::size_t, std::size_t> rankInFull;
-        for (std::size_t r = 0; r < every.candidates.size(); ++r)
-            rankInFull[every.candidates[r].index] = r;
-        for (std::size_t r = 0; r < estimated.candidates.size(); ++r) {
-            const Candidate &c = estimated.candidates[r];
-            const Candidate &full = every.candidates[rankInFull.at(c.index)];
-            if (r < kExact) {
-                EXPECT_EQ(rankInFull.at(c.index), r) << arrayText(c.array);
-            }
-            // Also those known from an estimate that stopped where the full calculation does.
-            EXPECT_EQ(c.status, full.status) << arrayText(c.array);
-            EXPECT_EQ(c.message, full.message) << arrayText(c.array);
-            EXPECT_TRUE(c.feedPressurePsi == full.feedPressurePsi ||
-                        (std::isnan(c.feedPressurePsi) && std::isnan(full.feedPressurePsi)))
-                << arrayText(c.array);
-            EXPECT_EQ(c.why.size(), full.why.size()) << arrayText(c.array);
+        EXPECT_GT(estimated.passedOver, 0u);
+        ASSERT_GE(every.inTier(Tier::A), kExact);
+        for (std::size_t r = 0; r < kExact; ++r) {
+            const Candidate &c = estimated.candidates.at(r), &full = every.candidates.at(r);
+            EXPECT_EQ(c.index, full.index) << r << " " << arrayText(c.array);
+            EXPECT_EQ(c.tier(), Tier::A);
+            EXPECT_EQ(c.feedPressurePsi, full.feedPressurePsi) << arrayText(c.array);
+            EXPECT_EQ(c.lcowPerM3, full.lcowPerM3) << arrayText(c.array);
+            ASSERT_EQ(c.robust.size(), full.robust.size());
+            for (std::size_t k = 0; k < c.robust.size(); ++k)
+                EXPECT_EQ(c.robust[k].permeateTds, full.robust[k].permeateTds);
         }
-        for (const RejectedArray &a : estimated.passedOver) {
-            EXPECT_GE(rankInFull.at(a.index), kExact) << arrayText(a.array);
-            ASSERT_FALSE(a.why.empty());
-            EXPECT_EQ(a.why.front().source, LimitSource::Estimate) << limitText(a.why.front());
-        }
-        // Every array enumerated is computed, passed over or rejected, once.
-        std::vector<std::size_t> seen;
-        for (const Candidate &c : estimated.candidates)
-            seen.push_back(c.index);
-        for (const auto *list : {&estimated.passedOver, &estimated.rejected})
-            for (const RejectedArray &a : *list)
-                seen.push_back(a.index);
-        std::sort(seen.begin(), seen.end());
-        ASSERT_EQ(seen.size(), estimated.enumerated);
-        for (std::size_t i = 0; i < seen.size(); ++i)
-            ASSERT_EQ(seen[i], i);
+        // Every array listed is computed, passed over or rejected, once.
+        EXPECT_EQ(estimated.computed + estimated.passedOver + estimated.prefiltered,
+                  estimated.enumerated);
+        EXPECT_EQ(every.enumerated, estimated.enumerated);
     }
 }
 
@@ -314,43 +385,35 @@ TEST_F(OptimiseFiles, AModelsPermeateFlowLimitIsRefusedOrSearchedNeverDropped) {
             continue;
         }
         ASSERT_TRUE(r) << r.error().message;
-        std::vector<int> elementsPerVessel;
-        for (const RejectedArray &a : r->rejected) {
-            if (a.array.stages[0].model != "EM-101")
-                continue;
-            EXPECT_EQ(a.array.stages[0].vessels, kMostVessels);
-            elementsPerVessel.push_back(a.array.stages[0].elementsPerVessel);
-            EXPECT_TRUE(std::any_of(a.why.begin(), a.why.end(), [](const LimitBreach &b) {
-                return b.kind == LimitKind::MeanElementPermeateFlow && b.limitValue == 1e-30f;
-            }));
-        }
-        EXPECT_EQ(elementsPerVessel, (std::vector<int>{4, 5, 6}));
+        // EM-101's arrays are listed and every one set aside against that limit.
+        const optimiser::RuleCount &mean =
+            r->prefilterTally.rules[static_cast<std::size_t>(LimitKind::MeanElementPermeateFlow)];
+        EXPECT_GT(mean.arrays, 0u);
+        EXPECT_EQ(mean.leastLimit, 1e-30f);
         for (const Candidate &c : r->candidates)
             EXPECT_EQ(c.array.stages[0].model, "EM-115");
     }
 }
 
-TEST(Optimise, RankingByTheWorstCornerReordersOnlyTheCheckedArrays) {
+// Ranked at the design point only, the corners of the top ones are shown but do not move them.
+TEST(Optimise, RankedAtTheDesignPointTheCornersDoNotMoveTheRanks) {
     const Project p = opened("brackish-2to1.hdp");
     OptimiseOptions o = smallSearch();
+    o.designPointOnly = true;
     o.robustCount = 6;
-    const OptimiseResult nominal = searched(p, o);
-    o.rankByWorstCorner = true;
-    const OptimiseResult worst = searched(p, o);
-    ASSERT_GT(nominal.candidates.size(), 6u);
-    std::vector<std::size_t> a = order(nominal), b = order(worst);
-    EXPECT_TRUE(std::equal(a.begin() + 6, a.end(), b.begin() + 6));
-    std::sort(a.begin(), a.begin() + 6);
-    std::sort(b.begin(), b.begin() + 6);
-    EXPECT_TRUE(std::equal(a.begin(), a.begin() + 6, b.begin()));
-    const auto outside = [](const Candidate &c) {
-        return std::count_if(c.robust.begin(), c.robust.end(),
-                             [](const CornerResult &r) { return !r.withinLimits; });
-    };
-    for (std::size_t k = 1; k < 6; ++k)
-        if (worst.candidates[k - 1].why.empty() == worst.candidates[k].why.empty()) {
-            EXPECT_LE(outside(worst.candidates[k - 1]), outside(worst.candidates[k])) << k;
+    o.cornerTemperatures = {5, 40};
+    const OptimiseResult r = searched(p, o);
+    ASSERT_GT(r.candidates.size(), 6u);
+    std::size_t checked = 0;
+    for (std::size_t k = 0; k < r.candidates.size(); ++k) {
+        const Candidate &c = r.candidates[k];
+        checked += !c.robust.empty();
+        EXPECT_EQ(c.robust.empty(), k >= 6) << k;
+        if (k > 0 && c.designBreaches() == 0 && r.candidates[k - 1].designBreaches() == 0) {
+            EXPECT_LE(r.candidates[k - 1].lcowPerM3, c.lcowPerM3) << k;
         }
+    }
+    EXPECT_EQ(checked, 6u);
 }
 
 // The names lists and JSON documents give a limit, with its unit: scripts read them.
@@ -371,6 +434,9 @@ TEST(Optimise, ALimitIsNamedByItsKindAndWhereItWasFound) {
          "prefilter mean element permeate flow", "gpm"},
         {LimitKind::ConcentrateFlow, LimitSource::Estimate, "estimate concentrate flow", "gpm"},
         {LimitKind::SpecificEnergy, LimitSource::Estimate, "estimate specific energy", "kWh/m3"},
+        {LimitKind::AbnormalPermeate, LimitSource::Computed, "abnormal permeate", ""},
+        {LimitKind::CalculationError, LimitSource::Computed, "calculation error", ""},
+        {LimitKind::CornersNotChecked, LimitSource::Computed, "corners not checked", ""},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(limitText({c.kind, c.source, 1, 0, 0}), c.text);

@@ -84,19 +84,20 @@ private slots:
         QVERIFY(!ranked.empty());
         QTableWidget *t = d->table();
         QCOMPARE(t->rowCount(), int(ranked.size()));
-        QCOMPARE(t->horizontalHeaderItem(3)->text(), QString("Feed pressure (system) (psi)"));
-        QCOMPARE(t->horizontalHeaderItem(4)->text(), QString("Feed pressure (stage 1) (psi)"));
-        QCOMPARE(t->horizontalHeaderItem(7)->text(), QString("Energy (kWh/m3)"));
-        QCOMPARE(t->horizontalHeaderItem(8)->text(), QString("LCOW ($/m3)"));
+        QCOMPARE(t->horizontalHeaderItem(4)->text(), QString("Feed pressure (system) (psi)"));
+        QCOMPARE(t->horizontalHeaderItem(5)->text(), QString("Feed pressure (stage 1) (psi)"));
+        QCOMPARE(t->horizontalHeaderItem(8)->text(), QString("Energy (kWh/m3)"));
+        QCOMPARE(t->horizontalHeaderItem(9)->text(), QString("Cost of water ($/m3)"));
         int within = 0;
         for (int r = 0; r < t->rowCount(); ++r) {
             const Candidate &c = ranked[r];
             QCOMPARE(t->item(r, 0)->text(), QString::number(r + 1));
-            QCOMPARE(t->item(r, 1)->text(), QString::fromStdString(arrayText(c.array)));
-            QCOMPARE(t->item(r, 3)->text(), shown(c.systemFeedPressurePsi, 1));
-            QCOMPARE(t->item(r, 4)->text(), shown(c.feedPressurePsi, 1));
-            QCOMPARE(t->item(r, 5)->text(), shown(c.permeateTds, 2));
-            QCOMPARE(t->item(r, 8)->text(), shown(c.lcowPerM3, 3));
+            QCOMPARE(t->item(r, 1)->text(), QString::fromStdString(tierText(c.tier())));
+            QCOMPARE(t->item(r, 2)->text(), QString::fromStdString(arrayText(c.array)));
+            QCOMPARE(t->item(r, 4)->text(), shown(c.systemFeedPressurePsi, 1));
+            QCOMPARE(t->item(r, 5)->text(), shown(c.feedPressurePsi, 1));
+            QCOMPARE(t->item(r, 6)->text(), shown(c.permeateTds, 2));
+            QCOMPARE(t->item(r, 9)->text(), shown(c.lcowPerM3, 3));
             within += c.withinLimits() ? 1 : 0;
         }
         QCOMPARE(d->withinLimitsPoints()->count(), within);
@@ -110,11 +111,11 @@ private slots:
             QVERIFY(d->grab().save(target + "/optimiser.png"));
 
         // Sorting by a column reorders the rows; Apply still takes the candidate of the row.
-        t->sortByColumn(5, Qt::AscendingOrder);
+        t->sortByColumn(6, Qt::AscendingOrder);
         const int row =
             int(std::find_if(ranked.begin(), ranked.end(),
                              [&](const Candidate &c) {
-                                 return arrayText(c.array) == t->item(0, 1)->text().toStdString();
+                                 return arrayText(c.array) == t->item(0, 2)->text().toStdString();
                              }) -
                 ranked.begin());
         QVERIFY(row < int(ranked.size()));
@@ -147,9 +148,9 @@ private slots:
         QTableWidget *t = d->table();
         QVERIFY(t->rowCount() > 1);
         const int row = 1; // not the best: an array other than the design's own
-        QCOMPARE(t->item(row, 2)->text(), QString("ok"));
-        const QString system = t->item(row, 3)->text();
-        QVERIFY2(system != t->item(row, 4)->text(), qPrintable(system));
+        QCOMPARE(t->item(row, 3)->text(), QString("ok"));
+        const QString system = t->item(row, 4)->text();
+        QVERIFY2(system != t->item(row, 5)->text(), qPrintable(system));
         t->setCurrentCell(row, 1);
         d->applySelected();
         QCOMPARE(d->result(), int(QDialog::Accepted));
@@ -188,6 +189,8 @@ private slots:
     void aLargeSearchShowsItsBestThousand() {
         auto d = dialog();
         d->exactRanks()->setValue(0); // every model, every array in full: some thousands
+        d->fluxWindowFrom()->setValue(0.5);
+        d->fluxWindowTo()->setValue(1.5);
         QCOMPARE(d->exactRanks()->text(), QString("every array"));
         d->startSearch();
         QTRY_VERIFY_WITH_TIMEOUT(!d->searching(), 300000);
@@ -195,7 +198,7 @@ private slots:
         QTableWidget *t = d->table();
         QCOMPARE(t->rowCount(), 1000);
         QCOMPARE(t->item(999, 0)->text(), QString("1000"));
-        QCOMPARE(t->item(999, 1)->text(),
+        QCOMPARE(t->item(999, 2)->text(),
                  QString::fromStdString(arrayText(d->candidates()[999].array)));
         QVERIFY(d->summary()->text().endsWith(" The best 1000 are shown."));
         QVERIFY2(d->summary()->text().contains(" 0 passed over on their estimate"),

@@ -334,7 +334,7 @@ void ReportCliTest::unreachablePathsAreNamedWithTheReason_data() {
         {"--pdf, several projects", {"--pdf", "PLACE/reports", b, t}},
         {"--csv, several projects", {"--csv", "PLACE/tables", b, t}},
         {"--write-best",
-         {"--optimise", "--models", "EM-115", "--stages", "1-2", "--elements", "6", "--top", "1",
+         {"--optimise", "--models", "EM-115", "--stages", "1-2", "--elements", "5", "--top", "1",
           "--write-best", "PLACE/best.hdp", b}},
     };
     const std::pair<const char *, QStringList> inputs[] = {
@@ -346,7 +346,7 @@ void ReportCliTest::unreachablePathsAreNamedWithTheReason_data() {
             QTest::addRow("%s, %s", what, place)
                 << arguments << QString::fromLatin1(place) << kExitExportFailed
                 << (QString::fromLatin1(what) == QStringLiteral("--write-best")
-                        ? QStringLiteral("arrays computed")
+                        ? QStringLiteral(" computed, ")
                         : tables);
         for (const auto &[what, arguments] : inputs)
             QTest::addRow("%s, %s", what, place)

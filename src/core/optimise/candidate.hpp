@@ -25,6 +25,15 @@ struct CornerResult {
     std::vector<LimitBreach> why;
 };
 
+/// Where a computed array stands, best first: (a) within its limits at the design point and at
+/// both corners; (b) within its limits at the design point, its corners not computed; (c) within
+/// its limits at the design point, a corner ending abnormally or breaking a limit; (d) a limit
+/// broken at the design point; (e) an abnormal end or an error at the design point.
+enum class Tier { A, B, C, D, E };
+
+/// "a" to "e", as lists and JSON documents show a tier.
+std::string tierText(Tier tier);
+
 /// One computed array.
 struct Candidate {
     std::size_t index = 0; ///< its place in the enumeration
@@ -38,19 +47,21 @@ struct Candidate {
     double specificEnergyKwhM3 = 0;
     double lcowPerM3 = 0; ///< [$/m3] with the search's cost inputs; not a number without a run
     int elements = 0;
-    std::vector<std::string> warnings; ///< the warning lines of the result tables
-    std::vector<LimitBreach> why;      ///< the design limits broken, and the TDS limit
-    /// At every corner checked; empty past the checked ranks.
-    std::vector<CornerResult> robust;
-    /// Within every limit, without warning, and at every corner checked.
-    bool withinLimits() const;
-};
-
-/// An array the prefilter rejected before any calculation, or one passed over on its estimate.
-struct RejectedArray {
-    std::size_t index = 0;
-    ArrayChoice array;
+    double meanFluxGfd = 0; ///< the permeate over the membrane area of every element
+    /// The design warning lines of the result tables: the array's own breaches. The scaling
+    /// page's solubility messages, which every array of a search shares, are not among them.
+    std::vector<std::string> warnings;
+    /// The design limits broken at the design point, and the TDS limit; once the search is
+    /// settled, also how the design point ended when not normally, every corner's abnormal end
+    /// or breach (naming the corner) and "corners not checked".
     std::vector<LimitBreach> why;
+    /// At every corner checked; empty when its corners were not computed.
+    std::vector<CornerResult> robust;
+    /// Within every limit at the design point and at every corner, the corners computed.
+    bool withinLimits() const;
+    /// The limits broken at the design point (`why` less the corners and the run's end).
+    std::size_t designBreaches() const;
+    Tier tier() const;
 };
 
 /// Told of every estimate (`candidate` null) and every candidate computed in full as it

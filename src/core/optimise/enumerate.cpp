@@ -2,24 +2,22 @@
 
 #include "common/data_file_cache.hpp"
 #include "common/field_rule.hpp"
+#include "common/number_text.hpp"
 #include "design/design_fields.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "optimise/prefilter.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <limits>
 
 namespace haldren {
 namespace optimiser {
 namespace {
 
-struct ModelLimits {
-    std::string model; ///< as the catalogue spells it
-    ElementLimits limits;
-};
+constexpr double kMinutesPerDay = 1440;
 
-Result<std::vector<ModelLimits>> modelsOf(const OptimiseOptions &options, int waterType,
+Result<std::vector<SearchModel>> modelsOf(const OptimiseOptions &options, int waterType,
                                           const std::filesystem::path &dataFolder) {
     const auto catalogue = readDataFile(catalogueFile(dataFolder));
     if (!catalogue)
@@ -30,7 +28,7 @@ Result<std::vector<ModelLimits>> modelsOf(const OptimiseOptions &options, int wa
         return limitLines.error();
     const std::vector<std::string> names =
         options.models.empty() ? catalogueModelNames((*catalogue)->lines) : options.models;
-    std::vector<ModelLimits> models;
+    std::vector<SearchModel> models;
     for (const std::string &name : names) {
         if (const auto breach = ruleBreach(design_fields::kModel, name))
             return Error{"membrane model " + *breach};
@@ -44,81 +42,41 @@ Result<std::vector<ModelLimits>> modelsOf(const OptimiseOptions &options, int wa
         if (!limits)
             return limits.error();
         // A model named twice (in any spelling of its letters) is searched once.
-        const bool named = std::any_of(models.begin(), models.end(), [&](const ModelLimits &m) {
+        const bool named = std::any_of(models.begin(), models.end(), [&](const SearchModel &m) {
             return m.model == record->model;
         });
         if (!named)
-            models.push_back({record->model, *limits});
+            models.push_back({record->model, *limits, record->area, record->size == "4040"});
     }
     return models;
 }
 
-// Stage 1's vessel counts for `epv` elements a vessel of a model of element permeate limit
-// `limit` (above 0, as the limit file holds it): from those that put the mean element permeate
-// flow (the whole permeate over its elements) at the limit to those that put it at half of it,
-// each end taken to the nearest whole count outside. The counts are clamped to what a stage
-// holds while still doubles: a tiny limit asks for more vessels than an int holds, and such a
-// model is still searched (and set aside by the prefilter), not dropped. Empty when nothing can
-// be searched.
-std::pair<int, int> firstStageVessels(double permeate, double limit, int epv) {
-    if (!(permeate > 0))
-        return {1, 0};
-    const auto clamped = [](double vessels) {
-        return static_cast<int>(std::clamp(vessels, 1.0, double(kMostVessels)));
-    };
-    return {clamped(std::floor(permeate / (limit * epv))),
-            clamped(std::ceil(2 * permeate / (limit * epv)))};
-}
-
-// The stage vessel counts after `from` within the taper range: whole vessels, rounded to the
-// nearest, at least 1 and never more than `from`, each distinct count once, largest first.
-std::vector<int> taperedCounts(int from, const RealRange &taper) {
-    const int most = std::min(from, static_cast<int>(std::lround(from / taper.low)));
-    const int least = std::max(1, static_cast<int>(std::lround(from / taper.high)));
-    std::vector<int> counts;
-    for (int v = most; v >= least; --v)
-        counts.push_back(v);
-    return counts;
-}
-
-void addTapered(std::vector<ArrayChoice> &out, ArrayChoice &array, int stages,
-                const RealRange &taper) {
-    if (static_cast<int>(array.stages.size()) == stages) {
-        out.push_back(array);
-        return;
-    }
-    StageChoice next = array.stages.back();
-    for (int v : taperedCounts(array.stages.back().vessels, taper)) {
-        next.vessels = v;
-        array.stages.push_back(next);
-        addTapered(out, array, stages, taper);
-        array.stages.pop_back();
-    }
-}
-
-// How many arrays of `stages` stages follow a stage of `from` vessels (itself included), every
-// count remembered so that a large search is counted without listing it.
-class TaperCount {
-public:
-    explicit TaperCount(const RealRange &taper) : taper_(taper) {}
-
-    std::uintmax_t arrays(int stages, int from) {
-        if (stages <= 1)
-            return 1;
-        const auto key = std::make_pair(stages, from);
-        if (const auto known = counted_.find(key); known != counted_.end())
-            return known->second;
-        std::uintmax_t n = 0;
-        for (int v : taperedCounts(from, taper_))
-            n += arrays(stages - 1, v);
-        counted_.emplace(key, n);
-        return n;
-    }
-
-private:
-    const RealRange &taper_;
-    std::map<std::pair<int, int>, std::uintmax_t> counted_;
+// The vessels of the stage after one of `from` vessels within the taper range: whole vessels,
+// rounded to the nearest, at least 1 and never more than `from`. Empty when `most < least`.
+struct Taper {
+    int least = 1;
+    int most = 0;
 };
+Taper taperAfter(int from, const RealRange &taper) {
+    return {std::max(1, static_cast<int>(std::lround(from / taper.high))),
+            std::min(from, static_cast<int>(std::lround(from / taper.low)))};
+}
+
+constexpr long long kNoTail = std::numeric_limits<int>::max();
+
+// The fewest (or most) vessels `stages` stages after one of `from` vessels can have together;
+// `kNoTail` when no such stages exist.
+long long tailVessels(int stages, int from, const RealRange &taper, bool most) {
+    long long sum = 0;
+    for (int s = 0; s < stages; ++s) {
+        const Taper t = taperAfter(from, taper);
+        if (t.most < t.least)
+            return kNoTail;
+        from = most ? t.most : t.least;
+        sum += from;
+    }
+    return sum;
+}
 
 // Why the ranges of `o` cannot be searched, or nothing.
 std::optional<Error> rangeError(const OptimiseOptions &o) {
@@ -130,8 +88,116 @@ std::optional<Error> rangeError(const OptimiseOptions &o) {
                      std::to_string(kMostElementsPerVessel)};
     if (!(o.taper.low >= 1) || !(o.taper.high >= o.taper.low))
         return Error{"the taper must be at least 1"};
+    if (!(o.fluxWindow.low > 0) || !(o.fluxWindow.high >= o.fluxWindow.low) ||
+        !std::isfinite(o.fluxWindow.high))
+        return Error{"the flux window must be a range of shares above 0"};
+    if (o.designFluxGfd && !(*o.designFluxGfd > 0 && std::isfinite(*o.designFluxGfd)))
+        return Error{"the design flux must be a number above 0"};
     return std::nullopt;
 }
+
+// One walk over the space: every array in order, or only their count.
+class Walk {
+public:
+    Walk(const ArraySpace &space, const OptimiseOptions &o) : space_(space), o_(o) {}
+
+    // Lists every array; false when `visit` or a cancel request stopped it.
+    bool list(const std::function<bool(const PackedArray &)> &visit,
+              const std::atomic<bool> *cancel) {
+        visit_ = &visit;
+        cancel_ = cancel;
+        return run();
+    }
+
+    // Counts the arrays, stopping past `atMost`.
+    ArraySpace::Count count(std::uintmax_t atMost) {
+        counting_ = true;
+        atMost_ = atMost;
+        run();
+        return {counted_, stopped_};
+    }
+
+private:
+    bool run() {
+        for (int stages = o_.stages.low; stages <= o_.stages.high; ++stages)
+            for (int epv = o_.elementsPerVessel.low; epv <= o_.elementsPerVessel.high; ++epv)
+                for (std::size_t m = 0; m < space_.models().size(); ++m) {
+                    const auto [fewest, most] = space_.elementWindow(m);
+                    // The vessels of the whole array that give a total within the window.
+                    lo_ = (fewest + epv - 1) / epv;
+                    hi_ = std::min<long long>(most / epv, 1LL * stages * kMostVessels);
+                    if (lo_ > hi_)
+                        continue;
+                    a_ = PackedArray{};
+                    a_.stages = static_cast<std::uint8_t>(stages);
+                    a_.elementsPerVessel = static_cast<std::uint8_t>(epv);
+                    a_.model = static_cast<std::uint16_t>(m);
+                    const int top = static_cast<int>(std::min<long long>(hi_, kMostVessels));
+                    for (int v1 = 1; v1 <= top; ++v1) {
+                        if (v1 + tail(stages - 1, v1, false) > hi_)
+                            break; // more stage-1 vessels only add to the fewest possible
+                        if (v1 + tail(stages - 1, v1, true) < lo_)
+                            continue;
+                        a_.vessels[0] = static_cast<std::uint16_t>(v1);
+                        if (!next(1, v1))
+                            return false;
+                    }
+                }
+        return true;
+    }
+
+    long long tail(int stages, int from, bool most) const {
+        return tailVessels(stages, from, o_.taper, most);
+    }
+
+    // Chooses stage `s`'s vessels after a stage of `from`, the vessels so far `sum`.
+    bool next(int s, long long sum) {
+        const int n = a_.stages;
+        if (s == n)
+            return emit(1);
+        const int from = a_.vessels[s - 1];
+        const Taper t = taperAfter(from, o_.taper);
+        if (counting_ && s == n - 1) {
+            // The last stage's choices are one run of counts: counted at once.
+            const long long low = std::max<long long>(t.least, lo_ - sum);
+            const long long high = std::min<long long>(t.most, hi_ - sum);
+            return high < low || emit(static_cast<std::uintmax_t>(high - low + 1));
+        }
+        for (int v = t.most; v >= t.least; --v) {
+            const long long with = sum + v;
+            if (with + tail(n - s - 1, v, false) > hi_)
+                continue;
+            if (with + tail(n - s - 1, v, true) < lo_)
+                break; // fewer vessels only lower the most possible
+            a_.vessels[s] = static_cast<std::uint16_t>(v);
+            if (!next(s + 1, with))
+                return false;
+        }
+        a_.vessels[s] = 0;
+        return true;
+    }
+
+    bool emit(std::uintmax_t arrays) {
+        if (counting_) {
+            counted_ += arrays;
+            stopped_ = counted_ > atMost_;
+            return !stopped_;
+        }
+        if (cancel_ && (seen_++ & 0xFFF) == 0 && cancel_->load())
+            return false;
+        return (*visit_)(a_);
+    }
+
+    const ArraySpace &space_;
+    const OptimiseOptions &o_;
+    const std::function<bool(const PackedArray &)> *visit_ = nullptr;
+    const std::atomic<bool> *cancel_ = nullptr;
+    bool counting_ = false;
+    std::uintmax_t atMost_ = 0, counted_ = 0, seen_ = 0;
+    bool stopped_ = false;
+    long long lo_ = 0, hi_ = 0;
+    PackedArray a_;
+};
 
 } // namespace
 
@@ -146,63 +212,110 @@ Result<Basis> basisOf(const Project &project, const std::filesystem::path &dataF
         return inputs.error();
     b.pass = inputs->passes[0];
     b.concentrateOsmotic = leastConcentrateOsmotic(inputs->feed.conc, b.pass);
+    b.recycle = inputs->pass1ToPass1.active && inputs->pass1ToPass1.flow != 0;
+    if (b.project.analysis.individualSolutes)
+        for (const std::string &line : b.project.scaling.messages)
+            if (line.find_first_not_of(" \t\r") != std::string::npos)
+                b.sharedWarnings.push_back(line);
     return b;
+}
+
+Result<ArraySpace> ArraySpace::of(const Basis &basis, const OptimiseOptions &options,
+                                  const std::filesystem::path &dataFolder) {
+    if (auto why = rangeError(options))
+        return *why;
+    const auto found = modelsOf(options, basis.waterType, dataFolder);
+    if (!found)
+        return found.error();
+    std::vector<SearchModel> models = *found;
+    ArraySpace space;
+    space.options_ = options;
+    space.permeateGpd_ = double(basis.pass.permeateFlow) * kMinutesPerDay;
+    const int waterType = std::clamp(basis.waterType, 0, kWaterTypeCount - 1);
+    space.designFlux_ = options.designFluxGfd.value_or(kUsualDesignFluxGfd[waterType]);
+    // 4-inch elements only for small plants, unless the user names them.
+    if (options.models.empty() && basis.pass.permeateFlow > kMostPermeateFor4040Gpm) {
+        const auto fourInch = [](const SearchModel &m) { return m.fourInch; };
+        space.fourInchLeftOut_ =
+            static_cast<std::size_t>(std::count_if(models.begin(), models.end(), fourInch));
+        models.erase(std::remove_if(models.begin(), models.end(), fourInch), models.end());
+    }
+    space.models_ = std::move(models);
+    return space;
+}
+
+std::pair<long long, long long> ArraySpace::elementWindow(std::size_t m) const {
+    const double perElement = designFlux_ * models_[m].areaFt2;
+    if (!(permeateGpd_ > 0) || !(perElement > 0))
+        return {1, 0};
+    // Clamped while still doubles: a huge plant asks for more elements than a count holds.
+    const double most = 1.0 * kMaxStages * kMostVessels * kMostElementsPerVessel;
+    const double fewest = std::ceil(permeateGpd_ / (options_.fluxWindow.high * perElement));
+    const double mostInWindow = std::floor(permeateGpd_ / (options_.fluxWindow.low * perElement));
+    return {static_cast<long long>(std::clamp(fewest, 1.0, most + 1)),
+            static_cast<long long>(std::clamp(mostInWindow, 0.0, most))};
+}
+
+ArraySpace::Count ArraySpace::count(std::uintmax_t atMost) const {
+    return Walk(*this, options_).count(atMost);
+}
+
+bool ArraySpace::forEach(const std::function<bool(const PackedArray &)> &visit,
+                         const std::atomic<bool> *cancel) const {
+    return Walk(*this, options_).list(visit, cancel);
+}
+
+ArrayChoice ArraySpace::expand(const PackedArray &a) const {
+    ArrayChoice array;
+    for (int s = 0; s < a.stages; ++s)
+        array.stages.push_back({a.vessels[s], a.elementsPerVessel, models_[a.model].model});
+    return array;
+}
+
+Result<ArraySpace> countedSpace(const Basis &basis, const OptimiseOptions &o,
+                                const std::filesystem::path &dataFolder) {
+    auto space = ArraySpace::of(basis, o, dataFolder);
+    if (!space)
+        return space.error();
+    // Counted well past the limit, so that the refusal says how far the search is from it.
+    const std::uintmax_t countTo = o.maxArrays > std::numeric_limits<std::uintmax_t>::max() / 1000
+                                       ? o.maxArrays
+                                       : o.maxArrays * 1000;
+    const ArraySpace::Count n = space->count(countTo);
+    if (n.arrays > o.maxArrays)
+        return Error{"the search would enumerate " + std::string(n.atLeast ? "more than " : "") +
+                     std::to_string(n.atLeast ? countTo : n.arrays) + " arrays, more than the " +
+                     std::to_string(o.maxArrays) +
+                     " it takes; narrow it with fewer models, stages or elements per vessel, a "
+                     "narrower taper or flux window, or raise --max-arrays"};
+    return space;
 }
 
 Result<Enumeration> enumerateFrom(const Basis &basis, const OptimiseOptions &o,
                                   const std::filesystem::path &dataFolder,
                                   const std::atomic<bool> *cancel) {
-    if (auto why = rangeError(o))
-        return *why;
-    const auto models = modelsOf(o, basis.waterType, dataFolder);
-    if (!models)
-        return models.error();
+    const auto space = countedSpace(basis, o, dataFolder);
+    if (!space)
+        return space.error();
+    Enumeration e;
     const double feed = basis.pass.feedFlow;
     const double permeate = basis.pass.permeateFlow;
-    // Counted before anything is listed, so a search too large to hold is refused at once.
-    TaperCount count(o.taper);
-    std::uintmax_t total = 0;
-    for (int stages = o.stages.low; stages <= o.stages.high; ++stages)
-        for (int epv = o.elementsPerVessel.low; epv <= o.elementsPerVessel.high; ++epv)
-            for (const ModelLimits &m : *models) {
-                const auto [fewest, most] =
-                    firstStageVessels(permeate, m.limits.maxPermeateFlow, epv);
-                for (int v1 = fewest; v1 <= most; ++v1)
-                    total += count.arrays(stages, v1);
-            }
-    if (total > o.maxArrays)
-        return Error{"the search would enumerate " + std::to_string(total) +
-                     " arrays, more than the " + std::to_string(o.maxArrays) +
-                     " it takes; narrow it with fewer models, stages or elements per vessel, or "
-                     "a narrower taper"};
-    Enumeration e;
-    e.arrays.reserve(static_cast<std::size_t>(total));
-    e.prefilter.reserve(static_cast<std::size_t>(total));
-    for (int stages = o.stages.low; stages <= o.stages.high; ++stages)
-        for (int epv = o.elementsPerVessel.low; epv <= o.elementsPerVessel.high; ++epv)
-            for (const ModelLimits &m : *models) {
-                const auto [fewest, most] =
-                    firstStageVessels(permeate, m.limits.maxPermeateFlow, epv);
-                for (int v1 = fewest; v1 <= most; ++v1) {
-                    if (cancel && cancel->load())
-                        return e;
-                    std::vector<ArrayChoice> arrays;
-                    ArrayChoice first{{{v1, epv, m.model}}};
-                    addTapered(arrays, first, stages, o.taper);
-                    for (ArrayChoice &a : arrays) {
-                        e.prefilter.push_back(
-                            prefilter(a, m.limits, feed, permeate, basis.concentrateOsmotic));
-                        e.arrays.push_back(std::move(a));
-                    }
-                }
-            }
+    space->forEach(
+        [&](const PackedArray &a) {
+            e.arrays.push_back(space->expand(a));
+            e.prefilter.push_back(prefilter(e.arrays.back(), space->model(a).limits, feed, permeate,
+                                            basis.concentrateOsmotic));
+            return true;
+        },
+        cancel);
     return e;
 }
 
 } // namespace optimiser
 
-Result<Enumeration> enumerateArrays(const Project &project, const OptimiseOptions &options,
-                                    const std::filesystem::path &dataFolder) {
+Result<optimiser::Enumeration> enumerateArrays(const Project &project,
+                                               const OptimiseOptions &options,
+                                               const std::filesystem::path &dataFolder) {
     const auto basis = optimiser::basisOf(project, dataFolder);
     if (!basis)
         return basis.error();

@@ -1,25 +1,20 @@
 #pragma once
 
 #include "common/result.hpp"
+#include "design/membrane_catalogue.hpp"
 #include "optimise/array_choice.hpp"
 #include "optimise/limit_breach.hpp"
 #include "optimise/options.hpp"
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace haldren {
-
-/// The arrays `options` enumerates for `project`, in enumeration order, each with the reasons
-/// the prefilter gives against it (none: it is computed). An error when the project is not a
-/// single-pass design, when its pass cannot be read, or a model is not in the catalogue.
-struct Enumeration {
-    std::vector<ArrayChoice> arrays;
-    std::vector<std::vector<LimitBreach>> prefilter;
-};
-Result<Enumeration> enumerateArrays(const Project &project, const OptimiseOptions &options,
-                                    const std::filesystem::path &dataFolder);
 
 /// The message for a project the optimiser does not take.
 inline constexpr const char *kSinglePassOnlyMessage =
@@ -34,17 +29,93 @@ struct Basis {
     int waterType = 0;
     /// [psi] the least osmotic pressure the final concentrate can have (`prefilter`)
     double concentrateOsmotic = 0;
+    /// The pass's concentrate recycle loop is ticked with a flow: the arrays are computed
+    /// without it.
+    bool recycle = false;
+    /// The scaling page's solubility messages at the design recovery: every array shares them.
+    std::vector<std::string> sharedWarnings;
 };
 
 Result<Basis> basisOf(const Project &project, const std::filesystem::path &dataFolder);
 
-/// The arrays of `options` around `basis`, each judged by the prefilter. They are counted
-/// first: more than `options.maxArrays` is an error with the count and the options that narrow
-/// it, before anything is held. A model named twice is searched once. A cancel request stops
-/// the listing; what was listed is returned.
+/// A model searched, with what the enumeration reads of it.
+struct SearchModel {
+    std::string model; ///< as the catalogue spells it
+    ElementLimits limits;
+    double areaFt2 = 0;
+    bool fourInch = false; ///< of catalogue size "4040"
+};
+
+/// An array as a search holds it while it is settled: its stage vessel counts, elements per
+/// vessel and the place of its model among the search's models.
+struct PackedArray {
+    std::array<std::uint16_t, kMaxStages> vessels{};
+    std::uint8_t stages = 0;
+    std::uint8_t elementsPerVessel = 0;
+    std::uint16_t model = 0;
+};
+
+/// Every array `options` asks for around `basis`, listed one at a time in a fixed order
+/// (stages, elements per vessel, model, stage-1 vessels, then the tapered stages after it, most
+/// vessels first) without being held: those whose total element count puts the pass's mean
+/// flux within the flux window of the design flux, each stage's vessels within the taper of
+/// the stage before.
+class ArraySpace {
+public:
+    static Result<ArraySpace> of(const Basis &basis, const OptimiseOptions &options,
+                                 const std::filesystem::path &dataFolder);
+
+    /// How many arrays the space holds; once past `atMost` the count stops there and says so.
+    struct Count {
+        std::uintmax_t arrays = 0;
+        bool atLeast = false; ///< stopped past `atMost`: the space holds more
+    };
+    Count count(std::uintmax_t atMost) const;
+
+    /// Calls `visit` with every array in order until it returns false or a cancel request is
+    /// seen; false when stopped.
+    bool forEach(const std::function<bool(const PackedArray &)> &visit,
+                 const std::atomic<bool> *cancel = nullptr) const;
+
+    ArrayChoice expand(const PackedArray &a) const;
+    const SearchModel &model(const PackedArray &a) const { return models_[a.model]; }
+    const std::vector<SearchModel> &models() const { return models_; }
+    double designFluxGfd() const { return designFlux_; }
+    /// The models of size "4040" left out because the permeate flow is above
+    /// `kMostPermeateFor4040Gpm` and none was named.
+    std::size_t fourInchLeftOut() const { return fourInchLeftOut_; }
+    /// The least and most total elements the flux window lets model `m` have.
+    std::pair<long long, long long> elementWindow(std::size_t m) const;
+
+private:
+    OptimiseOptions options_;
+    std::vector<SearchModel> models_;
+    double permeateGpd_ = 0;
+    double designFlux_ = 0;
+    std::size_t fourInchLeftOut_ = 0;
+};
+
+/// The arrays of `options` around `basis`, listed whole with the reasons the prefilter gives
+/// against each (none: it is computed). For small searches and their checks; a search itself
+/// walks its `ArraySpace`.
+struct Enumeration {
+    std::vector<ArrayChoice> arrays;
+    std::vector<std::vector<LimitBreach>> prefilter;
+};
+
+/// The space of `options`, counted: an error with the count and the options that narrow it
+/// when it holds more than `options.maxArrays` arrays.
+Result<ArraySpace> countedSpace(const Basis &basis, const OptimiseOptions &options,
+                                const std::filesystem::path &dataFolder);
+
 Result<Enumeration> enumerateFrom(const Basis &basis, const OptimiseOptions &options,
                                   const std::filesystem::path &dataFolder,
                                   const std::atomic<bool> *cancel = nullptr);
 
 } // namespace optimiser
+
+Result<optimiser::Enumeration> enumerateArrays(const Project &project,
+                                               const OptimiseOptions &options,
+                                               const std::filesystem::path &dataFolder);
+
 } // namespace haldren

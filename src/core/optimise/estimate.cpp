@@ -1,6 +1,7 @@
 #include "optimise/estimate.hpp"
 
 #include "optimise/evaluate.hpp"
+#include "project/project_costs.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -31,11 +32,23 @@ bool beyondMargin(const LimitBreach &b) {
     return b.value > b.limitValue * (1 + margin);
 }
 
+// The cost of water of the estimated run at its least feed pressure: the pump's power, and so
+// the energy, is in proportion to the feed pressure; the concentrate's pressure drops with it.
+double leastCost(const Project &p, Calculation c, double pressureShare, const CostInputs &costs) {
+    PlantFigures plant = plantFigures(p, c);
+    PassFigures &pass = plant.passes.front();
+    pass.feedPressurePsi = std::max(0.0, pass.feedPressurePsi - kPressureMargin);
+    pass.concentratePressurePsi = std::max(0.0, pass.concentratePressurePsi - kPressureMargin);
+    plant.pass1PowerKw *= pressureShare;
+    return computeCosts(plant, costs).lcowPerM3;
+}
+
 } // namespace
 
 Estimate estimateArray(std::size_t index, const Project &base, const ArrayChoice &array,
                        const std::filesystem::path &dataFolder,
-                       const std::optional<double> &maxPermeateTds) {
+                       const std::optional<double> &maxPermeateTds, RankKey key,
+                       const CostInputs &costs) {
     Estimate e;
     // What stops before the search's second iteration stops the full calculation the same way:
     // that candidate is known as it is.
@@ -57,41 +70,44 @@ Estimate estimateArray(std::size_t index, const Project &base, const ArrayChoice
         return e;
     e.status = CaseStatus::Ok;
     const PassResult &pass = run.run.passes.front();
-    e.energy = specificEnergyKwhM3(pass);
     // The power, and so the energy, is in proportion to the feed pressure.
-    e.leastEnergy = e.energy * std::max(0.0, 1 - kPressureMargin / pass.feedPressure);
+    const double pressureShare = std::max(0.0, 1 - kPressureMargin / pass.feedPressure);
+    switch (key) {
+    case RankKey::Energy:
+        e.leastKey = specificEnergyKwhM3(pass) * pressureShare;
+        break;
+    case RankKey::Tds:
+        e.leastKey = pass.permTds * (1 - kTdsMargin);
+        break;
+    case RankKey::Elements:
+        e.leastKey = elementCount(array);
+        break;
+    case RankKey::Cost:
+        break;
+    }
     for (LimitBreach &b : breachesOf(inputs->passes[0], pass, maxPermeateTds))
         if (beyondMargin(b))
             e.certain.push_back(std::move(b));
+    if (key == RankKey::Cost)
+        e.leastKey = leastCost(p, Calculation{std::move(*inputs), std::move(run.run), {}},
+                               pressureShare, costs);
     return e;
 }
 
 Bound boundOf(const Estimate &e) {
-    return {e.certain.empty() ? 0 : 1, e.certain.size(), e.leastEnergy};
+    return {!e.certain.empty(), e.certain.size(), e.leastKey};
 }
 
-bool estimateHeld(const Estimate &e, const Candidate &c) {
+bool estimateHeld(const Estimate &e, const Candidate &c, RankKey key) {
     if (e.status != CaseStatus::Ok || c.status != CaseStatus::Ok)
         return true;
-    if (!(c.specificEnergyKwhM3 >= boundOf(e).energy))
+    if (!(keyOf(c, key) >= e.leastKey))
         return false;
     return std::all_of(e.certain.begin(), e.certain.end(), [&](const LimitBreach &b) {
         return std::any_of(c.why.begin(), c.why.end(), [&](const LimitBreach &r) {
             return r.kind == b.kind && r.stage == b.stage;
         });
     });
-}
-
-std::vector<LimitBreach> passedOverWhy(const Estimate &e, const Candidate &last) {
-    const Bound b = boundOf(e);
-    std::vector<LimitBreach> why;
-    if (b.group == groupOf(last) && b.warnings == last.why.size())
-        why.push_back({LimitKind::SpecificEnergy, LimitSource::Estimate, 0, e.energy,
-                       last.specificEnergyKwhM3});
-    else
-        for (const LimitBreach &c : e.certain)
-            why.push_back({c.kind, LimitSource::Estimate, c.stage, c.value, c.limitValue});
-    return why;
 }
 
 } // namespace haldren::optimiser

@@ -17,30 +17,27 @@ namespace haldren::optimiser {
 /// What the estimate of an array says of its rank.
 struct Estimate {
     CaseStatus status = CaseStatus::Error;
-    double energy = std::numeric_limits<double>::quiet_NaN();
-    /// the least energy the full calculation can give: that at the least feed pressure
-    double leastEnergy = std::numeric_limits<double>::quiet_NaN();
+    /// the least value of the ranking key the full calculation can give: the energy or cost of
+    /// water at the least feed pressure, the permeate TDS less its margin, the element count
+    double leastKey = std::numeric_limits<double>::quiet_NaN();
     /// The breaches so far past their limits that the full calculation breaks them too.
     std::vector<LimitBreach> certain;
     /// The candidate itself, when the estimate stopped where the full calculation stops too.
     std::optional<Candidate> known;
 };
 
-/// The estimate of the array at `index` of the enumeration, set on a copy of `base`.
+/// The estimate of the array at `index` of the enumeration, set on a copy of `base`, for the
+/// ranking key `key` (a cost of water with `costs`).
 Estimate estimateArray(std::size_t index, const Project &base, const ArrayChoice &array,
                        const std::filesystem::path &dataFolder,
-                       const std::optional<double> &maxPermeateTds);
+                       const std::optional<double> &maxPermeateTds, RankKey key,
+                       const CostInputs &costs);
 
-/// The best rank an estimated array can take: its group and warnings from its certain breaches
-/// alone, its least energy.
+/// The best rank an estimated array can take: the breaches it is certain of, its least key.
 Bound boundOf(const Estimate &e);
 
-/// Whether a computed array lies where its estimate's bound put it: no less energy, and every
-/// breach the estimate was certain of broken.
-bool estimateHeld(const Estimate &e, const Candidate &c);
-
-/// Why an array was passed over: the breaches it is certain of, or its energy at best against
-/// that of `last`, the last exact rank.
-std::vector<LimitBreach> passedOverWhy(const Estimate &e, const Candidate &last);
+/// Whether a computed array lies where its estimate's bound put it: no less of the ranking key,
+/// and every breach the estimate was certain of broken.
+bool estimateHeld(const Estimate &e, const Candidate &c, RankKey key);
 
 } // namespace haldren::optimiser

@@ -71,8 +71,15 @@ Candidate candidateOf(std::size_t index, const ArrayChoice &array, const Compute
     r.lcowPerM3 = c.lcowPerM3;
     if (const PassResult *pass = takeFigures(r, c, maxPermeateTds)) {
         r.powerKw = pass->powerKw;
-        r.elements = c.calculation->inputs.passes[0].elementTotal;
-        r.warnings = warningLines(c.calculation->tables);
+        const PassInputs &in = c.calculation->inputs.passes[0];
+        r.elements = in.elementTotal;
+        double areaFt2 = 0;
+        for (int s = 0; s < in.stageCount; ++s)
+            areaFt2 += double(in.stages[s].vessels) * in.stages[s].elementsPerVessel *
+                       in.stages[s].catalogue.area;
+        r.meanFluxGfd = areaFt2 > 0 ? double(pass->permFlowTarget) * 1440 / areaFt2
+                                    : std::numeric_limits<double>::quiet_NaN();
+        r.warnings = designWarningLines(c.calculation->tables);
     }
     return r;
 }

@@ -29,6 +29,9 @@ constexpr LimitName kLimitNames[] = {
     {LimitKind::ConcentrateFlowPerVessel,   "concentrate flow per vessel",  "gpm"},
     {LimitKind::MeanElementPermeateFlow,    "mean element permeate flow",   "gpm"},
     {LimitKind::SpecificEnergy,             "specific energy",              "kWh/m3"},
+    {LimitKind::AbnormalPermeate,           "abnormal permeate",            ""},
+    {LimitKind::CalculationError,           "calculation error",            ""},
+    {LimitKind::CornersNotChecked,          "corners not checked",          ""},
 };
 // clang-format on
 
@@ -36,7 +39,7 @@ constexpr bool inKindOrder() {
     for (std::size_t k = 0; k < std::size(kLimitNames); ++k)
         if (static_cast<std::size_t>(kLimitNames[k].kind) != k)
             return false;
-    return std::size(kLimitNames) == static_cast<std::size_t>(LimitKind::SpecificEnergy) + 1;
+    return std::size(kLimitNames) == static_cast<std::size_t>(LimitKind::CornersNotChecked) + 1;
 }
 static_assert(inKindOrder(), "one name a limit, in the order of LimitKind");
 // A design warning's limit is the kind of the same number.
@@ -106,6 +109,10 @@ std::string limitText(const LimitBreach &breach) {
 
 std::string_view limitUnit(LimitKind kind) {
     return nameOf(kind).unit;
+}
+
+bool hasValue(LimitKind kind) {
+    return kind < LimitKind::AbnormalPermeate;
 }
 
 bool isLeastLimit(LimitKind kind) {

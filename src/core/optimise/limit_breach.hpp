@@ -12,7 +12,8 @@ namespace haldren {
 /// Which limit a value breaks. The first five are the design limits of the limit file, in the
 /// order of `DesignWarning`; then the permeate TDS the search was given; then the rules of the
 /// prefilter, which judge an array from the pass balance alone; then the estimate's energy
-/// against that of the last exact rank.
+/// against that of the last exact rank; then how a run ended other than normally, and corners
+/// left uncomputed (these have no value or limit).
 enum class LimitKind {
     FeedFlow,
     ConcentrateFlow,
@@ -25,6 +26,9 @@ enum class LimitKind {
     ConcentrateFlowPerVessel,
     MeanElementPermeateFlow,
     SpecificEnergy,
+    AbnormalPermeate,
+    CalculationError,
+    CornersNotChecked,
 };
 
 /// Where a breach was found: in the full calculation, by the prefilter before any calculation,
@@ -32,14 +36,20 @@ enum class LimitKind {
 enum class LimitSource { Computed, Prefilter, Estimate };
 
 /// The limit one value breaks: which limit, found where, at which stage (0: the whole array),
-/// the value and the limit, in the limit's unit (`limitUnit`).
+/// the value and the limit, in the limit's unit (`limitUnit`), and the operating corner it was
+/// found at ("35 C, fouling 0.85"; empty: the design point).
 struct LimitBreach {
     LimitKind kind = LimitKind::FeedFlow;
     LimitSource source = LimitSource::Computed;
     int stage = 0;
     double value = 0;
     double limitValue = 0;
+    std::string corner;
 };
+
+/// Whether the breach carries a value and a limit (not an abnormal end, an error or corners
+/// left uncomputed).
+bool hasValue(LimitKind kind);
 
 /// The limit's name as lists and JSON documents show it: "feed flow", "prefilter feed flow per
 /// vessel", "estimate element recovery", ...

@@ -2,12 +2,10 @@
 
 #include "common/data_file_cache.hpp"
 #include "common/number_text.hpp"
-#include "common/parallel_for.hpp"
 #include "optimise/evaluate.hpp"
-#include "optimise/ranking.hpp"
-#include "optimise/search.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace haldren {
@@ -29,37 +27,115 @@ std::vector<OperatingCase> cornersOf(const OptimiseOptions &o, float designFouli
     return {{*tLow, *fLow}, {*tHigh, *fHigh}};
 }
 
-// The top `options.robustCount` candidates computed again at every corner.
-void checkCorners(OptimiseResult &result, const Basis &basis, const OptimiseOptions &options,
-                  const std::filesystem::path &dataFolder, const std::atomic<bool> *cancel) {
-    result.corners = cornersOf(options, basis.pass.foulingFactor);
-    const std::size_t checked = std::min(options.robustCount, result.candidates.size());
-    const std::size_t corners = result.corners.size();
-    for (std::size_t r = 0; r < checked; ++r)
-        result.candidates[r].robust.resize(corners);
-    parallelFor(
-        checked * corners, options.threads,
-        [&](std::size_t k) {
-            Candidate &c = result.candidates[k / corners];
-            const OperatingCase &corner = result.corners[k % corners];
-            c.robust[k % corners] =
-                cornerOf(corner, computeArray(basis.project, c.array, dataFolder, &corner),
-                         options.maxPermeateTds);
-        },
-        cancel);
-    if (options.rankByWorstCorner && !(cancel && cancel->load()))
-        std::sort(result.candidates.begin(),
-                  result.candidates.begin() + static_cast<std::ptrdiff_t>(checked),
-                  ranksBeforeAtWorstCorner);
+LimitKind endOf(CaseStatus status) {
+    return status == CaseStatus::AbnormalPermeate ? LimitKind::AbnormalPermeate
+                                                  : LimitKind::CalculationError;
+}
+
+LimitBreach without(LimitKind kind, std::string corner = {}) {
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    return {kind, LimitSource::Computed, 0, none, none, std::move(corner)};
+}
+
+// Every candidate outside tier (a) says why: how its design point ended when not normally, its
+// corners left uncomputed, every corner's abnormal end or breach.
+void giveReasons(Candidate &c) {
+    if (c.status != CaseStatus::Ok) {
+        c.why.push_back(without(endOf(c.status)));
+        return;
+    }
+    if (c.tier() == Tier::B)
+        c.why.push_back(without(LimitKind::CornersNotChecked));
+    for (const CornerResult &r : c.robust) {
+        if (r.withinLimits)
+            continue;
+        const std::string corner = cornerText(r.temperature, r.foulingFactor);
+        if (r.status != CaseStatus::Ok)
+            c.why.push_back(without(endOf(r.status), corner));
+        for (LimitBreach b : r.why) {
+            b.corner = corner;
+            c.why.push_back(std::move(b));
+        }
+    }
+}
+
+std::string number(double v) {
+    return fmt::computed(v, std::fabs(v) >= 100 ? 0 : 2);
+}
+
+std::string rangeText(double least, double most) {
+    return least == most ? number(least) : number(least) + " to " + number(most);
+}
+
+// The prefilter's rule that rejected most arrays, with its numbers.
+std::string prefilterText(const OptimiseResult &r) {
+    const auto kind = r.prefilterTally.most();
+    if (!kind)
+        return {};
+    const RuleCount &c = r.prefilterTally.rules[static_cast<std::size_t>(*kind)];
+    const std::string unit(limitUnit(*kind));
+    return "most (" + std::to_string(c.arrays) + ") by the rule \"" +
+           limitText({*kind, LimitSource::Prefilter}) +
+           "\": " + rangeText(c.leastValue, c.mostValue) + " " + unit + " against a limit of " +
+           rangeText(c.leastLimit, c.mostLimit) + " " + unit;
+}
+
+// Why nothing was found: no array in the flux window, every one rejected by the prefilter or
+// ending abnormally; empty when an array ended normally.
+std::string nothingFoundText(const OptimiseResult &r, const ArraySpace &space, const Basis &basis) {
+    const bool found = std::any_of(r.candidates.begin(), r.candidates.end(),
+                                   [](const Candidate &c) { return c.status == CaseStatus::Ok; });
+    if (found || r.cancelled)
+        return {};
+    if (r.enumerated == 0) {
+        std::string text = "no array has a mean flux within " + number(r.fluxWindow.low) + " to " +
+                           number(r.fluxWindow.high) + " times the design flux of " +
+                           number(r.designFluxGfd) + " gfd";
+        if (space.models().empty())
+            return text + ": no model is searched";
+        const SearchModel &m = space.models().front();
+        const double elements =
+            double(basis.pass.permeateFlow) * 1440 / (r.designFluxGfd * m.areaFt2);
+        return text + ": the permeate of " + number(basis.pass.permeateFlow) + " gpm needs " +
+               number(elements) + " elements of " + m.model + " (" + number(m.areaFt2) +
+               " ft2) at that flux, against 1 to " +
+               std::to_string(kMaxStages * kMostVessels * kMostElementsPerVessel) +
+               " an array holds within the stages and elements per vessel searched";
+    }
+    std::string text;
+    if (r.prefiltered == r.enumerated)
+        return "all " + std::to_string(r.enumerated) + " arrays were rejected by the prefilter, " +
+               prefilterText(r);
+    text = "every array computed (" + std::to_string(r.computed) +
+           ") ended with abnormal permeate or in error";
+    if (r.prefiltered > 0)
+        text += "; " + std::to_string(r.prefiltered) + " of the " + std::to_string(r.enumerated) +
+                " arrays were rejected by the prefilter, " + prefilterText(r);
+    return text;
+}
+
+std::vector<std::string> notesOf(const Basis &basis, const ArraySpace &space) {
+    std::vector<std::string> notes;
+    if (basis.recycle)
+        notes.emplace_back("The design's concentrate recycle loop is not carried to the arrays: "
+                           "each array is computed without it.");
+    if (space.fourInchLeftOut() > 0)
+        notes.push_back("4-inch models (" + std::to_string(space.fourInchLeftOut()) +
+                        ") are not searched: the permeate flow is above " +
+                        shortestText(kMostPermeateFor4040Gpm) + " gpm; name them to search them.");
+    return notes;
 }
 
 } // namespace
 
-bool Candidate::withinLimits() const {
-    if (status != CaseStatus::Ok || !why.empty())
-        return false;
-    return std::all_of(robust.begin(), robust.end(),
-                       [](const CornerResult &r) { return r.withinLimits; });
+std::string cornerText(float temperature, float foulingFactor) {
+    return shortestText(temperature) + " C, fouling " + shortestText(foulingFactor);
+}
+
+std::size_t OptimiseResult::inTier(Tier tier) const {
+    return static_cast<std::size_t>(
+        std::count_if(candidates.begin(), candidates.end(),
+                      [&](const Candidate &c) { return c.tier() == tier; }));
 }
 
 Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &options,
@@ -69,35 +145,48 @@ Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &o
     const auto basis = basisOf(project, dataFolder);
     if (!basis)
         return basis.error();
-    auto enumeration = enumerateFrom(*basis, options, dataFolder, cancel);
-    if (!enumeration)
-        return enumeration.error();
+    const auto space = countedSpace(*basis, options, dataFolder);
+    if (!space)
+        return space.error();
     OptimiseResult result;
-    result.enumerated = enumeration->arrays.size();
-    if (cancel && cancel->load()) {
-        result.cancelled = true;
-        return result;
-    }
-    std::vector<std::size_t> survivors;
-    for (std::size_t i = 0; i < enumeration->arrays.size(); ++i) {
-        if (enumeration->prefilter[i].empty())
-            survivors.push_back(i);
-        else
-            result.rejected.push_back(
-                {i, enumeration->arrays[i], std::move(enumeration->prefilter[i])});
-    }
+    result.order = {options.rankBy, options.designPointOnly};
+    result.corners = cornersOf(options, basis->pass.foulingFactor);
+    result.designFluxGfd = space->designFluxGfd();
+    result.fluxWindow = options.fluxWindow;
+    result.fourInchLeftOut = space->fourInchLeftOut();
+    for (const std::string &w : basis->sharedWarnings)
+        result.sharedWarnings.push_back({w});
+    result.notes = notesOf(*basis, *space);
 
-    SearchResult searched = searchArrays(*basis, *enumeration, std::move(survivors), options,
-                                         dataFolder, progress, cancel);
+    SearchResult searched =
+        searchArrays(*basis, *space, result.corners, options, dataFolder, progress, cancel);
     result.candidates = std::move(searched.candidates);
-    result.passedOver = std::move(searched.passedOver);
+    result.enumerated = searched.enumerated;
+    result.prefiltered = searched.prefiltered;
+    result.prefilterTally = searched.prefilterTally;
+    result.passedOver = searched.passedOver;
+    result.computed = result.candidates.size() + searched.knownNotKept;
     result.estimatesHeld = searched.estimatesHeld;
     result.cancelled = cancel && cancel->load();
-    std::sort(result.candidates.begin(), result.candidates.end(), ranksBefore);
-    if (result.cancelled)
-        return result;
-    checkCorners(result, *basis, options, dataFolder, cancel);
-    result.cancelled = cancel && cancel->load();
+    const auto ranked = [&] {
+        std::sort(result.candidates.begin(), result.candidates.end(),
+                  [&](const Candidate &a, const Candidate &b) {
+                      return ranksBefore(a, b, result.order);
+                  });
+    };
+    ranked();
+    if (options.designPointOnly && !result.cancelled) {
+        // The corners of the top ones, which do not move them.
+        std::vector<Candidate *> top;
+        for (Candidate &c : result.candidates)
+            if (top.size() < options.robustCount && c.status == CaseStatus::Ok)
+                top.push_back(&c);
+        checkCorners(top, result.corners, *basis, options, dataFolder, cancel);
+        result.cancelled = cancel && cancel->load();
+    }
+    for (Candidate &c : result.candidates)
+        giveReasons(c);
+    result.nothingFound = nothingFoundText(result, *space, *basis);
     return result;
 }
 

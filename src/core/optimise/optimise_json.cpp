@@ -8,6 +8,8 @@ namespace haldren {
 namespace {
 
 // The limits broken; a stage of 0 (the whole array) is null.
+// An abnormal end, an error or uncomputed corners have no value, limit or unit (null); the
+// corner is null at the design point.
 std::string breachesJson(const std::vector<LimitBreach> &why) {
     return jsonArray(why, [](const LimitBreach &b) {
         return JsonObjectText()
@@ -15,7 +17,8 @@ std::string breachesJson(const std::vector<LimitBreach> &why) {
             .add("stage", b.stage ? std::to_string(b.stage) : std::string("null"))
             .add("value", jsonNumber(static_cast<float>(b.value)))
             .add("limitValue", jsonNumber(static_cast<float>(b.limitValue)))
-            .add("unit", jsonQuoted(limitUnit(b.kind)))
+            .add("unit", hasValue(b.kind) ? jsonQuoted(limitUnit(b.kind)) : std::string("null"))
+            .add("corner", b.corner.empty() ? std::string("null") : jsonQuoted(b.corner))
             .text();
     });
 }
@@ -50,12 +53,15 @@ std::string cornerJson(const CornerResult &q) {
 
 std::string candidateJson(std::size_t rank, const Candidate &c) {
     JsonObjectText o;
-    o.add("rank", std::to_string(rank)).add("stages", stagesJson(c.array));
+    o.add("rank", std::to_string(rank))
+        .add("tier", jsonQuoted(tierText(c.tier())))
+        .add("stages", stagesJson(c.array));
     return addRun(o, c)
         .add("powerKw", jsonNumber(c.powerKw))
         .add("specificEnergyKwhM3", jsonNumber(static_cast<float>(c.specificEnergyKwhM3)))
         .add("lcowPerM3", jsonNumber(static_cast<float>(c.lcowPerM3)))
         .add("elements", std::to_string(c.elements))
+        .add("meanFluxGfd", jsonNumber(static_cast<float>(c.meanFluxGfd)))
         .add("warnings", jsonStrings(c.warnings))
         .add("why", breachesJson(c.why))
         .add("withinLimits", jsonBool(c.withinLimits()))
@@ -70,12 +76,39 @@ std::string optimiseJson(const std::string &file, const OptimiseResult &result, 
     JsonArrayText candidates;
     for (std::size_t r = 0; r < std::min(shown, result.candidates.size()); ++r)
         candidates.add(candidateJson(r + 1, result.candidates[r]));
+    JsonObjectText tiers;
+    for (Tier t : {Tier::A, Tier::B, Tier::C, Tier::D, Tier::E})
+        tiers.add(tierText(t), std::to_string(result.inTier(t)));
+    const auto shared = jsonArray(result.sharedWarnings, [](const SharedWarning &w) {
+        return JsonObjectText()
+            .add("text", jsonQuoted(w.text))
+            .add("changedBy", jsonQuoted(w.changedBy))
+            .text();
+    });
+    const auto corners = jsonArray(result.corners, [](const OperatingCase &c) {
+        return JsonObjectText()
+            .add("temperature", jsonNumber(c.temperature.value_or(0)))
+            .add("foulingFactor", jsonNumber(c.foulingFactor.value_or(0)))
+            .text();
+    });
     return JsonObjectText()
         .add("file", jsonQuoted(file))
-        .add("evaluated", std::to_string(result.candidates.size()))
-        .add("prefiltered", std::to_string(result.rejected.size()))
-        .add("passedOver", std::to_string(result.passedOver.size()))
+        .add("enumerated", std::to_string(result.enumerated))
+        .add("evaluated", std::to_string(result.computed))
+        .add("prefiltered", std::to_string(result.prefiltered))
+        .add("passedOver", std::to_string(result.passedOver))
         .add("seconds", jsonNumber(static_cast<float>(seconds)))
+        .add("rankBy", jsonQuoted(text(result.order.key)))
+        .add("designPointOnly", jsonBool(result.order.designPointOnly))
+        .add("designFluxGfd", jsonNumber(static_cast<float>(result.designFluxGfd)))
+        .add("fluxWindow", "[" + jsonNumber(static_cast<float>(result.fluxWindow.low)) + "," +
+                               jsonNumber(static_cast<float>(result.fluxWindow.high)) + "]")
+        .add("corners", corners)
+        .add("tiers", tiers.text())
+        .add("sharedWarnings", shared)
+        .add("notes", jsonStrings(result.notes))
+        .add("nothingFound",
+             result.nothingFound.empty() ? std::string("null") : jsonQuoted(result.nothingFound))
         .add("candidates", candidates.text())
         .text();
 }

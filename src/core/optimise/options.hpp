@@ -2,11 +2,14 @@
 
 #include "costs/cost_inputs.hpp"
 #include "design/design_fields.hpp"
+#include "water/solute.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace haldren {
@@ -32,22 +35,47 @@ struct RealRange {
 /// The most arrays a search takes unless told otherwise.
 inline constexpr std::uintmax_t kDefaultMaxArrays = 5'000'000;
 
+/// The mean flux [gfd] a designer usually gives a pass of each water type (in the order of
+/// `WaterType`): the permeate over the membrane area of every element.
+inline constexpr std::array<double, kWaterTypeCount> kUsualDesignFluxGfd = {25, 17, 16, 14, 12,
+                                                                            12, 10, 9,  8};
+
+/// The permeate flow [gpm] up to which 4-inch elements are searched unless named.
+inline constexpr double kMostPermeateFor4040Gpm = 50;
+
+/// What the ranking orders the arrays by within a tier.
+enum class RankKey { Cost, Energy, Tds, Elements };
+inline constexpr std::array<std::string_view, 4> kRankKeyTexts = {"cost", "energy", "tds",
+                                                                  "elements"};
+constexpr std::string_view text(RankKey key) {
+    return kRankKeyTexts[static_cast<std::size_t>(key)];
+}
+std::optional<RankKey> rankKeyOf(std::string_view text);
+
 /// What to search.
 struct OptimiseOptions {
     IntRange stages{1, 3};
     IntRange elementsPerVessel{4, 8};
     RealRange taper{1.2, 3};         ///< vessels of a stage over those of the next
-    std::vector<std::string> models; ///< empty: every model of the catalogue
-    /// Candidates above this permeate TDS [mg/L] go with the warned ones.
+    std::vector<std::string> models; ///< empty: every model of the catalogue (4-inch ones only
+                                     ///< up to `kMostPermeateFor4040Gpm` of permeate)
+    /// The pass's mean flux over the design flux: arrays outside are not enumerated.
+    RealRange fluxWindow{0.8, 1.1};
+    /// [gfd] the design flux; none: the usual one of the project's water type.
+    std::optional<double> designFluxGfd;
+    RankKey rankBy = RankKey::Cost;
+    /// Candidates above this permeate TDS [mg/L] go with those that break a limit.
     std::optional<double> maxPermeateTds;
-    std::size_t robustCount = 10;            ///< the top candidates checked at the corners
+    /// Rank at the design point only: the corners are computed for the top `robustCount` after
+    /// the ranking and do not move them.
+    bool designPointOnly = false;
+    std::size_t robustCount = 10;            ///< with `designPointOnly`
     std::vector<float> cornerTemperatures;   ///< [C] empty: 5 and 35
     std::vector<float> cornerFoulingFactors; ///< empty: the design's and 0.85 of it
-    bool rankByWorstCorner = false;          ///< rank the checked candidates by their worst corner
     unsigned threads = 0;                    ///< 0: one per core
-    /// The ranks found exactly (at least `robustCount`): every array is first estimated, and
-    /// only those whose estimate, with its margins, could still rank among them are computed
-    /// in full, with those whose estimate did not end normally. 0: every array in full.
+    /// The ranks found exactly: every array is first estimated, and only those whose estimate,
+    /// with its margins, could still rank among them are computed in full (and checked at the
+    /// corners), with those whose estimate did not end normally. 0: every array in full.
     std::size_t exactTop = 20;
     /// What the candidates' cost of water is computed with.
     CostInputs costs;

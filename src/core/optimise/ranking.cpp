@@ -3,54 +3,95 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <tuple>
 
-namespace haldren::optimiser {
+namespace haldren {
 
-int groupOf(const Candidate &c) {
-    if (c.status != CaseStatus::Ok)
-        return 2;
-    return c.why.empty() ? 0 : 1;
+std::string tierText(Tier tier) {
+    return std::string(1, static_cast<char>('a' + static_cast<int>(tier)));
 }
 
-bool ranksBefore(const Candidate &a, const Candidate &b) {
-    const int ga = groupOf(a), gb = groupOf(b);
-    if (ga != gb)
-        return ga < gb;
-    if (ga == 2)
+std::size_t Candidate::designBreaches() const {
+    return static_cast<std::size_t>(std::count_if(why.begin(), why.end(), [](const LimitBreach &b) {
+        return b.corner.empty() && hasValue(b.kind);
+    }));
+}
+
+Tier Candidate::tier() const {
+    if (status != CaseStatus::Ok)
+        return Tier::E;
+    if (designBreaches() > 0)
+        return Tier::D;
+    if (robust.empty())
+        return Tier::B;
+    return std::all_of(robust.begin(), robust.end(),
+                       [](const CornerResult &r) { return r.withinLimits; })
+               ? Tier::A
+               : Tier::C;
+}
+
+bool Candidate::withinLimits() const {
+    return tier() == Tier::A;
+}
+
+std::optional<RankKey> rankKeyOf(std::string_view text) {
+    for (std::size_t k = 0; k < kRankKeyTexts.size(); ++k)
+        if (kRankKeyTexts[k] == text)
+            return static_cast<RankKey>(k);
+    return std::nullopt;
+}
+
+namespace optimiser {
+double orderable(double v) {
+    return std::isnan(v) ? std::numeric_limits<double>::infinity() : v;
+}
+
+double keyOf(const Candidate &c, RankKey key) {
+    switch (key) {
+    case RankKey::Cost:
+        return c.lcowPerM3;
+    case RankKey::Energy:
+        return c.specificEnergyKwhM3;
+    case RankKey::Tds:
+        return c.permeateTds;
+    case RankKey::Elements:
+        return c.elements;
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+Tier rankTier(const Candidate &c, const RankOrder &order) {
+    const Tier t = c.tier();
+    return order.designPointOnly && t < Tier::D ? Tier::A : t;
+}
+
+bool ranksBefore(const Candidate &a, const Candidate &b, const RankOrder &order) {
+    const Tier ta = rankTier(a, order), tb = rankTier(b, order);
+    if (ta != tb)
+        return ta < tb;
+    if (ta == Tier::E)
         return a.index < b.index;
-    const auto key = [](const Candidate &c) {
-        return std::make_tuple(c.why.size(), c.specificEnergyKwhM3, c.permeateTds, c.elements,
-                               c.index);
+    const auto key = [&](const Candidate &c) {
+        return std::make_tuple(c.designBreaches(), orderable(keyOf(c, order.key)),
+                               orderable(c.specificEnergyKwhM3), orderable(c.permeateTds),
+                               c.elements, c.index);
     };
     return key(a) < key(b);
 }
 
-bool ranksBeforeAtWorstCorner(const Candidate &a, const Candidate &b) {
-    const auto key = [](const Candidate &c) {
-        std::size_t outside = 0;
-        double energy = -std::numeric_limits<double>::infinity();
-        float tds = -std::numeric_limits<float>::infinity();
-        for (const CornerResult &r : c.robust) {
-            outside += !r.withinLimits;
-            energy = std::isfinite(r.specificEnergyKwhM3) ? std::max(energy, r.specificEnergyKwhM3)
-                                                          : std::numeric_limits<double>::infinity();
-            tds = std::isfinite(r.permeateTds) ? std::max(tds, r.permeateTds)
-                                               : std::numeric_limits<float>::infinity();
-        }
-        return std::make_tuple(groupOf(c), outside, energy, tds, c.elements, c.index);
-    };
-    return key(a) < key(b);
-}
-
-bool ranksAfter(const Bound &b, const Candidate &c) {
-    const int group = groupOf(c);
-    if (b.group != group)
-        return b.group > group;
-    if (group == 2)
+bool ranksAfter(const Bound &b, const Candidate &c, const RankOrder &order) {
+    const Tier t = rankTier(c, order);
+    if (t == Tier::E)
         return false;
-    return std::make_tuple(b.warnings, b.energy) >
-           std::make_tuple(c.why.size(), c.specificEnergyKwhM3);
+    const Tier best = b.breach ? Tier::D : Tier::A;
+    if (best != t)
+        return best > t;
+    if (t == Tier::D && b.breaches != c.designBreaches())
+        return b.breaches > c.designBreaches();
+    return b.key > orderable(keyOf(c, order.key));
 }
 
-} // namespace haldren::optimiser
+} // namespace optimiser
+} // namespace haldren

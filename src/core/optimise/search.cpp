@@ -3,11 +3,10 @@
 #include "common/parallel_for.hpp"
 #include "optimise/estimate.hpp"
 #include "optimise/evaluate.hpp"
-#include "optimise/ranking.hpp"
+#include "optimise/prefilter.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <mutex>
 #include <optional>
 #include <tuple>
@@ -19,18 +18,78 @@ namespace {
 // arrays are computed does not depend on the thread count.
 constexpr std::size_t kBatch = 64;
 
-// One search over the arrays past the prefilter. Each array has a slot, written only by the
-// thread computing it, on its own copy of the project.
+// The most candidates known from their estimate a search keeps (the first in enumeration
+// order): they ended in their first iteration and rank last, so a few suffice for the list.
+constexpr std::size_t kMostKnownKept = 1000;
+
+// An array past the prefilter as the search holds it until it is computed or passed over: a
+// few bytes, so that millions fit.
+struct Survivor {
+    PackedArray array;
+    CaseStatus status = CaseStatus::Error; ///< of its estimate
+    bool known = false;                    ///< its estimate is its candidate
+    std::uint8_t certain = 0;              ///< breaches the estimate is certain of
+    std::uint32_t certainMask = 0;         ///< which: one bit per limit kind and stage
+    double leastKey = 0;
+    std::size_t index = 0; ///< its place in the enumeration
+};
+
+std::uint32_t bitOf(const LimitBreach &b) {
+    return 1u << (static_cast<unsigned>(b.kind) * (kMaxStages + 1) +
+                  static_cast<unsigned>(b.stage));
+}
+static_assert((kWarningKinds + 1) * (kMaxStages + 1) <= 32, "one bit a limit and stage");
+
 class Search {
 public:
-    Search(const Basis &basis, const Enumeration &enumeration, std::vector<std::size_t> arrays,
+    Search(const Basis &basis, const ArraySpace &space, const std::vector<OperatingCase> &corners,
            const OptimiseOptions &options, const std::filesystem::path &dataFolder,
            const OptimiseProgress &progress, const std::atomic<bool> *cancel)
-        : basis_(basis), enumeration_(enumeration), arrays_(std::move(arrays)), options_(options),
-          dataFolder_(dataFolder), progress_(progress), cancel_(cancel), slots_(arrays_.size()) {}
+        : basis_(basis), space_(space), corners_(corners), options_(options),
+          dataFolder_(dataFolder), progress_(progress),
+          cancel_(cancel), order_{options.rankBy, options.designPointOnly} {}
+
+    SearchResult run() {
+        list();
+        if (cancelled())
+            return finish();
+        if (options_.exactTop == 0)
+            computeEvery();
+        else
+            computeTheExactTop();
+        return finish();
+    }
+
+private:
+    bool cancelled() const { return cancel_ && cancel_->load(); }
+    bool tiered() const { return !options_.designPointOnly; }
+
+    // The walk: the prefilter's rejects are counted, the rest held as survivors.
+    void list() {
+        const double feed = basis_.pass.feedFlow, permeate = basis_.pass.permeateFlow;
+        space_.forEach(
+            [&](const PackedArray &a) {
+                const std::size_t index = result_.enumerated++;
+                const std::vector<LimitBreach> why =
+                    prefilter(space_.expand(a), space_.model(a).limits, feed, permeate,
+                              basis_.concentrateOsmotic);
+                if (why.empty()) {
+                    Survivor s;
+                    s.array = a;
+                    s.index = index;
+                    survivors_.push_back(s);
+                } else {
+                    ++result_.prefiltered;
+                    result_.prefilterTally.add(why);
+                }
+                return true;
+            },
+            cancel_);
+        survivors_.shrink_to_fit();
+    }
 
     void computeEvery() {
-        std::vector<std::size_t> all(arrays_.size());
+        std::vector<std::size_t> all(survivors_.size());
         for (std::size_t k = 0; k < all.size(); ++k)
             all[k] = k;
         computeInFull(all);
@@ -39,91 +98,92 @@ public:
     // Every array estimated; then those whose estimate did not end normally computed in full,
     // and the rest from their best possible rank on, in batches. After each batch, the arrays
     // that cannot reach the exact top any more are passed over.
-    void computeTheExactTop(SearchResult &result) {
-        const std::size_t exact = std::max(options_.exactTop, options_.robustCount);
-        const std::vector<Estimate> estimates = estimateEvery();
-        std::vector<std::size_t> computed, order;
-        for (std::size_t k = 0; k < slots_.size(); ++k)
-            (slots_[k] ? computed : order).push_back(k);
-        sortByBound(order, estimates);
+    void computeTheExactTop() {
+        estimateEvery();
+        if (cancelled())
+            return;
+        std::vector<std::size_t> order;
+        for (std::size_t k = 0; k < survivors_.size(); ++k)
+            if (!survivors_[k].known)
+                order.push_back(k);
+        sortByBound(order);
         const Candidate *last = nullptr; // the last of the exact top so far
-        const auto rankSoFar = [&] { last = lastExact(computed, exact); };
-        rankSoFar();
         std::size_t next = 0;
         bool held = true;
         while (next < order.size() && !cancelled()) {
             std::vector<std::size_t> batch;
             for (; next < order.size() && batch.size() < kBatch; ++next) {
-                const std::size_t k = order[next];
-                if (held && last && estimates[k].status == CaseStatus::Ok &&
-                    ranksAfter(boundOf(estimates[k]), *last))
+                const Survivor &s = survivors_[order[next]];
+                if (held && last && s.status == CaseStatus::Ok &&
+                    ranksAfter(boundOf(s), *last, order_))
                     break;
-                batch.push_back(k);
+                batch.push_back(order[next]);
             }
             if (batch.empty())
                 break;
+            const std::size_t first = result_.candidates.size();
             computeInFull(batch);
-            for (std::size_t k : batch) {
-                if (!slots_[k])
-                    continue; // cancelled before it started
-                computed.push_back(k);
-                held = held && estimateHeld(estimates[k], *slots_[k]);
+            for (std::size_t j = first; j < result_.candidates.size(); ++j) {
+                const Candidate &c = result_.candidates[j];
+                held = held && estimateHeld(estimateOf(batch[j - first]), c, options_.rankBy);
             }
-            rankSoFar();
+            last = lastExact();
         }
-        result.estimatesHeld = held;
-        if (cancelled())
-            return;
-        for (std::size_t j = next; j < order.size(); ++j) {
-            const std::size_t k = order[j];
-            result.passedOver.push_back({arrays_[k], array(k), passedOverWhy(estimates[k], *last)});
-        }
-        std::sort(result.passedOver.begin(), result.passedOver.end(),
-                  [](const RejectedArray &a, const RejectedArray &b) { return a.index < b.index; });
+        result_.estimatesHeld = held;
+        if (!cancelled())
+            result_.passedOver = order.size() - next;
     }
 
-    // The arrays computed (or known from their estimate), in enumeration order.
-    std::vector<Candidate> takeCandidates() {
-        std::vector<Candidate> candidates;
-        for (std::optional<Candidate> &c : slots_)
-            if (c)
-                candidates.push_back(std::move(*c));
-        return candidates;
+    static Bound boundOf(const Survivor &s) { return {s.certain > 0, s.certain, s.leastKey}; }
+
+    // What `estimateHeld` needs of a survivor's estimate.
+    Estimate estimateOf(std::size_t k) const {
+        const Survivor &s = survivors_[k];
+        Estimate e;
+        e.status = s.status;
+        e.leastKey = s.leastKey;
+        for (int kind = 0; kind <= kWarningKinds; ++kind)
+            for (int stage = 0; stage <= kMaxStages; ++stage) {
+                LimitBreach b;
+                b.kind = static_cast<LimitKind>(kind);
+                b.stage = stage;
+                if (s.certainMask & bitOf(b))
+                    e.certain.push_back(b);
+            }
+        return e;
     }
 
-private:
-    const ArrayChoice &array(std::size_t k) const { return enumeration_.arrays[arrays_[k]]; }
-    bool cancelled() const { return cancel_ && cancel_->load(); }
-
-    // The arrays to compute, best bound first: those whose estimate ended normally by group,
-    // warnings and least energy; the slot breaks the last tie.
-    static void sortByBound(std::vector<std::size_t> &order,
-                            const std::vector<Estimate> &estimates) {
+    // The arrays to compute, best bound first: those whose estimate did not end normally, then
+    // by certain breaches and the least key; the enumeration order breaks the last tie.
+    void sortByBound(std::vector<std::size_t> &order) const {
         const auto key = [&](std::size_t k) {
-            const Bound b = boundOf(estimates[k]);
-            const bool normal = estimates[k].status == CaseStatus::Ok;
-            return std::make_tuple(normal, b.group, b.warnings,
-                                   normal && !std::isnan(b.energy)
-                                       ? b.energy
-                                       : -std::numeric_limits<double>::infinity(),
-                                   k);
+            const Survivor &s = survivors_[k];
+            const bool normal = s.status == CaseStatus::Ok;
+            return std::make_tuple(normal, s.certain, normal ? orderable(s.leastKey) : 0.0,
+                                   s.index);
         };
         std::sort(order.begin(), order.end(),
                   [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
     }
 
-    // The candidate at the last exact rank among `computed`, or null while fewer are computed.
-    const Candidate *lastExact(std::vector<std::size_t> &computed, std::size_t exact) {
-        if (computed.size() < exact)
+    // The candidate at the last exact rank among those it is taken from (tier (a) when ranked
+    // by tier, else all), or null while there are fewer.
+    const Candidate *lastExact() {
+        std::vector<const Candidate *> pool;
+        for (const Candidate &c : result_.candidates)
+            if (!tiered() || c.tier() == Tier::A)
+                pool.push_back(&c);
+        const std::size_t exact = options_.exactTop;
+        if (pool.size() < exact)
             return nullptr;
-        const auto at = computed.begin() + static_cast<std::ptrdiff_t>(exact - 1);
-        std::nth_element(computed.begin(), at, computed.end(), [&](std::size_t a, std::size_t b) {
-            return ranksBefore(*slots_[a], *slots_[b]);
+        const auto at = pool.begin() + static_cast<std::ptrdiff_t>(exact - 1);
+        std::nth_element(pool.begin(), at, pool.end(), [&](const Candidate *a, const Candidate *b) {
+            return ranksBefore(*a, *b, order_);
         });
-        return &*slots_[*at];
+        return *at;
     }
 
-    // Progress counts one step per estimate and per array computed in full.
+    // Progress counts one step per estimate, per array computed in full and per corner.
     void tell(const Candidate *c) {
         const std::lock_guard lock(told_);
         ++done_;
@@ -135,66 +195,162 @@ private:
         total_ += steps;
     }
 
-    std::vector<Estimate> estimateEvery() {
-        std::vector<Estimate> estimates(arrays_.size());
-        addSteps(arrays_.size());
+    void estimateEvery() {
+        addSteps(survivors_.size());
+        std::vector<std::pair<std::size_t, Candidate>> known;
+        std::mutex knownLock;
         parallelFor(
-            arrays_.size(), options_.threads,
+            survivors_.size(), options_.threads,
             [&](std::size_t k) {
-                estimates[k] = estimateArray(arrays_[k], basis_.project, array(k), dataFolder_,
-                                             options_.maxPermeateTds);
-                if (estimates[k].known) {
-                    slots_[k] = std::move(estimates[k].known);
-                    tell(&*slots_[k]);
-                } else {
+                Survivor &s = survivors_[k];
+                Estimate e =
+                    estimateArray(s.index, basis_.project, space_.expand(s.array), dataFolder_,
+                                  options_.maxPermeateTds, options_.rankBy, options_.costs);
+                s.status = e.status;
+                s.leastKey = e.leastKey;
+                s.certain = static_cast<std::uint8_t>(std::min<std::size_t>(e.certain.size(), 255));
+                for (const LimitBreach &b : e.certain)
+                    s.certainMask |= bitOf(b);
+                s.known = e.known.has_value();
+                if (!e.known) {
                     tell(nullptr);
+                    return;
                 }
+                tell(&*e.known);
+                const std::lock_guard lock(knownLock);
+                keepKnown(known, std::move(*e.known));
             },
             cancel_);
-        return estimates;
+        for (auto &[index, c] : known)
+            result_.candidates.push_back(std::move(c));
     }
 
+    // Keeps the first `kMostKnownKept` candidates known from their estimate, by enumeration
+    // order, and counts the rest.
+    void keepKnown(std::vector<std::pair<std::size_t, Candidate>> &known, Candidate c) {
+        const auto byIndex = [](const auto &a, const auto &b) { return a.first < b.first; };
+        if (known.size() < kMostKnownKept) {
+            known.emplace_back(c.index, std::move(c));
+            std::push_heap(known.begin(), known.end(), byIndex);
+            return;
+        }
+        ++result_.knownNotKept;
+        if (c.index > known.front().first)
+            return;
+        std::pop_heap(known.begin(), known.end(), byIndex);
+        known.back() = {c.index, std::move(c)};
+        std::push_heap(known.begin(), known.end(), byIndex);
+    }
+
+    // Computes the survivors `ks` in full and appends them, in the order of `ks`; ranked by tier,
+    // those within their limits at the design point are checked at the corners too.
     void computeInFull(const std::vector<std::size_t> &ks) {
         addSteps(ks.size());
+        std::vector<std::optional<Candidate>> slots(ks.size());
         parallelFor(
             ks.size(), options_.threads,
             [&](std::size_t j) {
-                const std::size_t k = ks[j];
-                slots_[k] = candidateOf(
-                    arrays_[k], array(k),
-                    computeArray(basis_.project, array(k), dataFolder_, nullptr, &options_.costs),
+                const Survivor &s = survivors_[ks[j]];
+                const ArrayChoice array = space_.expand(s.array);
+                slots[j] = candidateOf(
+                    s.index, array,
+                    computeArray(basis_.project, array, dataFolder_, nullptr, &options_.costs),
                     options_.maxPermeateTds);
-                tell(&*slots_[k]);
+                tell(&*slots[j]);
             },
             cancel_);
+        std::vector<std::size_t> added;
+        for (std::optional<Candidate> &c : slots)
+            if (c) {
+                added.push_back(result_.candidates.size());
+                result_.candidates.push_back(std::move(*c));
+            }
+        if (!tiered() || cancelled())
+            return;
+        std::vector<Candidate *> within;
+        for (std::size_t j : added)
+            if (result_.candidates[j].tier() == Tier::B)
+                within.push_back(&result_.candidates[j]);
+        addSteps(within.size() * corners_.size());
+        checkCorners(within, corners_, basis_, options_, dataFolder_, cancel_);
+        for (std::size_t k = 0; k < within.size() * corners_.size(); ++k)
+            tell(nullptr);
     }
 
+    SearchResult finish() { return std::move(result_); }
+
     const Basis &basis_;
-    const Enumeration &enumeration_;
-    const std::vector<std::size_t> arrays_; ///< their places in the enumeration
+    const ArraySpace &space_;
+    const std::vector<OperatingCase> &corners_;
     const OptimiseOptions &options_;
     const std::filesystem::path &dataFolder_;
     const OptimiseProgress &progress_;
     const std::atomic<bool> *cancel_;
-    std::vector<std::optional<Candidate>> slots_;
+    const RankOrder order_;
+    std::vector<Survivor> survivors_;
+    SearchResult result_;
     std::mutex told_;
     std::size_t done_ = 0, total_ = 0;
 };
 
 } // namespace
 
-SearchResult searchArrays(const Basis &basis, const Enumeration &enumeration,
-                          std::vector<std::size_t> survivors, const OptimiseOptions &options,
+void RuleTally::add(const std::vector<LimitBreach> &why) {
+    std::array<bool, std::tuple_size_v<decltype(rules)>> counted{};
+    for (const LimitBreach &b : why) {
+        const auto k = static_cast<std::size_t>(b.kind);
+        RuleCount &r = rules[k];
+        if (!counted[k])
+            ++r.arrays;
+        counted[k] = true;
+        r.leastValue = std::min(r.leastValue, b.value);
+        r.mostValue = std::max(r.mostValue, b.value);
+        r.leastLimit = std::min(r.leastLimit, b.limitValue);
+        r.mostLimit = std::max(r.mostLimit, b.limitValue);
+    }
+}
+
+std::optional<LimitKind> RuleTally::most() const {
+    std::optional<LimitKind> most;
+    std::size_t arrays = 0;
+    for (std::size_t k = 0; k < rules.size(); ++k)
+        if (rules[k].arrays > arrays) {
+            arrays = rules[k].arrays;
+            most = static_cast<LimitKind>(k);
+        }
+    return most;
+}
+
+void checkCorners(std::vector<Candidate *> candidates, const std::vector<OperatingCase> &corners,
+                  const Basis &basis, const OptimiseOptions &options,
+                  const std::filesystem::path &dataFolder, const std::atomic<bool> *cancel) {
+    const std::size_t n = corners.size();
+    std::vector<std::vector<CornerResult>> results(candidates.size(), std::vector<CornerResult>(n));
+    std::vector<std::uint8_t> done(candidates.size() * n, 0);
+    parallelFor(
+        candidates.size() * n, options.threads,
+        [&](std::size_t k) {
+            const Candidate &c = *candidates[k / n];
+            const OperatingCase &corner = corners[k % n];
+            results[k / n][k % n] =
+                cornerOf(corner, computeArray(basis.project, c.array, dataFolder, &corner),
+                         options.maxPermeateTds);
+            done[k] = 1;
+        },
+        cancel);
+    // A candidate is checked only when every corner of it was computed.
+    for (std::size_t c = 0; c < candidates.size(); ++c)
+        if (std::all_of(done.begin() + static_cast<std::ptrdiff_t>(c * n),
+                        done.begin() + static_cast<std::ptrdiff_t>((c + 1) * n),
+                        [](std::uint8_t d) { return d != 0; }))
+            candidates[c]->robust = std::move(results[c]);
+}
+
+SearchResult searchArrays(const Basis &basis, const ArraySpace &space,
+                          const std::vector<OperatingCase> &corners, const OptimiseOptions &options,
                           const std::filesystem::path &dataFolder, const OptimiseProgress &progress,
                           const std::atomic<bool> *cancel) {
-    SearchResult result;
-    Search search(basis, enumeration, std::move(survivors), options, dataFolder, progress, cancel);
-    if (options.exactTop == 0)
-        search.computeEvery();
-    else
-        search.computeTheExactTop(result);
-    result.candidates = search.takeCandidates();
-    return result;
+    return Search(basis, space, corners, options, dataFolder, progress, cancel).run();
 }
 
 } // namespace haldren::optimiser

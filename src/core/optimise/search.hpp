@@ -3,33 +3,67 @@
 #include "optimise/candidate.hpp"
 #include "optimise/enumerate.hpp"
 #include "optimise/options.hpp"
+#include "optimise/ranking.hpp"
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 namespace haldren::optimiser {
 
-/// What a search over the arrays past the prefilter found.
+/// How often each rule set arrays aside, with the range of the values it judged and of the
+/// limits: what tells a user why a search found nothing.
+struct RuleCount {
+    std::size_t arrays = 0;
+    double leastValue = std::numeric_limits<double>::infinity();
+    double mostValue = -std::numeric_limits<double>::infinity();
+    double leastLimit = std::numeric_limits<double>::infinity();
+    double mostLimit = -std::numeric_limits<double>::infinity();
+};
+struct RuleTally {
+    std::array<RuleCount, static_cast<std::size_t>(LimitKind::CornersNotChecked) + 1> rules{};
+    /// Counts each rule an array breaks once.
+    void add(const std::vector<LimitBreach> &why);
+    /// The rule that set most arrays aside, or none.
+    std::optional<LimitKind> most() const;
+};
+
+/// What a search found.
 struct SearchResult {
-    /// The arrays computed in full (or known from their estimate), in enumeration order.
+    /// The arrays computed in full (or known from their estimate), in no set order.
     std::vector<Candidate> candidates;
-    /// Those estimated but not computed: even at its margins, the estimate ranks them below the
-    /// exact top. In enumeration order.
-    std::vector<RejectedArray> passedOver;
+    std::size_t enumerated = 0;
+    std::size_t prefiltered = 0; ///< set aside by the prefilter
+    RuleTally prefilterTally;
+    /// Estimated but not computed: even at its margins, the estimate ranks them below the exact
+    /// top.
+    std::size_t passedOver = 0;
+    /// Known from their estimate but not kept: a run that stopped in its first iteration, past
+    /// the most a search keeps of them.
+    std::size_t knownNotKept = 0;
     /// False when a computed array's figures lay further from its estimate than the margins
     /// allow; every array was then computed in full.
     bool estimatesHeld = true;
 };
 
-/// Computes the arrays `survivors` (places in `enumeration`) on all `options.threads`: every
-/// array in full when `options.exactTop` is 0; otherwise every array is estimated, and only
-/// those that can still reach the exact top are computed in full, best bound first, in fixed
-/// batches so the same arrays are computed whatever the thread count. A cancel request is seen
-/// between arrays.
-SearchResult searchArrays(const Basis &basis, const Enumeration &enumeration,
-                          std::vector<std::size_t> survivors, const OptimiseOptions &options,
+/// The corner results of `c` at `corners`, computed on all `options.threads`.
+void checkCorners(std::vector<Candidate *> candidates, const std::vector<OperatingCase> &corners,
+                  const Basis &basis, const OptimiseOptions &options,
+                  const std::filesystem::path &dataFolder, const std::atomic<bool> *cancel);
+
+/// Walks `space`, sets aside what the prefilter rejects, and settles the rest on all
+/// `options.threads`: every array in full when `options.exactTop` is 0; otherwise every array is
+/// estimated and only those that can still reach the exact top are computed in full, best
+/// bound first, in fixed batches so the same arrays are computed whatever the thread count.
+/// Ranked by tier, every array within its limits at the design point is checked at `corners`
+/// as it is computed, and the search stops once the exact top of tier (a) is certain; ranked at
+/// the design point only, the corners are left to the caller. A cancel request is seen between
+/// arrays, the listing included.
+SearchResult searchArrays(const Basis &basis, const ArraySpace &space,
+                          const std::vector<OperatingCase> &corners, const OptimiseOptions &options,
                           const std::filesystem::path &dataFolder, const OptimiseProgress &progress,
                           const std::atomic<bool> *cancel);
 

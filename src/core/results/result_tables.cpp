@@ -537,6 +537,16 @@ std::vector<std::string> warningLines(const ResultTables &t) {
     return lines;
 }
 
+std::vector<std::string> designWarningLines(const ResultTables &t) {
+    // The solubility messages come before the design heading of pass 1; the rest are the
+    // design warnings of both passes.
+    const auto design = std::find(t.warnings1.begin(), t.warnings1.end(), kDesignHeadings[0]);
+    ResultTables designOnly;
+    designOnly.warnings1.assign(design, t.warnings1.end());
+    designOnly.warnings2 = t.warnings2;
+    return warningLines(designOnly);
+}
+
 std::string formatTablesAsText(const ResultTables &t) {
     std::string out;
     appendTableText(out, t.projectInformation);

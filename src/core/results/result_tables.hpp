@@ -141,6 +141,8 @@ ResultTables buildResultTables(const ResultContext &context, const RunResult &ru
 /// scaling page or a design warning of a stage, without the headings, the "None" lines and
 /// blank lines.
 std::vector<std::string> warningLines(const ResultTables &tables);
+/// The same, the solubility messages left out: the design warnings alone.
+std::vector<std::string> designWarningLines(const ResultTables &tables);
 
 /// Plain text for the command line: each table under its title with aligned columns, the
 /// warning lists line by line.
