@@ -77,43 +77,55 @@ Options:
                source). An unknown key or a value outside its range: exit status 2. Cases
                and optimiser candidates carry "lcowPerM3" computed with these inputs
   --optimise   search single-pass arrays for the one project given instead of computing it:
-               1 to 3 stages, 4 to 8 elements per vessel, every model of the catalogue, the
-               stage-1 vessels from those that put the mean element permeate flow at the
-               model's limit to those at half of it, later stages tapered by 1.2 to 3.
-               Arrays certain to break a limit of the limit file are rejected first (the
-               prefilter). Every other array is set through the design page's rules on a
-               copy of the project and estimated (the same element steps, the feed pressure
-               found by secant steps); only those whose estimate, with its margins, could
-               still reach the listed ranks are computed as "Calculation" does, so the
-               listed ranks are exactly those of computing every array; the others are
-               passed over. The arrays are ranked: within every
-               limit first, by energy per m3, permeate TDS and element count; then those with
-               warnings, fewest first; then those that did not compute. The top ones are also
-               computed at the coldest temperature with the lowest fouling factor and at the
-               warmest with the highest (5 and 35 C, the design's fouling factor and 0.85 of
-               it, or those of --cases). --json prints {"file", "evaluated", "prefiltered",
-               "passedOver", "seconds", "candidates": [{"rank", "stages": [{"vessels",
+               1 to 3 stages, 4 to 8 elements per vessel, every 8-inch model of the catalogue
+               (4-inch ones too when the permeate is at most 50 gpm), the element count that
+               puts the pass's mean flux within 0.8 to 1.1 times the water type's usual
+               design flux (gfd: RO permeate 25, well 17, tap 16, surface SDI<3 14, SDI<5 12,
+               wastewater MF/UF 12, conventional 10, seawater MF/UF 9, conventional 8), later
+               stages tapered by 1.2 to 3. Arrays certain to break a limit of the limit file
+               are rejected first (the prefilter); every other one is set through the design
+               page's rules on a copy of the project and estimated; those that can still reach
+               the listed ranks are computed as "Calculation" does, and each one within its
+               limits is checked at the coldest temperature with the lowest fouling factor and
+               at the warmest with the highest (5 and 35 C, the design's fouling factor and
+               0.85 of it, or those of --cases). Every array falls in a tier: a, within every
+               limit at the design point and both corners; b, corners not computed; c, a corner
+               fails; d, a limit broken at the design point; e, abnormal or an error. The list
+               is ranked by tier, then by --rank; the listed ranks are exactly those of
+               computing every array. Every array outside tier a says why; the warnings every
+               array shares (solubility: changed by the pre-treatment or the recovery) are told
+               once. When no array ends normally the reason is printed, exit status 2.
+               --json prints {"file", "enumerated", "evaluated", "prefiltered", "passedOver",
+               "seconds", "rankBy", "designPointOnly", "designFluxGfd", "fluxWindow",
+               "corners", "tiers", "sharedWarnings": [{"text", "changedBy"}], "notes",
+               "nothingFound", "candidates": [{"rank", "tier", "stages": [{"vessels",
                "elementsPerVessel", "model"}], "status", "message", "feedPressurePsi",
                "systemFeedPressurePsi", "permeateTds", "powerKw", "specificEnergyKwhM3",
-               "elements", "warnings", "why": [{"limit", "stage", "value", "limitValue",
-               "unit"}], "withinLimits", "robust": [{"temperature", "foulingFactor",
-               "withinLimits", "feedPressurePsi", "systemFeedPressurePsi", "permeateTds",
-               "why"}] or null}]}; the text lists "Feed pressure (system) (psi)", the
-               pressure the design page shows once the array is applied, and "Feed pressure
-               (stage 1) (psi)". With --optimise:
+               "lcowPerM3", "elements", "meanFluxGfd", "warnings", "why": [{"limit", "stage",
+               "value", "limitValue", "unit", "corner"}], "withinLimits", "robust":
+               [{"temperature", "foulingFactor", "withinLimits", "status", "message",
+               "feedPressurePsi", "systemFeedPressurePsi", "permeateTds", "why"}] or null}]};
+               the text lists "Feed pressure (system) (psi)", the pressure the design page
+               shows once the array is applied, and "Feed pressure (stage 1) (psi)". With
+               --optimise:
     --top N               list the N best arrays (default 20)
     --all                 compute every array in full, none passed over on its estimate
-    --models A,B,...      search these models only
+    --models A,B,...      search these models only (4-inch ones included when named)
     --stages L-H          stage counts (default 1-3, at most 4)
     --elements L-H        elements per vessel (default 4-8)
     --taper L-H           vessels of a stage over those of the next (default 1.2-3)
-    --max-permeate-tds X  arrays above X mg/L go with the warned ones
-    --robust N            check the N best at the corners (default 10)
-    --rank-worst          rank the checked arrays by their worst corner
+    --flux-window L-H     the mean flux over the design flux (default 0.8-1.1)
+    --design-flux GFD     the design flux instead of the water type's usual one
+    --rank KEY            cost (default: the levelised cost of water), energy, tds or
+                          elements
+    --design-point        rank at the design point only; the corners do not move the ranks
+    --robust N            with --design-point: check the N best at the corners (default 10)
+    --max-permeate-tds X  arrays above X mg/L rank with those that break a limit
     --threads N           compute on N threads, 1 to 256 (default: one per core)
     --max-arrays N        refuse a search of more than N arrays before it starts
                           (default 5000000; at most 50000000)
-    --write-best FILE     save the best array as a project file; a FILE without
+    --write-best FILE     save the best array as a project file when it is in tier a
+                          (else nothing is written: exit status 5); a FILE without
                           ".hdp" gets it, and standard error names the file written
                A two-pass project is refused (exit status 2).
   --help       show this text
@@ -141,7 +153,8 @@ permeate message; 2 when a file could not be read or holds invalid input, a proj
 value of the catalogue or limit files (the message names the file and line, or the file and the
 system's reason); 4 when a report, a CSV file or the --write-best project could not be written
 (the message names the file and the system's reason: a name too long, a loop of links, a
-folder that may not be entered, ...). Every project is processed either way; the highest
+folder that may not be entered, ...); 5 when --write-best found no array within every limit at
+the design point and both corners. Every project is processed either way; the highest
 status is returned. A warning ("PROJECT: warning: FILE, line N: ...", such as a catalogue
 feed-spacer code without a factor of its own, computed with the factor 1) goes to standard
 error and changes no status.

@@ -166,13 +166,13 @@ private:
                   [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
     }
 
-    // The candidate at the last exact rank among those it is taken from (tier (a) when ranked
-    // by tier, else all), or null while there are fewer.
+    // The candidate at the last exact rank among those computed, or null while there are
+    // fewer. Ranked by tier, it is of tier (a) once that many hold at both corners; before, an
+    // array is passed over only when even its best tier and key rank it below that candidate.
     const Candidate *lastExact() {
         std::vector<const Candidate *> pool;
         for (const Candidate &c : result_.candidates)
-            if (!tiered() || c.tier() == Tier::A)
-                pool.push_back(&c);
+            pool.push_back(&c);
         const std::size_t exact = options_.exactTop;
         if (pool.size() < exact)
             return nullptr;
