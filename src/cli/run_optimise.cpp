@@ -21,6 +21,7 @@ OptimiseOptions searchOptions(const CliOptions &options) {
     const OptimiseRequest &request = options.optimiseRequest;
     OptimiseOptions search = request.options;
     search.exactTop = request.everyArray ? 0 : request.top;
+    search.keep = std::max(search.keep, request.top);
     search.costs = options.costInputs;
     if (options.cases) {
         search.cornerTemperatures = options.cases->temperatures;

@@ -349,6 +349,7 @@ Result<OptimiseOptions> OptimiserDialog::options() const {
                     std::max(fluxLow_->value(), fluxHigh_->value())};
     o.designFluxGfd = designFlux_->value();
     o.exactTop = static_cast<std::size_t>(exactRanks_->value());
+    o.keep = kMaxRows;
     o.costs = costs_;
     return o;
 }
@@ -481,7 +482,7 @@ void OptimiserDialog::searchFinished(Result<OptimiseResult> result, double secon
                           .arg(within)
                           .arg(seconds, 0, 'f', 2)
                           .arg(ranked)
-                          .arg(int(result_.candidates.size()) > kMaxRows
+                          .arg(result_.computed > std::size_t(kMaxRows)
                                    ? QString(" The best %1 are shown.").arg(kMaxRows)
                                    : QString()));
     applyButton_->setEnabled(!result_.candidates.empty());

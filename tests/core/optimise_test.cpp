@@ -484,3 +484,26 @@ TEST(Optimise, ASearchIsCountedBeforeItIsListedAndATooLargeOneRefused) {
     EXPECT_EQ(stopped->enumerated, 0u);
     EXPECT_TRUE(stopped->candidates.empty());
 }
+
+// A search keeps only its best candidates and counts the rest by tier: the kept ones are the top
+// of the whole ranking, and the tier counts cover every array computed.
+TEST(Optimise, ASearchKeepsItsBestCandidatesAndCountsTheRest) {
+    const Project p = opened("brackish-2to1.hdp");
+    OptimiseOptions o;
+    o.fluxWindow = {0.7, 1.2};
+    o.exactTop = 0; // every array in full
+    const OptimiseResult all = searched(p, o);
+    o.keep = 4;
+    const OptimiseResult kept = searched(p, o);
+    ASSERT_GT(all.candidates.size(), 4u);
+    ASSERT_EQ(kept.candidates.size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(kept.candidates[k].index, all.candidates[k].index) << k;
+    EXPECT_EQ(kept.computed, all.computed);
+    std::size_t tiers = 0;
+    for (Tier t : {Tier::A, Tier::B, Tier::C, Tier::D, Tier::E}) {
+        EXPECT_EQ(kept.inTier(t), all.inTier(t));
+        tiers += kept.inTier(t);
+    }
+    EXPECT_EQ(tiers, kept.computed);
+}

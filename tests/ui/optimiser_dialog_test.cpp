@@ -194,7 +194,8 @@ private slots:
         QCOMPARE(d->exactRanks()->text(), QString("every array"));
         d->startSearch();
         QTRY_VERIFY_WITH_TIMEOUT(!d->searching(), 300000);
-        QVERIFY(d->candidates().size() > 1000);
+        // Thousands computed; the best thousand kept and shown.
+        QCOMPARE(d->candidates().size(), std::size_t(1000));
         QTableWidget *t = d->table();
         QCOMPARE(t->rowCount(), 1000);
         QCOMPARE(t->item(999, 0)->text(), QString("1000"));

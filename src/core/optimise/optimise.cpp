@@ -133,9 +133,10 @@ std::string cornerText(float temperature, float foulingFactor) {
 }
 
 std::size_t OptimiseResult::inTier(Tier tier) const {
-    return static_cast<std::size_t>(
-        std::count_if(candidates.begin(), candidates.end(),
-                      [&](const Candidate &c) { return c.tier() == tier; }));
+    return notKept[static_cast<std::size_t>(tier)] +
+           static_cast<std::size_t>(
+               std::count_if(candidates.begin(), candidates.end(),
+                             [&](const Candidate &c) { return c.tier() == tier; }));
 }
 
 Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &options,
@@ -165,7 +166,10 @@ Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &o
     result.prefiltered = searched.prefiltered;
     result.prefilterTally = searched.prefilterTally;
     result.passedOver = searched.passedOver;
-    result.computed = result.candidates.size() + searched.knownNotKept;
+    result.notKept = searched.notKept;
+    result.computed = result.candidates.size();
+    for (std::size_t n : result.notKept)
+        result.computed += n;
     result.estimatesHeld = searched.estimatesHeld;
     result.cancelled = cancel && cancel->load();
     const auto ranked = [&] {

@@ -43,8 +43,10 @@ struct OptimiseResult {
     /// Estimated but not computed in full: even at its margins, the estimate ranks them below
     /// the exact top.
     std::size_t passedOver = 0;
-    /// Computed (or known from their estimate): the candidates, and those known but not kept.
+    /// Computed (or known from their estimate): the candidates, and those not kept.
     std::size_t computed = 0;
+    /// Computed but not kept (past `OptimiseOptions::keep`), by tier a to e.
+    std::array<std::size_t, 5> notKept{};
     /// False when a computed array's figures lay further from its estimate than the margins
     /// allow; every array was then computed in full.
     bool estimatesHeld = true;
@@ -61,7 +63,7 @@ struct OptimiseResult {
     /// Why no array ended normally at the design point (none enumerated, every one rejected by
     /// the prefilter or ending abnormally), with the numbers; empty when one did, or cancelled.
     std::string nothingFound;
-    /// The candidates of each tier.
+    /// The arrays computed of each tier, those not kept included.
     std::size_t inTier(Tier tier) const;
 };
 

@@ -77,6 +77,9 @@ struct OptimiseOptions {
     /// with its margins, could still rank among them are computed in full (and checked at the
     /// corners), with those whose estimate did not end normally. 0: every array in full.
     std::size_t exactTop = 20;
+    /// The most candidates a search keeps, the best by the ranking (at least `exactTop`): the
+    /// others are counted, so a search of millions of arrays holds thousands.
+    std::size_t keep = 1000;
     /// What the candidates' cost of water is computed with.
     CostInputs costs;
     /// The most arrays a search enumerates: a search of more is refused before it starts,

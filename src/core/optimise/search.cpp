@@ -18,10 +18,6 @@ namespace {
 // arrays are computed does not depend on the thread count.
 constexpr std::size_t kBatch = 64;
 
-// The most candidates known from their estimate a search keeps (the first in enumeration
-// order): they ended in their first iteration and rank last, so a few suffice for the list.
-constexpr std::size_t kMostKnownKept = 1000;
-
 // An array past the prefilter as the search holds it until it is computed or passed over: a
 // few bytes, so that millions fit.
 struct Survivor {
@@ -88,11 +84,35 @@ private:
         survivors_.shrink_to_fit();
     }
 
+    // Every survivor in full, in batches, the best kept.
     void computeEvery() {
-        std::vector<std::size_t> all(survivors_.size());
-        for (std::size_t k = 0; k < all.size(); ++k)
-            all[k] = k;
-        computeInFull(all);
+        constexpr std::size_t kChunk = 4096;
+        for (std::size_t from = 0; from < survivors_.size() && !cancelled(); from += kChunk) {
+            std::vector<std::size_t> chunk;
+            for (std::size_t k = from; k < std::min(survivors_.size(), from + kChunk); ++k)
+                chunk.push_back(k);
+            computeInFull(chunk);
+            keepTheBest();
+        }
+    }
+
+    std::size_t kept() const {
+        return std::max({options_.keep, options_.exactTop, std::size_t(1)});
+    }
+
+    // Past twice the candidates a search keeps, only the best are kept; the rest are counted by
+    // tier, which no later step changes (their corners are computed as they are).
+    void keepTheBest(bool strictly = false) {
+        std::vector<Candidate> &all = result_.candidates;
+        if (all.size() <= (strictly ? 1 : 2) * kept())
+            return;
+        const auto at = all.begin() + static_cast<std::ptrdiff_t>(kept());
+        std::nth_element(all.begin(), at, all.end(), [&](const Candidate &a, const Candidate &b) {
+            return ranksBefore(a, b, order_);
+        });
+        for (auto c = at; c != all.end(); ++c)
+            ++result_.notKept[static_cast<std::size_t>(c->tier())];
+        all.erase(at, all.end());
     }
 
     // Every array estimated; then those whose estimate did not end normally computed in full,
@@ -127,6 +147,7 @@ private:
                 const Candidate &c = result_.candidates[j];
                 held = held && estimateHeld(estimateOf(batch[j - first]), c, options_.rankBy);
             }
+            keepTheBest();
             last = lastExact();
         }
         result_.estimatesHeld = held;
@@ -197,7 +218,7 @@ private:
 
     void estimateEvery() {
         addSteps(survivors_.size());
-        std::vector<std::pair<std::size_t, Candidate>> known;
+        std::vector<Candidate> known;
         std::mutex knownLock;
         parallelFor(
             survivors_.size(), options_.threads,
@@ -217,29 +238,24 @@ private:
                     return;
                 }
                 tell(&*e.known);
+                // Known candidates ended in their first iteration (tier e, ranked by their
+                // place): past twice the kept, the latest are counted and let go.
                 const std::lock_guard lock(knownLock);
-                keepKnown(known, std::move(*e.known));
+                known.push_back(std::move(*e.known));
+                if (known.size() > 2 * kept()) {
+                    const auto at = known.begin() + static_cast<std::ptrdiff_t>(kept());
+                    std::nth_element(
+                        known.begin(), at, known.end(),
+                        [](const Candidate &a, const Candidate &b) { return a.index < b.index; });
+                    result_.notKept[static_cast<std::size_t>(Tier::E)] +=
+                        static_cast<std::size_t>(known.end() - at);
+                    known.erase(at, known.end());
+                }
             },
             cancel_);
-        for (auto &[index, c] : known)
+        for (Candidate &c : known)
             result_.candidates.push_back(std::move(c));
-    }
-
-    // Keeps the first `kMostKnownKept` candidates known from their estimate, by enumeration
-    // order, and counts the rest.
-    void keepKnown(std::vector<std::pair<std::size_t, Candidate>> &known, Candidate c) {
-        const auto byIndex = [](const auto &a, const auto &b) { return a.first < b.first; };
-        if (known.size() < kMostKnownKept) {
-            known.emplace_back(c.index, std::move(c));
-            std::push_heap(known.begin(), known.end(), byIndex);
-            return;
-        }
-        ++result_.knownNotKept;
-        if (c.index > known.front().first)
-            return;
-        std::pop_heap(known.begin(), known.end(), byIndex);
-        known.back() = {c.index, std::move(c)};
-        std::push_heap(known.begin(), known.end(), byIndex);
+        keepTheBest();
     }
 
     // Computes the survivors `ks` in full and appends them, in the order of `ks`; ranked by tier,
@@ -277,7 +293,10 @@ private:
             tell(nullptr);
     }
 
-    SearchResult finish() { return std::move(result_); }
+    SearchResult finish() {
+        keepTheBest(true);
+        return std::move(result_);
+    }
 
     const Basis &basis_;
     const ArraySpace &space_;

@@ -41,9 +41,9 @@ struct SearchResult {
     /// Estimated but not computed: even at its margins, the estimate ranks them below the exact
     /// top.
     std::size_t passedOver = 0;
-    /// Known from their estimate but not kept: a run that stopped in its first iteration, past
-    /// the most a search keeps of them.
-    std::size_t knownNotKept = 0;
+    /// Computed (or known from their estimate) but not kept: past the most a search keeps, by
+    /// tier (a to e).
+    std::array<std::size_t, 5> notKept{};
     /// False when a computed array's figures lay further from its estimate than the margins
     /// allow; every array was then computed in full.
     bool estimatesHeld = true;
