@@ -221,7 +221,7 @@ void OptimiserDialog::buildForm() {
     tdsLimit_ = new QLineEdit(this);
     tdsLimit_->setObjectName("PermeateTdsLimit");
     tdsLimit_->setPlaceholderText("none");
-    tdsLimit_->setToolTip("Candidates above this permeate TDS (mg/L) rank with the warned ones");
+    tdsLimit_->setToolTip("An array above this permeate TDS (mg/L) counts as breaking a limit");
     rankBy_ = new QComboBox(this);
     rankBy_->setObjectName("RankBy");
     for (const auto &[label, phrase] : kRankByTexts)
