@@ -41,15 +41,12 @@ void printTable(std::ostream &out, const std::string &file, const OptimiseResult
         << " passed over on their estimate, " << result.prefiltered
         << " rejected by the prefilter, in " << seconds << " s\n"
         << "Ranked by " << text(result.order.key)
-        << (result.order.designPointOnly ? " at the design point only" : "") << "; tiers: a "
-        << result.inTier(Tier::A) << " (within every limit at the design point "
-        << "and both corners), b " << result.inTier(Tier::B) << " (corners not checked), c "
-        << result.inTier(Tier::C) << " (a corner fails), d " << result.inTier(Tier::D)
-        << " (a limit broken), e " << result.inTier(Tier::E) << " (abnormal or error)\n";
+        << (result.order.designPointOnly ? " at the design point only" : "")
+        << "; tiers: " << tierCountsText(result) << '\n';
     for (const std::string &note : result.notes)
         out << "Note: " << printableText(note) << '\n';
     if (!result.sharedWarnings.empty()) {
-        out << "Warnings every array shares (changed by the pre-treatment or the recovery):\n";
+        out << kSharedWarningsHeading << ":\n";
         for (const SharedWarning &w : result.sharedWarnings)
             out << "  " << printableText(w.text) << '\n';
     }

@@ -430,6 +430,11 @@ void MainWindow::runCases(const CaseSpec &plan) {
 }
 
 void MainWindow::askOptimiser() {
+    // A design the optimiser does not take is told before the dialog opens, not after Search.
+    if (passCountOf(project_.design) != 1) {
+        notifier_.message(kSinglePassOnlyMessage, OptimiserDialog::kCaption);
+        return;
+    }
     // The search starts from the design as the Design System page shows it, on the feed as the
     // analysis page holds it.
     if (!design_->bringFeedUpToDate())

@@ -3,6 +3,7 @@
 #include "common/data_file_cache.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "ui/notifier.hpp"
+#include "ui/settings.hpp"
 #include "water/analysis_fields.hpp"
 
 #include <QChart>
@@ -19,9 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPen>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableWidget>
@@ -29,13 +32,19 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <numeric>
 #include <optional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace haldren::ui {
 namespace {
 
-constexpr const char *kCaption = "Array Optimiser";
 constexpr int kFlushInterval = 150; ///< [ms] between table updates while a search runs
 /// The most rows the table and the chart show: the best ones once the search ends, the first
 /// ones to finish while it runs (a seawater search computes tens of thousands).
@@ -65,6 +74,61 @@ enum Column {
 constexpr const char *kMoreHeadings[] = {"Corners", "Why"};
 static_assert(std::size(kCandidateColumns) == Corners && std::size(kMoreHeadings) == 2);
 
+/// Where the search settings are kept: a field's own name after this.
+constexpr const char *kSettingsGroup = "optimiser/";
+
+QString settingsKey(const QString &name) {
+    return kSettingsGroup + name;
+}
+
+/// The design flux the user gave a water type (an index of `kWaterTypeTexts`).
+QString designFluxKey(int waterType) {
+    return settingsKey(QString("DesignFlux/%1").arg(waterType));
+}
+
+/// The "Rank by" choices in the order of `RankKey`, and how the summary names them.
+constexpr std::array<std::pair<const char *, const char *>, 4> kRankByTexts = {{
+    {"Cost of water", "cost of water"},
+    {"Energy per m3", "energy per m3"},
+    {"Permeate TDS", "permeate TDS"},
+    {"Element count", "element count"},
+}};
+static_assert(kRankByTexts.size() == kRankKeyTexts.size());
+
+/// The value the chart plots against permeate TDS: the energy per m3 when ranked by it, the
+/// cost of water otherwise.
+double plottedKey(const Candidate &c, RankKey key) {
+    return key == RankKey::Energy ? c.specificEnergyKwhM3 : c.lcowPerM3;
+}
+
+/// Which of `points` no other point betters: as low or lower in every figure and lower in one.
+/// In the order of the figures a point can only be bettered by one before it, and then also by
+/// one already on the front, so each point is compared with the front found so far only.
+std::vector<bool> paretoFront(const std::vector<std::array<double, 3>> &points) {
+    std::vector<std::size_t> order(points.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return points[a] < points[b]; });
+    const auto betters = [](const std::array<double, 3> &a, const std::array<double, 3> &b) {
+        bool lower = false;
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            if (a[k] > b[k])
+                return false;
+            lower = lower || a[k] < b[k];
+        }
+        return lower;
+    };
+    std::vector<std::size_t> front;
+    std::vector<bool> on(points.size(), false);
+    for (const std::size_t i : order)
+        if (std::none_of(front.begin(), front.end(),
+                         [&](std::size_t f) { return betters(points[f], points[i]); })) {
+            front.push_back(i);
+            on[i] = true;
+        }
+    return on;
+}
+
 /// A cell that sorts by its number, not its text.
 class NumberItem : public QTableWidgetItem {
 public:
@@ -89,7 +153,7 @@ NumberItem *pressureItem(double psi) {
 
 QString cornersText(const Candidate &c) {
     if (c.robust.empty())
-        return c.status == CaseStatus::Ok ? QString("not checked") : QString();
+        return c.status == CaseStatus::Ok ? QString("not checked") : QString("-");
     QStringList parts;
     for (const CornerResult &r : c.robust)
         parts << QString::fromStdString(cornerSentence(r));
@@ -108,11 +172,13 @@ std::vector<std::string> catalogueModels(const std::filesystem::path &dataFolder
 OptimiserDialog::OptimiserDialog(Notifier &notifier, Project project,
                                  std::filesystem::path dataFolder, Apply apply, QWidget *parent)
     : QDialog(parent), notifier_(notifier), project_(std::move(project)),
-      dataFolder_(std::move(dataFolder)), apply_(std::move(apply)) {
+      dataFolder_(std::move(dataFolder)), apply_(std::move(apply)),
+      waterType_(std::clamp(project_.analysis.waterType, 0, kWaterTypeCount - 1)) {
     setObjectName("OptimiserDialog");
     setWindowTitle(kCaption);
     buildForm();
     fillModels();
+    restoreSettings();
     flush_ = new QTimer(this);
     flush_->setInterval(kFlushInterval);
     connect(flush_, &QTimer::timeout, this, &OptimiserDialog::flushArrived);
@@ -155,19 +221,23 @@ void OptimiserDialog::buildForm() {
     tdsLimit_ = new QLineEdit(this);
     tdsLimit_->setObjectName("PermeateTdsLimit");
     tdsLimit_->setPlaceholderText("none");
-    tdsLimit_->setToolTip("Candidates above this permeate TDS (mg/L) rank with the warned ones");
+    tdsLimit_->setToolTip("An array above this permeate TDS (mg/L) counts as breaking a limit");
     rankBy_ = new QComboBox(this);
     rankBy_->setObjectName("RankBy");
-    rankBy_->addItems({"Cost of water", "Energy", "Permeate TDS", "Element count"});
+    for (const auto &[label, phrase] : kRankByTexts)
+        rankBy_->addItem(label);
     rankBy_->setToolTip("Within each tier, the arrays are ordered by this");
     fluxLow_ = real(0.1, 3, defaults.fluxWindow.low, 2, "FluxWindowFrom");
     fluxHigh_ = real(0.1, 3, defaults.fluxWindow.high, 2, "FluxWindowTo");
-    const int waterType = std::clamp(project_.analysis.waterType, 0, kWaterTypeCount - 1);
-    designFlux_ = real(1, 100, kUsualDesignFluxGfd[waterType], 1, "DesignFlux");
+    designFlux_ = real(1, 100, kUsualDesignFluxGfd[waterType_], 1, "DesignFlux");
     designFlux_->setSuffix(" gfd");
     designFlux_->setToolTip(
-        "The mean flux a designer usually gives this water type; arrays whose mean flux lies "
-        "outside the window around it are not searched");
+        QString("The mean flux the window is taken around: usually %1 gfd for %2 (kept for this "
+                "water type once changed); arrays whose mean flux lies outside the window are "
+                "not searched")
+            .arg(kUsualDesignFluxGfd[waterType_])
+            .arg(QString::fromUtf8(kWaterTypeTexts[waterType_].data(),
+                                   qsizetype(kWaterTypeTexts[waterType_].size()))));
     designPoint_ = new QCheckBox("Rank at the &design point only", this);
     designPoint_->setObjectName("DesignPointOnly");
     designPoint_->setToolTip("Rank by the design point alone; the corners of the top 10 are "
@@ -216,7 +286,6 @@ void OptimiserDialog::buildForm() {
 
     models_ = new QListWidget(this);
     models_->setObjectName("Models");
-    models_->setMaximumHeight(150);
     auto *modelBox = new QGroupBox("&Models", this);
     auto *modelLayout = new QVBoxLayout(modelBox);
     modelLayout->addWidget(models_);
@@ -253,7 +322,16 @@ void OptimiserDialog::buildForm() {
 
     summary_ = new QLabel(this);
     summary_->setObjectName("SearchSummary");
+    summary_->setTextFormat(Qt::PlainText);
     summary_->setWordWrap(true);
+    summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    nothingFound_ = new QLabel(this);
+    nothingFound_->setObjectName("NothingFound");
+    nothingFound_->setTextFormat(Qt::PlainText);
+    nothingFound_->setWordWrap(true);
+    nothingFound_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    nothingFound_->setStyleSheet("QLabel { color: #a00000; font-weight: bold; }");
+    nothingFound_->hide();
 
     table_ = new QTableWidget(0, ColumnCount, this);
     table_->setObjectName("CandidateTable");
@@ -263,6 +341,12 @@ void OptimiserDialog::buildForm() {
     for (const char *h : kMoreHeadings)
         headings << h;
     table_->setHorizontalHeaderLabels(headings);
+    table_->horizontalHeaderItem(Breaches)->setToolTip(
+        "The limits the array itself breaks at the design point; the warnings "
+        "every array shares are told once above the table");
+    table_->horizontalHeaderItem(Corners)->setToolTip(
+        "The array computed again at each corner; \"not checked\" when its "
+        "corners were not computed");
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -271,32 +355,43 @@ void OptimiserDialog::buildForm() {
     connect(table_, &QTableWidget::itemDoubleClicked, this, &OptimiserDialog::applySelected);
 
     auto *chart = new QChart;
-    chart->setTitle("Energy against permeate TDS");
     chart->legend()->setAlignment(Qt::AlignBottom);
+    // The plot takes the room of the view rather than a frame around it.
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->setBackgroundRoundness(0);
     within_ = new QScatterSeries;
-    within_->setName("within limits");
+    within_->setName("tier a");
     within_->setMarkerSize(9);
     within_->setColor(QColor(0, 128, 64));
     others_ = new QScatterSeries;
-    others_->setName("others");
+    others_->setName("other tiers");
     others_->setMarkerSize(6);
     others_->setColor(QColor(200, 120, 120));
+    // Rings around the points of the front, drawn over them.
+    pareto_ = new QScatterSeries;
+    pareto_->setName("Pareto front");
+    pareto_->setMarkerSize(15);
+    pareto_->setBrush(Qt::NoBrush);
+    pareto_->setPen(QPen(QColor(20, 60, 200), 2));
     chart->addSeries(others_);
     chart->addSeries(within_);
-    auto *x = new QValueAxis;
-    x->setTitleText("Permeate TDS (mg/L)");
-    auto *y = new QValueAxis;
-    y->setTitleText("Specific energy (kWh/m3)");
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (QScatterSeries *s : {within_, others_}) {
-        s->attachAxis(x);
-        s->attachAxis(y);
+    chart->addSeries(pareto_);
+    tdsAxis_ = new QValueAxis;
+    tdsAxis_->setTitleText("Permeate TDS (mg/L)");
+    keyAxis_ = new QValueAxis;
+    for (QValueAxis *axis : {tdsAxis_, keyAxis_})
+        axis->setLabelFormat("%g");
+    chart->addAxis(tdsAxis_, Qt::AlignBottom);
+    chart->addAxis(keyAxis_, Qt::AlignLeft);
+    for (QScatterSeries *s : {within_, others_, pareto_}) {
+        s->attachAxis(tdsAxis_);
+        s->attachAxis(keyAxis_);
     }
     chart_ = new QChartView(chart, this);
     chart_->setObjectName("CandidateChart");
     chart_->setRenderHint(QPainter::Antialiasing);
     chart_->setMinimumWidth(320);
+    setChartKey(RankKey::Cost);
 
     auto *split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(table_);
@@ -307,6 +402,7 @@ void OptimiserDialog::buildForm() {
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);
+    layout->addWidget(nothingFound_);
     layout->addWidget(summary_);
     layout->addWidget(split, 1);
 }
@@ -317,6 +413,73 @@ void OptimiserDialog::fillModels() {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
+}
+
+void OptimiserDialog::restoreSettings() {
+    const auto settings = programSettings();
+    const auto stored = [&](const QWidget *field) {
+        return settings->value(settingsKey(field->objectName()));
+    };
+    // A value edited by hand into one a field refuses leaves the field's default; the boxes
+    // bring a number outside their range within it.
+    bool ok = false;
+    for (QSpinBox *box : {stagesLow_, stagesHigh_, elementsLow_, elementsHigh_, exactRanks_})
+        if (const int v = stored(box).toInt(&ok); ok)
+            box->setValue(v);
+    for (QDoubleSpinBox *box :
+         {taperLow_, taperHigh_, fluxLow_, fluxHigh_, coldTemperature_, warmTemperature_})
+        if (const double v = stored(box).toDouble(&ok); ok && std::isfinite(v))
+            box->setValue(v);
+    if (const QVariant limit = stored(tdsLimit_); limit.isValid())
+        tdsLimit_->setText(limit.toString());
+    if (const QVariant only = stored(designPoint_); only.isValid())
+        designPoint_->setChecked(only.toBool());
+    if (const auto key = rankKeyOf(stored(rankBy_).toString().toStdString()))
+        rankBy_->setCurrentIndex(static_cast<int>(*key));
+    // The models left unticked: a model new to the catalogue is searched, and a list that
+    // would leave none ticked ticks them all.
+    const QStringList notTicked = settings->value(settingsKey("ModelsNotTicked")).toStringList();
+    int ticked = 0;
+    for (int i = 0; i < models_->count(); ++i)
+        ticked += notTicked.contains(models_->item(i)->text()) ? 0 : 1;
+    for (int i = 0; i < models_->count() && ticked > 0; ++i)
+        models_->item(i)->setCheckState(notTicked.contains(models_->item(i)->text()) ? Qt::Unchecked
+                                                                                     : Qt::Checked);
+    if (const double flux = settings->value(designFluxKey(waterType_)).toDouble(&ok); ok)
+        designFlux_->setValue(flux);
+}
+
+void OptimiserDialog::rememberSettings() const {
+    const auto settings = programSettings();
+    const auto store = [&](const QWidget *field, const QVariant &value) {
+        settings->setValue(settingsKey(field->objectName()), value);
+    };
+    for (const QSpinBox *box : {stagesLow_, stagesHigh_, elementsLow_, elementsHigh_, exactRanks_})
+        store(box, box->value());
+    for (const QDoubleSpinBox *box :
+         {taperLow_, taperHigh_, fluxLow_, fluxHigh_, coldTemperature_, warmTemperature_})
+        store(box, box->value());
+    store(tdsLimit_, tdsLimit_->text().trimmed());
+    store(designPoint_, designPoint_->isChecked());
+    const std::string_view key = text(static_cast<RankKey>(rankBy_->currentIndex()));
+    store(rankBy_, QString::fromUtf8(key.data(), qsizetype(key.size())));
+    QStringList notTicked;
+    for (int i = 0; i < models_->count(); ++i)
+        if (models_->item(i)->checkState() != Qt::Checked)
+            notTicked << models_->item(i)->text();
+    settings->setValue(settingsKey("ModelsNotTicked"), notTicked);
+    // The design flux is kept for the water type only when it is not the usual one, so a
+    // change to the usual values reaches every water type the user left alone.
+    const double usual = kUsualDesignFluxGfd[waterType_];
+    if (std::fabs(designFlux_->value() - usual) < 0.5 * std::pow(10.0, -designFlux_->decimals()))
+        settings->remove(designFluxKey(waterType_));
+    else
+        settings->setValue(designFluxKey(waterType_), designFlux_->value());
+}
+
+void OptimiserDialog::done(int result) {
+    rememberSettings();
+    QDialog::done(result);
 }
 
 Result<OptimiseOptions> OptimiserDialog::options() const {
@@ -362,6 +525,7 @@ void OptimiserDialog::startSearch() {
         notifier_.message(QString::fromStdString(o.error().message), kCaption);
         return;
     }
+    rememberSettings();
     joinWorker();
     arrived_.clear();
     shownArrived_ = 0;
@@ -372,6 +536,8 @@ void OptimiserDialog::startSearch() {
     table_->setRowCount(0);
     within_->clear();
     others_->clear();
+    pareto_->clear();
+    nothingFound_->hide();
     summary_->setText("Searching...");
     progress_->setRange(0, 0);
     search_->setEnabled(false);
@@ -404,7 +570,10 @@ void OptimiserDialog::startSearch() {
         Result<OptimiseResult> result = optimise(project, options, data, progress, cancel.get());
         const double seconds = clock.nsecsElapsed() / 1e9;
         QMetaObject::invokeMethod(
-            this, [this, result = std::move(result), seconds] { searchFinished(result, seconds); },
+            this,
+            [this, result = std::move(result), seconds]() mutable {
+                searchFinished(std::move(result), seconds);
+            },
             Qt::QueuedConnection);
     });
 }
@@ -423,8 +592,14 @@ void OptimiserDialog::reject() {
 }
 
 void OptimiserDialog::joinWorker() {
-    if (worker_.joinable())
-        worker_.join();
+    if (!worker_.joinable())
+        return;
+    worker_.join();
+#ifdef __GLIBC__
+    // What the search listed, estimated and computed is freed by now; glibc keeps freed memory
+    // in the process unless told to give it back.
+    malloc_trim(0);
+#endif
 }
 
 void OptimiserDialog::candidateArrived(const std::optional<Candidate> &candidate, int computed,
@@ -439,8 +614,10 @@ void OptimiserDialog::candidateArrived(const std::optional<Candidate> &candidate
 }
 
 void OptimiserDialog::flushArrived() {
-    summary_->setText(QString("%1 steps of %2 done, %3 arrays computed so far...")
-                          .arg(progress_->value())
+    const bool cancelling = cancel_ && cancel_->load();
+    summary_->setText(QString("%1%2 steps of %3 done, %4 arrays computed so far...")
+                          .arg(cancelling ? "Cancelling: " : "")
+                          .arg(std::max(progress_->value(), 0))
                           .arg(progress_->maximum())
                           .arg(computedSoFar_));
     if (shownArrived_ == static_cast<int>(arrived_.size()))
@@ -454,11 +631,17 @@ void OptimiserDialog::flushArrived() {
 void OptimiserDialog::searchFinished(Result<OptimiseResult> result, double seconds) {
     flush_->stop();
     finished_ = true;
+    arrived_ = {};
     joinWorker();
     search_->setEnabled(true);
     cancelButton_->setEnabled(false);
-    progress_->setRange(0, 1);
-    progress_->setValue(1);
+    // A cancelled search leaves the bar where it stopped; one that ended fills it.
+    if (progress_->maximum() == 0) {
+        progress_->setRange(0, 1);
+        progress_->setValue(0);
+    }
+    if (result && !result->cancelled)
+        progress_->setValue(progress_->maximum());
     if (!result) {
         summary_->setText(QString::fromStdString(result.error().message));
         notifier_.message(QString::fromStdString(result.error().message), kCaption);
@@ -467,28 +650,60 @@ void OptimiserDialog::searchFinished(Result<OptimiseResult> result, double secon
     }
     result_ = std::move(*result);
     showCandidates(result_.candidates);
-    const std::size_t within = result_.inTier(Tier::A);
-    const QString ranked = result_.passedOver == 0
-                               ? QString()
-                               : QString(" Ranks 1 to %1 are exact; the others rank among the "
-                                         "arrays computed.")
-                                     .arg(exactRanksSearched_);
-    summary_->setText(QString("%1%2 arrays computed, %3 passed over on their estimate, %4 "
-                              "rejected by the mass balance, %5 within every limit, in %6 s.%7%8")
-                          .arg(result_.cancelled ? "Cancelled: " : "")
-                          .arg(result_.computed)
-                          .arg(result_.passedOver)
-                          .arg(result_.prefiltered)
-                          .arg(within)
-                          .arg(seconds, 0, 'f', 2)
-                          .arg(ranked)
-                          .arg(result_.computed > std::size_t(kMaxRows)
-                                   ? QString(" The best %1 are shown.").arg(kMaxRows)
-                                   : QString()));
+    summary_->setText(summaryText(seconds));
+    if (!result_.nothingFound.empty()) {
+        const QString why =
+            QString("Nothing found: %1.").arg(QString::fromStdString(result_.nothingFound));
+        nothingFound_->setText(why);
+        nothingFound_->show();
+        notifier_.message(why, kCaption);
+    }
     applyButton_->setEnabled(!result_.candidates.empty());
     if (!result_.candidates.empty())
         table_->selectRow(0);
     emit searchEnded();
+}
+
+QString OptimiserDialog::summaryText(double seconds) const {
+    const OptimiseResult &r = result_;
+    const auto qs = [](const std::string &s) { return QString::fromStdString(s); };
+    QString done;
+    if (r.cancelled)
+        done = progress_->value() > 0 ? QString("Cancelled: %1 of %2 steps done; ")
+                                            .arg(progress_->value())
+                                            .arg(progress_->maximum())
+                                      : QString("Cancelled: before the first step; ");
+    QStringList lines;
+    lines << QString("%1%2 arrays with a mean flux of %3 to %4 times %5 gfd: %6 computed, %7 "
+                     "passed over on their estimate, %8 rejected by the prefilter, in %9 s.")
+                     .arg(done)
+                     .arg(r.enumerated)
+                     .arg(r.fluxWindow.low)
+                     .arg(r.fluxWindow.high)
+                     .arg(r.designFluxGfd)
+                     .arg(r.computed)
+                     .arg(r.passedOver)
+                     .arg(r.prefiltered)
+                     .arg(seconds, 0, 'f', 2) +
+                 (r.passedOver == 0 ? QString()
+                                    : QString(" Ranks 1 to %1 are exact; the others rank among "
+                                              "the arrays computed.")
+                                          .arg(exactRanksSearched_)) +
+                 (r.computed > std::size_t(kMaxRows)
+                      ? QString(" The best %1 are shown.").arg(kMaxRows)
+                      : QString());
+    lines << QString("Ranked by %1%2. Tiers: %3.")
+                 .arg(kRankByTexts[static_cast<std::size_t>(r.order.key)].second)
+                 .arg(r.order.designPointOnly ? " at the design point only" : "")
+                 .arg(qs(tierCountsText(r)));
+    for (const std::string &note : r.notes)
+        lines << "Note: " + qs(note);
+    if (!r.sharedWarnings.empty()) {
+        lines << QString(kSharedWarningsHeading) + ":";
+        for (const SharedWarning &w : r.sharedWarnings)
+            lines << QString::fromUtf8("  \u2022 ") + qs(w.text).trimmed();
+    }
+    return lines.join('\n');
 }
 
 void OptimiserDialog::showCandidates(const std::vector<Candidate> &ranked) {
@@ -533,26 +748,47 @@ void OptimiserDialog::setRow(int row, const Candidate &c, int rank) {
     table_->setItem(row, Why, why);
 }
 
+void OptimiserDialog::setChartKey(RankKey key) {
+    const bool energy = key == RankKey::Energy;
+    chart_->chart()->setTitle(energy ? "Energy per m3 against permeate TDS"
+                                     : "Cost of water against permeate TDS");
+    keyAxis_->setTitleText(energy ? "Energy (kWh/m3)" : "Cost of water ($/m3)");
+}
+
 void OptimiserDialog::plot(const std::vector<Candidate> &candidates) {
     within_->clear();
     others_->clear();
-    double minX = HUGE_VAL, maxX = -HUGE_VAL, minY = HUGE_VAL, maxY = -HUGE_VAL;
+    pareto_->clear();
+    const RankKey key = result_.order.key;
+    setChartKey(key);
+    // The plotted arrays as (ranking key, element count, permeate TDS), all to be low.
+    std::vector<std::array<double, 3>> points;
     for (const Candidate &c : candidates) {
-        if (!std::isfinite(c.permeateTds) || !std::isfinite(c.specificEnergyKwhM3))
+        const double y = plottedKey(c, key);
+        if (!std::isfinite(c.permeateTds) || !std::isfinite(y))
             continue;
-        (c.withinLimits() ? within_ : others_)->append(c.permeateTds, c.specificEnergyKwhM3);
-        minX = std::min<double>(minX, c.permeateTds);
-        maxX = std::max<double>(maxX, c.permeateTds);
-        minY = std::min(minY, c.specificEnergyKwhM3);
-        maxY = std::max(maxY, c.specificEnergyKwhM3);
+        (c.tier() == Tier::A ? within_ : others_)->append(c.permeateTds, y);
+        points.push_back({y, double(c.elements), double(c.permeateTds)});
     }
-    if (minX > maxX)
+    if (points.empty())
         return;
-    const auto axes = chart_->chart()->axes();
+    const std::vector<bool> front = paretoFront(points);
+    double minX = HUGE_VAL, maxX = -HUGE_VAL, minY = HUGE_VAL, maxY = -HUGE_VAL;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const auto [y, elements, x] = points[i];
+        if (front[i])
+            pareto_->append(x, y);
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
     const double padX = std::max(0.05 * (maxX - minX), 0.01);
     const double padY = std::max(0.05 * (maxY - minY), 0.001);
-    axes[0]->setRange(minX - padX, maxX + padX);
-    axes[1]->setRange(minY - padY, maxY + padY);
+    tdsAxis_->setRange(minX - padX, maxX + padX);
+    keyAxis_->setRange(minY - padY, maxY + padY);
+    tdsAxis_->applyNiceNumbers();
+    keyAxis_->applyNiceNumbers();
 }
 
 void OptimiserDialog::applySelected() {

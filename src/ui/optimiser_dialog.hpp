@@ -23,18 +23,23 @@ class QScatterSeries;
 class QSpinBox;
 class QTableWidget;
 class QTimer;
+class QValueAxis;
 
 namespace haldren::ui {
 
 class Notifier;
 
-/// Tools > Array Optimiser: the search ranges, a progress bar with Cancel, the candidates in a
-/// sortable table as they arrive (ranked once the search ends) with their cost of water and the
-/// reasons against each, a chart of specific energy against permeate TDS, and Apply, which hands
-/// the chosen array to the window.
+/// Tools > Array Optimiser: the search ranges (kept in the program's settings between
+/// openings), a progress bar with Cancel, the candidates in a sortable table as they arrive
+/// (ranked once the search ends) with their cost of water and the reasons against each, a
+/// summary of the tiers, notes and the warnings every array shares, a chart of the ranking key
+/// against permeate TDS with the Pareto front marked, and Apply, which hands the chosen array
+/// to the window.
 class OptimiserDialog : public QDialog {
     Q_OBJECT
 public:
+    static constexpr const char *kCaption = "Array Optimiser";
+
     /// What Apply does with the chosen array; an error is shown and keeps the dialog open.
     using Apply = std::function<Result<void>(const ArrayChoice &array)>;
 
@@ -55,17 +60,32 @@ public:
     bool searching() const { return worker_.joinable() && !finished_; }
     /// The ranked candidates of the last search that ended.
     const std::vector<Candidate> &candidates() const { return result_.candidates; }
+    /// The last search that ended, as the summary tells it.
+    const OptimiseResult &lastSearch() const { return result_; }
     /// Applies the candidate of the table's current row.
     void applySelected();
+    /// Close and Escape: stops the search first.
+    void reject() override;
+    /// Closing, by Apply, Close or Escape, keeps the search settings.
+    void done(int result) override;
 
     QTableWidget *table() const { return table_; }
     QScatterSeries *withinLimitsPoints() const { return within_; }
     QScatterSeries *otherPoints() const { return others_; }
+    /// The plotted arrays no other plotted array betters in the ranking key, the element count
+    /// and the permeate TDS at once.
+    QScatterSeries *paretoPoints() const { return pareto_; }
+    QChartView *chart() const { return chart_; }
     QListWidget *models() const { return models_; }
     QSpinBox *stagesFrom() const { return stagesLow_; }
     QSpinBox *stagesTo() const { return stagesHigh_; }
     QSpinBox *elementsFrom() const { return elementsLow_; }
     QSpinBox *elementsTo() const { return elementsHigh_; }
+    QDoubleSpinBox *taperFrom() const { return taperLow_; }
+    QDoubleSpinBox *taperTo() const { return taperHigh_; }
+    QDoubleSpinBox *coldCorner() const { return coldTemperature_; }
+    QDoubleSpinBox *warmCorner() const { return warmTemperature_; }
+    QCheckBox *designPointOnly() const { return designPoint_; }
     QLineEdit *permeateTdsLimit() const { return tdsLimit_; }
     QSpinBox *exactRanks() const { return exactRanks_; }
     QComboBox *rankBy() const { return rankBy_; }
@@ -73,17 +93,24 @@ public:
     QDoubleSpinBox *fluxWindowTo() const { return fluxHigh_; }
     QDoubleSpinBox *designFlux() const { return designFlux_; }
     QLabel *summary() const { return summary_; }
+    /// Why the last search found nothing; hidden when it found an array.
+    QLabel *nothingFound() const { return nothingFound_; }
+    QProgressBar *progress() const { return progress_; }
+    QPushButton *searchButton() const { return search_; }
 
 signals:
     /// The search ended (completed, cancelled or refused).
     void searchEnded();
 
-protected:
-    void reject() override;
-
 private:
     void buildForm();
     void fillModels();
+    /// The search settings as the last dialog left them; the design flux is the usual one of
+    /// the project's water type unless the user changed it for that water type.
+    void restoreSettings();
+    void rememberSettings() const;
+    /// What the search found, its tiers, notes and shared warnings, one paragraph a line.
+    QString summaryText(double seconds) const;
     /// One candidate finished: `candidate` while the table still has room for it.
     void candidateArrived(const std::optional<Candidate> &candidate, int computed, int done,
                           int total);
@@ -92,7 +119,10 @@ private:
     void showCandidates(const std::vector<Candidate> &ranked);
     void setRow(int row, const Candidate &candidate, int rank);
     void plot(const std::vector<Candidate> &candidates);
+    /// Titles the chart and its axis for the value it plots against permeate TDS.
+    void setChartKey(RankKey key);
     void flushArrived();
+    /// Waits for the worker, then gives the memory the search held back to the system.
     void joinWorker();
 
     Notifier &notifier_;
@@ -100,6 +130,7 @@ private:
     std::filesystem::path dataFolder_;
     Apply apply_;
     CostInputs costs_;
+    int waterType_ = 0; ///< the project's, as `kUsualDesignFluxGfd` takes it
 
     std::thread worker_;
     std::shared_ptr<std::atomic<bool>> cancel_;
@@ -120,13 +151,15 @@ private:
     QProgressBar *progress_ = nullptr;
     QPushButton *search_ = nullptr, *cancelButton_ = nullptr, *applyButton_ = nullptr;
     QLabel *summary_ = nullptr;
+    QLabel *nothingFound_ = nullptr;
     QTableWidget *table_ = nullptr;
     QTimer *flush_ = nullptr;
     int shownArrived_ = 0;
     int computedSoFar_ = 0;
     std::size_t exactRanksSearched_ = 0; ///< the exact ranks of the search shown
     QChartView *chart_ = nullptr;
-    QScatterSeries *within_ = nullptr, *others_ = nullptr;
+    QScatterSeries *within_ = nullptr, *others_ = nullptr, *pareto_ = nullptr;
+    QValueAxis *keyAxis_ = nullptr, *tdsAxis_ = nullptr;
 };
 
 } // namespace haldren::ui

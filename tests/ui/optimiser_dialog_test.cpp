@@ -1,20 +1,33 @@
-// Tools > Array Optimiser: the dialog's options, the table and chart it fills from the search,
-// Cancel, and Apply, after which "Calculation" gives the numbers the table showed and the design
-// page shows the feed pressure the table showed as the system's.
+// Tools > Array Optimiser: the dialog's options and the settings it keeps between openings, the
+// refusal of a two-pass design, the table, summary and chart it fills from the search (with its
+// Pareto front), Cancel, and Apply, after which "Calculation" gives the numbers the table showed
+// and the design page shows the feed pressure the table showed as the system's.
 
 #include "project/project_costs.hpp"
 #include "ui/optimiser_dialog.hpp"
 #include "window_fixture.hpp"
 
+#include <QAction>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QValueAxis>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace haldren;
@@ -26,10 +39,46 @@ QString shown(double v, int decimals) {
     return std::isfinite(v) ? QString::number(v, 'f', decimals) : QString("-");
 }
 
+/// Every search field of the dialog with its value, in one list to compare.
+QStringList fieldsOf(const OptimiserDialog &d) {
+    QStringList fields;
+    for (const QSpinBox *box :
+         {d.stagesFrom(), d.stagesTo(), d.elementsFrom(), d.elementsTo(), d.exactRanks()})
+        fields << box->objectName() + "=" + box->text();
+    for (const QDoubleSpinBox *box :
+         {d.taperFrom(), d.taperTo(), d.fluxWindowFrom(), d.fluxWindowTo(), d.designFlux(),
+          d.coldCorner(), d.warmCorner()})
+        fields << box->objectName() + "=" + box->text();
+    fields << "TDS limit=" + d.permeateTdsLimit()->text() << "rank by=" + d.rankBy()->currentText()
+           << QString("design point only=%1").arg(d.designPointOnly()->isChecked());
+    for (int i = 0; i < d.models()->count(); ++i)
+        if (d.models()->item(i)->checkState() == Qt::Checked)
+            fields << "ticked " + d.models()->item(i)->text();
+    return fields;
+}
+
+/// Whether `a` betters `b`: as low or lower in every figure, lower in one.
+bool betters(const std::array<double, 3> &a, const std::array<double, 3> &b) {
+    for (std::size_t k = 0; k < 3; ++k)
+        if (a[k] > b[k])
+            return false;
+    return a != b;
+}
+
+/// The points of a series, sorted.
+std::vector<std::pair<double, double>> pointsOf(const QScatterSeries *s) {
+    std::vector<std::pair<double, double>> points;
+    for (const QPointF &p : s->points())
+        points.emplace_back(p.x(), p.y());
+    std::sort(points.begin(), points.end());
+    return points;
+}
+
 class OptimiserDialogTest : public QObject {
     Q_OBJECT
     WindowFixture w_;
 
+    /// A dialog on the project the window holds, as Tools > Array Optimiser opens it.
     std::unique_ptr<OptimiserDialog> dialog() {
         Project shown = w_.window->project();
         changePage(shown, Page::DesignSystem);
@@ -50,11 +99,84 @@ class OptimiserDialogTest : public QObject {
 
 private slots:
     void init() {
+        // Each test starts from the dialog's defaults, not from what the last one searched.
+        programSettings()->remove("optimiser");
         QVERIFY(w_.start());
         w_.window->openProject(haldren::ui::test::examplePath("brackish-2to1.hdp"));
         QVERIFY2(w_.notifier.shown.isEmpty(), qPrintable(w_.notifier.shown.join('\n')));
     }
     void cleanup() { w_.stop(); }
+
+    void theSearchSettingsAreRememberedBetweenOpenings() {
+        auto d = dialog();
+        const QStringList defaults = fieldsOf(*d);
+        const int brackish = w_.window->project().analysis.waterType;
+        QCOMPARE(d->designFlux()->value(), kUsualDesignFluxGfd[brackish]);
+        d->stagesFrom()->setValue(2);
+        d->stagesTo()->setValue(2);
+        d->elementsFrom()->setValue(5);
+        d->elementsTo()->setValue(7);
+        d->taperFrom()->setValue(1.5);
+        d->taperTo()->setValue(2.5);
+        d->permeateTdsLimit()->setText("250");
+        d->rankBy()->setCurrentIndex(int(RankKey::Energy));
+        d->fluxWindowFrom()->setValue(0.7);
+        d->fluxWindowTo()->setValue(1.2);
+        d->designFlux()->setValue(15.5);
+        d->coldCorner()->setValue(10);
+        d->warmCorner()->setValue(30);
+        d->designPointOnly()->setChecked(true);
+        d->exactRanks()->setValue(5);
+        d->models()->item(0)->setCheckState(Qt::Unchecked);
+        d->models()->item(2)->setCheckState(Qt::Unchecked);
+        const QStringList chosen = fieldsOf(*d);
+        d->reject();
+
+        auto again = dialog();
+        QCOMPARE(fieldsOf(*again), chosen);
+        QCOMPARE(chosen.size(), defaults.size() - 2); // two models fewer ticked
+        for (int i = 0; i < 15; ++i)                  // every field other than the models changed
+            QVERIFY2(chosen[i] != defaults[i], qPrintable(chosen[i]));
+        again->accept(); // Apply closes the same way
+
+        // The design flux is kept for its water type only: another water type starts from its
+        // usual flux, with every other setting as chosen.
+        w_.window->openProject(haldren::ui::test::examplePath("seawater-tds-only.hdp"));
+        const int seawater = w_.window->project().analysis.waterType;
+        QVERIFY(seawater != brackish);
+        auto other = dialog();
+        QCOMPARE(other->designFlux()->value(), kUsualDesignFluxGfd[seawater]);
+        QCOMPARE(other->stagesFrom()->value(), 2);
+        QCOMPARE(other->rankBy()->currentIndex(), int(RankKey::Energy));
+        other->reject();
+
+        // Back at its usual value, the flux follows the usual one again.
+        w_.window->openProject(haldren::ui::test::examplePath("brackish-2to1.hdp"));
+        auto back = dialog();
+        QCOMPARE(back->designFlux()->value(), 15.5);
+        back->designFlux()->setValue(kUsualDesignFluxGfd[brackish]);
+        back->reject();
+        QVERIFY(!programSettings()->contains(QString("optimiser/DesignFlux/%1").arg(brackish)));
+        QVERIFY(programSettings()->contains(QString("optimiser/RankBy")));
+    }
+
+    void aTwoPassDesignIsRefusedWhenTheDialogIsAskedFor() {
+        w_.window->openProject(haldren::ui::test::examplePath("two-pass-recycle.hdp"));
+        w_.notifier.clear();
+        // A dialog that opened all the same is seen and closed, so the test goes on.
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget *shown = QApplication::activeModalWidget()) {
+                opened = shown->objectName();
+                shown->close();
+            }
+        });
+        w_.find<QAction>("Optimiser1")->trigger();
+        QTest::qWait(10);
+        QCOMPARE(opened, QString());
+        QCOMPARE(w_.notifier.shown, QStringList{kSinglePassOnlyMessage});
+        QCOMPARE(w_.notifier.captions, QStringList{OptimiserDialog::kCaption});
+    }
 
     void optionsThatCannotBeReadNameTheirField() {
         auto d = dialog();
@@ -101,8 +223,9 @@ private slots:
             within += c.withinLimits() ? 1 : 0;
         }
         QCOMPARE(d->withinLimitsPoints()->count(), within);
+        // Ranked by cost, the chart plots the cost of water against permeate TDS.
         const auto plotted = std::count_if(ranked.begin(), ranked.end(), [](const Candidate &c) {
-            return std::isfinite(c.permeateTds) && std::isfinite(c.specificEnergyKwhM3);
+            return std::isfinite(c.permeateTds) && std::isfinite(c.lcowPerM3);
         });
         QCOMPARE(d->withinLimitsPoints()->count() + d->otherPoints()->count(), int(plotted));
 
@@ -172,6 +295,150 @@ private slots:
         QCOMPARE(d->table()->rowCount(), int(std::min<std::size_t>(d->candidates().size(), 1000)));
     }
 
+    void cancelMidWayLeavesTheProgressWhereItStopped() {
+        auto d = dialog();
+        d->exactRanks()->setValue(0); // every model, every array in full: some thousands
+        d->fluxWindowFrom()->setValue(0.5);
+        d->fluxWindowTo()->setValue(1.5);
+        d->startSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(d->progress()->maximum() > 0, 60000); // the first report
+        d->cancelSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(!d->searching(), 60000);
+        const int value = d->progress()->value(), most = d->progress()->maximum();
+        QVERIFY2(0 < value && value < most, qPrintable(QString("%1 of %2").arg(value).arg(most)));
+        QVERIFY(d->lastSearch().cancelled);
+        const QString summary = d->summary()->text();
+        QVERIFY2(
+            summary.startsWith(QString("Cancelled: %1 of %2 steps done; ").arg(value).arg(most)),
+            qPrintable(summary));
+        QVERIFY2(summary.contains(QString(" %1 computed,").arg(d->lastSearch().computed)),
+                 qPrintable(summary));
+        QVERIFY(d->searchButton()->isEnabled());
+    }
+
+    // The chart plots the ranking key against permeate TDS; its Pareto series holds exactly the
+    // plotted arrays no other plotted array betters in key, element count and TDS at once.
+    void theParetoSeriesHoldsOnlyTheArraysNoOtherBetters_data() {
+        QTest::addColumn<int>("rankBy");
+        QTest::addColumn<QString>("axis");
+        QTest::newRow("cost") << int(RankKey::Cost) << "Cost of water ($/m3)";
+        QTest::newRow("energy") << int(RankKey::Energy) << "Energy (kWh/m3)";
+        QTest::newRow("elements") << int(RankKey::Elements) << "Cost of water ($/m3)";
+    }
+    void theParetoSeriesHoldsOnlyTheArraysNoOtherBetters() {
+        QFETCH(int, rankBy);
+        QFETCH(QString, axis);
+        auto d = dialog();
+        d->exactRanks()->setValue(0);
+        d->fluxWindowFrom()->setValue(0.7);
+        d->fluxWindowTo()->setValue(1.3);
+        d->rankBy()->setCurrentIndex(rankBy);
+        d->startSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(!d->searching(), 300000);
+        const auto key = [&](const Candidate &c) {
+            return RankKey(rankBy) == RankKey::Energy ? c.specificEnergyKwhM3 : c.lcowPerM3;
+        };
+        std::vector<const Candidate *> plotted;
+        for (std::size_t i = 0; i < std::min<std::size_t>(d->candidates().size(), 1000); ++i)
+            if (const Candidate &c = d->candidates()[i];
+                std::isfinite(c.permeateTds) && std::isfinite(key(c)))
+                plotted.push_back(&c);
+        std::vector<std::pair<double, double>> front;
+        for (const Candidate *c : plotted) {
+            const std::array<double, 3> p{key(*c), double(c->elements), double(c->permeateTds)};
+            if (std::none_of(plotted.begin(), plotted.end(), [&](const Candidate *o) {
+                    return betters({key(*o), double(o->elements), double(o->permeateTds)}, p);
+                }))
+                front.emplace_back(double(float(c->permeateTds)), double(float(key(*c))));
+        }
+        std::sort(front.begin(), front.end());
+        QVERIFY2(plotted.size() > 20, qPrintable(QString::number(plotted.size())));
+        QVERIFY(!front.empty() && front.size() < plotted.size());
+        // A series holds its points in single precision on some builds: compare as such.
+        std::vector<std::pair<double, double>> series;
+        for (const auto &[x, y] : pointsOf(d->paretoPoints()))
+            series.emplace_back(double(float(x)), double(float(y)));
+        QCOMPARE(series, front);
+        QCOMPARE(d->withinLimitsPoints()->count() + d->otherPoints()->count(), int(plotted.size()));
+        QCOMPARE(d->paretoPoints()->name(), QString("Pareto front"));
+        QCOMPARE(d->chart()->chart()->axes(Qt::Vertical).front()->titleText(), axis);
+    }
+
+    // Acid dosing leaves solubility warnings that every array shares: told once above the
+    // table, never in a row; the summary counts the tiers.
+    void theSummaryTellsTheTiersAndTheSharedWarningsOnce() {
+        w_.window->openProject(haldren::ui::test::examplePath("acid-dosing.hdp"));
+        auto d = dialog();
+        narrow(*d);
+        d->designPointOnly()->setChecked(true);
+        d->startSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(!d->searching(), 120000);
+        const OptimiseResult &r = d->lastSearch();
+        QVERIFY(!r.sharedWarnings.empty());
+        const QString summary = d->summary()->text();
+        QCOMPARE(summary.count(QString(kSharedWarningsHeading) + ":"), 1);
+        QStringList texts;
+        for (const SharedWarning &w : r.sharedWarnings) {
+            const QString text = QString::fromStdString(w.text).trimmed();
+            texts << text;
+            QVERIFY2(summary.count(text) == 1, qPrintable(summary));
+        }
+        for (int row = 0; row < d->table()->rowCount(); ++row)
+            for (int col = 0; col < d->table()->columnCount(); ++col)
+                for (const QString &text : texts)
+                    QVERIFY(!d->table()->item(row, col)->text().contains(text));
+        for (Tier tier : {Tier::A, Tier::B, Tier::C, Tier::D, Tier::E}) {
+            const auto n = std::count_if(d->candidates().begin(), d->candidates().end(),
+                                         [&](const Candidate &c) { return c.tier() == tier; });
+            QVERIFY2(summary.contains(
+                         QString(" %1 %2 (").arg(QString::fromStdString(tierText(tier))).arg(n)),
+                     qPrintable(summary));
+        }
+        QVERIFY(summary.contains("Ranked by cost of water at the design point only. Tiers: a "));
+        QVERIFY2(d->nothingFound()->isHidden(), qPrintable(d->nothingFound()->text()));
+        QVERIFY(w_.notifier.shown.isEmpty());
+
+        // "Own breaches" says what it counts; the corners read as sentences, or "not checked".
+        QTableWidget *t = d->table();
+        QVERIFY(t->horizontalHeaderItem(12)->toolTip().contains("at the design point"));
+        int unchecked = 0;
+        for (int row = 0; row < t->rowCount(); ++row) {
+            const Candidate &c = d->candidates()[row];
+            QStringList corners;
+            for (const CornerResult &corner : c.robust)
+                corners << QString::fromStdString(cornerSentence(corner));
+            const QString expected = !c.robust.empty()            ? corners.join("; ")
+                                     : c.status == CaseStatus::Ok ? QString("not checked")
+                                                                  : QString("-");
+            QCOMPARE(t->item(row, 13)->text(), expected);
+            unchecked += expected == "not checked" ? 1 : 0;
+        }
+        QVERIFY(unchecked > 0 && unchecked >= int(r.inTier(Tier::B)));
+    }
+
+    // A search that finds nothing says why, above the table and in a message.
+    void aSearchThatFindsNothingSaysWhy() {
+        w_.window->openProject(haldren::ui::test::examplePath("seawater-tds-only.hdp"));
+        w_.notifier.clear();
+        auto d = dialog();
+        for (int i = 0; i < d->models()->count(); ++i)
+            d->models()->item(i)->setCheckState(
+                d->models()->item(i)->text() == "EM-115" ? Qt::Checked : Qt::Unchecked);
+        QCOMPARE(d->options()->models, std::vector<std::string>{"EM-115"});
+        d->startSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(!d->searching(), 120000);
+        const std::string &why = d->lastSearch().nothingFound;
+        QVERIFY(!why.empty());
+        const QString expected = QString("Nothing found: %1.").arg(QString::fromStdString(why));
+        QVERIFY(!d->nothingFound()->isHidden());
+        QCOMPARE(d->nothingFound()->text(), expected);
+        QCOMPARE(w_.notifier.shown, QStringList{expected});
+        QCOMPARE(d->progress()->value(), d->progress()->maximum());
+        if (const QString target = qEnvironmentVariable("HALDREN_SCREENSHOT_DIR");
+            !target.isEmpty())
+            QVERIFY(d->grab().save(target + "/optimiser-nothing-found.png"));
+    }
+
     void theDefaultSearchComputesWhatCanReachTheExactRanks() {
         auto d = dialog();
         QCOMPARE(d->exactRanks()->value(), 20);
@@ -201,7 +468,7 @@ private slots:
         QCOMPARE(t->item(999, 0)->text(), QString("1000"));
         QCOMPARE(t->item(999, 2)->text(),
                  QString::fromStdString(arrayText(d->candidates()[999].array)));
-        QVERIFY(d->summary()->text().endsWith(" The best 1000 are shown."));
+        QVERIFY(d->summary()->text().section('\n', 0, 0).endsWith(" The best 1000 are shown."));
         QVERIFY2(d->summary()->text().contains(" 0 passed over on their estimate"),
                  qPrintable(d->summary()->text()));
         QVERIFY(d->withinLimitsPoints()->count() + d->otherPoints()->count() <= 1000);

@@ -5,6 +5,7 @@
 #include "optimise/evaluate.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -137,6 +138,19 @@ std::size_t OptimiseResult::inTier(Tier tier) const {
            static_cast<std::size_t>(
                std::count_if(candidates.begin(), candidates.end(),
                              [&](const Candidate &c) { return c.tier() == tier; }));
+}
+
+std::string tierCountsText(const OptimiseResult &result) {
+    constexpr std::array<const char *, 5> meanings = {
+        "within every limit at the design point and both corners", "corners not checked",
+        "a corner fails", "a limit broken", "abnormal or error"};
+    std::string text;
+    for (std::size_t t = 0; t < meanings.size(); ++t) {
+        const auto tier = static_cast<Tier>(t);
+        text += (text.empty() ? "" : ", ") + tierText(tier) + " " +
+                std::to_string(result.inTier(tier)) + " (" + meanings[t] + ")";
+    }
+    return text;
 }
 
 Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &options,

@@ -67,6 +67,14 @@ struct OptimiseResult {
     std::size_t inTier(Tier tier) const;
 };
 
+/// The heading of the warnings every array of a search shares, told once above its list.
+inline constexpr const char *kSharedWarningsHeading =
+    "Warnings every array shares (changed by the pre-treatment or the recovery)";
+
+/// The candidates of each tier with what the tier means: "a 3 (within every limit at the
+/// design point and both corners), b 0 (corners not checked), ...".
+std::string tierCountsText(const OptimiseResult &result);
+
 /// "35 C, fouling 0.85": a corner as lists and reasons name it.
 std::string cornerText(float temperature, float foulingFactor);
 
