@@ -29,21 +29,6 @@ QString qs(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-/// A new element's datasheet: an 8-inch brackish element tested as makers test them (2000 mg/L
-/// NaCl, 225 psi, 25 C, 15 % recovery, pH 7); its name, flow and rejection are left to type.
-UserElement newElement() {
-    UserElement e;
-    e.areaFt2 = 400;
-    e.size = "8040";
-    e.spacer = "34";
-    e.testNaclMgL = 2000;
-    e.testPressurePsi = 225;
-    e.testTemperatureC = 25;
-    e.testRecoveryPercent = 15;
-    e.testPh = 7;
-    return e;
-}
-
 /// A difference as the list shows it: two significant digits.
 QString differenceText(double value) {
     char text[32];
@@ -210,17 +195,27 @@ bool UserElementEditor::fit() {
         return false;
     const auto fitted = fitUserElement(*e, dataFolder_);
     if (!fitted) {
-        fitResult_->setText("Not fitted: " + qs(fitted.error().message));
-        notifier_.warning(qs(fitted.error().message));
+        const std::string &why = fitted.error().message;
+        fitResult_->setText("Not fitted: " + qs(why));
+        notifier_.warning(qs(why));
+        // The refusal starts with the label of the value it names: that field takes the focus.
+        for (const UserElementField &f : userElementFields())
+            if (why.starts_with(std::string(f.rule.label) + " "))
+                if (QWidget *w =
+                        field(f.key) ? static_cast<QWidget *>(field(f.key)) : choice(f.key))
+                    w->setFocus(Qt::OtherFocusReason);
         return false;
     }
     e->waterFactor = fitted->waterFactor;
     e->saltFactor = fitted->saltFactor;
     QStringList lines;
-    for (const std::string &line : fitSummaryLines(*e, *fitted))
-        lines << qs(line);
-    lines.front()[0] = lines.front()[0].toUpper();
+    for (const std::string &line : fitSummaryLines(*e, *fitted)) {
+        QString text = qs(line);
+        text[0] = text[0].toUpper();
+        lines << text;
+    }
     fitResult_->setText(lines.join('\n'));
+    adjustSize(); // room for every line of the result
     element_ = std::move(*e);
     return true;
 }
@@ -331,7 +326,7 @@ void UserElementsDialog::refill() {
 
 void UserElementsDialog::addElement() {
     if (readable_)
-        runEditor(newElement(), {});
+        runEditor(newUserElement(), {});
 }
 
 void UserElementsDialog::editElement() {

@@ -20,16 +20,9 @@ using haldren::testing::kDataFolder;
 namespace {
 
 UserElement element(const std::string &name, const std::string &base) {
-    UserElement e;
+    UserElement e = newUserElement();
     e.name = name;
     e.base = base;
-    e.areaFt2 = 400;
-    e.size = "8040";
-    e.spacer = "34";
-    e.testNaclMgL = 2000;
-    e.testPressurePsi = 225;
-    e.testTemperatureC = 25;
-    e.testRecoveryPercent = 15;
     e.testPh = 7.5f;
     e.flowGpd = 10500;
     e.rejectionPercent = 99.65f;

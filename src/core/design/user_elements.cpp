@@ -84,6 +84,19 @@ ParsedFile &parsedFile() {
 
 } // namespace
 
+UserElement newUserElement() {
+    UserElement e;
+    e.areaFt2 = 400;
+    e.size = "8040";
+    e.spacer = "34";
+    e.testNaclMgL = 2000;
+    e.testPressurePsi = 225;
+    e.testTemperatureC = 25;
+    e.testRecoveryPercent = 15;
+    e.testPh = 7;
+    return e;
+}
+
 std::span<const UserElementField> userElementFields() {
     return kFields;
 }

@@ -41,6 +41,11 @@ struct UserElement {
     UserElementFactors factors() const { return {base, waterFactor, saltFactor, maxPressurePsi}; }
 };
 
+/// A new element's datasheet: an 8-inch brackish element of 400 ft2 with the 34 spacer, tested
+/// as makers test them (2000 mg/L NaCl, 225 psi, 25 C, 15 % recovery, pH 7); its name, base,
+/// flow and rejection are left to type.
+UserElement newUserElement();
+
 /// A user-elements file is the catalogue's eight-line record extended by eight lines: the fitted
 /// factors and the datasheet's test conditions (see `userElementFields` for every line).
 inline constexpr std::size_t kUserElementRecordLines = 16;
