@@ -36,8 +36,14 @@ std::string label(std::string_view key) {
     return std::string(userElementField(key)->rule.label);
 }
 
-std::string number(double value) {
-    return fmt::general(std::round(value * 1e4) / 1e4);
+// A figure of a message or summary to `digits` significant digits, a few more than a datasheet
+// gives; "n.a" where there is none.
+std::string number(double value, int digits = 5) {
+    if (!std::isfinite(value))
+        return std::string(kNotApplicableText);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    return text;
 }
 
 // Why the datasheet needs a factor outside the accepted ones: "which value and why".
@@ -251,9 +257,9 @@ Result<ElementFit> fitUserElement(const UserElement &sheet,
     const auto saltRefusal = [&](double needed, double basePassage) {
         return factorRefusal("rejectionPercent", sheet.rejectionPercent, "salt factor", needed,
                              base->model,
-                             "they pass " + number(basePassage * 100) +
+                             "they pass " + number(basePassage * 100, 4) +
                                  " % of the salt at the test conditions, the datasheet " +
-                                 number((1 - rejection) * 100) + " %");
+                                 number((1 - rejection) * 100, 4) + " %");
     };
 
     // The water factor of a salt factor: the permeate is proportional to it, so each step
@@ -345,14 +351,8 @@ Result<ElementFit> storedFit(const UserElement &element, const std::filesystem::
 }
 
 std::vector<std::string> fitSummaryLines(const UserElement &e, const ElementFit &fit) {
-    // Figures to seven significant digits, a few more than a datasheet gives; differences to two.
-    const auto figure = [](double value, int digits = 7) {
-        if (!std::isfinite(value))
-            return std::string(kNotApplicableText);
-        char text[32];
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        return std::string(text);
-    };
+    // Figures to seven significant digits, differences to two.
+    const auto figure = [](double value, int digits = 7) { return number(value, digits); };
     const auto flowAndRejection = [&](const TestPointFigures &f) {
         return figure(f.flowGpd) + " gpd, " + figure(f.rejection * 100) + " % rejection";
     };
