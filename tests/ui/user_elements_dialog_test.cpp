@@ -5,6 +5,7 @@
 #include "common/data_file_cache.hpp"
 #include "design/user_elements.hpp"
 #include "engine/element_fit.hpp"
+#include "report/report_document.hpp"
 #include "ui/membrane_dialog.hpp"
 #include "ui/user_elements_dialog.hpp"
 #include "window_fixture.hpp"
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -298,6 +300,18 @@ private slots:
         QCOMPARE(table.rows[1][0], std::string("BW-400 demo"));
         QCOMPARE(table.rows[1][1], std::string("EM-120"));
         QCOMPARE(table.rows[1][2], shortestText(kept()[0].waterFactor));
+        // The printed report gives them a page of their own after its pages, with the note on
+        // the shape of the rejections.
+        const report::ReportDocument document(*report);
+        const auto &bands = document.bands();
+        const auto heading = std::find_if(bands.begin(), bands.end(), [](const auto &b) {
+            return b.kind == report::ReportBand::Kind::Heading && b.text == "User Elements";
+        });
+        QVERIFY(heading != bands.end());
+        QVERIFY(heading->startsNewPage);
+        QVERIFY(heading + 2 < bands.end());
+        QCOMPARE((heading + 1)->rows.at(1).at(0), QString("BW-400 demo"));
+        QVERIFY((heading + 2)->lines.join(' ').contains("keeps the shape of the base model's"));
     }
 
     void openingAProjectWithAnElementThisMachineLacksNamesItAndTheFile() {
