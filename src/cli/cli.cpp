@@ -1,6 +1,7 @@
 #include "cli/cli.hpp"
 
 #include "cli/cli_options.hpp"
+#include "cli/run_fit_element.hpp"
 #include "cli/run_optimise.hpp"
 #include "cli/run_projects.hpp"
 #include "project/project.hpp"
@@ -23,6 +24,10 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
         return kExitInvalidInput;
     }
     const CliOptions &options = std::get<CliOptions>(parsed);
+    // The user elements every model look-up of this run reads.
+    const UserElementsFileScope userElements(options.userElementsFile);
+    if (options.fitElement)
+        return runFitElement(options, out, err);
     return options.optimise ? runOptimise(options, out, err)
                             : runProjects(options, out, err, exporter);
 }

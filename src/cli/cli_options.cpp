@@ -271,6 +271,18 @@ Refusal readMaxTds(CliOptions &o, const std::string &option, const std::string &
     return std::nullopt;
 }
 
+Refusal setUserElements(CliOptions &o, const std::string &, const std::string &value) {
+    o.userElementsFile = value;
+    return std::nullopt;
+}
+
+Refusal setFitElement(CliOptions &o, const std::string &option, const std::string &value) {
+    if (o.fitElement)
+        return option + " is given twice; fit one element at a time";
+    o.fitElement = value;
+    return std::nullopt;
+}
+
 Refusal setWriteBest(CliOptions &o, const std::string &, const std::string &value) {
     o.optimiseRequest.writeBest = value;
     return std::nullopt;
@@ -314,6 +326,8 @@ constexpr OptionRow kOptionRows[] = {
     {.name = "--costs-file", .value = "a file", .apply = setCostsFile},
     {.name = "--cost", .value = "KEY=VALUE", .apply = addCost},
     {.name = "--scaling-chart", .apply = setFlag<&CliOptions::scalingChart>},
+    {.name = "--user-elements", .value = "a file", .apply = setUserElements},
+    {.name = "--fit-element", .value = "KEY=VALUE,...", .apply = setFitElement},
     {.name = "--optimise", .apply = setFlag<&CliOptions::optimise>},
     {.name = "--top", .value = "a value", .apply = readTop, .optimiseOnly = true},
     {.name = "--max-arrays", .value = "a value", .apply = readMaxArrays, .optimiseOnly = true},
@@ -345,9 +359,18 @@ CliRefusal refusal(const std::string &message, bool withUsage) {
     return {"haldren-calc: " + message + "\n" + (withUsage ? kUsage : "")};
 }
 
-/// What the options ask as a whole: a project at least, and the optimiser's options only
-/// with it, on one project and without exports.
+/// What the options ask as a whole: a datasheet to fit alone, else a project at least, and the
+/// optimiser's options only with it, on one project and without exports.
 ParsedArguments checked(CliOptions options) {
+    if (options.fitElement) {
+        if (!options.files.empty() || options.optimise || !options.optimiseOnly.empty() ||
+            !options.exports.empty() || options.cases || options.costs || options.profiles ||
+            options.scalingChart)
+            return refusal("--fit-element takes no project; only --user-elements, --data and "
+                           "--json go with it",
+                           false);
+        return options;
+    }
     if (options.files.empty())
         return CliRefusal{kUsage};
     if (!options.optimise && !options.optimiseOnly.empty())

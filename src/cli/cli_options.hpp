@@ -50,6 +50,10 @@ struct CliOptions {
     bool optimise = false;
     std::vector<std::string> optimiseOnly; ///< the options given that only --optimise takes
     OptimiseRequest optimiseRequest;
+    /// --user-elements: the user elements the models are looked up in; empty: the user's.
+    std::filesystem::path userElementsFile;
+    /// --fit-element: the datasheet's KEY=VALUE list, fitted instead of any calculation.
+    std::optional<std::string> fitElement;
 };
 
 /// A text printed on standard output instead of any calculation (--help, --version); the exit

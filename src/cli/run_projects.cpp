@@ -6,6 +6,7 @@
 #include "project/project_costs.hpp"
 #include "results/result_tables.hpp"
 #include "results/scaling_by_recovery.hpp"
+#include "results/user_elements_used.hpp"
 
 #include <algorithm>
 #include <array>
@@ -42,6 +43,8 @@ void printText(std::ostream &out, const std::string &file, const ProjectOutcome 
         out << formatTableAsText(caseComparisonTable(*r.cases));
     if (r.costs)
         out << formatTableAsText(costTable(*r.costs));
+    if (const auto used = userElementsUsed(r.computed->calculation.inputs); !used.empty())
+        out << formatTableAsText(userElementsTable(used)) << kUserElementsNote << '\n';
     out << '\n';
 }
 

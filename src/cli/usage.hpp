@@ -6,8 +6,9 @@ namespace haldren {
 inline constexpr const char *kUsage =
     R"usage(Usage: haldren-calc [--json] [--data DIR] [--cases KEY=V1,V2,...] [--profiles]
                     [--scaling-chart] [--costs] [--costs-file FILE] [--cost KEY=VALUE]...
-                    PROJECT.hdp...
+                    [--user-elements FILE] PROJECT.hdp...
        haldren-calc --optimise [--json] [OPTIMISER OPTIONS] PROJECT.hdp
+       haldren-calc --fit-element KEY=VALUE,... [--user-elements FILE] [--json]
 
 Computes HALDREN RO project files as the "Calculation" button of the program does: each
 project is opened (with the scaling calculation of its saved option), the "Design System"
@@ -76,6 +77,32 @@ Options:
                installationFactor, ... (--json --costs lists every key with its unit and
                source). An unknown key or a value outside its range: exit status 2. Cases
                and optimiser candidates carry "lcowPerM3" computed with these inputs
+  --user-elements FILE
+               read the user elements (membrane elements of any maker fitted to their
+               datasheet, Tools > Membrane Elements in the window) from FILE instead of
+               the user's, haldren/user-elements.dat in $XDG_DATA_HOME (default
+               ~/.local/share). A project may name them as any model; one naming a model
+               that neither the catalogue nor this file holds stops with both files named
+               (exit status 2). A design computing with user elements adds a "User
+               Elements" table (each one's base model, water factor and salt factor) to
+               the text and the report, and --json adds "userElements": [{"name", "base",
+               "waterFactor", "saltFactor"}]
+  --fit-element KEY=VALUE,...
+               fit a datasheet instead of computing projects: the water factor (times the
+               water permeability) and the salt factor (times every solute's salt passage)
+               on the fits of a catalogue model for which one element at the test point
+               gives the datasheet's flow and rejection; the element is added to the user
+               elements, or replaces the one of its name. Keys: name (no "," or "=", not a
+               catalogue model's), base (a catalogue model), areaFt2, testNaclMgL (mg/L),
+               testPressurePsi, testTemperatureC, testRecoveryPercent (of the element),
+               flowGpd, rejectionPercent; optional size (4040 or 8040) and spacer (28, 31,
+               34, 34-LD), both the base's by default, testPh (7) and maxPressurePsi (the
+               base's limit). Prints the factors, the difference that remains and the base
+               model's own flow and rejection at the test conditions; --json prints
+               {"name", "base", "waterFactor", "saltFactor", "baseFlowGpd",
+               "baseRejectionPercent", "residualFlow", "residualRejection"}. A datasheet
+               that no factors from 0.2 to 5 can meet, or a value refused: exit status 2,
+               the reason on standard error, the file as it was
   --optimise   search single-pass arrays for the one project given instead of computing it:
                1 to 3 stages, 4 to 8 elements per vessel, every 8-inch model of the catalogue
                (4-inch ones too when the permeate is at most 50 gpm), the element count that
@@ -110,7 +137,8 @@ Options:
                --optimise:
     --top N               list the N best arrays (default 20)
     --all                 compute every array in full, none passed over on its estimate
-    --models A,B,...      search these models only (4-inch ones included when named)
+    --models A,B,...      search these models only (4-inch ones and user elements
+                          included when named)
     --stages L-H          stage counts (default 1-3, at most 4)
     --elements L-H        elements per vessel (default 4-8)
     --taper L-H           vessels of a stage over those of the next (default 1.2-3)
@@ -150,14 +178,14 @@ CSV files are written all or none: when one cannot be written, none is, and the 
 
 Exit status: 0 when every project computed; 3 when a calculation ended with the abnormal
 permeate message; 2 when a file could not be read or holds invalid input, a project file or a
-value of the catalogue or limit files (the message names the file and line, or the file and the
-system's reason); 4 when a report, a CSV file or the --write-best project could not be written
-(the message names the file and the system's reason: a name too long, a loop of links, a
-folder that may not be entered, ...); 5 when --write-best found no array within every limit at
-the design point and both corners. Every project is processed either way; the highest
-status is returned. A warning ("PROJECT: warning: FILE, line N: ...", such as a catalogue
-feed-spacer code without a factor of its own, computed with the factor 1) goes to standard
-error and changes no status.
+value of the catalogue, limit or user-elements files (the message names the file and line, or
+the file and the system's reason); 4 when a report, a CSV file, the --write-best project or the
+user-elements file of --fit-element could not be written (the message names the file and the
+system's reason: a name too long, a loop of links, a folder that may not be entered, ...); 5
+when --write-best found no array within every limit at the design point and both corners.
+Every project is processed either way; the highest status is returned. A warning ("PROJECT:
+warning: FILE, line N: ...", such as a catalogue feed-spacer code without a factor of its own,
+computed with the factor 1) goes to standard error and changes no status.
 )usage";
 
 } // namespace haldren

@@ -1,6 +1,7 @@
 #include "report/report_document.hpp"
 
 #include "report/chart_painter.hpp"
+#include "results/user_elements_used.hpp"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -356,6 +357,11 @@ void addRequestedPages(const ReportData &data, const Measure &measure,
         add(text(data.costs->notes, measure));
         add(heading(data.costs->inputs.title.c_str()));
         add(table(rowsOf(data.costs->inputs), kCostWidths, false, false, measure, true));
+    }
+    if (data.userElements) {
+        add(startingNewPage(heading(data.userElements->title.c_str())));
+        add(table(rowsOf(*data.userElements), kCostWidths, false, false, measure, true));
+        add(text({std::string(kUserElementsNote)}, measure));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ui/recent_files.hpp"
 #include "ui/scaling_page_widget.hpp"
 #include "ui/stale_results.hpp"
+#include "ui/user_elements_dialog.hpp"
 #include "ui/user_guide.hpp"
 
 #include "haldren_version.hpp"
@@ -78,6 +79,7 @@ constexpr const char *kToolsMenu = "&Tools";
 constexpr const char *kOperatingCasesItem = "Operating &Cases...";
 constexpr const char *kOptimiserItem = "&Array Optimiser...";
 constexpr const char *kCostsItem = "C&osts...";
+constexpr const char *kMembraneElementsItem = "&Membrane Elements...";
 constexpr const char *kAboutCaption = "About HALDREN RO";
 constexpr const char *kFileFilter = "Project Data File (*.hdp)";
 constexpr const char *kFileSuffix = "hdp";
@@ -270,6 +272,8 @@ void MainWindow::buildMenuAndToolBar() {
         ->setObjectName("scalingByRecoveryAction");
     tools->addAction(kOptimiserItem, this, &MainWindow::askOptimiser)->setObjectName("Optimiser1");
     tools->addAction(kCostsItem, this, &MainWindow::askCosts)->setObjectName("Costs1");
+    tools->addAction(kMembraneElementsItem, this, &MainWindow::askMembraneElements)
+        ->setObjectName("MembraneElements1");
 
     QMenu *help = menuBar()->addMenu(kHelpMenu);
     // The guide opens in its own window; F1 reaches it from every window of the program.
@@ -452,6 +456,11 @@ void MainWindow::askCosts() {
     CostsDialog dialog(notifier_, *costDialogs_, costInputs(), this);
     if (dialog.exec() == QDialog::Accepted)
         rememberCostInputs(dialog.inputs());
+}
+
+void MainWindow::askMembraneElements() {
+    UserElementsDialog dialog(notifier_, dataFolder_, this);
+    dialog.exec();
 }
 
 CostInputs MainWindow::costInputs() const {

@@ -141,6 +141,8 @@ public:
     /// settings, never in the project file, and price the report's "Costs and Energy" page,
     /// the operating cases and the optimiser's search.
     void askCosts();
+    /// Tools > Membrane Elements: the user elements, added, edited and deleted in their file.
+    void askMembraneElements();
     /// The cost inputs last accepted in Tools > Costs, by this window or another.
     CostInputs costInputs() const;
     /// Replaces the cost-file dialogs of Tools > Costs (tests); `dialogs` outlives the window.

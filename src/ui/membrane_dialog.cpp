@@ -1,7 +1,9 @@
 #include "ui/membrane_dialog.hpp"
 
 #include "common/data_file_cache.hpp"
+#include "common/number_text.hpp"
 #include "design/membrane_catalogue.hpp"
+#include "design/user_elements.hpp"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -9,6 +11,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 namespace haldren::ui {
@@ -16,13 +19,15 @@ namespace {
 
 constexpr std::array<const char *, 6> kHeaders{"Model", "GPD", "Rej%", "Area", "Size", "Spacer"};
 constexpr std::array<int, 6> kWidths{180, 64, 64, 64, 64, 64};
+constexpr const char *kUserHeader = "User element";
+constexpr int kUserWidth = 120;
 
 } // namespace
 
 MembraneDialog::MembraneDialog(Notifier &notifier, std::filesystem::path dataFolder,
                                QWidget *parent)
     : QDialog(parent), notifier_(notifier), dataFolder_(std::move(dataFolder)),
-      grid_(new QTableWidget(kRows, kColumns, this)), ok_(new QPushButton("OK", this)),
+      grid_(new QTableWidget(kRows, kColumns + 1, this)), ok_(new QPushButton("OK", this)),
       esc_(new QPushButton("ESC", this)) {
     setObjectName("MembraneDialog");
     setWindowTitle("Select Membrane Elements");
@@ -32,8 +37,9 @@ MembraneDialog::MembraneDialog(Notifier &notifier, std::filesystem::path dataFol
     QStringList headers;
     for (const char *h : kHeaders)
         headers << h;
-    headers << QString() << QString();
+    headers << QString() << QString() << kUserHeader;
     grid_->setHorizontalHeaderLabels(headers);
+    grid_->setColumnWidth(kUserColumn, kUserWidth);
     for (int c = 0; c < static_cast<int>(kWidths.size()); ++c)
         grid_->setColumnWidth(c, kWidths[c]);
     grid_->setColumnHidden(6, true);
@@ -46,12 +52,13 @@ MembraneDialog::MembraneDialog(Notifier &notifier, std::filesystem::path dataFol
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c)
+        for (int c = 0; c < grid_->columnCount(); ++c)
             grid_->setItem(r, c, new QTableWidgetItem);
     grid_->selectRow(0);
     int width = grid_->frameWidth() * 2 + grid_->verticalScrollBar()->sizeHint().width();
     for (const int w : kWidths)
         width += w;
+    width += kUserWidth;
     grid_->setMinimumWidth(width);
     grid_->setMinimumHeight(360);
 
@@ -75,10 +82,51 @@ Result<void> MembraneDialog::refill() {
     const auto catalogue = readDataFile(catalogueFile(dataFolder_));
     if (!catalogue)
         return catalogue.error();
-    const auto rows = catalogueRows((*catalogue)->lines, kRows);
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c)
-            grid_->item(r, c)->setText(QString::fromStdString(rows[r][c]));
+    // The user elements follow the catalogue's records, each in a record's first eight lines
+    // and marked with its base model; a file that cannot be read leaves them out and says why.
+    std::vector<std::string> lines = (*catalogue)->lines;
+    const std::size_t shipped =
+        (lines.size() + kCatalogueRecordLines - 1) / kCatalogueRecordLines; // rows it fills
+    lines.resize(shipped * kCatalogueRecordLines);
+    const auto user = loadUserElements(userElementsFile());
+    const std::vector<UserElement> elements = user ? *user : std::vector<UserElement>{};
+    for (const UserElement &e : elements) {
+        const auto record = userElementLines({e});
+        lines.insert(lines.end(), record.begin(), record.begin() + kCatalogueRecordLines);
+    }
+    const int rowCount = std::max<int>(kRows, static_cast<int>(shipped + elements.size()));
+    if (grid_->rowCount() != rowCount) {
+        const int before = grid_->rowCount();
+        grid_->setRowCount(rowCount);
+        for (int r = before; r < rowCount; ++r)
+            for (int c = 0; c < grid_->columnCount(); ++c)
+                grid_->setItem(r, c, new QTableWidgetItem);
+    }
+    const auto rows = catalogueRows(lines, static_cast<std::size_t>(rowCount));
+    for (int r = 0; r < rowCount; ++r) {
+        const std::size_t u = static_cast<std::size_t>(r) - shipped;
+        const bool isUser = static_cast<std::size_t>(r) >= shipped && u < elements.size();
+        const QString tip =
+            isUser ? QString("User element (%1): the fits of %2, water factor %3, salt factor %4")
+                         .arg(QString::fromStdString(userElementsFile().string()),
+                              QString::fromStdString(elements[u].base),
+                              QString::fromStdString(shortestText(elements[u].waterFactor)),
+                              QString::fromStdString(shortestText(elements[u].saltFactor)))
+                   : QString();
+        for (int c = 0; c < kColumns; ++c) {
+            QTableWidgetItem *item = grid_->item(r, c);
+            item->setText(QString::fromStdString(rows[r][c]));
+            QFont font = item->font();
+            font.setItalic(isUser);
+            item->setFont(font);
+            item->setToolTip(tip);
+        }
+        grid_->item(r, kUserColumn)
+            ->setText(isUser ? "on " + QString::fromStdString(elements[u].base) : QString());
+        grid_->item(r, kUserColumn)->setToolTip(tip);
+    }
+    if (!user)
+        notifier_.warning(QString::fromStdString(user.error().message));
     return {};
 }
 
@@ -88,7 +136,7 @@ bool MembraneDialog::showSelection(const std::string &currentModel) {
         return false;
     }
     const QString model = QString::fromStdString(currentModel);
-    for (int r = 0; r < kRows && !model.isEmpty(); ++r)
+    for (int r = 0; r < grid_->rowCount() && !model.isEmpty(); ++r)
         if (grid_->item(r, 0)->text().compare(model, Qt::CaseInsensitive) == 0) {
             grid_->setCurrentCell(r, 0);
             break;

@@ -13,8 +13,10 @@ class QPushButton;
 
 namespace haldren::ui {
 
-/// "Select Membrane Elements": the catalogue as a grid of 37 rows, refilled from
-/// dat/membrane.dat each time it is shown. "OK" hands the model of the selected row to the
+/// "Select Membrane Elements": the catalogue as a grid of 37 rows (more when the user elements
+/// need them), refilled from dat/membrane.dat and the user-elements file each time it is shown;
+/// the user elements follow the catalogue's models, in italics, with their base model in the
+/// last column. "OK" hands the model of the selected row to the
 /// page; "ESC" closes and changes nothing. It opens with the row of the stage's current model
 /// selected, so "OK" without a choice keeps that model.
 class MembraneDialog : public QDialog {
@@ -22,6 +24,7 @@ class MembraneDialog : public QDialog {
 public:
     static constexpr int kRows = 37;
     static constexpr int kColumns = 8; ///< the eight lines of a record; 6 and 7 are hidden
+    static constexpr int kUserColumn = kColumns; ///< "on <base model>" for a user element
 
     MembraneDialog(Notifier &notifier, std::filesystem::path dataFolder, QWidget *parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "common/data_file_cache.hpp"
 #include "design/membrane_catalogue.hpp"
+#include "design/user_elements.hpp"
 #include "ui/notifier.hpp"
 #include "ui/settings.hpp"
 #include "water/analysis_fields.hpp"
@@ -413,6 +414,14 @@ void OptimiserDialog::fillModels() {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
+    // The user elements after them, searched only when ticked.
+    if (const auto user = loadUserElements(userElementsFile()))
+        for (const UserElement &e : *user) {
+            auto *item = new QListWidgetItem(QString::fromStdString(e.name), models_);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+            item->setToolTip("User element on the fits of " + QString::fromStdString(e.base));
+        }
 }
 
 void OptimiserDialog::restoreSettings() {

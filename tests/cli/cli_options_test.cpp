@@ -92,6 +92,20 @@ TEST(CliOptions, ReadsEveryOptionOfTheOptimiser) {
     EXPECT_EQ(o.files, (std::vector<std::string>{"a.hdp"}));
 }
 
+TEST(CliOptions, ReadsADatasheetToFitAndTheUserElementsFile) {
+    const ParsedArguments parsed =
+        parseArguments(words("--fit-element name=A,base=EM-120 --user-elements u.dat --json"));
+    ASSERT_TRUE(std::holds_alternative<CliOptions>(parsed));
+    const CliOptions &o = options(parsed);
+    EXPECT_EQ(o.fitElement, "name=A,base=EM-120");
+    EXPECT_EQ(o.userElementsFile, "u.dat");
+    EXPECT_TRUE(o.json);
+    EXPECT_TRUE(o.files.empty());
+    const CliOptions projects = options(parseArguments(words("--user-elements u.dat a.hdp")));
+    EXPECT_FALSE(projects.fitElement);
+    EXPECT_EQ(projects.userElementsFile, "u.dat");
+}
+
 // --help and --version answer as soon as they are read: what follows is not read, what stands
 // before them was.
 TEST(CliOptions, HelpAndVersionEndTheReading) {
@@ -115,12 +129,23 @@ TEST(CliOptions, AMissingValueIsNamed) {
     const struct {
         const char *option;
         const char *needs;
-    } cases[] = {
-        {"--data", "a folder"},    {"--pdf", "a file"},      {"--html", "a file"},
-        {"--jpeg", "a file"},      {"--csv", "a folder"},    {"--cases", "KEY=V1,V2,..."},
-        {"--top", "a value"},      {"--models", "a value"},  {"--stages", "a value"},
-        {"--elements", "a value"}, {"--taper", "a value"},   {"--max-permeate-tds", "a value"},
-        {"--robust", "a value"},   {"--threads", "a value"}, {"--write-best", "a value"}};
+    } cases[] = {{"--data", "a folder"},
+                 {"--pdf", "a file"},
+                 {"--html", "a file"},
+                 {"--jpeg", "a file"},
+                 {"--csv", "a folder"},
+                 {"--cases", "KEY=V1,V2,..."},
+                 {"--top", "a value"},
+                 {"--models", "a value"},
+                 {"--stages", "a value"},
+                 {"--elements", "a value"},
+                 {"--taper", "a value"},
+                 {"--max-permeate-tds", "a value"},
+                 {"--robust", "a value"},
+                 {"--threads", "a value"},
+                 {"--write-best", "a value"},
+                 {"--user-elements", "a file"},
+                 {"--fit-element", "KEY=VALUE,..."}};
     for (const auto &c : cases)
         EXPECT_EQ(refusal({"a.hdp", c.option}),
                   "haldren-calc: " + std::string(c.option) + " needs " + c.needs + "\n" + kUsage);

@@ -15,6 +15,17 @@ struct Entry {
 
 std::atomic<int> holders{0};
 
+// The files read so far, by path, and the lock of that list.
+struct Cache {
+    std::mutex mutex;
+    std::map<std::filesystem::path, Entry> entries;
+};
+
+Cache &theCache() {
+    static Cache cache;
+    return cache;
+}
+
 } // namespace
 
 DataFilesHeld::DataFilesHeld() {
@@ -25,10 +36,14 @@ DataFilesHeld::~DataFilesHeld() {
     --holders;
 }
 
-Result<std::shared_ptr<const TextLines>> readDataFile(const std::filesystem::path &path) {
-    static std::mutex mutex;
-    static std::map<std::filesystem::path, Entry> cache;
+void forgetDataFile(const std::filesystem::path &path) {
+    Cache &c = theCache();
+    const std::lock_guard lock(c.mutex);
+    c.entries.erase(path);
+}
 
+Result<std::shared_ptr<const TextLines>> readDataFile(const std::filesystem::path &path) {
+    auto &[mutex, cache] = theCache();
     if (holders.load() > 0) {
         const std::lock_guard lock(mutex);
         if (const auto it = cache.find(path); it != cache.end())

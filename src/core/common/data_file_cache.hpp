@@ -15,6 +15,10 @@ namespace haldren {
 /// Safe to call from several threads.
 Result<std::shared_ptr<const TextLines>> readDataFile(const std::filesystem::path &path);
 
+/// Drops what `readDataFile` kept of `path`, so that its next call reads the file again: for a
+/// file the program has just written, whose time and size may not tell the change.
+void forgetDataFile(const std::filesystem::path &path);
+
 /// While one of these lives, `readDataFile` returns a file it has read before without looking
 /// at the file again: a long computation (the array search) then takes every data file as it
 /// was when it started, and saves the file-status calls of its many look-ups. Files edited in

@@ -4,6 +4,7 @@
 #include "design/unit_set.hpp"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,12 +35,22 @@ struct StageTexts {
 
 /// The values last taken from the data files for one stage; kept for all four stages.
 struct StageCatalogueSlot {
-    float nominalRejection = 0.995f; ///< fraction
-    float area = 365;                ///< [ft2 per element]
+    /// [fraction] the catalogue's nominal rejection (a user element's: its base's with the
+    /// salt factor); the recycle blends estimate a pass's permeate with it
+    float nominalRejection = 0.995f;
+    float area = 365; ///< [ft2 per element]
     std::string size = "8040";
     std::string spacer;
     std::string performanceKey = "kq";
     ElementLimits limits{73, 8.8f, 6.6667f, 30, 600};
+    /// A user element: its base and the factors on the base's fits; nothing for a model of the
+    /// catalogue, whose fits compute as they are.
+    std::optional<UserElementFactors> user;
+
+    /// [-] times the water permeability of the fits: exactly 1 for a catalogue model.
+    float waterFactor() const { return user ? user->waterFactor : 1.0f; }
+    /// [-] times the salt passage of every solute: exactly 1 for a catalogue model.
+    float saltFactor() const { return user ? user->saltFactor : 1.0f; }
 
     bool operator==(const StageCatalogueSlot &) const = default;
 };

@@ -6,6 +6,7 @@
 #include "design/design_fields.hpp"
 #include "design/field_names.hpp"
 #include "design/membrane_catalogue.hpp"
+#include "design/model_lookup.hpp"
 #include "water/analysis_rules.hpp"
 #include "water/scaling_rules.hpp"
 
@@ -341,12 +342,12 @@ Reaction refreshPassArea(DesignPageTexts &page, int passIndex,
         const auto n = stageCountOf(work, passIndex);
         if (!n)
             return n.error();
-        const auto catalogue = readDataFile(catalogueFile(dataFolder));
-        if (!catalogue)
+        // An unreadable catalogue is named as it is, before any stage.
+        if (const auto catalogue = readDataFile(catalogueFile(dataFolder)); !catalogue)
             return catalogue.error();
         PassTexts &pass = work.passes[passIndex];
         for (int s = 0; s < kMaxStages; ++s) {
-            const auto record = readMembraneRecord(**catalogue, pass.stages[s].model);
+            const auto record = lookUpModel(dataFolder, pass.stages[s].model);
             if (record)
                 pass.catalogue[s].area = record->area;
             else if (s < *n)
@@ -377,6 +378,7 @@ void showDesignPage(DesignPageTexts &page) {
             slot.size = defaults.size;
             slot.performanceKey = defaults.performanceKey;
             slot.limits = defaults.limits;
+            slot.user = defaults.user;
         }
 }
 
@@ -656,10 +658,7 @@ Reaction applyCatalogueSelection(DesignPageTexts &page, const DesignEditorState 
                                  std::string_view model, const std::filesystem::path &dataFolder) {
     if (model.empty())
         return Error{"The selected row holds no membrane model"};
-    const auto catalogue = readDataFile(catalogueFile(dataFolder));
-    if (!catalogue)
-        return catalogue.error();
-    const auto record = readMembraneRecord(**catalogue, model);
+    const auto record = lookUpModel(dataFolder, model);
     if (!record)
         return record.error();
     const int passIndex = passOfSelector(editor);

@@ -13,12 +13,8 @@
 namespace haldren {
 namespace {
 
-std::string where(const std::filesystem::path &file, std::size_t index) {
-    return file.string() + ", line " + std::to_string(index + 1);
-}
-
 std::string where(const TextLines &file, std::size_t index) {
-    return where(file.path, index);
+    return linePlace(file.path, index);
 }
 
 // Finds the record and checks that the file holds all its lines. A designation that reads as a
@@ -117,8 +113,12 @@ std::optional<std::size_t> findRecord(const std::vector<std::string> &lines,
     return std::nullopt;
 }
 
+std::string linePlace(const std::filesystem::path &file, std::size_t index) {
+    return file.string() + ", line " + std::to_string(index + 1);
+}
+
 std::string recordLinePlace(const MembraneRecord &record, std::size_t offset) {
-    return where(record.file, record.line + offset);
+    return linePlace(record.file, record.line + offset);
 }
 
 Result<MembraneRecord> readMembraneRecord(const TextLines &catalogue,

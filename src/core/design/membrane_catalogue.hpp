@@ -13,6 +13,17 @@
 
 namespace haldren {
 
+/// What makes a model a user element: the catalogue model whose fits it computes with, the two
+/// factors on those fits and its own maximum feed pressure.
+struct UserElementFactors {
+    std::string base;          ///< designation of the catalogue model whose fits apply
+    float waterFactor = 1;     ///< [-] times the base's water permeability
+    float saltFactor = 1;      ///< [-] times the salt passage (1 - rejection) of every solute
+    float maxFeedPressure = 0; ///< [psi] replaces the base's limit; 0 keeps the base's
+
+    bool operator==(const UserElementFactors &) const = default;
+};
+
 /// One model of the catalogue dat/membrane.dat: eight lines per record.
 struct MembraneRecord {
     std::string model;          ///< +0 designation, the lookup key
@@ -25,6 +36,9 @@ struct MembraneRecord {
     std::string performanceKey; ///< +7 designation of the model fits that apply
     std::filesystem::path file; ///< the catalogue it was read from
     std::size_t line = 0;       ///< index of its designation line in the file (0-based)
+    /// A user element: its base model and factors (`performanceKey` is then the base's);
+    /// nothing for a model of the catalogue.
+    std::optional<UserElementFactors> user;
 };
 inline constexpr std::size_t kCatalogueRecordLines = 8;
 
@@ -62,6 +76,9 @@ std::vector<std::string> catalogueModelNames(const std::vector<std::string> &lin
 /// matched, so no model is found in a nominal flow of "2000" or a size of "4040".
 std::optional<std::size_t> findRecord(const std::vector<std::string> &lines,
                                       std::string_view designation, std::size_t recordLines);
+
+/// Where line `index` (0-based) of `file` lies, for messages: "<file>, line <n>", n from 1.
+std::string linePlace(const std::filesystem::path &file, std::size_t index);
 
 /// Where line `offset` of `record` lies, for messages: "<file>, line <n>", n counted from 1.
 std::string recordLinePlace(const MembraneRecord &record, std::size_t offset);

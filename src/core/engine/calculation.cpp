@@ -89,9 +89,9 @@ public:
             stage.elements[0].cpFactor = single(polarisationFactor(startRecovery_));
         }
         meanPermeate_ = single(double(p_.permeateFlow) / p_.elementTotal);
-        const double ndp =
-            double(meanPermeate_) * units::kMinutesPerDay /
-            (double(out_.temperatureFactor) * p_.foulingFactor * *a * s1.catalogue.area);
+        const double ndp = double(meanPermeate_) * units::kMinutesPerDay /
+                           (double(out_.temperatureFactor) * p_.foulingFactor * *a *
+                            s1.catalogue.area * s1.catalogue.waterFactor());
         pressure_ = single(ndp + p0sm + s1.backPressure);
         out_.startFeedPressure = pressure_;
         return std::nullopt;
@@ -289,7 +289,9 @@ private:
                                   st.backPressure,
                                   engineTemperature(),
                                   in_.feed.rawPh,
-                                  ion};
+                                  ion,
+                                  st.catalogue.waterFactor(),
+                                  st.catalogue.saltFactor()};
         if (auto f = computeElement(element(s, e), c, preliminaryFlow))
             return Failure{f->status, f->message, f->negativePermeate};
         return std::nullopt;

@@ -22,6 +22,7 @@ std::optional<ElementFailure> computeElement(ElementState &el, const ElementCond
     auto rej = evaluateRejections(c.performanceKey, gpmToM3h(preliminaryFlow), temp, ph);
     if (!rej)
         return ElementFailure{RunStatus::Error, rej.error().message};
+    applySaltFactor(rej.value(), c.saltFactor);
 
     // Concentrate estimate from the element's previous recovery, for the mean osmotic pressure.
     const double rPrev = el.recovery;
@@ -39,8 +40,9 @@ std::optional<ElementFailure> computeElement(ElementState &el, const ElementCond
     if (!a)
         return ElementFailure{RunStatus::Error, a.error().message};
     // A [gfd/psi] x area [ft2] is gpd per psi; per minute it is gpm per psi.
-    const double k =
-        double(*a) * c.area * c.temperatureFactor * c.foulingFactor / units::kMinutesPerDay;
+    // A water factor of 1 multiplies exactly, so a catalogue model's figures stay as they are.
+    const double k = double(*a) * c.area * c.temperatureFactor * c.foulingFactor * c.waterFactor /
+                     units::kMinutesPerDay;
     const double hydraulic = double(el.feedPressure) - 0.5 * el.pressureDrop - c.backPressure;
 
     double retained = 0;
@@ -61,6 +63,7 @@ std::optional<ElementFailure> computeElement(ElementState &el, const ElementCond
     rej = evaluateRejections(c.performanceKey, gpmToM3h(el.permFlow), temp, ph);
     if (!rej)
         return ElementFailure{RunStatus::Error, rej.error().message};
+    applySaltFactor(rej.value(), c.saltFactor);
     const double r = el.recovery;
     for (std::size_t x = 0; x < kSoluteCount; ++x) {
         const double passage = 1 - double(rej->of(static_cast<Solute>(x)));

@@ -22,6 +22,8 @@ struct ElementConditions {
     float temperature = 25;          ///< [deg C] for the fits and the osmotic pressure
     float rawPh = 7;                 ///< feed pH before pre-treatment, for the fits
     BalancingIon balancingIon = BalancingIon::Cl;
+    float waterFactor = 1; ///< [-] times the water permeability of the fits (user elements)
+    float saltFactor = 1;  ///< [-] times the salt passage of every solute (user elements)
 };
 
 /// Why an element could not be computed.
@@ -36,7 +38,9 @@ struct ElementFailure {
 /// recovery and polarisation, permeate and concentrate. Reads the element's feed values and its
 /// stored recovery and polarisation factor (those of the previous iteration, or the start
 /// values), and overwrites them. `preliminaryFlow` [gpm] is the permeate flow of the first
-/// rejection estimate. A permeate that is negative, undefined or takes the whole feed fails.
+/// rejection estimate. The factors of a user element apply to both rejection estimates and to
+/// the permeability; a catalogue model's factors of 1 leave every figure as it is. A permeate that
+/// is negative, undefined or takes the whole feed fails.
 std::optional<ElementFailure> computeElement(ElementState &element, const ElementConditions &c,
                                              double preliminaryFlow);
 

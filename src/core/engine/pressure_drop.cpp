@@ -47,10 +47,17 @@ bool isKnownSpacer(std::string_view spacer) {
                        [spacer](const SpacerFactor &s) { return s.code == spacer; });
 }
 
+std::vector<std::string_view> knownSpacers() {
+    std::vector<std::string_view> codes;
+    for (const auto &s : kSpacers)
+        codes.push_back(s.code);
+    return codes;
+}
+
 std::string knownSpacerCodes() {
     std::string codes;
-    for (const auto &s : kSpacers)
-        codes += (codes.empty() ? "" : ", ") + std::string(s.code);
+    for (const std::string_view code : knownSpacers())
+        codes += (codes.empty() ? "" : ", ") + std::string(code);
     return codes;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace haldren {
 
@@ -16,6 +17,9 @@ double spacerFactor(std::string_view spacer);
 
 /// Whether `spacer` is one of the codes with a factor of their own.
 bool isKnownSpacer(std::string_view spacer);
+
+/// The codes with a factor of their own, in table order: "28", "31", "34", "34-LD".
+std::vector<std::string_view> knownSpacers();
 
 /// The codes with a factor of their own, for messages: "28, 31, 34, 34-LD".
 std::string knownSpacerCodes();

@@ -6,6 +6,7 @@
 #include "design/design_fields.hpp"
 #include "design/design_rules.hpp"
 #include "design/field_names.hpp"
+#include "design/model_lookup.hpp"
 #include "engine/permeability.hpp"
 #include "engine/pressure_drop.hpp"
 #include "engine/solute_passage.hpp"
@@ -50,8 +51,7 @@ Result<std::vector<std::string>> loadStageCatalogueValues(DesignPageTexts &page,
     const auto stages = stageCountOf(page, pass);
     if (!stages)
         return stages.error();
-    const auto catalogue = readDataFile(catalogueFile(dataFolder));
-    if (!catalogue)
+    if (const auto catalogue = readDataFile(catalogueFile(dataFolder)); !catalogue)
         return catalogue.error();
     const int limitType = pass == 0 ? waterType : 0;
     const auto limits = readDataFile(limitFile(dataFolder, limitType));
@@ -63,15 +63,15 @@ Result<std::vector<std::string>> loadStageCatalogueValues(DesignPageTexts &page,
     std::vector<std::string> warnings;
     for (int s = 0; s < *stages; ++s) {
         const std::string &model = page.passes[pass].stages[s].model;
-        const auto record = readMembraneRecord(**catalogue, model);
+        const auto record = lookUpModel(dataFolder, model);
         if (!record)
             return record.error();
-        const auto limit = readElementLimits(**limits, model);
+        const auto limit = lookUpLimits(**limits, *record);
         if (!limit)
             return limit.error();
         if (!hasRejectionModel(record->performanceKey) ||
             !hasPermeabilityModel(record->performanceKey))
-            return Error{"Membrane model \"" + model + "\" (" + catalogueFile(dataFolder).string() +
+            return Error{"Membrane model \"" + model + "\" (" + record->file.string() +
                          ") names the performance data \"" + record->performanceKey +
                          "\", which this program does not hold"};
         if (!isKnownSpacer(record->spacer)) {
@@ -83,11 +83,21 @@ Result<std::vector<std::string>> loadStageCatalogueValues(DesignPageTexts &page,
         }
         StageCatalogueSlot &slot = slots[s];
         slot.nominalRejection = single(double(record->nominalRejection) / 100);
+        if (record->user) {
+            // The recycle blends take a pass's permeate from the nominal rejection of its model:
+            // a user element's is its base's with the salt factor, as all its rejections are.
+            const auto base = lookUpModel(dataFolder, record->user->base);
+            if (!base)
+                return base.error();
+            slot.nominalRejection = withSaltFactor(single(double(base->nominalRejection) / 100),
+                                                   record->user->saltFactor);
+        }
         slot.area = record->area;
         slot.size = record->size;
         slot.performanceKey = record->performanceKey;
         slot.spacer = record->spacer;
         slot.limits = *limit;
+        slot.user = record->user;
     }
     page.passes[pass].catalogue = slots;
     return warnings;

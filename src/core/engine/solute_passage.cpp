@@ -2,6 +2,7 @@
 
 #include "common/single.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -123,6 +124,19 @@ Result<RejectionSet> evaluateRejections(std::string_view key, double q, double t
         set.fraction[i] = step::applyCap(i, r);
     }
     return set;
+}
+
+float withSaltFactor(float rejection, float saltFactor) {
+    if (saltFactor == 1.0f)
+        return rejection;
+    return single(1 - std::clamp((1 - double(rejection)) * saltFactor, 0.0, 1.0));
+}
+
+void applySaltFactor(RejectionSet &set, float saltFactor) {
+    if (saltFactor == 1.0f)
+        return;
+    for (float &r : set.fraction)
+        r = withSaltFactor(r, saltFactor);
 }
 
 bool hasRejectionModel(std::string_view key) {

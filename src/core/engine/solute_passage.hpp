@@ -43,6 +43,14 @@ struct RejectionSet {
 Result<RejectionSet> evaluateRejections(std::string_view key, double q, double temperature,
                                         double pH);
 
+/// A rejection of a user element from that of its base, `rejection`: the salt passage
+/// (1 - rejection) times `saltFactor`, clamped to 0..1. A factor of exactly 1 (every catalogue
+/// model) returns `rejection` as it is, a fit's value below 0 included.
+float withSaltFactor(float rejection, float saltFactor);
+
+/// `withSaltFactor` on the rejection of every solute of `set`.
+void applySaltFactor(RejectionSet &set, float saltFactor);
+
 /// True when `evaluateRejections` has complete coefficients for `key`.
 bool hasRejectionModel(std::string_view key);
 

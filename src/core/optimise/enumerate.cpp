@@ -5,6 +5,7 @@
 #include "common/number_text.hpp"
 #include "design/design_fields.hpp"
 #include "design/membrane_catalogue.hpp"
+#include "design/model_lookup.hpp"
 #include "optimise/prefilter.hpp"
 
 #include <algorithm>
@@ -32,13 +33,11 @@ Result<std::vector<SearchModel>> modelsOf(const OptimiseOptions &options, int wa
     for (const std::string &name : names) {
         if (const auto breach = ruleBreach(design_fields::kModel, name))
             return Error{"membrane model " + *breach};
-        if (!findRecord((*catalogue)->lines, name, kCatalogueRecordLines))
-            return Error{"membrane model \"" + name + "\" is not in the catalogue " +
-                         catalogueFile(dataFolder).string()};
-        const auto record = readMembraneRecord(**catalogue, name);
+        // The catalogue's models, and the user elements when named.
+        const auto record = lookUpModel(dataFolder, name);
         if (!record)
             return record.error();
-        const auto limits = readElementLimits(**limitLines, record->model);
+        const auto limits = lookUpLimits(**limitLines, *record);
         if (!limits)
             return limits.error();
         // A model named twice (in any spelling of its letters) is searched once.

@@ -1,6 +1,9 @@
 #include "project/project.hpp"
 
+#include "design/design_fields.hpp"
+#include "design/model_lookup.hpp"
 #include "project/feed_pressure_display.hpp"
+#include "results/user_elements_used.hpp"
 #include "water/analysis_fields.hpp"
 
 #include "common/number_text.hpp"
@@ -257,6 +260,21 @@ void applyFlowAndLoopLines(Project &p, const ProjectFileData &f, Reactions &r,
     }
 }
 
+// The first model of a stage in use that this machine does not hold (a user element fitted on
+// another machine, say), named with its field, the catalogue and the user-elements file.
+std::optional<Error> missingModel(const DesignPageTexts &d,
+                                  const std::filesystem::path &dataFolder) {
+    for (int pass = 0; pass < passCountOf(d); ++pass) {
+        const auto stages = design_fields::stageCountOf(d, pass);
+        for (int s = 0; stages && s < *stages; ++s)
+            if (const auto record = lookUpModel(dataFolder, d.passes[pass].stages[s].model);
+                !record)
+                return Error{fieldLabel(design_fields::kModel, pass, s) + ": " +
+                             record.error().message};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Result<ProjectNotices> applyFileData(Project &p, const ProjectFileData &f,
@@ -274,6 +292,8 @@ Result<ProjectNotices> applyFileData(Project &p, const ProjectFileData &f,
         applyFlowAndLoopLines(p, f, r, dataFolder);
     if (!r.ok())
         return r.error();
+    if (auto missing = missingModel(p.design, dataFolder))
+        return *missing;
     if (f.extraMessage)
         p.scaling.messages.push_back(*f.extraMessage);
     return notices;
@@ -433,6 +453,8 @@ ReportData reportData(const Project &p, const Calculation &c) {
     r.passCount = c.result.passes.size() > 1 ? 2 : 1;
     r.projectName = p.info.name;
     r.scalingRecoveryLine = scalingRecoveryLine(p);
+    if (const auto used = userElementsUsed(c.inputs); !used.empty())
+        r.userElements = userElementsTable(used);
     return r;
 }
 

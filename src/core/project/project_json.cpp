@@ -5,6 +5,7 @@
 #include "project/page_fields.hpp"
 #include "results/result_tables.hpp"
 #include "results/run_json.hpp"
+#include "results/user_elements_used.hpp"
 
 namespace haldren {
 namespace {
@@ -91,6 +92,11 @@ std::string projectJson(const std::string &file, const ProjectOutcome &outcome) 
                   JsonObjectText().add("scaling", scalingGridJson(project.scaling.grid)).text());
         o.add("fields", fieldsJson(project)).add("checks", checksJson(project));
     }
+    // Only a design that computes with user elements names them: the output of a design of
+    // catalogue models stays as it was.
+    if (outcome.computed)
+        if (const auto used = userElementsUsed(outcome.computed->calculation.inputs); !used.empty())
+            o.add("userElements", userElementsJson(used));
     if (outcome.cases)
         o.add("cases", casesJson(*outcome.cases));
     if (outcome.costs)

@@ -45,6 +45,9 @@ struct ReportData {
     std::optional<ScalingByRecovery> scalingByRecovery; ///< "Scaling by Recovery"
     std::optional<CaseComparisonPage> caseComparison;   ///< "Case Comparison"
     std::optional<CostsPage> costs;                     ///< "Costs and Energy"
+    /// "User Elements": the user elements the design computes with, their base models and
+    /// factors (`userElementsTable`); set whenever it uses any.
+    std::optional<TextTable> userElements;
 
     /// "Unit: Flow gpm, Pressure psi, TDS ppm".
     std::string unitLine() const {

@@ -16,8 +16,6 @@ constexpr std::size_t at(Unit u) {
     return static_cast<std::size_t>(u);
 }
 
-/// Mass fraction of sodium in sodium chloride: a TDS taken as NaCl is split by it.
-constexpr double kNaFractionOfNaCl = 0.393235;
 /// A sum that reads exactly 0 is replaced by this text, so a shown sum is never exactly zero.
 constexpr std::string_view kZeroSumGuardText = "0.00000000000001";
 /// From this displayed imbalance [meq/L] on, individual solutes show the balance warning.

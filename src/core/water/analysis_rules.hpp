@@ -11,6 +11,9 @@ namespace haldren {
 // The rules of the "Water Analysis" page: one operation per event of the page, on its texts
 // (`AnalysisPageTexts`).
 
+/// Mass fraction of sodium in sodium chloride: a TDS taken as NaCl is split by it.
+inline constexpr double kNaFractionOfNaCl = 0.393235;
+
 /// Control name of a solute field: "ca1_edt" (mg/L), "ca2_edt" (ppm), "ca3_edt" (meq/L).
 std::string soluteFieldName(Solute s, ConcentrationUnit u);
 

@@ -1,0 +1,75 @@
+#include "design/model_lookup.hpp"
+
+#include "common/data_file_cache.hpp"
+#include "design/design_fields.hpp"
+
+namespace haldren {
+
+Result<MembraneRecord> userElementRecord(const UserElement &element, const TextLines &catalogue) {
+    if (!findRecord(catalogue.lines, element.base, kCatalogueRecordLines))
+        return Error{linePlace(element.file, element.line + userElementField("base")->line) +
+                     ": the base model \"" + element.base + "\" of the user element \"" +
+                     element.name + "\" is not in the catalogue " + catalogue.path.string()};
+    const auto base = readMembraneRecord(catalogue, element.base);
+    if (!base)
+        return base.error();
+    MembraneRecord r;
+    r.model = element.name;
+    r.nominalFlow = element.flowGpd;
+    r.nominalRejection = element.rejectionPercent;
+    r.area = element.areaFt2;
+    r.size = element.size;
+    r.spacer = element.spacer;
+    r.reserved = base->reserved;
+    r.performanceKey = base->performanceKey;
+    r.file = element.file;
+    r.line = element.line;
+    r.user = element.factors();
+    r.user->base = base->model;
+    return r;
+}
+
+Result<MembraneRecord> lookUpModel(const std::filesystem::path &dataFolder,
+                                   std::string_view designation) {
+    if (const auto breach = ruleBreach(design_fields::kModel, designation))
+        return Error{"The membrane model " + *breach};
+    const auto catalogue = readDataFile(catalogueFile(dataFolder));
+    if (!catalogue)
+        return catalogue.error();
+    if (findRecord((*catalogue)->lines, designation, kCatalogueRecordLines))
+        return readMembraneRecord(**catalogue, designation);
+    const std::filesystem::path userFile = userElementsFile();
+    const auto user = loadUserElements(userFile);
+    if (!user)
+        return user.error();
+    const UserElement *element = findUserElement(*user, designation);
+    if (!element)
+        return Error{"Membrane model \"" + std::string(designation) + "\" not found in " +
+                     catalogueFile(dataFolder).string() + " nor in the user elements " +
+                     userFile.string()};
+    return userElementRecord(*element, **catalogue);
+}
+
+Result<ElementLimits> lookUpLimits(const TextLines &limitFile, const MembraneRecord &record) {
+    auto limits = readElementLimits(limitFile, record.user ? record.user->base : record.model);
+    if (limits && record.user && record.user->maxFeedPressure > 0)
+        limits.value().maxFeedPressure = record.user->maxFeedPressure;
+    return limits;
+}
+
+Result<ModelList> modelList(const std::filesystem::path &dataFolder) {
+    const auto catalogue = readDataFile(catalogueFile(dataFolder));
+    if (!catalogue)
+        return catalogue.error();
+    ModelList list;
+    list.names.catalogue = catalogueModelNames((*catalogue)->lines);
+    const auto user = loadUserElements(userElementsFile());
+    if (!user)
+        list.userError = user.error().message;
+    else
+        for (const UserElement &e : *user)
+            list.names.user.push_back(e.name);
+    return list;
+}
+
+} // namespace haldren
