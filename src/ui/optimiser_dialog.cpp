@@ -180,6 +180,7 @@ OptimiserDialog::OptimiserDialog(Notifier &notifier, Project project,
     buildForm();
     fillModels();
     restoreSettings();
+    leaveFourInchOutOfLargePlants();
     flush_ = new QTimer(this);
     flush_->setInterval(kFlushInterval);
     connect(flush_, &QTimer::timeout, this, &OptimiserDialog::flushArrived);
@@ -424,6 +425,29 @@ void OptimiserDialog::fillModels() {
         }
 }
 
+// As on the command line, a plant of more than `kMostPermeateFor4040Gpm` of permeate is not
+// searched with 4-inch elements unless the user ticks them for this search; their remembered
+// state is kept for smaller plants.
+void OptimiserDialog::leaveFourInchOutOfLargePlants() {
+    const auto basis = optimiser::basisOf(project_, dataFolder_);
+    if (!basis || !(basis->pass.permeateFlow > kMostPermeateFor4040Gpm))
+        return;
+    const auto catalogue = readDataFile(catalogueFile(dataFolder_));
+    if (!catalogue)
+        return;
+    for (int i = 0; i < models_->count(); ++i) {
+        QListWidgetItem *item = models_->item(i);
+        const auto record = readMembraneRecord(**catalogue, item->text().toStdString());
+        if (!record || record->size != "4040")
+            continue;
+        fourInchLeftOut_ << item->text();
+        item->setCheckState(Qt::Unchecked);
+        item->setToolTip(QString("4-inch: not searched for a plant of more than %1 gpm of "
+                                 "permeate unless ticked")
+                             .arg(kMostPermeateFor4040Gpm));
+    }
+}
+
 void OptimiserDialog::restoreSettings() {
     const auto settings = programSettings();
     const auto stored = [&](const QWidget *field) {
@@ -472,10 +496,17 @@ void OptimiserDialog::rememberSettings() const {
     store(designPoint_, designPoint_->isChecked());
     const std::string_view key = text(static_cast<RankKey>(rankBy_->currentIndex()));
     store(rankBy_, QString::fromUtf8(key.data(), qsizetype(key.size())));
+    // The 4-inch models left out of a large plant keep the state they had.
+    const QStringList before = settings->value(settingsKey("ModelsNotTicked")).toStringList();
     QStringList notTicked;
-    for (int i = 0; i < models_->count(); ++i)
-        if (models_->item(i)->checkState() != Qt::Checked)
-            notTicked << models_->item(i)->text();
+    for (int i = 0; i < models_->count(); ++i) {
+        const QString name = models_->item(i)->text();
+        const bool unticked = fourInchLeftOut_.contains(name)
+                                  ? before.contains(name)
+                                  : models_->item(i)->checkState() != Qt::Checked;
+        if (unticked)
+            notTicked << name;
+    }
     settings->setValue(settingsKey("ModelsNotTicked"), notTicked);
     // The design flux is kept for the water type only when it is not the usual one, so a
     // change to the usual values reaches every water type the user left alone.

@@ -3,6 +3,7 @@
 #include "optimise/optimise.hpp"
 
 #include <QDialog>
+#include <QStringList>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -108,6 +109,7 @@ private:
     /// The search settings as the last dialog left them; the design flux is the usual one of
     /// the project's water type unless the user changed it for that water type.
     void restoreSettings();
+    void leaveFourInchOutOfLargePlants();
     void rememberSettings() const;
     /// What the search found, its tiers, notes and shared warnings, one paragraph a line.
     QString summaryText(double seconds) const;
@@ -130,7 +132,8 @@ private:
     std::filesystem::path dataFolder_;
     Apply apply_;
     CostInputs costs_;
-    int waterType_ = 0; ///< the project's, as `kUsualDesignFluxGfd` takes it
+    QStringList fourInchLeftOut_; ///< unticked at opening: the plant is too large for them
+    int waterType_ = 0;           ///< the project's, as `kUsualDesignFluxGfd` takes it
 
     std::thread worker_;
     std::shared_ptr<std::atomic<bool>> cancel_;

@@ -88,7 +88,13 @@ class OptimiserDialogTest : public QObject {
             w_.window.get());
     }
     /// A small search: the first model only, one or two stages, six elements per vessel.
+    static void tickEveryModel(OptimiserDialog &d) {
+        for (int i = 0; i < d.models()->count(); ++i)
+            d.models()->item(i)->setCheckState(Qt::Checked);
+    }
     static void narrow(OptimiserDialog &d) {
+        // The first model is a 4-inch one, which a plant of this size searches only when ticked.
+        d.models()->item(0)->setCheckState(Qt::Checked);
         for (int i = 1; i < d.models()->count(); ++i)
             d.models()->item(i)->setCheckState(Qt::Unchecked);
         d.stagesFrom()->setValue(1);
@@ -106,6 +112,27 @@ private slots:
         QVERIFY2(w_.notifier.shown.isEmpty(), qPrintable(w_.notifier.shown.join('\n')));
     }
     void cleanup() { w_.stop(); }
+
+    // 60 gpm of permeate: the 4-inch models open unticked, as the command line leaves them out
+    // unless named; ticking one searches it, and its remembered state is not changed by that.
+    void aLargePlantOpensWithTheFourInchModelsUnticked() {
+        const QStringList fourInch{"EM-101", "EM-114", "EM-129"};
+        for (int pass = 0; pass < 2; ++pass) {
+            auto d = dialog();
+            QStringList unticked;
+            for (int i = 0; i < d->models()->count(); ++i)
+                if (d->models()->item(i)->checkState() != Qt::Checked)
+                    unticked << d->models()->item(i)->text();
+            QCOMPARE(unticked, fourInch);
+            QVERIFY(d->models()->item(0)->toolTip().startsWith("4-inch: not searched"));
+            d->models()->item(0)->setCheckState(Qt::Checked);
+            d->reject();
+            QVERIFY(!programSettings()
+                         ->value("optimiser/ModelsNotTicked")
+                         .toStringList()
+                         .contains("EM-101"));
+        }
+    }
 
     void theSearchSettingsAreRememberedBetweenOpenings() {
         auto d = dialog();
@@ -127,8 +154,8 @@ private slots:
         d->warmCorner()->setValue(30);
         d->designPointOnly()->setChecked(true);
         d->exactRanks()->setValue(5);
-        d->models()->item(0)->setCheckState(Qt::Unchecked);
-        d->models()->item(2)->setCheckState(Qt::Unchecked);
+        d->models()->item(1)->setCheckState(Qt::Unchecked); // two 8-inch models
+        d->models()->item(3)->setCheckState(Qt::Unchecked);
         const QStringList chosen = fieldsOf(*d);
         d->reject();
 
@@ -298,6 +325,7 @@ private slots:
     void cancelMidWayLeavesTheProgressWhereItStopped() {
         auto d = dialog();
         d->exactRanks()->setValue(0); // every model, every array in full: some thousands
+        tickEveryModel(*d);
         d->fluxWindowFrom()->setValue(0.5);
         d->fluxWindowTo()->setValue(1.5);
         d->startSearch();
@@ -442,6 +470,7 @@ private slots:
     void theDefaultSearchComputesWhatCanReachTheExactRanks() {
         auto d = dialog();
         QCOMPARE(d->exactRanks()->value(), 20);
+        tickEveryModel(*d); // the 4-inch ones too: enough arrays that some are passed over
         d->startSearch();
         QTRY_VERIFY_WITH_TIMEOUT(!d->searching(), 120000);
         const QString summary = d->summary()->text();
@@ -456,6 +485,7 @@ private slots:
     void aLargeSearchShowsItsBestThousand() {
         auto d = dialog();
         d->exactRanks()->setValue(0); // every model, every array in full: some thousands
+        tickEveryModel(*d);
         d->fluxWindowFrom()->setValue(0.5);
         d->fluxWindowTo()->setValue(1.5);
         QCOMPARE(d->exactRanks()->text(), QString("every array"));
