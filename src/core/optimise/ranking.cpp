@@ -73,12 +73,17 @@ bool ranksBefore(const Candidate &a, const Candidate &b, const RankOrder &order)
         return ta < tb;
     if (ta == Tier::E)
         return a.index < b.index;
-    const auto key = [&](const Candidate &c) {
-        return std::make_tuple(c.designBreaches(), orderable(keyOf(c, order.key)),
-                               orderable(c.specificEnergyKwhM3), orderable(c.permeateTds),
-                               c.elements, c.index);
+    if (a.designBreaches() != b.designBreaches())
+        return a.designBreaches() < b.designBreaches();
+    return keyRanksBefore(a, b, order.key);
+}
+
+bool keyRanksBefore(const Candidate &a, const Candidate &b, RankKey key) {
+    const auto ordered = [&](const Candidate &c) {
+        return std::make_tuple(orderable(keyOf(c, key)), orderable(c.specificEnergyKwhM3),
+                               orderable(c.permeateTds), c.elements, c.index);
     };
-    return key(a) < key(b);
+    return ordered(a) < ordered(b);
 }
 
 bool ranksAfter(const Bound &b, const Candidate &c, const RankOrder &order) {

@@ -27,6 +27,9 @@ Tier rankTier(const Candidate &c, const RankOrder &order);
 /// The order of the ranking; the enumeration order breaks the last tie.
 bool ranksBefore(const Candidate &a, const Candidate &b, const RankOrder &order);
 
+/// The order within a tier of (a) to (c): whether `a` ranks before `b` were both in one.
+bool keyRanksBefore(const Candidate &a, const Candidate &b, RankKey key);
+
 /// The best rank an array can still take before its full calculation: whether it is certain to
 /// break a limit at the design point, how many, and the least value of the ranking key.
 struct Bound {

@@ -204,6 +204,25 @@ private:
         return *at;
     }
 
+    // The last candidate of the exact top of tier (a), or null while there are fewer of them
+    // (or every array is computed in full).
+    const Candidate *lastOfTierA() const {
+        const std::size_t exact = options_.exactTop;
+        if (exact == 0)
+            return nullptr;
+        std::vector<const Candidate *> a;
+        for (const Candidate &c : result_.candidates)
+            if (c.tier() == Tier::A)
+                a.push_back(&c);
+        if (a.size() < exact)
+            return nullptr;
+        const auto at = a.begin() + static_cast<std::ptrdiff_t>(exact - 1);
+        std::nth_element(a.begin(), at, a.end(), [&](const Candidate *x, const Candidate *y) {
+            return ranksBefore(*x, *y, order_);
+        });
+        return *at;
+    }
+
     // Progress counts one step per estimate, per array computed in full and per corner.
     void tell(const Candidate *c) {
         const std::lock_guard lock(told_);
@@ -283,10 +302,15 @@ private:
             }
         if (!tiered() || cancelled())
             return;
+        // Once the exact top of tier (a) is full, an array whose key ranks it below the last of
+        // them can never reach it: its corners are not computed (it stays in tier (b)).
+        const Candidate *lastA = lastOfTierA();
         std::vector<Candidate *> within;
-        for (std::size_t j : added)
-            if (result_.candidates[j].tier() == Tier::B)
-                within.push_back(&result_.candidates[j]);
+        for (std::size_t j : added) {
+            Candidate &c = result_.candidates[j];
+            if (c.tier() == Tier::B && (!lastA || keyRanksBefore(c, *lastA, order_.key)))
+                within.push_back(&c);
+        }
         addSteps(within.size() * corners_.size());
         checkCorners(within, corners_, basis_, options_, dataFolder_, cancel_);
         for (std::size_t k = 0; k < within.size() * corners_.size(); ++k)
