@@ -97,11 +97,15 @@ std::string nothingFoundText(const OptimiseResult &r, const ArraySpace &space, c
         const SearchModel &m = space.models().front();
         const double elements =
             double(basis.pass.permeateFlow) * 1440 / (r.designFluxGfd * m.areaFt2);
+        const double most = double(kMaxStages) * kMostVessels * kMostElementsPerVessel;
         return text + ": the permeate of " + number(basis.pass.permeateFlow) + " gpm needs " +
                number(elements) + " elements of " + m.model + " (" + number(m.areaFt2) +
-               " ft2) at that flux, against 1 to " +
-               std::to_string(kMaxStages * kMostVessels * kMostElementsPerVessel) +
-               " an array holds within the stages and elements per vessel searched";
+               " ft2) at that flux, " +
+               (elements / r.fluxWindow.low > most
+                    ? "more than an array holds (" + std::to_string(long(most)) + ")"
+                    : std::string(
+                          "and no whole count of elements per vessel and vessels within the "
+                          "stages searched gives a mean flux within the window"));
     }
     std::string text;
     if (r.prefiltered == r.enumerated)
