@@ -273,13 +273,11 @@ void MainWindow::buildMenuAndToolBar() {
 
     QMenu *help = menuBar()->addMenu(kHelpMenu);
     // The guide opens in its own window; F1 reaches it from every window of the program.
-    QAction *helpItem =
-        help->addAction(kHelpItem, this, [this] { showUserGuide(this, notifier_, false); });
+    QAction *helpItem = help->addAction(kHelpItem, this, [this] { showUserGuide(this, false); });
     helpItem->setObjectName("help1");
     helpItem->setShortcut(QKeySequence(Qt::Key_F1));
     helpItem->setShortcutContext(Qt::ApplicationShortcut);
-    QAction *web =
-        help->addAction(kWebSiteItem, this, [this] { showUserGuide(this, notifier_, true); });
+    QAction *web = help->addAction(kWebSiteItem, this, [this] { showUserGuide(this, true); });
     web->setObjectName("WebSite1");
     help->addSeparator();
     help->addAction(kAboutItem, this, &MainWindow::showAbout)->setObjectName("About1");
@@ -384,13 +382,9 @@ QString MainWindow::droppedProjectFile(const QMimeData *data) {
 QString MainWindow::aboutText() const {
     const QString folder = QDir::toNativeSeparators(
         QFileInfo(QString::fromStdU16String(dataFolder_.u16string())).absoluteFilePath());
-    QString text =
-        QString("%1\nVersion %2\nLicence: %3\nData folder: %4")
-            .arg(QString(kMainWindowCaption), QString(kVersion), QString(kLicence), folder);
-    if (const std::filesystem::path guide = userGuideFile(); !guide.empty())
-        text += "\nUser guide: " +
-                QDir::toNativeSeparators(QString::fromStdU16String(guide.u16string()));
-    return text;
+    return QString("%1\nVersion %2\nLicence: %3\nData folder: %4\nUser guide: built into the "
+                   "program, Help > help (F1)")
+        .arg(QString(kMainWindowCaption), QString(kVersion), QString(kLicence), folder);
 }
 
 void MainWindow::showAbout() {

@@ -117,7 +117,8 @@ public:
     /// The first local project file (name ending in ".hdp", any case) among dragged data; empty
     /// when there is none.
     static QString droppedProjectFile(const QMimeData *data);
-    /// The text of the About box: caption, version, licence and the data folder in use.
+    /// The text of the About box: caption, version, licence, the data folder in use and where
+    /// the user guide is.
     QString aboutText() const;
     /// The page-selection keys' action: shows `page` as a click on its tab does.
     void showPage(Page page);
