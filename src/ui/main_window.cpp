@@ -697,9 +697,13 @@ void MainWindow::watchFields() {
 
 void MainWindow::updateCaption() {
     if (filePath_.isEmpty()) {
-        setWindowModified(false);
+        // A new design keeps the program's caption until it changes; then it is "Untitled",
+        // marked as changed.
+        const bool modified = isDesignModified();
         setWindowFilePath({});
-        setWindowTitle(kMainWindowCaption);
+        setWindowTitle(modified ? QString("Untitled[*] - ") + kMainWindowCaption
+                                : QString(kMainWindowCaption));
+        setWindowModified(modified);
         return;
     }
     setWindowFilePath(filePath_);

@@ -362,6 +362,31 @@ private slots:
         QVERIFY(f.notifier.shown.isEmpty());
     }
 
+    // An untouched new design shows the program's caption alone; changed, it is "Untitled" with
+    // the modified mark until it is undone or saved.
+    void changedNewDesignIsUntitled() {
+        QCOMPARE(f.window->windowTitle(), QString(kCaption));
+        QVERIFY(!f.window->isWindowModified());
+        f.retype(f.edit("projectname_edt"), "Well 4"); // the first key typed
+        QCOMPARE(f.window->windowTitle(), QString("Untitled[*] - ") + kCaption);
+        QVERIFY(f.window->isWindowModified());
+        f.focus(f.edit("designedby_edt"));
+        f.window->undo();
+        QCOMPARE(f.window->windowTitle(), QString(kCaption));
+        QVERIFY(!f.window->isWindowModified());
+        f.window->redo();
+        QCOMPARE(f.window->windowTitle(), QString("Untitled[*] - ") + kCaption);
+        f.dialogs.saveName = folder.filePath("well");
+        key("Ctrl+S");
+        QCOMPARE(f.window->windowTitle(), QString("well.hdp[*] - ") + kCaption);
+        QVERIFY(!f.window->isWindowModified());
+        // A new project is untitled again, and untouched.
+        key("Ctrl+N");
+        QCOMPARE(f.window->windowTitle(), QString(kCaption));
+        QVERIFY(!f.window->isWindowModified());
+        QVERIFY(f.notifier.shown.isEmpty());
+    }
+
     void saveAsProposesTheOpenFile() {
         const QString plant = copyOf("brackish-2to1.hdp", "plant.hdp");
         f.window->openProject(plant);
