@@ -134,6 +134,7 @@ QString StandardProjectFileDialogs::openFileName(QWidget *parent) {
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(kFileFilter);
     dialog.setDefaultSuffix(kFileSuffix);
+    dialog.setDirectory(lastFileFolder());
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
@@ -142,6 +143,8 @@ QString StandardProjectFileDialogs::saveFileName(QWidget *parent, const QString 
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(kFileFilter);
     dialog.setDefaultSuffix(kFileSuffix);
+    // A bare name (a new design's) goes into the folder last used; a path into its own folder.
+    dialog.setDirectory(lastFileFolder());
     dialog.selectFile(proposed);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }

@@ -49,7 +49,8 @@ public:
     virtual QString saveFileName(QWidget *parent, const QString &proposed) = 0;
 };
 
-/// The standard file dialogs, filter "Project Data File (*.hdp)", default suffix "hdp".
+/// The standard file dialogs, filter "Project Data File (*.hdp)", default suffix "hdp",
+/// starting in lastFileFolder() (Save As of an open file: in that file's folder).
 class StandardProjectFileDialogs : public ProjectFileDialogs {
 public:
     QString openFileName(QWidget *parent) override;
