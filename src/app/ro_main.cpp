@@ -15,7 +15,7 @@ int main(int argc, char **argv) {
 
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
-    QApplication::setApplicationDisplayName(haldren::ui::kMainWindowCaption);
+    haldren::ui::identifyApplication();
 
     haldren::ui::DialogNotifier notifier;
     haldren::ui::StandardProjectFileDialogs dialogs;

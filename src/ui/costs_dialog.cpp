@@ -3,6 +3,7 @@
 #include "common/atomic_file.hpp"
 #include "common/number_text.hpp"
 #include "ui/notifier.hpp"
+#include "ui/recent_files.hpp"
 #include "ui/settings.hpp"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -122,12 +124,27 @@ Result<CostInputs> readCostInputsFile(const QString &path) {
     return inputs;
 }
 
+namespace {
+
+/// The file chosen in `dialog`, which starts in the folder last used and makes the chosen
+/// file's folder the last used; empty when cancelled.
+QString fileFromLastFolder(QFileDialog &dialog) {
+    dialog.setDirectory(lastFileFolder());
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QString file = dialog.selectedFiles().value(0);
+    rememberFileFolder(QFileInfo(file).absolutePath());
+    return file;
+}
+
+} // namespace
+
 QString StandardCostFileDialogs::openFileName(QWidget *parent) {
     QFileDialog dialog(parent, QStringLiteral("Load Cost Inputs"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(kFileFilter);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    return fileFromLastFolder(dialog);
 }
 
 QString StandardCostFileDialogs::saveFileName(QWidget *parent) {
@@ -135,7 +152,7 @@ QString StandardCostFileDialogs::saveFileName(QWidget *parent) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(kFileFilter);
     dialog.setDefaultSuffix(kFileSuffix);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    return fileFromLastFolder(dialog);
 }
 
 CostsDialog::CostsDialog(Notifier &notifier, CostFileDialogs &files, const CostInputs &inputs,

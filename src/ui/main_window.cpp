@@ -136,6 +136,7 @@ QString StandardProjectFileDialogs::openFileName(QWidget *parent) {
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(kFileFilter);
     dialog.setDefaultSuffix(kFileSuffix);
+    dialog.setDirectory(lastFileFolder());
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
@@ -144,6 +145,8 @@ QString StandardProjectFileDialogs::saveFileName(QWidget *parent, const QString 
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(kFileFilter);
     dialog.setDefaultSuffix(kFileSuffix);
+    // A bare name (a new design's) goes into the folder last used; a path into its own folder.
+    dialog.setDirectory(lastFileFolder());
     dialog.selectFile(proposed);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
@@ -277,13 +280,11 @@ void MainWindow::buildMenuAndToolBar() {
 
     QMenu *help = menuBar()->addMenu(kHelpMenu);
     // The guide opens in its own window; F1 reaches it from every window of the program.
-    QAction *helpItem =
-        help->addAction(kHelpItem, this, [this] { showUserGuide(this, notifier_, false); });
+    QAction *helpItem = help->addAction(kHelpItem, this, [this] { showUserGuide(this, false); });
     helpItem->setObjectName("help1");
     helpItem->setShortcut(QKeySequence(Qt::Key_F1));
     helpItem->setShortcutContext(Qt::ApplicationShortcut);
-    QAction *web =
-        help->addAction(kWebSiteItem, this, [this] { showUserGuide(this, notifier_, true); });
+    QAction *web = help->addAction(kWebSiteItem, this, [this] { showUserGuide(this, true); });
     web->setObjectName("WebSite1");
     help->addSeparator();
     help->addAction(kAboutItem, this, &MainWindow::showAbout)->setObjectName("About1");
@@ -388,13 +389,9 @@ QString MainWindow::droppedProjectFile(const QMimeData *data) {
 QString MainWindow::aboutText() const {
     const QString folder = QDir::toNativeSeparators(
         QFileInfo(QString::fromStdU16String(dataFolder_.u16string())).absoluteFilePath());
-    QString text =
-        QString("%1\nVersion %2\nLicence: %3\nData folder: %4")
-            .arg(QString(kMainWindowCaption), QString(kVersion), QString(kLicence), folder);
-    if (const std::filesystem::path guide = userGuideFile(); !guide.empty())
-        text += "\nUser guide: " +
-                QDir::toNativeSeparators(QString::fromStdU16String(guide.u16string()));
-    return text;
+    return QString("%1\nVersion %2\nLicence: %3\nData folder: %4\nUser guide: built into the "
+                   "program, Help > help (F1)")
+        .arg(QString(kMainWindowCaption), QString(kVersion), QString(kLicence), folder);
 }
 
 void MainWindow::showAbout() {
@@ -717,9 +714,13 @@ void MainWindow::watchFields() {
 
 void MainWindow::updateCaption() {
     if (filePath_.isEmpty()) {
-        setWindowModified(false);
+        // A new design keeps the program's caption until it changes; then it is "Untitled",
+        // marked as changed.
+        const bool modified = isDesignModified();
         setWindowFilePath({});
-        setWindowTitle(kMainWindowCaption);
+        setWindowTitle(modified ? QString("Untitled[*] - ") + kMainWindowCaption
+                                : QString(kMainWindowCaption));
+        setWindowModified(modified);
         return;
     }
     setWindowFilePath(filePath_);

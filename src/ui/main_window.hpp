@@ -49,7 +49,8 @@ public:
     virtual QString saveFileName(QWidget *parent, const QString &proposed) = 0;
 };
 
-/// The standard file dialogs, filter "Project Data File (*.hdp)", default suffix "hdp".
+/// The standard file dialogs, filter "Project Data File (*.hdp)", default suffix "hdp",
+/// starting in lastFileFolder() (Save As of an open file: in that file's folder).
 class StandardProjectFileDialogs : public ProjectFileDialogs {
 public:
     QString openFileName(QWidget *parent) override;
@@ -117,7 +118,8 @@ public:
     /// The first local project file (name ending in ".hdp", any case) among dragged data; empty
     /// when there is none.
     static QString droppedProjectFile(const QMimeData *data);
-    /// The text of the About box: caption, version, licence and the data folder in use.
+    /// The text of the About box: caption, version, licence, the data folder in use and where
+    /// the user guide is.
     QString aboutText() const;
     /// The page-selection keys' action: shows `page` as a click on its tab does.
     void showPage(Page page);

@@ -4,6 +4,9 @@
 
 #include "haldren_version.hpp"
 
+#include <QApplication>
+#include <QDir>
+
 #include <string_view>
 
 namespace haldren::ui {
@@ -20,6 +23,20 @@ Options:
 )";
 
 } // namespace
+
+void identifyApplication() {
+    QApplication::setApplicationDisplayName(kMainWindowCaption);
+    QGuiApplication::setDesktopFileName(kDesktopFileName);
+    QApplication::setWindowIcon(programIcon());
+}
+
+QIcon programIcon() {
+    QIcon icon;
+    const QDir folder(":/icons");
+    for (const QString &name : folder.entryList({"*.png"}, QDir::Files))
+        icon.addFile(folder.filePath(name));
+    return icon;
+}
 
 std::optional<int> answerInformationOptions(int argc, const char *const *argv, std::ostream &out) {
     for (int i = 1; i < argc; ++i) {

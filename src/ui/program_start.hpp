@@ -1,8 +1,9 @@
 #pragma once
 
-// haldren-ro's command line: the options answered without a window, and the project file
-// opened at start.
+// haldren-ro's start: its desktop identity, the options answered without a window, and the
+// project file opened at start.
 
+#include <QIcon>
 #include <QStringList>
 #include <optional>
 #include <ostream>
@@ -10,6 +11,14 @@
 namespace haldren::ui {
 
 class MainWindow;
+
+/// Gives the application its identity on the desktop: the caption as its display name, the
+/// name of its desktop entry (so desktops match its windows to the entry and its icon) and
+/// programIcon() as every window's icon. Call once the QApplication exists.
+void identifyApplication();
+
+/// The program's icon in each size drawn from its SVG by the build, compiled into the program.
+QIcon programIcon();
 
 /// Answers --help (-h) and --version on `out` without any Qt object, so they need no display.
 /// Returns the exit status when one of them was given, nothing otherwise.

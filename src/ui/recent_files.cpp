@@ -2,6 +2,7 @@
 
 #include "ui/settings.hpp"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -9,6 +10,7 @@ namespace haldren::ui {
 namespace {
 
 constexpr const char *kRecentFilesKey = "RecentFiles";
+constexpr const char *kLastFolderKey = "LastFolder";
 
 QString absolute(const QString &path) {
     return QFileInfo(path).absoluteFilePath();
@@ -35,12 +37,22 @@ void rememberProjectFile(const QString &path) {
     files.removeAll(file);
     files.prepend(file);
     store(files);
+    rememberFileFolder(QFileInfo(file).absolutePath());
 }
 
 void forgetProjectFile(const QString &path) {
     QStringList files = recentProjectFiles();
     files.removeAll(absolute(path));
     store(files);
+}
+
+QString lastFileFolder() {
+    const QString folder = programSettings()->value(kLastFolderKey).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+void rememberFileFolder(const QString &folder) {
+    programSettings()->setValue(kLastFolderKey, QFileInfo(folder).absoluteFilePath());
 }
 
 } // namespace haldren::ui

@@ -12,10 +12,19 @@ inline constexpr int kRecentFileCount = 8;
 /// settings (absolute paths, at most `kRecentFileCount`).
 QStringList recentProjectFiles();
 
-/// Puts `path` at the top of the recent list (once), dropping the oldest past the count.
+/// Puts `path` at the top of the recent list (once), dropping the oldest past the count; its
+/// folder becomes lastFileFolder().
 void rememberProjectFile(const QString &path);
 
 /// Takes `path` off the recent list.
 void forgetProjectFile(const QString &path);
+
+/// The folder the user last opened or saved a project in or exported a report to, kept in the
+/// program's settings, so every file dialog starts there, after a restart too; the home folder
+/// before any, or once that folder is gone.
+QString lastFileFolder();
+
+/// Makes `folder` the one lastFileFolder() gives (rememberProjectFile does it for its file's).
+void rememberFileFolder(const QString &folder);
 
 } // namespace haldren::ui

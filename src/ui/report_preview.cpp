@@ -4,6 +4,7 @@
 #include "project/report_extras.hpp"
 #include "report/report_export.hpp"
 #include "results/result_csv.hpp"
+#include "ui/recent_files.hpp"
 #include "ui/settings.hpp"
 
 #include <QAction>
@@ -50,11 +51,6 @@ ReportPreviewHandler &previewHandler() {
 }
 
 /// The folder of the last export, offered again by the next file dialog.
-QString &lastExportFolder() {
-    static QString folder = QDir::homePath();
-    return folder;
-}
-
 struct ExportKind {
     const char *title;
     const char *filter;
@@ -315,7 +311,7 @@ QString ReportPreview::askFile(ReportFormat format) {
         return chooseFile_(format);
     const ExportKind kind = exportKind(format);
     const QString proposed =
-        QDir(lastExportFolder())
+        QDir(lastFileFolder())
             .filePath(exportName_ + QLatin1Char('.') + QLatin1String(kind.suffix));
     QString path = QFileDialog::getSaveFileName(this, QString::fromLatin1(kind.title), proposed,
                                                 QString::fromLatin1(kind.filter), nullptr,
@@ -329,7 +325,7 @@ void ReportPreview::exportTo(ReportFormat format) {
     const QString path = askFile(format);
     if (path.isEmpty())
         return;
-    lastExportFolder() = QFileInfo(path).absolutePath();
+    rememberFileFolder(QFileInfo(path).absolutePath());
     const QString error = exportReport(document_, format, path);
     const QString shown = error.isEmpty() ? earlierExportWarning(document_, format, path) : error;
     if (!shown.isEmpty())
@@ -340,10 +336,10 @@ void ReportPreview::exportCsv() {
     const QString folder =
         chooseFolder_ ? chooseFolder_()
                       : QFileDialog::getExistingDirectory(
-                            this, QStringLiteral("Export tables as CSV"), lastExportFolder());
+                            this, QStringLiteral("Export tables as CSV"), lastFileFolder());
     if (folder.isEmpty())
         return;
-    lastExportFolder() = folder;
+    rememberFileFolder(folder);
     const std::filesystem::path where(folder.toStdString());
     const std::vector<CsvFile> csv = reportCsv(data_);
     std::vector<FileContent> files;

@@ -1,10 +1,7 @@
 #include "ui/user_guide.hpp"
 
-#include "common/text_file.hpp"
-
 #include <QAction>
 #include <QDesktopServices>
-#include <QDir>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -16,35 +13,10 @@ namespace {
 constexpr const char *kHelpWindowTitle = "HALDREN RO Help";
 constexpr const char *kHelpWindowName = "HelpWindow";
 
-std::filesystem::path buildGuide(const std::filesystem::path &folder) {
-    return folder / "guide" / "index.html";
-}
-std::filesystem::path installedGuide(const std::filesystem::path &folder) {
-    return folder / ".." / "share" / "doc" / "haldren" / "index.html";
-}
-
-QString nativePath(const std::filesystem::path &path) {
-    return QDir::toNativeSeparators(
-        QDir::cleanPath(QString::fromStdU16String(path.lexically_normal().u16string())));
-}
-
 } // namespace
 
-std::filesystem::path userGuideFile(const std::filesystem::path &programFolder) {
-    std::error_code error;
-    for (const auto &candidate : {buildGuide(programFolder), installedGuide(programFolder)})
-        if (std::filesystem::is_regular_file(candidate, error))
-            return candidate.lexically_normal();
-    return {};
-}
-
-std::filesystem::path userGuideFile() {
-    return userGuideFile(executableFolder());
-}
-
-QString missingGuideText(const std::filesystem::path &programFolder) {
-    return QStringLiteral("The user guide was not found in %1 nor in %2.")
-        .arg(nativePath(buildGuide(programFolder)), nativePath(installedGuide(programFolder)));
+QUrl userGuidePage() {
+    return QUrl(QStringLiteral("qrc:/guide/index.html"));
 }
 
 HelpWindow::HelpWindow(const QUrl &firstPage, QWidget *parent)
@@ -57,7 +29,8 @@ HelpWindow::HelpWindow(const QUrl &firstPage, QWidget *parent)
     browser_->setOpenLinks(false);
     connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
         const QUrl target = browser_->source().resolved(link);
-        if (target.isLocalFile() || target.scheme().isEmpty())
+        if (target.scheme() == QLatin1String("qrc") || target.isLocalFile() ||
+            target.scheme().isEmpty())
             browser_->setSource(target);
         else
             QDesktopServices::openUrl(target);
@@ -101,19 +74,12 @@ void HelpWindow::goHome() {
         browser_->setSource(home_);
 }
 
-HelpWindow *showUserGuide(QWidget *window, Notifier &notifier, bool firstPage) {
+HelpWindow *showUserGuide(QWidget *window, bool firstPage) {
     auto *help = window->findChild<HelpWindow *>(kHelpWindowName, Qt::FindDirectChildrenOnly);
-    if (!help) {
-        const std::filesystem::path guide = userGuideFile();
-        if (guide.empty()) {
-            notifier.message(missingGuideText(executableFolder()), kHelpWindowTitle);
-            return nullptr;
-        }
-        help = new HelpWindow(QUrl::fromLocalFile(QString::fromStdU16String(guide.u16string())),
-                              window);
-    } else if (firstPage) {
+    if (!help)
+        help = new HelpWindow(userGuidePage(), window);
+    else if (firstPage)
         help->goHome();
-    }
     help->show();
     help->raise();
     help->activateWindow();

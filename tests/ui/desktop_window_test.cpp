@@ -14,6 +14,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -25,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <filesystem>
 #include <sstream>
 
 using namespace haldren::ui::test;
@@ -158,6 +161,30 @@ private slots:
         std::ostringstream none;
         QCOMPARE(haldren::ui::answerInformationOptions(2, args, none), std::nullopt);
         QVERIFY(none.str().empty());
+    }
+
+    // Desktops match the window to its entry by the desktop file name, and show the program's
+    // icon, compiled in at every size the build draws for the icon theme.
+    void applicationIdentifiesItselfToTheDesktop() {
+        haldren::ui::identifyApplication();
+        QCOMPARE(QGuiApplication::desktopFileName(), QString(haldren::kDesktopFileName));
+        QCOMPARE(QGuiApplication::applicationDisplayName(),
+                 QString(haldren::ui::kMainWindowCaption));
+        const auto entry = haldren::testing::kSourceFolder / "packaging" /
+                           (std::string(haldren::kDesktopFileName) + ".desktop");
+        QVERIFY2(std::filesystem::is_regular_file(entry), entry.c_str());
+
+        const QIcon icon = QApplication::windowIcon();
+        const QList<QSize> sizes = icon.availableSizes();
+        for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
+            // Drawn, not empty: the middle of the icon is opaque at every size.
+            const QImage image = icon.pixmap(QSize(side, side)).toImage();
+            QCOMPARE(image.size(), QSize(side, side));
+            QCOMPARE(qAlpha(image.pixel(side / 2, side / 2)), 255);
+        }
+        QVERIFY(f.start());
+        QCOMPARE(f.window->windowIcon().availableSizes(), sizes);
     }
 
     void aboutShowsCaptionVersionLicenceAndDataFolder() {

@@ -1,9 +1,8 @@
-// The user guide: where the window finds it, its window with links, history and home, the help
+// The user guide: compiled into the program, its window with links, history and home, the help
 // keys and menu items, and the hints of every input field of the three pages.
 
 #include "window_fixture.hpp"
 
-#include "common/text_file.hpp"
 #include "design/field_names.hpp"
 #include "project/page_fields.hpp"
 #include "ui/field_binder.hpp"
@@ -12,29 +11,22 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QFile>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
-#include <fstream>
-
 using namespace haldren::ui::test;
+using haldren::testing::kSourceFolder;
 using haldren::ui::HelpWindow;
-using haldren::ui::userGuideFile;
+using haldren::ui::userGuidePage;
 namespace fn = haldren::field_names;
 
 namespace {
 
-void touch(const std::filesystem::path &file) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << "<html></html>";
-}
-
 QString fileName(const QUrl &url) {
-    return QFileInfo(url.toLocalFile()).fileName();
+    return QFileInfo(url.path()).fileName();
 }
 
 } // namespace
@@ -50,42 +42,23 @@ class HelpTest : public QObject {
 private slots:
     void cleanup() { f.stop(); }
 
-    void guideIsFoundBesideTheProgramElseInTheInstalledFolder_data() {
-        QTest::addColumn<bool>("built");
-        QTest::addColumn<bool>("installed");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("build") << true << false << "bin/guide/index.html";
-        QTest::newRow("installation") << false << true << "share/doc/haldren/index.html";
-        QTest::newRow("both: the build's") << true << true << "bin/guide/index.html";
-        QTest::newRow("none") << false << false << "";
-    }
-    void guideIsFoundBesideTheProgramElseInTheInstalledFolder() {
-        QFETCH(bool, built);
-        QFETCH(bool, installed);
-        QFETCH(QString, expected);
-        QTemporaryDir dir;
-        const std::filesystem::path root(dir.path().toStdString());
-        std::filesystem::create_directories(root / "bin");
-        if (built)
-            touch(root / "bin" / "guide" / "index.html");
-        if (installed)
-            touch(root / "share" / "doc" / "haldren" / "index.html");
-        const std::filesystem::path found = userGuideFile(root / "bin");
-        if (expected.isEmpty()) {
-            QVERIFY(found.empty());
-            QVERIFY(haldren::ui::missingGuideText(root / "bin").contains("index.html"));
-            return;
+    // The guide is compiled into the program: every page of doc/guide, byte for byte.
+    void everyPageOfTheGuideIsCompiledIn() {
+        QCOMPARE(userGuidePage(), QUrl("qrc:/guide/index.html"));
+        const QDir source(QString::fromStdString((kSourceFolder / "doc" / "guide").string()));
+        const QStringList pages = source.entryList(QDir::Files);
+        QVERIFY(pages.size() >= 4);
+        QCOMPARE(QDir(":/guide").entryList(QDir::Files), pages);
+        for (const QString &page : pages) {
+            QFile original(source.filePath(page)), compiled(":/guide/" + page);
+            QVERIFY(original.open(QIODevice::ReadOnly) && compiled.open(QIODevice::ReadOnly));
+            QVERIFY2(compiled.readAll() == original.readAll(), qPrintable(page));
         }
-        QCOMPARE(std::filesystem::weakly_canonical(found),
-                 std::filesystem::weakly_canonical(root / expected.toStdString()));
     }
 
-    // The build puts the guide beside the programs; every page's links lead to a page that
-    // exists, and every page links back to the first.
+    // Every page's links lead to a page that exists, and every page links back to the first.
     void everyLinkOfTheGuideLeadsToOneOfItsPages() {
-        const std::filesystem::path guide = userGuideFile(haldren::executableFolder());
-        QVERIFY(!guide.empty());
-        const QDir folder(QString::fromStdString(guide.parent_path().string()));
+        const QDir folder(":/guide");
         const QStringList pages = folder.entryList({"*.html"}, QDir::Files);
         QVERIFY(pages.size() >= 4);
         static const QRegularExpression href(R"(href="([^"#]*)(#[^"]*)?")");
@@ -103,6 +76,29 @@ private slots:
             }
             QVERIFY2(toFirst, qPrintable(page));
         }
+    }
+
+    // Installed where documentation is left out (/usr/share/doc excluded), F1 still shows the
+    // guide: nothing of it lies beside the program, in its share/doc folder or in the working
+    // folder.
+    void f1ShowsTheGuideWithoutAnyDocumentationFolder() {
+        const QDir program(QCoreApplication::applicationDirPath());
+        for (const char *folder : {"guide", "../share/doc/haldren", "../share/doc"})
+            QVERIFY2(!program.exists(folder), folder);
+        QTemporaryDir empty;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(empty.path()));
+        QVERIFY(f.start());
+        QTest::keyClick(f.window.get(), Qt::Key_F1);
+        QVERIFY(QDir::setCurrent(before));
+        QVERIFY(helpWindow() && helpWindow()->isVisible());
+        QVERIFY2(f.notifier.shown.isEmpty(), qPrintable(f.notifier.shown.join('|')));
+        QTextBrowser *browser = helpWindow()->browser();
+        QCOMPARE(browser->source(), userGuidePage());
+        QVERIFY(browser->toPlainText().contains("HALDREN RO user guide"));
+        emit browser->anchorClicked(QUrl("command-line.html"));
+        QCOMPARE(fileName(browser->source()), QString("command-line.html"));
+        QVERIFY(browser->toPlainText().contains("haldren-calc"));
     }
 
     void helpOpensTheGuideWithLinksHistoryAndHome() {
@@ -151,9 +147,18 @@ private slots:
         QVERIFY(f.start());
         QCOMPARE(action("help1")->text(), QString("help"));
         QCOMPARE(action("WebSite1")->text(), QString("HALDREN on the Web"));
-        const QString guide =
-            QString::fromStdU16String(userGuideFile(haldren::executableFolder()).u16string());
-        QVERIFY(f.window->aboutText().contains(QDir::toNativeSeparators(guide)));
+        QVERIFY(f.window->aboutText().endsWith(
+            "\nUser guide: built into the program, Help > help (F1)"));
+    }
+
+    void screenshotOfTheHelp() {
+        const QString target = qEnvironmentVariable("HALDREN_SCREENSHOT_DIR");
+        if (target.isEmpty())
+            QSKIP("set HALDREN_SCREENSHOT_DIR to write a screenshot of the help window");
+        QVERIFY(f.start());
+        action("help1")->trigger();
+        QApplication::processEvents();
+        QVERIFY(helpWindow()->grab().save(target + "/help.png"));
     }
 
     // The hint names the field's label and the range its rule enforces, in the words of the

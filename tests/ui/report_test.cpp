@@ -8,7 +8,9 @@
 #include "project/report_extras.hpp"
 #include "report/report_document.hpp"
 #include "report/report_export.hpp"
+#include "ui/recent_files.hpp"
 #include "ui/report_preview.hpp"
+#include "ui/settings.hpp"
 
 #include <QAction>
 #include <QDirIterator>
@@ -124,7 +126,12 @@ int pageOf(const QStringList &pages, const QString &text) {
 
 class ReportTest : public QObject {
     Q_OBJECT
+    /// The program's settings of these previews (pages on request, the folder last used):
+    /// never the user's.
+    QTemporaryDir settings_;
+
 private slots:
+    void initTestCase() { haldren::ui::setSettingsFolder(settings_.path()); }
     void tablesCopyTheirSourceCellByCell_data();
     void tablesCopyTheirSourceCellByCell();
     void headingsInOrderOnTheirPages_data();
@@ -745,6 +752,8 @@ void ReportTest::previewNavigatesZoomsAndExports() {
     answer = dir.filePath(QStringLiteral("preview.pdf"));
     trigger("pdfAction");
     QCOMPARE(pdfPages(answer).size(), 4);
+    // The next file dialog starts in the folder exported to.
+    QCOMPARE(haldren::ui::lastFileFolder(), dir.path());
     answer = dir.filePath(QStringLiteral("preview.jpg"));
     trigger("jpegAction");
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("preview-4.jpg"))));
@@ -763,6 +772,7 @@ void ReportTest::previewNavigatesZoomsAndExports() {
     folder = dir.filePath(QStringLiteral("csv"));
     trigger("csvAction");
     QVERIFY(notifier.shown.isEmpty());
+    QCOMPARE(haldren::ui::lastFileFolder(), folder);
     for (const char *key : {"projectInformation", "systemSummary1", "stageSummary2",
                             "arrayDetails2", "warnings2", "scaling"})
         QVERIFY2(QFile::exists(QDir(folder).filePath(QString(key) + ".csv")), key);

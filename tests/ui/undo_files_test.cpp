@@ -13,11 +13,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -360,6 +362,71 @@ private slots:
         renameProject("Well 4"); // typed back to the saved name
         QVERIFY(!f.window->isWindowModified());
         QVERIFY(f.notifier.shown.isEmpty());
+    }
+
+    // An untouched new design shows the program's caption alone; changed, it is "Untitled" with
+    // the modified mark until it is undone or saved.
+    void changedNewDesignIsUntitled() {
+        QCOMPARE(f.window->windowTitle(), QString(kCaption));
+        QVERIFY(!f.window->isWindowModified());
+        f.retype(f.edit("projectname_edt"), "Well 4"); // the first key typed
+        QCOMPARE(f.window->windowTitle(), QString("Untitled[*] - ") + kCaption);
+        QVERIFY(f.window->isWindowModified());
+        f.focus(f.edit("designedby_edt"));
+        f.window->undo();
+        QCOMPARE(f.window->windowTitle(), QString(kCaption));
+        QVERIFY(!f.window->isWindowModified());
+        f.window->redo();
+        QCOMPARE(f.window->windowTitle(), QString("Untitled[*] - ") + kCaption);
+        f.dialogs.saveName = folder.filePath("well");
+        key("Ctrl+S");
+        QCOMPARE(f.window->windowTitle(), QString("well.hdp[*] - ") + kCaption);
+        QVERIFY(!f.window->isWindowModified());
+        // A new project is untitled again, and untouched.
+        key("Ctrl+N");
+        QCOMPARE(f.window->windowTitle(), QString(kCaption));
+        QVERIFY(!f.window->isWindowModified());
+        QVERIFY(f.notifier.shown.isEmpty());
+    }
+
+    // The standard open and save dialogs start in the folder a project was last opened or saved
+    // in (or a report exported to); the home folder before any or once that folder is gone.
+    void fileDialogsStartInTheFolderLastUsed() {
+        QCOMPARE(haldren::ui::lastFileFolder(), QDir::homePath());
+        QVERIFY(QDir(folder.path()).mkdir("plants"));
+        const QString plants = folder.filePath("plants");
+        f.window->openProject(copyOf("brackish-2to1.hdp", "plants/plant.hdp"));
+        QCOMPARE(haldren::ui::lastFileFolder(), plants);
+
+        haldren::ui::StandardProjectFileDialogs dialogs;
+        QString shownFolder, shownFile;
+        const auto lookAndCancel = [&] {
+            QTimer::singleShot(0, [&] {
+                QWidget *shown = QApplication::activeModalWidget();
+                auto *dialog = qobject_cast<QFileDialog *>(shown);
+                shownFolder = dialog ? dialog->directory().absolutePath() : QString();
+                shownFile = dialog ? dialog->selectedFiles().value(0) : QString();
+                if (shown)
+                    shown->close();
+            });
+        };
+        lookAndCancel();
+        QCOMPARE(dialogs.openFileName(f.window.get()), QString());
+        QCOMPARE(shownFolder, plants);
+        // A new design's name is proposed in that folder.
+        lookAndCancel();
+        QCOMPARE(dialogs.saveFileName(f.window.get(), "Well 4"), QString());
+        QCOMPARE(QFileInfo(shownFile).absolutePath(), plants);
+        QVERIFY2(QFileInfo(shownFile).fileName().startsWith("Well 4"), qPrintable(shownFile));
+        // Save As of an open file starts in that file's folder.
+        const QString other = copyOf("brackish-2to1.hdp", "other.hdp");
+        lookAndCancel();
+        QCOMPARE(dialogs.saveFileName(f.window.get(), other), QString());
+        QCOMPARE(shownFolder, folder.path());
+        QCOMPARE(shownFile, other);
+
+        QVERIFY(QDir(plants).removeRecursively());
+        QCOMPARE(haldren::ui::lastFileFolder(), QDir::homePath());
     }
 
     void saveAsProposesTheOpenFile() {
