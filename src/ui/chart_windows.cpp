@@ -1,4 +1,5 @@
 #include "ui/chart_windows.hpp"
+#include "ui/window_room.hpp"
 
 #include "report/chart_painter.hpp"
 
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QPen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -100,6 +102,20 @@ QChartView *makeChartView(const Chart &chart, QWidget *parent) {
     return view;
 }
 
+namespace {
+
+// The charts in a frame that scrolls when the window, kept within the screen, is smaller than
+// they need: on a small screen nothing is squeezed or cut off.
+QScrollArea *scrolling(QWidget *charts) {
+    auto *area = new QScrollArea;
+    area->setWidget(charts);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    return area;
+}
+
+} // namespace
+
 ElementProfilesWindow::ElementProfilesWindow(const ElementProfiles &profiles, QWidget *parent)
     : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("ElementProfilesWindow"));
@@ -112,11 +128,12 @@ ElementProfilesWindow::ElementProfilesWindow(const ElementProfiles &profiles, QW
         pressures->setObjectName(QStringLiteral("feedPressureLabel"));
         pressures->setTextInteractionFlags(Qt::TextSelectableByMouse);
         column->addWidget(pressures);
-        auto *grid = new QGridLayout;
-        column->addLayout(grid, 1);
+        auto *area = new QWidget;
+        auto *grid = new QGridLayout(area);
+        column->addWidget(scrolling(area), 1);
         const std::vector<Chart> charts = profileCharts(profiles, pass);
         for (std::size_t k = 0; k < charts.size(); ++k) {
-            QChartView *view = makeChartView(charts[k], page);
+            QChartView *view = makeChartView(charts[k], area);
             views_.push_back(view);
             grid->addWidget(view, static_cast<int>(k / 2), static_cast<int>(k % 2));
         }
@@ -124,7 +141,8 @@ ElementProfilesWindow::ElementProfilesWindow(const ElementProfiles &profiles, QW
     }
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
-    resize(980, 720);
+    resizeWithinScreen(this, QSize(980, 720));
+    closeWithEscape(this);
 }
 
 ScalingByRecoveryWindow::ScalingByRecoveryWindow(const ScalingByRecovery &data, QWidget *parent)
@@ -136,14 +154,16 @@ ScalingByRecoveryWindow::ScalingByRecoveryWindow(const ScalingByRecovery &data, 
     summary->setObjectName(QStringLiteral("summaryLabel"));
     summary->setWordWrap(true);
     layout->addWidget(summary);
-    auto *grid = new QGridLayout;
+    auto *charts = new QWidget;
+    auto *grid = new QGridLayout(charts);
     for (std::size_t k = 0; k < kScalingLimitCount; ++k) {
-        QChartView *view = makeChartView(scalingChart(data, static_cast<ScalingLimit>(k)), this);
+        QChartView *view = makeChartView(scalingChart(data, static_cast<ScalingLimit>(k)), charts);
         views_.push_back(view);
         grid->addWidget(view, static_cast<int>(k / 2), static_cast<int>(k % 2));
     }
-    layout->addLayout(grid, 1);
-    resize(1100, 1000);
+    layout->addWidget(scrolling(charts), 1);
+    resizeWithinScreen(this, QSize(1100, 1000));
+    closeWithEscape(this);
 }
 
 } // namespace haldren::ui

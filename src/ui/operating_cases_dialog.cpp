@@ -1,4 +1,5 @@
 #include "ui/operating_cases_dialog.hpp"
+#include "ui/window_room.hpp"
 
 #include "ui/notifier.hpp"
 #include "ui/settings.hpp"
@@ -112,7 +113,8 @@ CaseComparisonWindow::CaseComparisonWindow(QWidget *parent) : QWidget(parent, Qt
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(split);
     connect(table_, &QTableWidget::currentCellChanged, this, [this](int row) { showDetails(row); });
-    resize(1060, 420);
+    resizeWithinScreen(this, QSize(1060, 420));
+    closeWithEscape(this);
 }
 
 void CaseComparisonWindow::showCases(const std::vector<CaseResult> &cases) {

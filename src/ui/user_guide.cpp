@@ -1,4 +1,5 @@
 #include "ui/user_guide.hpp"
+#include "ui/window_room.hpp"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -65,7 +66,8 @@ HelpWindow::HelpWindow(const QUrl &firstPage, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(tools);
     layout->addWidget(browser_, 1);
-    resize(640, 560);
+    resizeWithinScreen(this, QSize(640, 560));
+    closeWithEscape(this);
     browser_->setSource(home_);
 }
 

@@ -8,8 +8,10 @@
 #include "project/report_extras.hpp"
 #include "report/report_export.hpp"
 #include "ui/chart_windows.hpp"
+#include "ui/operating_cases_dialog.hpp"
 #include "ui/report_preview.hpp"
 #include "ui/settings.hpp"
+#include "ui/user_guide.hpp"
 #include "window_fixture.hpp"
 
 #include <QAbstractAxis>
@@ -21,6 +23,7 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -113,6 +116,7 @@ private slots:
     void commandLineAddsThePagesAskedFor_data();
     void commandLineAddsThePagesAskedFor();
     void costsPageIsPricedWithTheInputsGiven();
+    void everyWindowOpensWithinTheScreenAndClosesWithEscape();
 
 private:
     QTemporaryDir settingsDir_;
@@ -186,6 +190,32 @@ void EngineeringViewsTest::scalingWindowPlotsTheCoreCurves() {
 
 // Tools > Element Profiles before a calculation, and Tools > Scaling by Recovery with a
 // TDS-only analysis, give their messages and open no window.
+// The chart, case and help windows open within the screen's room, however large they would
+// like to be, and Esc closes each as it closes a dialog.
+void EngineeringViewsTest::everyWindowOpensWithinTheScreenAndClosesWithEscape() {
+    test::WindowFixture f;
+    QVERIFY(f.start());
+    f.window->openProject(QString::fromStdString(example("brackish-2to1.hdp")));
+    const OpenedCalculation c = opened("brackish-2to1.hdp");
+    const QRect room = f.window->screen()->availableGeometry();
+    std::vector<QWidget *> windows{
+        new ElementProfilesWindow(projectProfiles(c.project, c.calculation), f.window.get()),
+        new CaseComparisonWindow(f.window.get()), showUserGuide(f.window.get(), true)};
+    f.window->showScalingByRecovery();
+    windows.push_back(f.window->findChild<ScalingByRecoveryWindow *>());
+    for (QWidget *w : windows) {
+        QVERIFY(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY2(w->width() <= room.width() && w->height() <= room.height(),
+                 qPrintable(w->objectName()));
+        // Pressed in the widget that has the focus (the help's text, say), as a user would.
+        QWidget *focus = w->focusWidget() ? w->focusWidget() : w;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QTRY_VERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    }
+}
+
 void EngineeringViewsTest::toolsMenuNeedsACalculationAndIndividualSolutes() {
     test::WindowFixture f;
     QVERIFY(f.start());
