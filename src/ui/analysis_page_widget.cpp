@@ -93,8 +93,9 @@ void buildSoluteGrid(QWidget *container,
     addBlock(kLeftBlock, 0);
     grid->setColumnMinimumWidth(4, 14);
     addBlock(kRightBlock, 5);
-    // Spare width goes between the two blocks: each label stays beside its fields.
-    grid->setColumnStretch(4, 1);
+    // The cations and anions stay one grid, side by side at the start size; spare width goes
+    // after them, so a large window does not split the grid to its two edges.
+    grid->setColumnStretch(9, 1);
     // Spare height goes evenly to the solute rows, not to the caption row.
     for (int row = 1; row <= static_cast<int>(kLeftBlock.size()); ++row)
         grid->setRowStretch(row, 1);

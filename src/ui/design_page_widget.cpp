@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QStringList>
 #include <QToolButton>
@@ -125,6 +126,41 @@ int countOf(const std::string &text, int fallback) {
     return n ? static_cast<int>(std::clamp<long long>(*n, 0, 100)) : fallback;
 }
 
+// The system diagram: at least its picture's own size, larger with its box, the picture scaled
+// to the room with its proportions kept.
+class DiagramPicture : public QLabel {
+public:
+    explicit DiagramPicture(QWidget *parent) : QLabel(parent) {
+        setMinimumSize(kDiagramWidth, kDiagramHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setAlignment(Qt::AlignCenter);
+    }
+    void setPicture(const QPixmap &picture) {
+        picture_ = picture;
+        fit();
+    }
+    QSize sizeHint() const override { return {kDiagramWidth, kDiagramHeight}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit() {
+        if (picture_.isNull()) {
+            clear();
+            return;
+        }
+        const QSize room = contentsRect().size();
+        setPixmap(picture_.size() == room
+                      ? picture_
+                      : picture_.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    QPixmap picture_;
+};
+
 } // namespace
 
 DesignPageWidget::DesignPageWidget(Project &project, Notifier &notifier,
@@ -146,8 +182,9 @@ DesignPageWidget::DesignPageWidget(Project &project, Notifier &notifier,
     right->addWidget(buildFlows());
     auto *middle = new QHBoxLayout;
     middle->setSpacing(6);
+    // A larger window's width goes to the diagram's side as much as to the stage fields.
     middle->addWidget(stageEditor, 1);
-    middle->addLayout(right);
+    middle->addLayout(right, 1);
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(6);
     bottom->addWidget(buildLoops(), 1);
@@ -457,10 +494,8 @@ QWidget *DesignPageWidget::buildDiagramBox() {
     box->setObjectName("GroupBoxConfiguration");
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(6, 2, 6, 4);
-    diagram_ = new QLabel(box);
+    diagram_ = new DiagramPicture(box);
     diagram_->setObjectName("Image1");
-    diagram_->setFixedSize(kDiagramWidth, kDiagramHeight);
-    diagram_->setScaledContents(true);
     diagram_->setFrameShape(QFrame::StyledPanel);
     layout->addWidget(diagram_);
     return box;
@@ -617,10 +652,9 @@ void DesignPageWidget::showDiagram() {
     diagram_->setProperty("diagram", QString::fromStdString(name));
     // A missing picture leaves the box empty; the page works on without it.
     QPixmap picture;
-    if (picture.load(QString::fromStdString((diagramFolder_ / name).string())))
-        diagram_->setPixmap(picture);
-    else
-        diagram_->clear();
+    if (!picture.load(QString::fromStdString((diagramFolder_ / name).string())))
+        picture = QPixmap();
+    static_cast<DiagramPicture *>(diagram_)->setPicture(picture);
 }
 
 void DesignPageWidget::pageShown() {

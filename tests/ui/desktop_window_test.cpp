@@ -223,6 +223,8 @@ private slots:
         const QSize fieldSize = field->size();
         const QSize nameSize = name->size();
         const QSize soluteSize = f.edit("na1_edt")->size();
+        // The cation and anion columns of the solute grid, apart by this much.
+        const int anionsRight = f.edit("cl1_edt")->x() - f.edit("na1_edt")->x();
         f.pages()->setCurrentIndex(1);
         QApplication::processEvents();
         const QSize gridSize = grid->size();
@@ -238,8 +240,9 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(w->size(), larger);
         QCOMPARE(f.pages()->size(), pagesSize + (larger - start));
-        // The diagram takes the height; the flow fields keep theirs.
+        // The diagram takes the height and a share of the width; the flow fields keep theirs.
         QVERIFY(diagram->height() > diagramSize.height());
+        QVERIFY(diagram->width() > diagramSize.width());
         QVERIFY(flows->height() >= flowsSize.height());
         QCOMPARE(flows->height(), flows->sizeHint().height());
         // The scaling messages take the height; the grid keeps its cells.
@@ -253,6 +256,18 @@ private slots:
         QCOMPARE(field->size(), fieldSize);
         QVERIFY(name->width() > nameSize.width());
         QCOMPARE(f.edit("na1_edt")->size(), soluteSize);
+        // One grid: the anions stay beside the cations, not at the far edge.
+        QCOMPARE(f.edit("cl1_edt")->x() - f.edit("na1_edt")->x(), anionsRight);
+
+        if (const QString target = qEnvironmentVariable("HALDREN_SCREENSHOT_DIR");
+            !target.isEmpty()) {
+            w->resize(1600, 1000);
+            for (int page = 0; page < 3; ++page) {
+                f.pages()->setCurrentIndex(page);
+                QApplication::processEvents();
+                QVERIFY(w->grab().save(target + QString("/large-page-%1.png").arg(page)));
+            }
+        }
 
         w->resize(start / 2);
         QApplication::processEvents();
