@@ -190,35 +190,24 @@ private:
     // The candidate at the last exact rank among those computed, or null while there are
     // fewer. Ranked by tier, it is of tier (a) once that many hold at both corners; before, an
     // array is passed over only when even its best tier and key rank it below that candidate.
-    const Candidate *lastExact() {
+    const Candidate *lastExact() const { return lastOf(false); }
+
+    // The last candidate of the exact top of tier (a), or null while there are fewer of them.
+    const Candidate *lastOfTierA() const { return lastOf(true); }
+
+    // The candidate at the last exact rank among those computed (of tier (a) alone, or all), or
+    // null while there are fewer, or when every array is computed in full.
+    const Candidate *lastOf(bool tierAOnly) const {
+        const std::size_t exact = options_.exactTop;
         std::vector<const Candidate *> pool;
         for (const Candidate &c : result_.candidates)
-            pool.push_back(&c);
-        const std::size_t exact = options_.exactTop;
-        if (pool.size() < exact)
+            if (!tierAOnly || c.tier() == Tier::A)
+                pool.push_back(&c);
+        if (exact == 0 || pool.size() < exact)
             return nullptr;
         const auto at = pool.begin() + static_cast<std::ptrdiff_t>(exact - 1);
         std::nth_element(pool.begin(), at, pool.end(), [&](const Candidate *a, const Candidate *b) {
             return ranksBefore(*a, *b, order_);
-        });
-        return *at;
-    }
-
-    // The last candidate of the exact top of tier (a), or null while there are fewer of them
-    // (or every array is computed in full).
-    const Candidate *lastOfTierA() const {
-        const std::size_t exact = options_.exactTop;
-        if (exact == 0)
-            return nullptr;
-        std::vector<const Candidate *> a;
-        for (const Candidate &c : result_.candidates)
-            if (c.tier() == Tier::A)
-                a.push_back(&c);
-        if (a.size() < exact)
-            return nullptr;
-        const auto at = a.begin() + static_cast<std::ptrdiff_t>(exact - 1);
-        std::nth_element(a.begin(), at, a.end(), [&](const Candidate *x, const Candidate *y) {
-            return ranksBefore(*x, *y, order_);
         });
         return *at;
     }
