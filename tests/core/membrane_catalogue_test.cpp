@@ -1,16 +1,20 @@
 #include "../support/folder_test.hpp"
 #include "../support/source_paths.hpp"
 #include "common/data_file_cache.hpp"
+#include "common/text_file.hpp"
 #include "design/membrane_catalogue.hpp"
+#include "design/model_lookup.hpp"
 #include "engine/permeability.hpp"
 #include "engine/solute_passage.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace haldren;
 using haldren::testing::kDataFolder;
@@ -343,4 +347,23 @@ TEST(DataFiles, AreReadOnceAndAgainWhenTheyChange) {
 
     std::filesystem::remove(path);
     EXPECT_FALSE(readDataFile(path).ok()) << "a removed file is not served from memory";
+}
+
+TEST(DataFiles, AModelLookedUpAgainAfterItsCatalogueChangesIsReadAfresh) {
+    const auto folder = std::filesystem::temp_directory_path() / "haldren-lookup-memo";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(catalogueFile(folder).parent_path());
+    std::filesystem::copy_file(catalogueFile(haldren::testing::kDataFolder), catalogueFile(folder));
+    ASSERT_EQ(lookUpModel(folder, "EM-115").value().area, 365);
+    ASSERT_EQ(lookUpModel(folder, "EM-115").value().area, 365) << "the kept record";
+
+    // The area of EM-115 edited to 3650 (the file grows by a byte, so it is read again).
+    std::vector<std::string> lines = readTextLines(catalogueFile(folder)).value().lines;
+    const auto model = std::find(lines.begin(), lines.end(), "EM-115");
+    ASSERT_NE(model, lines.end());
+    ASSERT_EQ(*(model + 3), "365");
+    *(model + 3) = "3650";
+    ASSERT_TRUE(writeTextLinesAtomically(catalogueFile(folder), lines));
+    EXPECT_EQ(lookUpModel(folder, "EM-115").value().area, 3650);
+    std::filesystem::remove_all(folder);
 }

@@ -3,6 +3,11 @@
 #include "common/data_file_cache.hpp"
 #include "design/design_fields.hpp"
 
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
 namespace haldren {
 
 Result<MembraneRecord> userElementRecord(const UserElement &element, const TextLines &catalogue) {
@@ -29,6 +34,46 @@ Result<MembraneRecord> userElementRecord(const UserElement &element, const TextL
     return r;
 }
 
+namespace {
+
+// The catalogue records read so far from one catalogue as it was read: the design rules look
+// the same few models up on nearly every reaction, and an array search does so for every array.
+// A catalogue read again (edited, or another data folder) starts the memo afresh.
+class RecordMemo {
+public:
+    std::optional<MembraneRecord> find(const std::shared_ptr<const TextLines> &catalogue,
+                                       std::string_view designation) {
+        const std::lock_guard lock(mutex_);
+        if (catalogue != catalogue_)
+            return std::nullopt;
+        const auto found = records_.find(std::string(designation));
+        if (found == records_.end())
+            return std::nullopt;
+        return found->second;
+    }
+    void keep(const std::shared_ptr<const TextLines> &catalogue, std::string_view designation,
+              const MembraneRecord &record) {
+        const std::lock_guard lock(mutex_);
+        if (catalogue != catalogue_) {
+            catalogue_ = catalogue;
+            records_.clear();
+        }
+        records_.emplace(std::string(designation), record);
+    }
+
+private:
+    std::mutex mutex_;
+    std::shared_ptr<const TextLines> catalogue_;
+    std::map<std::string, MembraneRecord, std::less<>> records_;
+};
+
+RecordMemo &recordMemo() {
+    static RecordMemo memo;
+    return memo;
+}
+
+} // namespace
+
 Result<MembraneRecord> lookUpModel(const std::filesystem::path &dataFolder,
                                    std::string_view designation) {
     if (const auto breach = ruleBreach(design_fields::kModel, designation))
@@ -36,8 +81,14 @@ Result<MembraneRecord> lookUpModel(const std::filesystem::path &dataFolder,
     const auto catalogue = readDataFile(catalogueFile(dataFolder));
     if (!catalogue)
         return catalogue.error();
-    if (findRecord((*catalogue)->lines, designation, kCatalogueRecordLines))
-        return readMembraneRecord(**catalogue, designation);
+    if (auto known = recordMemo().find(*catalogue, designation))
+        return *std::move(known);
+    if (findRecord((*catalogue)->lines, designation, kCatalogueRecordLines)) {
+        auto record = readMembraneRecord(**catalogue, designation);
+        if (record)
+            recordMemo().keep(*catalogue, designation, *record);
+        return record;
+    }
     const std::filesystem::path userFile = userElementsFile();
     const auto user = loadUserElements(userFile);
     if (!user)

@@ -1,5 +1,6 @@
 #include "engine/permeability.hpp"
 
+#include "common/last_lookup.hpp"
 #include "common/single.hpp"
 #include "engine/permeability_data.hpp"
 
@@ -25,7 +26,7 @@ bool hasPermeabilityModel(std::string_view key) {
 }
 
 Result<float> evaluatePermeability(std::string_view key, float avgOsmotic) {
-    const Model *m = findModel(key);
+    const Model *m = lastLookedUp<Model>(key, [](std::string_view k) { return findModel(k); });
     if (m == nullptr)
         return Error{"No water permeability data for membrane model \"" + std::string(key) + "\""};
     const auto segs = segments(m->curve);

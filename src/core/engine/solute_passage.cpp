@@ -1,5 +1,6 @@
 #include "engine/solute_passage.hpp"
 
+#include "common/last_lookup.hpp"
 #include "common/single.hpp"
 
 #include <algorithm>
@@ -99,7 +100,8 @@ Result<RejectionSet> evaluateRejections(std::string_view key, double q, double t
                                         double pH) {
     namespace step = solute_passage_detail;
 
-    const data::Model *model = data::findModel(key);
+    const data::Model *model =
+        lastLookedUp<data::Model>(key, [](std::string_view k) { return data::findModel(k); });
     if (model == nullptr)
         return Error{"Unknown membrane model \"" + std::string(key) + "\" for solute passage"};
     if (!data::hasCoefficients(*model))

@@ -9,16 +9,17 @@
 namespace haldren::optimiser {
 namespace {
 
-// An estimate stands in for the full calculation only within these margins. Over every array of
-// the examples' default searches, the estimated feed pressure lay within 2.5 psi of the computed
-// one (the specific energy follows it in proportion), the permeate TDS within 1 %, and each
-// stage's worst element value within a share of its limit of 1 % (feed flow), 6.4 %
-// (concentrate flow), 4.7 % (element permeate flow), 7.2 % (element recovery) and 0.3 % (feed
-// pressure). The margins are about twice that, and every search checks them again on the
-// arrays it computes in full.
+// An estimate stands in for the full calculation only within these margins. Over about 11,000
+// arrays (the examples' default searches and plants of 20 to 2000 gpm, brackish and seawater),
+// the estimated feed pressure lay within 2 psi of the computed one (the specific energy follows
+// it in proportion) and the permeate TDS within 1 %. Where the computed value lay within a
+// quarter of its limit, each stage's worst element value differed from it by at most a share of
+// the limit of 1.3 % (feed flow), 2.5 % (concentrate flow), 3.9 % (element permeate flow), 3.3 %
+// (element recovery) and 0.2 % (feed pressure). The margins are about twice that, and every
+// search checks them again on the arrays it computes in full.
 constexpr double kPressureMargin = 5; // [psi]
 constexpr double kTdsMargin = 0.03;
-constexpr double kLimitMargins[kWarningKinds] = {0.02, 0.10, 0.10, 0.15, 0.01};
+constexpr double kLimitMargins[kWarningKinds] = {0.02, 0.05, 0.08, 0.07, 0.01};
 
 double marginOf(LimitKind kind) {
     const auto k = static_cast<std::size_t>(kind);
