@@ -120,9 +120,9 @@ AnalysisPageWidget::AnalysisPageWidget(Project &project, Notifier &notifier, QWi
     buildInfoBox(page);
     buildFeedBox(page);
     buildSoluteGrids(page);
+    // In a window larger than at start the rows stay together at the top and the balance row's
+    // messages take the height below them.
     buildBalanceRow(page);
-    // In a window larger than at start the page keeps its rows together at the top.
-    page->addStretch(1);
     attachRules();
     setTabOrder();
     refresh();
@@ -285,8 +285,8 @@ void AnalysisPageWidget::buildBalanceRow(QVBoxLayout *page) {
     QVBoxLayout *messageLayout = nullptr; // holds the message list only
     auto *messages = captionedBox(caption(af::kBalanceMessage), "GroupBox5", this, messageLayout);
     memo_ = messageList("memo1", messages);
-    memo_->setFixedHeight(40);
-    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo_->setMinimumHeight(40);
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The page keeps its layout whether the message shows or not.
     QSizePolicy policy = memo_->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
@@ -295,7 +295,8 @@ void AnalysisPageWidget::buildBalanceRow(QVBoxLayout *page) {
     palette.setColor(QPalette::Text, kMessageRed);
     memo_->setPalette(palette);
     row->addWidget(messages, 1);
-    page->addLayout(row);
+    row->setAlignment(sums, Qt::AlignTop);
+    page->addLayout(row, 1);
 }
 
 void AnalysisPageWidget::attachRules() {

@@ -114,6 +114,41 @@ QScrollArea *scrolling(QWidget *charts) {
     return area;
 }
 
+// The chart with its legend below it as wrapped text, one entry per series in its line's colour
+// (a dotted marker line as a grey dotted bar): a legend of long names breaks into lines rather
+// than shortening each name to a few letters, however narrow the chart.
+QWidget *withLegendBelow(QChartView *view) {
+    auto *panel = new QWidget(view->parentWidget());
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    view->setParent(panel);
+    column->addWidget(view, 1);
+    QStringList entries;
+    for (QAbstractSeries *series : view->chart()->series()) {
+        const auto *line = qobject_cast<QLineSeries *>(series);
+        if (!line || line->name().isEmpty())
+            continue;
+        const QPen pen = line->pen();
+        const QString mark = pen.style() == Qt::DotLine    ? QStringLiteral("&#8942;")
+                             : pen.style() == Qt::DashLine ? QStringLiteral("&#9472; &#9472;")
+                                                           : QStringLiteral("&#9632;");
+        QString name = line->name().toHtmlEscaped();
+        name.replace(' ', QStringLiteral("&nbsp;"));
+        entries << QStringLiteral("<span style=\"color:%1\">%2</span>&nbsp;%3")
+                       .arg(pen.color().name(), mark, name);
+    }
+    view->chart()->legend()->hide();
+    auto *legend = new QLabel(entries.join(QStringLiteral(" &nbsp; ")), panel);
+    legend->setObjectName(QStringLiteral("chartLegend"));
+    legend->setTextFormat(Qt::RichText);
+    legend->setWordWrap(true);
+    legend->setAlignment(Qt::AlignHCenter);
+    legend->setFont(view->chart()->legend()->font());
+    column->addWidget(legend);
+    return panel;
+}
+
 } // namespace
 
 ElementProfilesWindow::ElementProfilesWindow(const ElementProfiles &profiles, QWidget *parent)
@@ -135,7 +170,8 @@ ElementProfilesWindow::ElementProfilesWindow(const ElementProfiles &profiles, QW
         for (std::size_t k = 0; k < charts.size(); ++k) {
             QChartView *view = makeChartView(charts[k], area);
             views_.push_back(view);
-            grid->addWidget(view, static_cast<int>(k / 2), static_cast<int>(k % 2));
+            grid->addWidget(withLegendBelow(view), static_cast<int>(k / 2),
+                            static_cast<int>(k % 2));
         }
         tabs->addTab(page, QStringLiteral("Pass %1").arg(pass.pass));
     }
@@ -159,7 +195,7 @@ ScalingByRecoveryWindow::ScalingByRecoveryWindow(const ScalingByRecovery &data, 
     for (std::size_t k = 0; k < kScalingLimitCount; ++k) {
         QChartView *view = makeChartView(scalingChart(data, static_cast<ScalingLimit>(k)), charts);
         views_.push_back(view);
-        grid->addWidget(view, static_cast<int>(k / 2), static_cast<int>(k % 2));
+        grid->addWidget(withLegendBelow(view), static_cast<int>(k / 2), static_cast<int>(k % 2));
     }
     layout->addWidget(scrolling(charts), 1);
     resizeWithinScreen(this, QSize(1100, 1000));

@@ -182,9 +182,10 @@ DesignPageWidget::DesignPageWidget(Project &project, Notifier &notifier,
     right->addWidget(buildFlows());
     auto *middle = new QHBoxLayout;
     middle->setSpacing(6);
-    // A larger window's width goes to the diagram's side as much as to the stage fields.
+    // A larger window's width goes to the diagram's side two parts to one: the stage fields
+    // keep their size.
     middle->addWidget(stageEditor, 1);
-    middle->addLayout(right, 1);
+    middle->addLayout(right, 2);
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(6);
     bottom->addWidget(buildLoops(), 1);
