@@ -25,7 +25,9 @@ QString qs(const std::string &s) {
     return QString::fromStdString(s);
 }
 
-constexpr int kChartMinWidth = 420;
+// Wide enough for the longest axis title ("Element position (stage-position, flow order)") beside
+// the value labels of its axis.
+constexpr int kChartMinWidth = 470;
 constexpr int kChartMinHeight = 300;
 
 } // namespace
