@@ -11,6 +11,7 @@
 #include "ui/membrane_dialog.hpp"
 #include "ui/operating_cases_dialog.hpp"
 #include "ui/optimiser_dialog.hpp"
+#include "ui/report_preview.hpp"
 #include "ui/user_elements_dialog.hpp"
 #include "ui/user_guide.hpp"
 
@@ -181,6 +182,11 @@ private slots:
         clipped += shown(&editor, "user-element");
         OperatingCasesDialog cases(f.notifier, parent);
         clipped += shown(&cases, "operating-cases");
+        Project calculated = f.window->project();
+        const auto calculation = calculate(calculated, f.dataFolder);
+        QVERIFY(calculation);
+        ReportPreview preview(reportData(calculated, *calculation), parent, &f.notifier);
+        clipped += shown(&preview, "report-preview");
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join('\n')));
     }
 
