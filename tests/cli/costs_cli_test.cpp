@@ -170,7 +170,9 @@ TEST_F(CostsCli, TextCsvCasesAndCandidatesCarryTheCosts) {
         << err;
     const auto search = parseJson(out);
     ASSERT_TRUE(search && search->at("candidates"));
-    for (const JsonValue &c : *search->at("candidates")->array())
-        if (*c.at("status")->text() == "ok")
+    for (const JsonValue &c : *search->at("candidates")->array()) {
+        if (*c.at("status")->text() == "ok") {
             EXPECT_GT(*c.at("lcowPerM3")->number(), 0);
+        }
+    }
 }

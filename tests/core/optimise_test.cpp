@@ -3,6 +3,7 @@
 // search.
 #include "../support/examples.hpp"
 #include "../support/folder_test.hpp"
+#include "common/data_file_cache.hpp"
 #include "common/text_file.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "optimise/optimise.hpp"
@@ -506,4 +507,41 @@ TEST(Optimise, ASearchKeepsItsBestCandidatesAndCountsTheRest) {
         tiers += kept.inTier(t);
     }
     EXPECT_EQ(tiers, kept.computed);
+}
+
+// A search reads the design page once per model and stage count: every other array of that
+// model and stage count takes those run inputs with its own counts, and they are exactly the
+// inputs the design page gives it.
+TEST(Optimise, AnArrayTakesTheRunInputsOfItsModelAndStageCountWithItsCounts) {
+    for (const char *example : {"brackish-2to1.hdp", "seawater-tds-only.hdp"}) {
+        SCOPED_TRACE(example);
+        const Project p = opened(example);
+        OptimiseOptions o;
+        o.stages = {1, 4};
+        o.elementsPerVessel = {2, 7};
+        o.fluxWindow = {0.5, 1.5};
+        o.models = {"EM-115", "EM-134"};
+        const DataFilesHeld asTheyAre;
+        const auto listed = enumerateArrays(p, o, kDataFolder);
+        ASSERT_TRUE(listed) << listed.error().message;
+        ASSERT_GT(listed->arrays.size(), 50u);
+        const auto inputsOf = [&](const ArrayChoice &a) {
+            Project q = p;
+            EXPECT_TRUE(applyArray(q, a, kDataFolder));
+            return calculationInputs(q, kDataFolder).value();
+        };
+        std::map<std::pair<std::string, std::size_t>, RunInputs> shapes;
+        std::size_t stageCounts = 0;
+        for (const ArrayChoice &a : listed->arrays) {
+            const auto key = std::make_pair(a.stages[0].model, a.stages.size());
+            const auto shape = shapes.find(key);
+            if (shape == shapes.end()) {
+                shapes.emplace(key, inputsOf(a));
+                stageCounts |= std::size_t(1) << a.stages.size();
+                continue;
+            }
+            ASSERT_TRUE(withCountsOf(shape->second, a) == inputsOf(a)) << arrayText(a);
+        }
+        EXPECT_EQ(stageCounts, 0b11110u) << "arrays of 1 to 4 stages";
+    }
 }

@@ -105,7 +105,8 @@ QStringList clippedTexts(QWidget *root) {
 /// Shows `w`, saves its picture as `name` when asked, and returns what of it is clipped.
 QStringList shown(QWidget *w, const QString &name) {
     w->show();
-    QTest::qWaitForWindowExposed(w);
+    if (!QTest::qWaitForWindowExposed(w))
+        return {nameOf(w) + ": not shown"};
     QApplication::processEvents();
     if (const QString target = qEnvironmentVariable("HALDREN_SCREENSHOT_DIR"); !target.isEmpty())
         w->grab().save(target + "/" + name +

@@ -18,6 +18,7 @@ struct EngineFeed {
     Concentrations conc{}; ///< [mg/L]
     float tds = 0;         ///< [mg/L] the stream's own TDS, not a new sum
     float rawPh = 7;       ///< [pH]
+    bool operator==(const EngineFeed &) const = default;
 };
 
 /// One stage of a pass, read from the page and converted to engine units.
@@ -29,6 +30,7 @@ struct StageInputs {
     float backPressure = 0;    ///< [psi]
     float boosterPressure = 0; ///< [psi] stages 2..4 only
     StageCatalogueSlot catalogue;
+    bool operator==(const StageInputs &) const = default;
 };
 
 /// One pass, read from the page and converted to engine units.
@@ -42,12 +44,14 @@ struct PassInputs {
     float temperature = 25;  ///< [deg C]
     float foulingFactor = 1; ///< [-]
     int sizeCode = 2;        ///< 2 when stage 1's model is an 8040 element, else 1
+    bool operator==(const PassInputs &) const = default;
 };
 
 /// A concentrate recycle loop; it counts only when ticked with a flow other than 0.
 struct LoopInputs {
     bool active = false;
     float flow = 0; ///< [gpm]
+    bool operator==(const LoopInputs &) const = default;
 };
 
 /// Everything one calculation reads, in engine units.
@@ -62,6 +66,7 @@ struct RunInputs {
     /// What the data files hold that the calculation reads with a default (a feed-spacer code
     /// without a factor of its own), each naming the file and line; every one once.
     std::vector<std::string> dataFileWarnings;
+    bool operator==(const RunInputs &) const = default;
 };
 
 /// Reads the catalogue values and design limits of the stages 1..N of pass `pass` (0 or 1)

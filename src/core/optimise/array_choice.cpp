@@ -17,6 +17,20 @@ std::optional<Error> refusal(const Reaction &r) {
 
 } // namespace
 
+RunInputs withCountsOf(const RunInputs &shape, const ArrayChoice &array) {
+    RunInputs in = shape;
+    PassInputs &pass = in.passes[0];
+    pass.elementTotal = 0;
+    for (std::size_t s = 0; s < array.stages.size(); ++s) {
+        StageInputs &stage = pass.stages[s];
+        stage.vessels = array.stages[s].vessels;
+        stage.elementsPerVessel = array.stages[s].elementsPerVessel;
+        stage.elementTotal = static_cast<float>(stage.vessels * stage.elementsPerVessel);
+        pass.elementTotal += stage.vessels * stage.elementsPerVessel;
+    }
+    return in;
+}
+
 std::string arrayText(const ArrayChoice &array) {
     std::string text;
     for (const StageChoice &s : array.stages)

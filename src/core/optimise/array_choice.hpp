@@ -30,6 +30,12 @@ struct ArrayChoice {
 Result<void> applyArray(Project &project, const ArrayChoice &array,
                         const std::filesystem::path &dataFolder);
 
+/// The run inputs of `array` from `shape`, those `applyArray` and `calculationInputs` give another
+/// array of the same stage count and the same model in every stage: the arrays differ only in
+/// their counts (vessels, elements per vessel and the element totals), so a search reads the
+/// design page once per model and stage count instead of once per array.
+RunInputs withCountsOf(const RunInputs &shape, const ArrayChoice &array);
+
 /// "2x6 EM-115 + 1x6 EM-115"
 std::string arrayText(const ArrayChoice &array);
 

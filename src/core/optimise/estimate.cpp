@@ -17,7 +17,7 @@ namespace {
 // the limit of 1.3 % (feed flow), 2.5 % (concentrate flow), 3.9 % (element permeate flow), 3.3 %
 // (element recovery) and 0.2 % (feed pressure). The margins are about twice that, and every
 // search checks them again on the arrays it computes in full.
-constexpr double kPressureMargin = 5; // [psi]
+constexpr double kPressureMargin = 4; // [psi]
 constexpr double kTdsMargin = 0.03;
 constexpr double kLimitMargins[kWarningKinds] = {0.02, 0.05, 0.08, 0.07, 0.01};
 
@@ -44,29 +44,42 @@ double leastCost(const Project &p, Calculation c, double pressureShare, const Co
     return computeCosts(plant, costs).lcowPerM3;
 }
 
+// The estimate of an array whose run stopped (or could not start) where the full calculation
+// stops too: its candidate is known.
+Estimate knownEstimate(std::size_t index, const ArrayChoice &array, const Computed &computed,
+                       const std::optional<double> &maxPermeateTds) {
+    Estimate e;
+    e.status = CaseStatus::Error;
+    e.known = candidateOf(index, array, computed, maxPermeateTds);
+    return e;
+}
+
 } // namespace
 
 Estimate estimateArray(std::size_t index, const Project &base, const ArrayChoice &array,
                        const std::filesystem::path &dataFolder,
                        const std::optional<double> &maxPermeateTds, RankKey key,
                        const CostInputs &costs) {
-    Estimate e;
-    // What stops before the search's second iteration stops the full calculation the same way:
-    // that candidate is known as it is.
-    const auto known = [&](Computed c) {
-        e.status = CaseStatus::Error;
-        e.known = candidateOf(index, array, c, maxPermeateTds);
-        return e;
-    };
     Project p = base;
     if (const auto applied = applyArray(p, array, dataFolder); !applied)
-        return known({std::nullopt, applied.error().message});
+        return knownEstimate(index, array, {std::nullopt, applied.error().message}, maxPermeateTds);
     auto inputs = calculationInputs(p, dataFolder);
     if (!inputs)
-        return known({std::nullopt, inputs.error().message});
-    PassEstimate run = estimatePass1Run(*inputs);
+        return knownEstimate(index, array, {std::nullopt, inputs.error().message}, maxPermeateTds);
+    return estimateInputs(index, base, array, std::move(*inputs), maxPermeateTds, key, costs);
+}
+
+Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoice &array,
+                        RunInputs inputs, const std::optional<double> &maxPermeateTds, RankKey key,
+                        const CostInputs &costs) {
+    PassEstimate run = estimatePass1Run(inputs);
+    // What stops before the search's second iteration stops the full calculation the same way:
+    // that candidate is known as it is.
     if (run.exact)
-        return known({Calculation{std::move(*inputs), std::move(run.run), {}}, {}});
+        return knownEstimate(index, array,
+                             {Calculation{std::move(inputs), std::move(run.run), {}}, {}},
+                             maxPermeateTds);
+    Estimate e;
     if (run.run.status != RunStatus::Ok || run.run.passes.empty())
         return e;
     e.status = CaseStatus::Ok;
@@ -86,11 +99,12 @@ Estimate estimateArray(std::size_t index, const Project &base, const ArrayChoice
     case RankKey::Cost:
         break;
     }
-    for (LimitBreach &b : breachesOf(inputs->passes[0], pass, maxPermeateTds))
+    for (LimitBreach &b : breachesOf(inputs.passes[0], pass, maxPermeateTds))
         if (beyondMargin(b))
             e.certain.push_back(std::move(b));
+    // The costs read the analysis and scaling pages, which no array changes.
     if (key == RankKey::Cost)
-        e.leastKey = leastCost(p, Calculation{std::move(*inputs), std::move(run.run), {}},
+        e.leastKey = leastCost(base, Calculation{std::move(inputs), std::move(run.run), {}},
                                pressureShare, costs);
     return e;
 }

@@ -33,6 +33,12 @@ Estimate estimateArray(std::size_t index, const Project &base, const ArrayChoice
                        const std::optional<double> &maxPermeateTds, RankKey key,
                        const CostInputs &costs);
 
+/// The same from the array's run inputs (`withCountsOf`); `base` gives the costs the pages they
+/// read (the analysis and the scaling), which no array changes.
+Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoice &array,
+                        RunInputs inputs, const std::optional<double> &maxPermeateTds, RankKey key,
+                        const CostInputs &costs);
+
 /// The best rank an estimated array can take: the breaches it is certain of, its least key.
 Bound boundOf(const Estimate &e);
 

@@ -224,7 +224,39 @@ private:
         total_ += steps;
     }
 
+    // The run inputs of one array of each model and stage count, read through the design page
+    // as a user would set it; the others of the same model and stage count take them with their
+    // own counts (`withCountsOf`).
+    void readShapes() {
+        shapes_.assign(space_.models().size() * (kMaxStages + 1), std::nullopt);
+        std::vector<bool> tried(shapes_.size(), false);
+        for (const Survivor &s : survivors_) {
+            const std::size_t k = shapeIndex(s.array);
+            if (tried[k])
+                continue;
+            tried[k] = true;
+            Project p = basis_.project;
+            if (!applyArray(p, space_.expand(s.array), dataFolder_))
+                continue;
+            if (auto inputs = calculationInputs(p, dataFolder_))
+                shapes_[k] = std::move(*inputs);
+        }
+    }
+    static std::size_t shapeIndex(const PackedArray &a) {
+        return std::size_t(a.model) * (kMaxStages + 1) + a.stages;
+    }
+
+    Estimate estimate(const Survivor &s) const {
+        const ArrayChoice array = space_.expand(s.array);
+        if (const auto &shape = shapes_[shapeIndex(s.array)])
+            return estimateInputs(s.index, basis_.project, array, withCountsOf(*shape, array),
+                                  options_.maxPermeateTds, options_.rankBy, options_.costs);
+        return estimateArray(s.index, basis_.project, array, dataFolder_, options_.maxPermeateTds,
+                             options_.rankBy, options_.costs);
+    }
+
     void estimateEvery() {
+        readShapes();
         addSteps(survivors_.size());
         std::vector<Candidate> known;
         std::mutex knownLock;
@@ -232,9 +264,7 @@ private:
             survivors_.size(), options_.threads,
             [&](std::size_t k) {
                 Survivor &s = survivors_[k];
-                Estimate e =
-                    estimateArray(s.index, basis_.project, space_.expand(s.array), dataFolder_,
-                                  options_.maxPermeateTds, options_.rankBy, options_.costs);
+                Estimate e = estimate(s);
                 s.status = e.status;
                 s.leastKey = e.leastKey;
                 s.certain = static_cast<std::uint8_t>(std::min<std::size_t>(e.certain.size(), 255));
@@ -320,6 +350,7 @@ private:
     const std::atomic<bool> *cancel_;
     const RankOrder order_;
     std::vector<Survivor> survivors_;
+    std::vector<std::optional<RunInputs>> shapes_;
     SearchResult result_;
     std::mutex told_;
     std::size_t done_ = 0, total_ = 0;
