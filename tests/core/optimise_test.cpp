@@ -6,6 +6,7 @@
 #include "common/data_file_cache.hpp"
 #include "common/text_file.hpp"
 #include "design/membrane_catalogue.hpp"
+#include "optimise/evaluate.hpp"
 #include "optimise/optimise.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <map>
+#include <sstream>
 
 using namespace haldren;
 
@@ -543,5 +545,63 @@ TEST(Optimise, AnArrayTakesTheRunInputsOfItsModelAndStageCountWithItsCounts) {
             ASSERT_TRUE(withCountsOf(shape->second, a) == inputsOf(a)) << arrayText(a);
         }
         EXPECT_EQ(stageCounts, 0b11110u) << "arrays of 1 to 4 stages";
+    }
+}
+
+namespace {
+
+// What a candidate or a corner shows, as one text: equal texts, equal figures.
+template <class Figures> std::string shownOf(const Figures &f) {
+    std::ostringstream out;
+    out.precision(17);
+    out << int(f.status) << " " << f.message << " " << f.feedPressurePsi << " "
+        << f.systemFeedPressurePsi << " " << f.permeateTds << " " << f.specificEnergyKwhM3;
+    for (const LimitBreach &b : f.why)
+        out << " | " << limitText(b) << " " << b.stage << " " << b.value << " " << b.limitValue;
+    return out.str();
+}
+
+} // namespace
+
+// The search computes its arrays without setting each on the design page; every candidate and
+// corner is the one the page's own calculation gives, its warnings and cost of water included.
+TEST(Optimise, TheSearchComputesEachArrayAsTheDesignPageDoes) {
+    const OperatingCase corners[] = {{5.0f, 0.7225f}, {35.0f, std::nullopt}};
+    for (const char *example : {"brackish-2to1.hdp", "seawater-tds-only.hdp"}) {
+        SCOPED_TRACE(example);
+        const Project p = opened(example);
+        OptimiseOptions o;
+        o.models = {"EM-101", "EM-115", "EM-134"};
+        o.stages = {1, 3};
+        o.elementsPerVessel = {3, 7};
+        const auto listed = enumerateArrays(p, o, kDataFolder);
+        ASSERT_TRUE(listed) << listed.error().message;
+        const DataFilesHeld asTheyAre;
+        optimiser::ArrayRunner runner(p, kDataFolder);
+        const CostInputs costs;
+        std::size_t warned = 0, abnormal = 0;
+        const std::size_t step = std::max<std::size_t>(1, listed->arrays.size() / 60);
+        for (std::size_t k = 0; k < listed->arrays.size(); k += step) {
+            const ArrayChoice &a = listed->arrays[k];
+            const Candidate exact = optimiser::candidateOf(
+                k, a, optimiser::computeArray(p, a, kDataFolder, nullptr, &costs), std::nullopt);
+            const Candidate run =
+                optimiser::candidateOf(k, a, runner.compute(a, nullptr, &costs), std::nullopt);
+            EXPECT_EQ(shownOf(run), shownOf(exact)) << arrayText(a);
+            EXPECT_EQ(run.warnings, exact.warnings) << arrayText(a);
+            EXPECT_EQ(run.elements, exact.elements);
+            EXPECT_TRUE(run.lcowPerM3 == exact.lcowPerM3 ||
+                        (std::isnan(run.lcowPerM3) && std::isnan(exact.lcowPerM3)));
+            warned += exact.warnings.empty() ? 0 : 1;
+            abnormal += exact.status == CaseStatus::Ok ? 0 : 1;
+            for (const OperatingCase &corner : corners)
+                EXPECT_EQ(
+                    shownOf(optimiser::cornerOf(corner, runner.compute(a, &corner), std::nullopt)),
+                    shownOf(optimiser::cornerOf(
+                        corner, optimiser::computeArray(p, a, kDataFolder, &corner), std::nullopt)))
+                    << arrayText(a) << " at " << *corner.temperature << " C";
+        }
+        EXPECT_GT(warned, 0u) << "arrays with design warnings among those compared";
+        EXPECT_GT(abnormal, 0u) << "arrays ending abnormally among those compared";
     }
 }

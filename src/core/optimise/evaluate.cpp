@@ -1,6 +1,9 @@
 #include "optimise/evaluate.hpp"
 
+#include "optimise/array_choice.hpp"
+#include "project/operating_cases.hpp"
 #include "project/project_costs.hpp"
+#include "results/result_tables.hpp"
 
 #include <limits>
 
@@ -58,6 +61,59 @@ Computed computeArray(const Project &base, const ArrayChoice &array,
     if (costs && c->result.status == RunStatus::Ok)
         computed.lcowPerM3 = projectCosts(p, *c, *costs).lcowPerM3;
     computed.calculation = std::move(*c);
+    return computed;
+}
+
+ArrayRunner::ArrayRunner(const Project &base, std::filesystem::path dataFolder)
+    : base_(base), dataFolder_(std::move(dataFolder)) {}
+
+Result<RunInputs> ArrayRunner::inputsOf(const ArrayChoice &array, const OperatingCase *corner) {
+    std::string key = array.stages.empty() ? std::string() : array.stages.front().model;
+    for (const StageChoice &s : array.stages)
+        if (s.model != array.stages.front().model)
+            key += "|" + s.model;
+    key += "#" + std::to_string(array.stages.size());
+    if (corner)
+        key += "@" + std::to_string(corner->temperature.value_or(-1)) + "/" +
+               std::to_string(corner->foulingFactor.value_or(-1));
+    const Result<RunInputs> *shape = nullptr;
+    {
+        const std::lock_guard lock(mutex_);
+        auto found = shapes_.find(key);
+        if (found == shapes_.end()) {
+            Project p = base_;
+            Result<RunInputs> read = [&]() -> Result<RunInputs> {
+                if (const auto applied = applyArray(p, array, dataFolder_); !applied)
+                    return applied.error();
+                if (corner)
+                    if (const auto typed = typeOperatingCase(p, *corner); !typed)
+                        return typed.error();
+                return calculationInputs(p, dataFolder_);
+            }();
+            found = shapes_.emplace(key, std::move(read)).first;
+        }
+        shape = &found->second;
+    }
+    if (!*shape)
+        return shape->error();
+    return withCountsOf(**shape, array);
+}
+
+Computed ArrayRunner::compute(const ArrayChoice &array, const OperatingCase *corner,
+                              const CostInputs *costs) {
+    auto inputs = inputsOf(array, corner);
+    if (!inputs) // the page's own message, as the array set on it gives it
+        return computeArray(base_, array, dataFolder_, corner, costs);
+    Computed computed;
+    Calculation c{std::move(*inputs), {}, {}};
+    c.result = runCalculation(c.inputs);
+    if (!c.result.passes.empty())
+        c.tables.warnings1 =
+            pass1DesignWarnings(base_.design, c.inputs.passes[0], c.result.passes[0]);
+    // The costs read the analysis and scaling pages, which no array changes.
+    if (costs && c.result.status == RunStatus::Ok)
+        computed.lcowPerM3 = projectCosts(base_, c, *costs).lcowPerM3;
+    computed.calculation = std::move(c);
     return computed;
 }
 

@@ -6,6 +6,8 @@
 #include "optimise/candidate.hpp"
 
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -28,6 +30,34 @@ struct Computed {
 Computed computeArray(const Project &base, const ArrayChoice &array,
                       const std::filesystem::path &dataFolder, const OperatingCase *corner,
                       const CostInputs *costs = nullptr);
+
+/// The arrays of one search computed as `computeArray` computes them, without setting each on the
+/// design page: the page is read once per model, stage count and operating point (the design
+/// point or a corner), and every array of those takes the run inputs read with its own counts
+/// (`withCountsOf`). Of the result tables only the design warnings are made, which is all a
+/// candidate shows of them. Safe to call from several threads.
+class ArrayRunner {
+public:
+    ArrayRunner(const Project &base, std::filesystem::path dataFolder);
+
+    /// The run inputs of `array` at `corner` (the design point when null), as `applyArray`,
+    /// the corner's fields and `calculationInputs` give them; an error when the page refuses
+    /// the array's model or stage count.
+    Result<RunInputs> inputsOf(const ArrayChoice &array, const OperatingCase *corner);
+
+    /// `array` at `corner` computed in full, its cost of water with `costs` when given.
+    Computed compute(const ArrayChoice &array, const OperatingCase *corner,
+                     const CostInputs *costs = nullptr);
+
+    const Project &base() const { return base_; }
+
+private:
+    const Project &base_;
+    std::filesystem::path dataFolder_;
+    std::mutex mutex_;
+    /// By model, stage count and operating point: the inputs read for one array of them.
+    std::map<std::string, Result<RunInputs>, std::less<>> shapes_;
+};
 
 /// The candidate of the array at `index` of the enumeration.
 Candidate candidateOf(std::size_t index, const ArrayChoice &array, const Computed &computed,

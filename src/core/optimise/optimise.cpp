@@ -203,7 +203,8 @@ Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &o
         for (Candidate &c : result.candidates)
             if (top.size() < options.robustCount && c.status == CaseStatus::Ok)
                 top.push_back(&c);
-        checkCorners(top, result.corners, *basis, options, dataFolder, cancel);
+        ArrayRunner runner(basis->project, dataFolder);
+        checkCorners(top, result.corners, runner, options, cancel);
         result.cancelled = cancel && cancel->load();
     }
     for (Candidate &c : result.candidates)

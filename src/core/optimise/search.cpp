@@ -224,39 +224,17 @@ private:
         total_ += steps;
     }
 
-    // The run inputs of one array of each model and stage count, read through the design page
-    // as a user would set it; the others of the same model and stage count take them with their
-    // own counts (`withCountsOf`).
-    void readShapes() {
-        shapes_.assign(space_.models().size() * (kMaxStages + 1), std::nullopt);
-        std::vector<bool> tried(shapes_.size(), false);
-        for (const Survivor &s : survivors_) {
-            const std::size_t k = shapeIndex(s.array);
-            if (tried[k])
-                continue;
-            tried[k] = true;
-            Project p = basis_.project;
-            if (!applyArray(p, space_.expand(s.array), dataFolder_))
-                continue;
-            if (auto inputs = calculationInputs(p, dataFolder_))
-                shapes_[k] = std::move(*inputs);
-        }
-    }
-    static std::size_t shapeIndex(const PackedArray &a) {
-        return std::size_t(a.model) * (kMaxStages + 1) + a.stages;
-    }
-
-    Estimate estimate(const Survivor &s) const {
+    Estimate estimate(const Survivor &s) {
         const ArrayChoice array = space_.expand(s.array);
-        if (const auto &shape = shapes_[shapeIndex(s.array)])
-            return estimateInputs(s.index, basis_.project, array, withCountsOf(*shape, array),
-                                  options_.maxPermeateTds, options_.rankBy, options_.costs);
-        return estimateArray(s.index, basis_.project, array, dataFolder_, options_.maxPermeateTds,
-                             options_.rankBy, options_.costs);
+        auto inputs = runner_.inputsOf(array, nullptr);
+        if (!inputs) // the page's own message, as the array set on it gives it
+            return estimateArray(s.index, basis_.project, array, dataFolder_,
+                                 options_.maxPermeateTds, options_.rankBy, options_.costs);
+        return estimateInputs(s.index, basis_.project, array, std::move(*inputs),
+                              options_.maxPermeateTds, options_.rankBy, options_.costs);
     }
 
     void estimateEvery() {
-        readShapes();
         addSteps(survivors_.size());
         std::vector<Candidate> known;
         std::mutex knownLock;
@@ -306,10 +284,9 @@ private:
             [&](std::size_t j) {
                 const Survivor &s = survivors_[ks[j]];
                 const ArrayChoice array = space_.expand(s.array);
-                slots[j] = candidateOf(
-                    s.index, array,
-                    computeArray(basis_.project, array, dataFolder_, nullptr, &options_.costs),
-                    options_.maxPermeateTds);
+                slots[j] =
+                    candidateOf(s.index, array, runner_.compute(array, nullptr, &options_.costs),
+                                options_.maxPermeateTds);
                 tell(&*slots[j]);
             },
             cancel_);
@@ -331,7 +308,7 @@ private:
                 within.push_back(&c);
         }
         addSteps(within.size() * corners_.size());
-        checkCorners(within, corners_, basis_, options_, dataFolder_, cancel_);
+        checkCorners(within, corners_, runner_, options_, cancel_);
         for (std::size_t k = 0; k < within.size() * corners_.size(); ++k)
             tell(nullptr);
     }
@@ -350,7 +327,7 @@ private:
     const std::atomic<bool> *cancel_;
     const RankOrder order_;
     std::vector<Survivor> survivors_;
-    std::vector<std::optional<RunInputs>> shapes_;
+    ArrayRunner runner_{basis_.project, dataFolder_};
     SearchResult result_;
     std::mutex told_;
     std::size_t done_ = 0, total_ = 0;
@@ -385,8 +362,8 @@ std::optional<LimitKind> RuleTally::most() const {
 }
 
 void checkCorners(std::vector<Candidate *> candidates, const std::vector<OperatingCase> &corners,
-                  const Basis &basis, const OptimiseOptions &options,
-                  const std::filesystem::path &dataFolder, const std::atomic<bool> *cancel) {
+                  ArrayRunner &runner, const OptimiseOptions &options,
+                  const std::atomic<bool> *cancel) {
     const std::size_t n = corners.size();
     std::vector<std::vector<CornerResult>> results(candidates.size(), std::vector<CornerResult>(n));
     std::vector<std::uint8_t> done(candidates.size() * n, 0);
@@ -396,8 +373,7 @@ void checkCorners(std::vector<Candidate *> candidates, const std::vector<Operati
             const Candidate &c = *candidates[k / n];
             const OperatingCase &corner = corners[k % n];
             results[k / n][k % n] =
-                cornerOf(corner, computeArray(basis.project, c.array, dataFolder, &corner),
-                         options.maxPermeateTds);
+                cornerOf(corner, runner.compute(c.array, &corner), options.maxPermeateTds);
             done[k] = 1;
         },
         cancel);

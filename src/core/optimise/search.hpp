@@ -2,6 +2,7 @@
 
 #include "optimise/candidate.hpp"
 #include "optimise/enumerate.hpp"
+#include "optimise/evaluate.hpp"
 #include "optimise/options.hpp"
 #include "optimise/ranking.hpp"
 
@@ -49,10 +50,11 @@ struct SearchResult {
     bool estimatesHeld = true;
 };
 
-/// The corner results of `c` at `corners`, computed on all `options.threads`.
+/// The corner results of `candidates` at `corners`, computed by `runner` on all
+/// `options.threads`.
 void checkCorners(std::vector<Candidate *> candidates, const std::vector<OperatingCase> &corners,
-                  const Basis &basis, const OptimiseOptions &options,
-                  const std::filesystem::path &dataFolder, const std::atomic<bool> *cancel);
+                  ArrayRunner &runner, const OptimiseOptions &options,
+                  const std::atomic<bool> *cancel);
 
 /// Walks `space`, sets aside what the prefilter rejects, and settles the rest on all
 /// `options.threads`: every array in full when `options.exactTop` is 0; otherwise every array is

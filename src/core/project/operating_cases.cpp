@@ -154,14 +154,20 @@ std::string_view caseStatusText(CaseStatus status) {
     return "error";
 }
 
-Result<Calculation> calculateOperatingCase(Project &p, const OperatingCase &c,
-                                           const std::filesystem::path &dataFolder) {
+Result<void> typeOperatingCase(Project &p, const OperatingCase &c) {
     if (c.temperature)
         if (auto why = typeTemperature(p, *c.temperature))
             return Error{*why};
     if (c.foulingFactor)
         if (auto why = typeFoulingFactor(p, *c.foulingFactor))
             return Error{*why};
+    return {};
+}
+
+Result<Calculation> calculateOperatingCase(Project &p, const OperatingCase &c,
+                                           const std::filesystem::path &dataFolder) {
+    if (const auto typed = typeOperatingCase(p, c); !typed)
+        return typed.error();
     return calculate(p, dataFolder);
 }
 

@@ -67,6 +67,11 @@ struct CaseResult {
     std::vector<std::string> warnings; ///< the warning lines of the result tables
 };
 
+/// One case typed into `project` as a user does it in the window (see `runOperatingCase`): its
+/// temperature and fouling factor, where it gives them. A field that refuses the value typed is
+/// an error with its message.
+Result<void> typeOperatingCase(Project &project, const OperatingCase &operatingCase);
+
 /// One case typed into `project` as a user does it in the window (see `runOperatingCase`), then
 /// "Calculation" pressed. A field that refuses the value typed is an error with its message.
 Result<Calculation> calculateOperatingCase(Project &project, const OperatingCase &operatingCase,

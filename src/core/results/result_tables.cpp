@@ -547,6 +547,13 @@ std::vector<std::string> designWarningLines(const ResultTables &t) {
     return warningLines(designOnly);
 }
 
+std::vector<std::string> pass1DesignWarnings(const DesignPageTexts &design,
+                                             const PassInputs &inputs, const PassResult &pass) {
+    std::vector<std::string> lines{std::string(kDesignHeadings[0])};
+    addDesignWarnings(lines, 0, pass, inputs, unitsOf(design));
+    return lines;
+}
+
 std::string formatTablesAsText(const ResultTables &t) {
     std::string out;
     appendTableText(out, t.projectInformation);

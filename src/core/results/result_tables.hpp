@@ -143,6 +143,11 @@ ResultTables buildResultTables(const ResultContext &context, const RunResult &ru
 std::vector<std::string> warningLines(const ResultTables &tables);
 /// The same, the solubility messages left out: the design warnings alone.
 std::vector<std::string> designWarningLines(const ResultTables &tables);
+/// The design part of pass 1's `warnings1` as the tables list it (its heading, then each
+/// stage's warnings), with the units of `design`, without building the tables: for a search
+/// that needs only these of many runs.
+std::vector<std::string> pass1DesignWarnings(const DesignPageTexts &design,
+                                             const PassInputs &inputs, const PassResult &pass);
 
 /// Plain text for the command line: each table under its title with aligned columns, the
 /// warning lists line by line.
