@@ -136,9 +136,9 @@ public:
 
     // An estimate of where the pass-1 search ends, for ranking arrays: secant steps on the
     // permeate flow from the search's start find the pressure, then the search itself runs from
-    // the point of its 0.5 psi grid one or two steps short of that, so that it mostly ends on
-    // the point the whole search ends on (its element values differ a little: they were
-    // carried over from fewer, wider steps).
+    // the point of its 0.5 psi grid at or one step short of that, so that it mostly ends on the
+    // point the whole search ends on (its element values differ a little: they were carried
+    // over from fewer, wider steps).
     std::optional<Failure> estimatePass1() {
         const double target = p_.permeateFlow;
         const double start = pressure_;
@@ -167,8 +167,8 @@ public:
             root = pb;
         }
         const double steps = (root - start) / kPass1Step;
-        const double from = root >= start ? std::max(0.0, std::floor(steps) - 1)
-                                          : std::min(0.0, std::ceil(steps) + 1);
+        const double from =
+            root >= start ? std::max(0.0, std::floor(steps)) : std::min(0.0, std::ceil(steps));
         pressure_ = single(start + from * kPass1Step);
         return searchPass1(true);
     }
