@@ -5,6 +5,7 @@
 #include "ui/notifier.hpp"
 #include "ui/recent_files.hpp"
 #include "ui/settings.hpp"
+#include "ui/window_room.hpp"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -261,9 +263,20 @@ CostsDialog::CostsDialog(Notifier &notifier, CostFileDialogs &files, const CostI
     buttonRow->addWidget(load);
     buttonRow->addStretch(1);
     buttonRow->addWidget(buttons);
+    // The inputs scroll on a screen narrower or shorter than they need; the buttons stay.
+    auto *fields = new QWidget;
+    fields->setLayout(columns);
+    auto *area = new QScrollArea(this);
+    area->setWidget(fields);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(columns);
+    layout->addWidget(area, 1);
     layout->addLayout(buttonRow);
+    const QMargins m = layout->contentsMargins();
+    resizeWithinScreen(this, fields->sizeHint() + QSize(m.left() + m.right(),
+                                                        m.top() + m.bottom() + layout->spacing() +
+                                                            buttonRow->sizeHint().height()));
 
     // Tab goes down the left column, then down the right one, then to the buttons.
     QWidget *previous = nullptr;

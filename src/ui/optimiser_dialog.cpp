@@ -1,4 +1,5 @@
 #include "ui/optimiser_dialog.hpp"
+#include "ui/window_room.hpp"
 
 #include "common/data_file_cache.hpp"
 #include "design/membrane_catalogue.hpp"
@@ -184,7 +185,7 @@ OptimiserDialog::OptimiserDialog(Notifier &notifier, Project project,
     flush_ = new QTimer(this);
     flush_->setInterval(kFlushInterval);
     connect(flush_, &QTimer::timeout, this, &OptimiserDialog::flushArrived);
-    resize(1100, 720);
+    resizeWithinScreen(this, QSize(1100, 720));
 }
 
 OptimiserDialog::~OptimiserDialog() {

@@ -5,6 +5,7 @@
 #include "engine/element_fit.hpp"
 #include "engine/pressure_drop.hpp"
 #include "ui/notifier.hpp"
+#include "ui/window_room.hpp"
 
 #include <QComboBox>
 #include <QDir>
@@ -245,7 +246,7 @@ UserElementsDialog::UserElementsDialog(Notifier &notifier, std::filesystem::path
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    list_->setMinimumSize(900, 240);
+    list_->setMinimumSize(480, 240);
     file_->setObjectName("UserElementsFile");
     file_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     file_->setWordWrap(true);
@@ -281,6 +282,8 @@ UserElementsDialog::UserElementsDialog(Notifier &notifier, std::filesystem::path
     layout->addWidget(list_);
     layout->addWidget(file_);
     layout->addLayout(buttons);
+    // Room for the list's columns, within the screen.
+    resizeWithinScreen(this, QSize(940, sizeHint().height()));
     refill();
 }
 

@@ -102,8 +102,9 @@ QStringList clippedTexts(QWidget *root) {
     return clipped;
 }
 
-/// Shows `w`, saves its picture as `name` when asked, and returns what of it is clipped.
-QStringList shown(QWidget *w, const QString &name) {
+/// Shows `w`, saves its picture as `name` when asked, and returns what of it is clipped and,
+/// at its opening size (`opening`), whether it lies beyond the screen.
+QStringList shown(QWidget *w, const QString &name, bool opening = true) {
     w->show();
     if (!QTest::qWaitForWindowExposed(w))
         return {nameOf(w) + ": not shown"};
@@ -111,7 +112,17 @@ QStringList shown(QWidget *w, const QString &name) {
     if (const QString target = qEnvironmentVariable("HALDREN_SCREENSHOT_DIR"); !target.isEmpty())
         w->grab().save(target + "/" + name +
                        (qgetenv("QT_SCALE_FACTOR").isEmpty() ? "" : "-scaled") + ".png");
-    return clippedTexts(w);
+    QStringList found = clippedTexts(w);
+    // Opened within the screen's room, so that nothing of it lies off the screen.
+    const QRect room = w->screen()->availableGeometry();
+    if (opening &&
+        (w->frameGeometry().width() > room.width() || w->frameGeometry().height() > room.height()))
+        found << nameOf(w) + QString(": opens at %1 x %2 on a screen of %3 x %4")
+                                 .arg(w->width())
+                                 .arg(w->height())
+                                 .arg(room.width())
+                                 .arg(room.height());
+    return found;
 }
 
 } // namespace
@@ -139,7 +150,8 @@ private slots:
             w->resize(size);
             for (int page = 0; page < 3; ++page) {
                 f.pages()->setCurrentIndex(page);
-                clipped += shown(w, QString("page-%1-%2").arg(page).arg(size.width()));
+                clipped +=
+                    shown(w, QString("page-%1-%2").arg(page).arg(size.width()), size == start);
             }
         }
         w->resize(start);
