@@ -188,6 +188,7 @@ private slots:
         CostsDialog costs(f.notifier, files, CostInputs{}, parent);
         clipped += shown(&costs, "costs");
         MembraneDialog membranes(f.notifier, f.dataFolder, parent);
+        QVERIFY(membranes.refill());
         clipped += shown(&membranes, "membranes");
         UserElementsDialog elements(f.notifier, f.dataFolder, parent);
         clipped += shown(&elements, "user-elements");
