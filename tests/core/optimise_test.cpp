@@ -442,7 +442,7 @@ TEST(Optimise, ALimitIsNamedByItsKindAndWhereItWasFound) {
         {LimitKind::CornersNotChecked, LimitSource::Computed, "corners not checked", ""},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(limitText({c.kind, c.source, 1, 0, 0}), c.text);
+        EXPECT_EQ(limitText({c.kind, c.source, 1, 0, 0, {}}), c.text);
         EXPECT_EQ(limitUnit(c.kind), c.unit) << c.text;
     }
     for (int k = 0; k < kWarningKinds; ++k)

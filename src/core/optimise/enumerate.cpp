@@ -203,7 +203,7 @@ private:
 Result<Basis> basisOf(const Project &project, const std::filesystem::path &dataFolder) {
     if (passCountOf(project.design) != 1)
         return Error{kSinglePassOnlyMessage};
-    Basis b{project, {}, project.analysis.waterType};
+    Basis b{project, {}, project.analysis.waterType, 0, false, {}};
     changePage(b.project, Page::DesignSystem);
     Project read = b.project;
     const auto inputs = calculationInputs(read, dataFolder);

@@ -55,7 +55,7 @@ const LimitName &nameOf(LimitKind kind) {
 // The breach of one raised flag of stage `s`: the element value furthest past the limit.
 LimitBreach breachOf(const StageResult &stage, const ElementLimits &l, DesignWarning warning,
                      int s) {
-    LimitBreach b{limitOf(warning), LimitSource::Computed, s + 1, 0, 0};
+    LimitBreach b{limitOf(warning), LimitSource::Computed, s + 1, 0, 0, {}};
     const auto worst = [&](auto value, bool highest) {
         double w = highest ? -std::numeric_limits<double>::infinity()
                            : std::numeric_limits<double>::infinity();
@@ -133,7 +133,7 @@ std::vector<LimitBreach> breachesOf(const PassInputs &in, const PassResult &pass
                                        static_cast<DesignWarning>(k), s));
     if (maxPermeateTds && !(pass.permTds <= *maxPermeateTds))
         why.push_back(
-            {LimitKind::PermeateTds, LimitSource::Computed, 0, pass.permTds, *maxPermeateTds});
+            {LimitKind::PermeateTds, LimitSource::Computed, 0, pass.permTds, *maxPermeateTds, {}});
     return why;
 }
 

@@ -76,7 +76,7 @@ std::string prefilterText(const OptimiseResult &r) {
     const RuleCount &c = r.prefilterTally.rules[static_cast<std::size_t>(*kind)];
     const std::string unit(limitUnit(*kind));
     return "most (" + std::to_string(c.arrays) + ") by the rule \"" +
-           limitText({*kind, LimitSource::Prefilter}) +
+           limitText({*kind, LimitSource::Prefilter, 0, 0, 0, {}}) +
            "\": " + rangeText(c.leastValue, c.mostValue) + " " + unit + " against a limit of " +
            rangeText(c.leastLimit, c.mostLimit) + " " + unit;
 }

@@ -12,7 +12,7 @@ constexpr double kPrefilterMargin = 0.02;
 constexpr double kMostPassage = 0.1;
 
 LimitBreach certain(LimitKind kind, int stage, double value, double limit) {
-    return {kind, LimitSource::Prefilter, stage, value, limit};
+    return {kind, LimitSource::Prefilter, stage, value, limit, {}};
 }
 
 } // namespace
