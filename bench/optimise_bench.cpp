@@ -2,16 +2,22 @@
 // settled per second with the estimate, the prefilter's rate, and the default search of the
 // brackish and the seawater example.
 #include "../tests/support/examples.hpp"
+#include "common/data_file_cache.hpp"
+#include "common/parallel_for.hpp"
+#include "optimise/evaluate.hpp"
 #include "optimise/optimise.hpp"
+#include "optimise/prefilter.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include "common/text_file.hpp"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 
 using namespace haldren;
@@ -149,6 +155,89 @@ void BM_optimiseExample(benchmark::State &s, const char *example) {
 void BM_optimisePlant(benchmark::State &s, const char *example, double feedGpm) {
     againstOneDesign(s, plant(example, feedGpm));
 }
+
+// How far an estimate lies from the full calculation of the same array, over the arrays of a
+// default search past the prefilter (every `every`-th): what the estimate's margins rest on.
+// Counters: the largest feed-pressure difference [psi], the largest relative permeate-TDS
+// difference [%], and for each design limit the largest difference of a stage's worst element
+// value, as a share of the limit [%], over the stages whose computed value lies within a
+// quarter of the limit.
+void BM_estimateErrors(benchmark::State &state, const char *example, double feedGpm, int every) {
+    const Project p = feedGpm > 0 ? plant(example, feedGpm) : openedExample(example);
+    for (auto _ : state) {
+        const DataFilesHeld asTheyAre;
+        const auto basis = optimiser::basisOf(p, kDataFolder);
+        const auto space = optimiser::countedSpace(*basis, {}, kDataFolder);
+        std::vector<ArrayChoice> sampled;
+        std::size_t k = 0;
+        space->forEach([&](const optimiser::PackedArray &a) {
+            const ArrayChoice array = space->expand(a);
+            if (optimiser::prefilter(array, space->model(a).limits, basis->pass.feedFlow,
+                                     basis->pass.permeateFlow, basis->concentrateOsmotic)
+                    .empty() &&
+                k++ % every == 0)
+                sampled.push_back(array);
+            return true;
+        });
+        optimiser::ArrayRunner runner(basis->project, kDataFolder);
+        std::mutex lock;
+        double pressure = 0, tds = 0;
+        std::array<double, kWarningKinds> limits{};
+        parallelFor(sampled.size(), 0, [&](std::size_t j) {
+            auto inputs = runner.inputsOf(sampled[j], nullptr);
+            if (!inputs)
+                return;
+            const PassEstimate estimate = estimatePass1Run(*inputs);
+            const RunResult full = runCalculation(*inputs);
+            if (estimate.run.status != RunStatus::Ok || full.status != RunStatus::Ok)
+                return;
+            const PassResult &e = estimate.run.passes[0], &f = full.passes[0];
+            const PassInputs &in = inputs->passes[0];
+            const std::lock_guard held(lock);
+            pressure = std::max(pressure, std::fabs(double(e.feedPressure) - f.feedPressure));
+            tds = std::max(tds, 100 * std::fabs(double(e.permTds) / f.permTds - 1));
+            for (int s = 0; s < in.stageCount; ++s) {
+                const ElementLimits &l = in.stages[s].catalogue.limits;
+                const double limit[kWarningKinds] = {l.maxFeedFlow, l.minConcentrateFlow,
+                                                     l.maxPermeateFlow, l.maxRecovery,
+                                                     l.maxFeedPressure};
+                for (int kind = 0; kind < kWarningKinds; ++kind) {
+                    const auto worst = [&](const PassResult &r) {
+                        double w = kind == 1 ? 1e300 : -1e300;
+                        for (const ElementState &el : r.stages[s].elements) {
+                            const double v = kind == 0   ? el.feedFlow
+                                             : kind == 1 ? el.concFlow
+                                             : kind == 2 ? el.permFlow
+                                             : kind == 3 ? 100.0 * el.recovery
+                                                         : el.feedPressure;
+                            w = kind == 1 ? std::min(w, v) : std::max(w, v);
+                        }
+                        return w;
+                    };
+                    const double computed = worst(f);
+                    if (limit[kind] > 0 && std::fabs(computed / limit[kind] - 1) < 0.25)
+                        limits[kind] = std::max(limits[kind],
+                                                100 * std::fabs(worst(e) - computed) / limit[kind]);
+                }
+            }
+        });
+        state.counters["arrays"] = static_cast<double>(sampled.size());
+        state.counters["pressurePsi"] = pressure;
+        state.counters["tdsPct"] = tds;
+        const char *names[kWarningKinds] = {"feedFlowPct", "concentrateFlowPct", "permeateFlowPct",
+                                            "recoveryPct", "feedPressurePct"};
+        for (int kind = 0; kind < kWarningKinds; ++kind)
+            state.counters[names[kind]] = limits[kind];
+    }
+}
+BENCHMARK_CAPTURE(BM_estimateErrors, brackish, "brackish-2to1.hdp", 0, 1)->Iterations(1);
+BENCHMARK_CAPTURE(BM_estimateErrors, seawater, "seawater-tds-only.hdp", 0, 1)->Iterations(1);
+BENCHMARK_CAPTURE(BM_estimateErrors, brackish200, "brackish-2to1.hdp", 200, 1)->Iterations(1);
+BENCHMARK_CAPTURE(BM_estimateErrors, brackish2000, "brackish-2to1.hdp", 2000, 40)->Iterations(1);
+BENCHMARK_CAPTURE(BM_estimateErrors, seawater20, "seawater-tds-only.hdp", 20, 1)->Iterations(1);
+BENCHMARK_CAPTURE(BM_estimateErrors, seawater2000, "seawater-tds-only.hdp", 2000, 20)
+    ->Iterations(1);
+
 BENCHMARK_CAPTURE(BM_optimiseExample, brackish, "brackish-2to1.hdp")->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(BM_optimiseExample, acid, "acid-dosing.hdp")->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(BM_optimiseExample, metric, "metric-m3h.hdp")->Iterations(1)->UseRealTime();

@@ -16,7 +16,8 @@ namespace {
 // quarter of its limit, each stage's worst element value differed from it by at most a share of
 // the limit of 1.3 % (feed flow), 2.5 % (concentrate flow), 3.9 % (element permeate flow), 3.3 %
 // (element recovery) and 0.2 % (feed pressure). The margins are about twice that, and every
-// search checks them again on the arrays it computes in full.
+// search checks them again on the arrays it computes in full. The benchmark BM_estimateErrors
+// measures these differences again.
 constexpr double kPressureMargin = 4; // [psi]
 constexpr double kTdsMargin = 0.03;
 constexpr double kLimitMargins[kWarningKinds] = {0.02, 0.05, 0.08, 0.07, 0.01};
