@@ -196,30 +196,18 @@ void BM_estimateErrors(benchmark::State &state, const char *example, double feed
             const std::lock_guard held(lock);
             pressure = std::max(pressure, std::fabs(double(e.feedPressure) - f.feedPressure));
             tds = std::max(tds, 100 * std::fabs(double(e.permTds) / f.permTds - 1));
-            for (int s = 0; s < in.stageCount; ++s) {
-                const ElementLimits &l = in.stages[s].catalogue.limits;
-                const double limit[kWarningKinds] = {l.maxFeedFlow, l.minConcentrateFlow,
-                                                     l.maxPermeateFlow, l.maxRecovery,
-                                                     l.maxFeedPressure};
+            for (int s = 0; s < in.stageCount; ++s)
                 for (int kind = 0; kind < kWarningKinds; ++kind) {
-                    const auto worst = [&](const PassResult &r) {
-                        double w = kind == 1 ? 1e300 : -1e300;
-                        for (const ElementState &el : r.stages[s].elements) {
-                            const double v = kind == 0   ? el.feedFlow
-                                             : kind == 1 ? el.concFlow
-                                             : kind == 2 ? el.permFlow
-                                             : kind == 3 ? 100.0 * el.recovery
-                                                         : el.feedPressure;
-                            w = kind == 1 ? std::min(w, v) : std::max(w, v);
-                        }
-                        return w;
-                    };
-                    const double computed = worst(f);
-                    if (limit[kind] > 0 && std::fabs(computed / limit[kind] - 1) < 0.25)
+                    const auto warning = static_cast<DesignWarning>(kind);
+                    const ElementLimits &l = in.stages[s].catalogue.limits;
+                    const LimitBreach computed = breachOf(f.stages[s], l, warning, s);
+                    const LimitBreach estimated = breachOf(e.stages[s], l, warning, s);
+                    if (computed.limitValue > 0 &&
+                        std::fabs(computed.value / computed.limitValue - 1) < 0.25)
                         limits[kind] = std::max(limits[kind],
-                                                100 * std::fabs(worst(e) - computed) / limit[kind]);
+                                                100 * std::fabs(estimated.value - computed.value) /
+                                                    computed.limitValue);
                 }
-            }
         });
         state.counters["arrays"] = static_cast<double>(sampled.size());
         state.counters["pressurePsi"] = pressure;

@@ -1,11 +1,11 @@
 #include "ui/optimiser_dialog.hpp"
-#include "ui/window_room.hpp"
 
 #include "common/data_file_cache.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "design/user_elements.hpp"
 #include "ui/notifier.hpp"
 #include "ui/settings.hpp"
+#include "ui/window_room.hpp"
 #include "water/analysis_fields.hpp"
 
 #include <QChart>

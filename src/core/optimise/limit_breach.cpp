@@ -52,7 +52,8 @@ const LimitName &nameOf(LimitKind kind) {
     return kLimitNames[static_cast<std::size_t>(kind)];
 }
 
-// The breach of one raised flag of stage `s`: the element value furthest past the limit.
+} // namespace
+
 LimitBreach breachOf(const StageResult &stage, const ElementLimits &l, DesignWarning warning,
                      int s) {
     LimitBreach b{limitOf(warning), LimitSource::Computed, s + 1, 0, 0, {}};
@@ -91,8 +92,6 @@ LimitBreach breachOf(const StageResult &stage, const ElementLimits &l, DesignWar
     }
     return b;
 }
-
-} // namespace
 
 std::string limitText(const LimitBreach &breach) {
     const std::string_view name = nameOf(breach.kind).name;

@@ -64,6 +64,12 @@ bool isLeastLimit(LimitKind kind);
 /// The limit of a design warning flag.
 LimitKind limitOf(DesignWarning warning);
 
+/// The value of stage `s` (0-based) that `warning` judges, its element furthest towards the limit
+/// (the lowest concentrate flow, the highest of the others), with the limit: the breach when its
+/// flag is raised.
+LimitBreach breachOf(const StageResult &stage, const ElementLimits &limits, DesignWarning warning,
+                     int s);
+
 /// Every design limit the computed pass breaks, stage by stage (the element value furthest past
 /// the limit), and the permeate TDS above `maxPermeateTds`.
 std::vector<LimitBreach> breachesOf(const PassInputs &in, const PassResult &pass,
