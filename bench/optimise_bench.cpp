@@ -156,12 +156,19 @@ void BM_optimisePlant(benchmark::State &s, const char *example, double feedGpm) 
     againstOneDesign(s, plant(example, feedGpm));
 }
 
+// How far the estimate's value lies past the computed one on the side that makes a breach look
+// surer than it is: above it for a most-limit, below it for a least-limit (concentrate flow).
+double surer(const LimitBreach &estimated, const LimitBreach &computed) {
+    return isLeastLimit(computed.kind) ? computed.value - estimated.value
+                                       : estimated.value - computed.value;
+}
+
 // How far an estimate lies from the full calculation of the same array, over the arrays of a
 // default search past the prefilter (every `every`-th): what the estimate's margins rest on.
 // Counters: the largest feed-pressure difference [psi], the largest relative permeate-TDS
 // difference [%], and for each design limit the largest difference of a stage's worst element
-// value, as a share of the limit [%], over the stages whose computed value lies within a
-// quarter of the limit.
+// value on the side of `surer`, as a share of the limit [%], over the stages whose computed
+// value lies within a quarter of the limit.
 void BM_estimateErrors(benchmark::State &state, const char *example, double feedGpm, int every) {
     const Project p = feedGpm > 0 ? plant(example, feedGpm) : openedExample(example);
     for (auto _ : state) {
@@ -204,9 +211,8 @@ void BM_estimateErrors(benchmark::State &state, const char *example, double feed
                     const LimitBreach estimated = breachOf(e.stages[s], l, warning, s);
                     if (computed.limitValue > 0 &&
                         std::fabs(computed.value / computed.limitValue - 1) < 0.25)
-                        limits[kind] = std::max(limits[kind],
-                                                100 * std::fabs(estimated.value - computed.value) /
-                                                    computed.limitValue);
+                        limits[kind] = std::max(limits[kind], 100 * surer(estimated, computed) /
+                                                                  computed.limitValue);
                 }
         });
         state.counters["arrays"] = static_cast<double>(sampled.size());

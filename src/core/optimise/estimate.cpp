@@ -12,15 +12,17 @@ namespace {
 // An estimate stands in for the full calculation only within these margins. Over about 11,000
 // arrays (the examples' default searches and plants of 20 to 2000 gpm, brackish and seawater),
 // the estimated feed pressure lay within 2 psi of the computed one (the specific energy follows
-// it in proportion) and the permeate TDS within 1 %. Where the computed value lay within a
-// quarter of its limit, each stage's worst element value differed from it by at most a share of
-// the limit of 1.3 % (feed flow), 2.5 % (concentrate flow), 3.9 % (element permeate flow), 3.3 %
-// (element recovery) and 0.2 % (feed pressure). The margins are about twice that, and every
-// search checks them again on the arrays it computes in full. The benchmark BM_estimateErrors
-// measures these differences again.
+// it in proportion) and the permeate TDS within 1 %. A breach is taken as certain only when the
+// estimate is past its limit by more than the estimate can lie on that side: where the computed
+// value lay within a quarter of its limit, each stage's worst element value of the estimate lay
+// above the computed one (below it, for the concentrate flow) by at most a share of the limit of
+// 1.0 % (feed flow), 2.5 % (concentrate flow), 1.8 % (element permeate flow), 3.3 % (element
+// recovery) and 0 % (feed pressure). The margins are about twice that, and every search checks
+// them again on the arrays it computes in full. The benchmark BM_estimateErrors measures these
+// differences again.
 constexpr double kPressureMargin = 4; // [psi]
 constexpr double kTdsMargin = 0.03;
-constexpr double kLimitMargins[kWarningKinds] = {0.02, 0.05, 0.08, 0.07, 0.01};
+constexpr double kLimitMargins[kWarningKinds] = {0.02, 0.05, 0.04, 0.07, 0.01};
 
 double marginOf(LimitKind kind) {
     const auto k = static_cast<std::size_t>(kind);
