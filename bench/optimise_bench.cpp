@@ -4,6 +4,7 @@
 #include "../tests/support/examples.hpp"
 #include "common/data_file_cache.hpp"
 #include "common/parallel_for.hpp"
+#include "optimise/dominance.hpp"
 #include "optimise/evaluate.hpp"
 #include "optimise/optimise.hpp"
 #include "optimise/prefilter.hpp"
@@ -17,8 +18,11 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <stdexcept>
+#include <tuple>
 
 using namespace haldren;
 
@@ -146,6 +150,7 @@ void againstOneDesign(benchmark::State &state, const Project &p) {
         state.counters["singleMs"] = single * 1000;
         state.counters["arrays"] = static_cast<double>(r->enumerated);
         state.counters["computed"] = static_cast<double>(r->computed);
+        state.counters["estimated"] = static_cast<double>(r->estimated);
         state.counters["tierA"] = static_cast<double>(r->inTier(Tier::A));
     }
 }
@@ -163,6 +168,28 @@ double surer(const LimitBreach &estimated, const LimitBreach &computed) {
                                        : estimated.value - computed.value;
 }
 
+// A design's default search as the benchmarks below walk it: its basis, its space, and the
+// arrays past the prefilter that `take` takes, in the order of the walk.
+struct Walked {
+    optimiser::Basis basis;
+    optimiser::ArraySpace space;
+    std::vector<optimiser::PackedArray> arrays;
+};
+Walked walked(const Project &p, const std::function<bool(const optimiser::PackedArray &)> &take) {
+    auto basis = optimiser::basisOf(p, kDataFolder);
+    auto space = optimiser::countedSpace(*basis, {}, kDataFolder);
+    Walked w{std::move(*basis), std::move(*space), {}};
+    w.space.forEach([&](const optimiser::PackedArray &a) {
+        if (optimiser::prefilter(w.space.expand(a), w.space.model(a).limits, w.basis.pass.feedFlow,
+                                 w.basis.pass.permeateFlow, w.basis.concentrateOsmotic)
+                .empty() &&
+            take(a))
+            w.arrays.push_back(a);
+        return true;
+    });
+    return w;
+}
+
 // How far an estimate lies from the full calculation of the same array, over the arrays of a
 // default search past the prefilter (every `every`-th): what the estimate's margins rest on.
 // Counters: the largest feed-pressure difference [psi], the largest relative permeate-TDS
@@ -173,20 +200,13 @@ void BM_estimateErrors(benchmark::State &state, const char *example, double feed
     const Project p = feedGpm > 0 ? plant(example, feedGpm) : openedExample(example);
     for (auto _ : state) {
         const DataFilesHeld asTheyAre;
-        const auto basis = optimiser::basisOf(p, kDataFolder);
-        const auto space = optimiser::countedSpace(*basis, {}, kDataFolder);
-        std::vector<ArrayChoice> sampled;
         std::size_t k = 0;
-        space->forEach([&](const optimiser::PackedArray &a) {
-            const ArrayChoice array = space->expand(a);
-            if (optimiser::prefilter(array, space->model(a).limits, basis->pass.feedFlow,
-                                     basis->pass.permeateFlow, basis->concentrateOsmotic)
-                    .empty() &&
-                k++ % every == 0)
-                sampled.push_back(array);
-            return true;
-        });
-        optimiser::ArrayRunner runner(basis->project, kDataFolder);
+        const Walked w =
+            walked(p, [&](const optimiser::PackedArray &) { return k++ % every == 0; });
+        std::vector<ArrayChoice> sampled;
+        for (const optimiser::PackedArray &a : w.arrays)
+            sampled.push_back(w.space.expand(a));
+        optimiser::ArrayRunner runner(w.basis.project, kDataFolder);
         std::mutex lock;
         double pressure = 0, tds = 0;
         std::array<double, kWarningKinds> limits{};
@@ -224,12 +244,80 @@ void BM_estimateErrors(benchmark::State &state, const char *example, double feed
             state.counters[names[kind]] = limits[kind];
     }
 }
+// How far the estimates of arrays that dominate one another lie against the order dominance
+// gives them, over the arrays of a default search past the prefilter (the families of model,
+// elements per vessel and stage count, every `every`-th): what a dominated array's floor rests
+// on. Counters: the pairs one vessel apart, the most a dominated array's estimated feed pressure
+// lay below its dominator's [psi], and, where the dominator breaks the stage-1 element permeate
+// flow, the most the dominated array's lay below it, as a share of the limit [%].
+void BM_dominanceSpread(benchmark::State &state, const char *example, double feedGpm, int every) {
+    const Project p = feedGpm > 0 ? plant(example, feedGpm) : openedExample(example);
+    for (auto _ : state) {
+        const DataFilesHeld asTheyAre;
+        const auto family = [](const optimiser::PackedArray &a) {
+            return std::make_tuple(a.stages, a.elementsPerVessel, a.model);
+        };
+        std::map<std::tuple<int, int, int>, std::size_t> families;
+        const Walked w = walked(p, [&](const optimiser::PackedArray &a) {
+            return families.emplace(family(a), families.size()).first->second % every == 0;
+        });
+        const std::vector<optimiser::PackedArray> &sampled = w.arrays;
+        // Each array's estimated feed pressure and stage-1 element permeate flow over its limit.
+        optimiser::ArrayRunner runner(w.basis.project, kDataFolder);
+        std::vector<std::pair<double, double>> figures(sampled.size(), {NAN, NAN});
+        parallelFor(sampled.size(), 0, [&](std::size_t j) {
+            const ArrayChoice array = w.space.expand(sampled[j]);
+            auto inputs = runner.inputsOf(array, nullptr);
+            if (!inputs)
+                return;
+            const PassEstimate e = estimatePass1Run(*inputs);
+            if (e.run.status != RunStatus::Ok)
+                return;
+            const PassResult &pass = e.run.passes[0];
+            const LimitBreach lead =
+                breachOf(pass.stages[0], inputs->passes[0].stages[0].catalogue.limits,
+                         DesignWarning::PermeateFlow, 0);
+            figures[j] = {pass.feedPressure, lead.value / lead.limitValue};
+        });
+        std::map<std::tuple<int, int, int, std::array<std::uint16_t, kMaxStages>>, std::size_t> at;
+        for (std::size_t j = 0; j < sampled.size(); ++j)
+            at[std::tuple_cat(family(sampled[j]), std::make_tuple(sampled[j].vessels))] = j;
+        double pressure = 0, lead = 0;
+        std::size_t pairs = 0;
+        for (std::size_t y = 0; y < sampled.size(); ++y)
+            for (int stage = 0; stage < sampled[y].stages; ++stage) {
+                optimiser::PackedArray larger = sampled[y];
+                ++larger.vessels[stage];
+                const auto x =
+                    at.find(std::tuple_cat(family(larger), std::make_tuple(larger.vessels)));
+                if (x == at.end() || !optimiser::dominates(larger, sampled[y]) ||
+                    std::isnan(figures[x->second].first) || std::isnan(figures[y].first))
+                    continue;
+                ++pairs;
+                const auto [px, lx] = figures[x->second];
+                const auto [py, ly] = figures[y];
+                pressure = std::max(pressure, px - py);
+                if (lx > 1)
+                    lead = std::max(lead, 100 * (lx - ly));
+            }
+        state.counters["pairs"] = static_cast<double>(pairs);
+        state.counters["pressurePsi"] = pressure;
+        state.counters["leadPermeatePct"] = lead;
+    }
+}
+
 BENCHMARK_CAPTURE(BM_estimateErrors, brackish, "brackish-2to1.hdp", 0, 1)->Iterations(1);
 BENCHMARK_CAPTURE(BM_estimateErrors, seawater, "seawater-tds-only.hdp", 0, 1)->Iterations(1);
 BENCHMARK_CAPTURE(BM_estimateErrors, brackish200, "brackish-2to1.hdp", 200, 1)->Iterations(1);
 BENCHMARK_CAPTURE(BM_estimateErrors, brackish2000, "brackish-2to1.hdp", 2000, 40)->Iterations(1);
 BENCHMARK_CAPTURE(BM_estimateErrors, seawater20, "seawater-tds-only.hdp", 20, 1)->Iterations(1);
 BENCHMARK_CAPTURE(BM_estimateErrors, seawater2000, "seawater-tds-only.hdp", 2000, 20)
+    ->Iterations(1);
+
+BENCHMARK_CAPTURE(BM_dominanceSpread, brackish200, "brackish-2to1.hdp", 200, 1)->Iterations(1);
+BENCHMARK_CAPTURE(BM_dominanceSpread, brackish2000, "brackish-2to1.hdp", 2000, 1)->Iterations(1);
+BENCHMARK_CAPTURE(BM_dominanceSpread, seawater200, "seawater-tds-only.hdp", 200, 1)->Iterations(1);
+BENCHMARK_CAPTURE(BM_dominanceSpread, seawater2000, "seawater-tds-only.hdp", 2000, 1)
     ->Iterations(1);
 
 BENCHMARK_CAPTURE(BM_optimiseExample, brackish, "brackish-2to1.hdp")->Iterations(1)->UseRealTime();

@@ -38,7 +38,7 @@ void printTable(std::ostream &out, const std::string &file, const OptimiseResult
         << result.enumerated << " arrays with a mean flux of " << result.fluxWindow.low << " to "
         << result.fluxWindow.high << " times " << result.designFluxGfd
         << " gfd: " << result.computed << " computed, " << result.passedOver
-        << " passed over on their estimate, " << result.prefiltered
+        << " passed over on an estimate, " << result.prefiltered
         << " rejected by the prefilter, in " << seconds << " s\n"
         << "Ranked by " << text(result.order.key)
         << (result.order.designPointOnly ? " at the design point only" : "")

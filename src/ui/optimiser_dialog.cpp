@@ -716,7 +716,7 @@ QString OptimiserDialog::summaryText(double seconds) const {
                                       : QString("Cancelled: before the first step; ");
     QStringList lines;
     lines << QString("%1%2 arrays with a mean flux of %3 to %4 times %5 gfd: %6 computed, %7 "
-                     "passed over on their estimate, %8 rejected by the prefilter, in %9 s.")
+                     "passed over on an estimate, %8 rejected by the prefilter, in %9 s.")
                      .arg(done)
                      .arg(r.enumerated)
                      .arg(r.fluxWindow.low)

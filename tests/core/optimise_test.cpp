@@ -327,6 +327,7 @@ TEST(Optimise, TheExactRanksAreThoseOfComputingEveryArrayInFull) {
         o.exactTop = 0;
         const OptimiseResult every = searched(p, o);
         o.exactTop = kExact;
+        o.arraysForASample = 1; // these small searches start from a sample too
         const OptimiseResult estimated = searched(p, o);
         EXPECT_EQ(every.passedOver, 0u);
         EXPECT_TRUE(estimated.estimatesHeld);
@@ -342,10 +343,40 @@ TEST(Optimise, TheExactRanksAreThoseOfComputingEveryArrayInFull) {
             for (std::size_t k = 0; k < c.robust.size(); ++k)
                 EXPECT_EQ(c.robust[k].permeateTds, full.robust[k].permeateTds);
         }
-        // Every array listed is computed, passed over or rejected, once.
+        // Every array listed is computed, passed over or rejected, once. Ranked by cost or
+        // energy, which a feed pressure bounds, some are passed over on the estimate of an
+        // array dominating them, without their own.
         EXPECT_EQ(estimated.computed + estimated.passedOver + estimated.prefiltered,
                   estimated.enumerated);
+        if (search.key != RankKey::Tds) {
+            EXPECT_LT(estimated.estimated, estimated.enumerated - estimated.prefiltered);
+        }
         EXPECT_EQ(every.enumerated, estimated.enumerated);
+    }
+}
+
+// Arrays of one element per vessel include a family whose estimates do not keep the order of
+// their vessels (5x1 + 4x1 + 1x1 is estimated 73 psi above its full calculation, and above the
+// smaller 5x1 + 3x1 + 1x1): no floor of it is used. Where floors are used, arrays are passed over
+// without an estimate, and the exact ranks stay those of computing every array.
+TEST(Optimise, AFamilyOutOfTheOrderOfItsVesselsIsEstimatedWhole) {
+    const Project p = opened("brackish-2to1.hdp");
+    OptimiseOptions o;
+    o.stages = {1, 4};
+    o.elementsPerVessel = {1, 8};
+    o.fluxWindow = {0.6, 1.4};
+    o.exactTop = 0;
+    const OptimiseResult every = searched(p, o);
+    o.exactTop = 5;
+    o.arraysForASample = 1;
+    const OptimiseResult estimated = searched(p, o);
+    EXPECT_GT(estimated.disorderedFamilies, 0u);
+    EXPECT_TRUE(estimated.estimatesHeld);
+    EXPECT_LT(estimated.estimated, estimated.enumerated - estimated.prefiltered);
+    ASSERT_GE(every.inTier(Tier::A), 5u);
+    for (std::size_t r = 0; r < 5; ++r) {
+        EXPECT_EQ(estimated.candidates.at(r).index, every.candidates.at(r).index) << r;
+        EXPECT_EQ(estimated.candidates.at(r).tier(), Tier::A);
     }
 }
 

@@ -499,7 +499,7 @@ private slots:
         QCOMPARE(t->item(999, 2)->text(),
                  QString::fromStdString(arrayText(d->candidates()[999].array)));
         QVERIFY(d->summary()->text().section('\n', 0, 0).endsWith(" The best 1000 are shown."));
-        QVERIFY2(d->summary()->text().contains(" 0 passed over on their estimate"),
+        QVERIFY2(d->summary()->text().contains(" 0 passed over on an estimate"),
                  qPrintable(d->summary()->text()));
         QVERIFY(d->withinLimitsPoints()->count() + d->otherPoints()->count() <= 1000);
     }

@@ -1,5 +1,6 @@
 #include "optimise/estimate.hpp"
 
+#include "optimise/dominance.hpp"
 #include "optimise/evaluate.hpp"
 #include "project/project_costs.hpp"
 
@@ -20,17 +21,11 @@ namespace {
 // recovery) and 0 % (feed pressure). The margins are about twice that, and every search checks
 // them again on the arrays it computes in full. The benchmark BM_estimateErrors measures these
 // differences again.
-constexpr double kPressureMargin = 4; // [psi]
 constexpr double kTdsMargin = 0.03;
 constexpr double kLimitMargins[kWarningKinds] = {0.02, 0.05, 0.04, 0.07, 0.01};
 
-double marginOf(LimitKind kind) {
-    const auto k = static_cast<std::size_t>(kind);
-    return k < std::size(kLimitMargins) ? kLimitMargins[k] : kTdsMargin;
-}
-
-bool beyondMargin(const LimitBreach &b) {
-    const double margin = marginOf(b.kind);
+bool beyondMargin(const LimitBreach &b, double spread = 0) {
+    const double margin = estimateMargin(b.kind) + spread;
     if (isLeastLimit(b.kind))
         return b.value < b.limitValue * (1 - margin);
     return b.value > b.limitValue * (1 + margin);
@@ -38,11 +33,11 @@ bool beyondMargin(const LimitBreach &b) {
 
 // The cost of water of the estimated run at its least feed pressure: the pump's power, and so
 // the energy, is in proportion to the feed pressure; the concentrate's pressure drops with it.
-double leastCost(const Project &p, Calculation c, double pressureShare, const CostInputs &costs) {
-    PlantFigures plant = plantFigures(p, c);
+double leastCost(PlantFigures plant, double pressureShare, const CostInputs &costs) {
     PassFigures &pass = plant.passes.front();
-    pass.feedPressurePsi = std::max(0.0, pass.feedPressurePsi - kPressureMargin);
-    pass.concentratePressurePsi = std::max(0.0, pass.concentratePressurePsi - kPressureMargin);
+    pass.feedPressurePsi = std::max(0.0, pass.feedPressurePsi - kEstimatePressureMarginPsi);
+    pass.concentratePressurePsi =
+        std::max(0.0, pass.concentratePressurePsi - kEstimatePressureMarginPsi);
     plant.pass1PowerKw *= pressureShare;
     return computeCosts(plant, costs).lcowPerM3;
 }
@@ -58,6 +53,11 @@ Estimate knownEstimate(std::size_t index, const ArrayChoice &array, const Comput
 }
 
 } // namespace
+
+double estimateMargin(LimitKind kind) {
+    const auto k = static_cast<std::size_t>(kind);
+    return k < std::size(kLimitMargins) ? kLimitMargins[k] : kTdsMargin;
+}
 
 Estimate estimateArray(std::size_t index, const Project &base, const ArrayChoice &array,
                        const std::filesystem::path &dataFolder,
@@ -88,7 +88,7 @@ Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoic
     e.status = CaseStatus::Ok;
     const PassResult &pass = run.run.passes.front();
     // The power, and so the energy, is in proportion to the feed pressure.
-    const double pressureShare = std::max(0.0, 1 - kPressureMargin / pass.feedPressure);
+    const double pressureShare = std::max(0.0, 1 - kEstimatePressureMarginPsi / pass.feedPressure);
     switch (key) {
     case RankKey::Energy:
         e.leastKey = specificEnergyKwhM3(pass) * pressureShare;
@@ -102,13 +102,19 @@ Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoic
     case RankKey::Cost:
         break;
     }
-    for (LimitBreach &b : breachesOf(inputs.passes[0], pass, maxPermeateTds))
+    e.feedPressurePsi = pass.feedPressure;
+    for (LimitBreach &b : breachesOf(inputs.passes[0], pass, maxPermeateTds)) {
+        e.leadPermeateBeyondSpread =
+            e.leadPermeateBeyondSpread || (b.kind == LimitKind::ElementPermeateFlow &&
+                                           b.stage == 1 && beyondMargin(b, kDominanceSpread));
         if (beyondMargin(b))
             e.certain.push_back(std::move(b));
+    }
     // The costs read the analysis and scaling pages, which no array changes.
+    if (key == RankKey::Cost || key == RankKey::Energy)
+        e.figures = plantFigures(base, Calculation{std::move(inputs), std::move(run.run), {}});
     if (key == RankKey::Cost)
-        e.leastKey = leastCost(base, Calculation{std::move(inputs), std::move(run.run), {}},
-                               pressureShare, costs);
+        e.leastKey = leastCost(*e.figures, pressureShare, costs);
     return e;
 }
 

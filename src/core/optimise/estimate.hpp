@@ -1,5 +1,6 @@
 #pragma once
 
+#include "costs/cost_model.hpp"
 #include "optimise/candidate.hpp"
 #include "optimise/ranking.hpp"
 
@@ -24,6 +25,14 @@ struct Estimate {
     std::vector<LimitBreach> certain;
     /// The candidate itself, when the estimate stopped where the full calculation stops too.
     std::optional<Candidate> known;
+    /// [psi] the estimated feed pressure of a run that ended normally; else not a number.
+    float feedPressurePsi = std::numeric_limits<float>::quiet_NaN();
+    /// Stage 1's element permeate flow is past its limit by more than this margin and
+    /// `kDominanceSpread` together: every array it dominates breaks it too.
+    bool leadPermeateBeyondSpread = false;
+    /// The plant's figures of the estimated run, ranked by cost or energy: what `leastKeyAt`
+    /// takes.
+    std::optional<PlantFigures> figures;
 };
 
 /// The estimate of the array at `index` of the enumeration, set on a copy of `base`, for the
@@ -38,6 +47,14 @@ Estimate estimateArray(std::size_t index, const Project &base, const ArrayChoice
 Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoice &array,
                         RunInputs inputs, const std::optional<double> &maxPermeateTds, RankKey key,
                         const CostInputs &costs);
+
+/// [psi] how far a computed feed pressure can lie below its estimate (the margins are set out in
+/// estimate.cpp).
+inline constexpr double kEstimatePressureMarginPsi = 4;
+
+/// The share of its limit by which an estimated value must lie past it for the full calculation to
+/// break the limit too.
+double estimateMargin(LimitKind kind);
 
 /// The best rank an estimated array can take: the breaches it is certain of, its least key.
 Bound boundOf(const Estimate &e);

@@ -184,6 +184,8 @@ Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &o
     result.prefiltered = searched.prefiltered;
     result.prefilterTally = searched.prefilterTally;
     result.passedOver = searched.passedOver;
+    result.estimated = searched.estimated;
+    result.disorderedFamilies = searched.disorderedFamilies;
     result.notKept = searched.notKept;
     result.computed = result.candidates.size();
     for (std::size_t n : result.notKept)

@@ -40,15 +40,19 @@ struct OptimiseResult {
     std::size_t enumerated = 0;
     std::size_t prefiltered = 0; ///< rejected by the prefilter
     optimiser::RuleTally prefilterTally;
-    /// Estimated but not computed in full: even at its margins, the estimate ranks them below
-    /// the exact top.
+    /// Not computed in full: even at its margins, its estimate, or that of an array with at least
+    /// as many vessels in every stage, ranks it below the exact top.
     std::size_t passedOver = 0;
+    /// Estimated, and the families estimated whole (`optimiser::SearchResult`).
+    std::size_t estimated = 0;
+    std::size_t disorderedFamilies = 0;
     /// Computed (or known from their estimate): the candidates, and those not kept.
     std::size_t computed = 0;
     /// Computed but not kept (past `OptimiseOptions::keep`), by tier a to e.
     std::array<std::size_t, 5> notKept{};
     /// False when a computed array's figures lay further from its estimate than the margins
-    /// allow; every array was then computed in full.
+    /// allow, or an estimate outside the floor of the arrays dominating it; every array was then
+    /// computed in full.
     bool estimatesHeld = true;
     bool cancelled = false;
     std::vector<OperatingCase> corners; ///< the corners checked

@@ -77,6 +77,11 @@ struct OptimiseOptions {
     /// with its margins, could still rank among them are computed in full (and checked at the
     /// corners), with those whose estimate did not end normally. 0: every array in full.
     std::size_t exactTop = 20;
+    /// A search with at least this many arrays past the prefilter for each one of its sample
+    /// (an array of each model, elements per vessel, stage count and vessel total) settles the
+    /// sample first, and passes over the arrays its estimates bound below the exact top without
+    /// estimating them; a smaller search estimates every array.
+    std::size_t arraysForASample = 8;
     /// The most candidates a search keeps, the best by the ranking (at least `exactTop`): the
     /// others are counted, so a search of millions of arrays holds thousands.
     std::size_t keep = 1000;

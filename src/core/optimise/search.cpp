@@ -1,12 +1,15 @@
 #include "optimise/search.hpp"
 
 #include "common/parallel_for.hpp"
+#include "optimise/dominance.hpp"
 #include "optimise/estimate.hpp"
 #include "optimise/evaluate.hpp"
 #include "optimise/prefilter.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <tuple>
@@ -21,14 +24,38 @@ constexpr std::size_t kBatch = 64;
 // An array past the prefilter as the search holds it until it is computed or passed over: a
 // few bytes, so that millions fit.
 struct Survivor {
-    PackedArray array;
-    CaseStatus status = CaseStatus::Error; ///< of its estimate
-    bool known = false;                    ///< its estimate is its candidate
-    std::uint8_t certain = 0;              ///< breaches the estimate is certain of
-    std::uint32_t certainMask = 0;         ///< which: one bit per limit kind and stage
     double leastKey = 0;
-    std::size_t index = 0; ///< its place in the enumeration
+    PackedArray array;
+    std::uint32_t certainMask =
+        0; ///< the breaches the estimate is certain of: a bit per limit and stage
+    float pressurePsi = std::numeric_limits<float>::quiet_NaN(); ///< of its estimate
+    /// [psi] the highest estimated feed pressure among the arrays dominating it (`Floor`)
+    float floorPressurePsi = std::numeric_limits<float>::quiet_NaN();
+    std::uint32_t index = 0;               ///< its place in the enumeration
+    CaseStatus status = CaseStatus::Error; ///< of its estimate
+    std::uint8_t certain = 0;              ///< how many breaches the estimate is certain of
+    bool estimated : 1 = false;
+    bool known : 1 = false;                    ///< its estimate is its candidate
+    bool computed : 1 = false;                 ///< in full
+    bool leadPermeateBeyondSpread : 1 = false; ///< of its estimate (`Estimate`)
+    bool floorLeadPermeateBreach : 1 = false;  ///< from the arrays dominating it (`Floor`)
+    /// An estimate of its family lay outside its floor: no floor of the family is used.
+    bool familyDisordered : 1 = false;
+
+    Floor floor() const { return {floorPressurePsi, floorLeadPermeateBreach}; }
 };
+
+// The arrays of one model, elements per vessel and stage count, by their vessels.
+auto familyOrder(const PackedArray &a) {
+    return std::tie(a.stages, a.elementsPerVessel, a.model, a.vessels);
+}
+
+int vesselTotal(const PackedArray &a) {
+    int total = 0;
+    for (int s = 0; s < a.stages; ++s)
+        total += a.vessels[s];
+    return total;
+}
 
 std::uint32_t bitOf(const LimitBreach &b) {
     return 1u << (static_cast<unsigned>(b.kind) * (kMaxStages + 1) +
@@ -72,7 +99,7 @@ private:
                 if (why.empty()) {
                     Survivor s;
                     s.array = a;
-                    s.index = index;
+                    s.index = static_cast<std::uint32_t>(index);
                     survivors_.push_back(s);
                 } else {
                     ++result_.prefiltered;
@@ -115,27 +142,224 @@ private:
         all.erase(at, all.end());
     }
 
-    // Every array estimated; then those whose estimate did not end normally computed in full,
-    // and the rest from their best possible rank on, in batches. After each batch, the arrays
-    // that cannot reach the exact top any more are passed over.
+    // The exact top, settled in three steps. First one array of each model, elements per
+    // vessel, stage count and vessel total is estimated, and those that can reach the exact top
+    // among them are computed: that gives a last exact rank to measure against. Then the arrays
+    // are taken from the most vessels down: each is bounded by the estimates of the arrays that
+    // dominate it (`dominance.hpp`), and estimated only when that bound does not already rank it
+    // below the last exact rank so far. Last, the estimated arrays that can still reach the top
+    // are computed from their best possible rank on, in batches; after each batch, the arrays
+    // that cannot reach it any more are passed over.
     void computeTheExactTop() {
-        estimateEvery();
-        if (cancelled())
+        addSteps(survivors_.size());
+        // The survivors by family, to find an array's dominators; the sweep takes them from the
+        // most vessels down.
+        std::sort(survivors_.begin(), survivors_.end(), [](const Survivor &x, const Survivor &y) {
+            return familyOrder(x.array) < familyOrder(y.array);
+        });
+        std::vector<std::uint32_t> down(survivors_.size());
+        for (std::size_t k = 0; k < down.size(); ++k)
+            down[k] = static_cast<std::uint32_t>(k);
+        std::stable_sort(down.begin(), down.end(), [&](std::uint32_t x, std::uint32_t y) {
+            return vesselTotal(survivors_[x].array) > vesselTotal(survivors_[y].array);
+        });
+        // The sample and its computing pay off where each array of it stands for many
+        // (`OptimiseOptions::arraysForASample`); in a smaller search every array is estimated.
+        if (const std::vector<std::size_t> sample = sampleOf(down);
+            survivors_.size() >= options_.arraysForASample * sample.size()) {
+            estimateThese(sample);
+            computeUntilSettled();
+        }
+        for (std::size_t from = 0; from < down.size() && !cancelled();) {
+            std::size_t to = from;
+            const int total = vesselTotal(survivors_[down[from]].array);
+            while (to < down.size() && vesselTotal(survivors_[down[to]].array) == total)
+                ++to;
+            boundAndEstimate(down.begin() + static_cast<std::ptrdiff_t>(from),
+                             down.begin() + static_cast<std::ptrdiff_t>(to));
+            from = to;
+        }
+        computeUntilSettled();
+        // A computed array outside its estimate's margins: no estimate is trusted, and every
+        // array is estimated and computed in full.
+        if (!held_ && !cancelled()) {
+            std::vector<std::size_t> rest;
+            for (std::size_t k = 0; k < survivors_.size(); ++k)
+                if (!survivors_[k].estimated)
+                    rest.push_back(k);
+            addSteps(rest.size());
+            estimateThese(rest);
+            computeUntilSettled();
+        }
+        result_.estimatesHeld = held_;
+        for (const Survivor &s : survivors_)
+            result_.estimated += s.estimated;
+        if (!cancelled())
+            for (const Survivor &s : survivors_)
+                result_.passedOver += !s.computed && !s.known;
+    }
+
+    // One array of each model, elements per vessel, stage count and vessel total: the middle one
+    // of `down`'s order.
+    std::vector<std::size_t> sampleOf(const std::vector<std::uint32_t> &down) const {
+        std::vector<std::size_t> sample;
+        const auto group = [&](std::uint32_t k) {
+            const PackedArray &a = survivors_[k].array;
+            return std::make_tuple(vesselTotal(a), a.stages, a.elementsPerVessel, a.model);
+        };
+        for (std::size_t from = 0; from < down.size();) {
+            std::size_t to = from + 1;
+            while (to < down.size() && group(down[to]) == group(down[from]))
+                ++to;
+            sample.push_back(down[from + (to - from) / 2]);
+            from = to;
+        }
+        return sample;
+    }
+
+    // The arrays of one vessel total, whose dominators are settled: each takes their floor,
+    // and is estimated unless that floor ranks it below the last exact rank so far. An estimate
+    // that lies outside its floor shows its family out of the order of its vessels: every array
+    // of that family is estimated.
+    void boundAndEstimate(std::vector<std::uint32_t>::const_iterator from,
+                          std::vector<std::uint32_t>::const_iterator to) {
+        const Candidate *last = lastExact();
+        std::vector<std::size_t> chosen, outside;
+        std::size_t skipped = 0;
+        for (auto k = from; k != to; ++k) {
+            Survivor &s = survivors_[*k];
+            const Floor f = floorOf(s.array);
+            s.floorPressurePsi = f.pressurePsi;
+            s.floorLeadPermeateBreach = f.leadPermeateBreach;
+            if (s.estimated) {
+                if (!withinFloor(s))
+                    outside.push_back(*k);
+            } else if (held_ && last && floorsMeasured(s.array) && !s.familyDisordered &&
+                       ranksAfter(floorBound(s), *last, order_)) {
+                ++skipped;
+            } else {
+                chosen.push_back(*k);
+            }
+        }
+        for (std::size_t k = 0; k < skipped; ++k)
+            tell(nullptr);
+        estimateThese(chosen);
+        for (std::size_t k : chosen)
+            if (survivors_[k].estimated && !withinFloor(survivors_[k]))
+                outside.push_back(k);
+        for (std::size_t k : outside)
+            disorder(k);
+    }
+
+    // The family of survivor `k` is out of the order of its vessels: no floor of it is used, and
+    // its arrays passed over on one are estimated.
+    void disorder(std::size_t k) {
+        const auto family = [](const Survivor &s) {
+            return std::make_tuple(s.array.stages, s.array.elementsPerVessel, s.array.model);
+        };
+        const auto [first, last] = std::equal_range(
+            survivors_.begin(), survivors_.end(), survivors_[k],
+            [&](const Survivor &x, const Survivor &y) { return family(x) < family(y); });
+        if (first->familyDisordered)
             return;
+        ++result_.disorderedFamilies;
+        const int total = vesselTotal(survivors_[k].array);
+        std::vector<std::size_t> passed;
+        for (auto s = first; s != last; ++s) {
+            s->familyDisordered = true;
+            if (!s->estimated && vesselTotal(s->array) >= total)
+                passed.push_back(static_cast<std::size_t>(s - survivors_.begin()));
+        }
+        addSteps(passed.size());
+        estimateThese(passed);
+    }
+
+    // What the arrays one vessel larger in a stage tell of `a`: their estimates, or their own
+    // floors when they were not estimated.
+    Floor floorOf(const PackedArray &a) const {
+        Floor f;
+        for (int stage = 0; stage < a.stages; ++stage) {
+            PackedArray larger = a;
+            ++larger.vessels[stage];
+            const auto at = std::lower_bound(survivors_.begin(), survivors_.end(), larger,
+                                             [](const Survivor &s, const PackedArray &x) {
+                                                 return familyOrder(s.array) < familyOrder(x);
+                                             });
+            if (at == survivors_.end() || familyOrder(at->array) != familyOrder(larger))
+                continue;
+            const Survivor &d = *at;
+            for (const float p : {d.pressurePsi, d.floorPressurePsi})
+                if (!(f.pressurePsi >= p))
+                    f.pressurePsi = std::isnan(p) ? f.pressurePsi : p;
+            f.leadPermeateBreach =
+                f.leadPermeateBreach || d.floorLeadPermeateBreach || d.leadPermeateBeyondSpread;
+        }
+        return f;
+    }
+
+    // Whether an estimate lies within the floor its dominators set.
+    bool withinFloor(const Survivor &s) const {
+        if (s.status != CaseStatus::Ok)
+            return true;
+        if (s.floorPressurePsi - kDominanceSlackPsi > s.pressurePsi)
+            return false;
+        LimitBreach lead;
+        lead.kind = LimitKind::ElementPermeateFlow;
+        lead.stage = 1;
+        return !s.floorLeadPermeateBreach || (s.certainMask & bitOf(lead)) != 0;
+    }
+
+    // The best rank an array can take from its floor alone.
+    Bound floorBound(const Survivor &s) const {
+        const bool breach = s.floorLeadPermeateBreach;
+        double key = -std::numeric_limits<double>::infinity();
+        const ArrayChoice array = space_.expand(s.array);
+        if (order_.key == RankKey::Elements)
+            key = elementCount(array);
+        else if (figures_ && !std::isnan(s.floorPressurePsi))
+            key = leastKeyAt(order_.key, *figures_, elementCount(array), vesselTotal(s.array),
+                             space_.model(s.array).areaFt2,
+                             double(s.floorPressurePsi) - kDominanceSlackPsi -
+                                 kEstimatePressureMarginPsi,
+                             options_.costs);
+        return {breach, breach ? 1u : 0u, key};
+    }
+
+    // The best rank a survivor can take: from its estimate when it ended normally, else from its
+    // floor, while its family keeps the order of its vessels.
+    Bound boundOf(const Survivor &s) const {
+        if (s.status == CaseStatus::Ok)
+            return {s.certain > 0, s.certain, s.leastKey};
+        if (!floorsMeasured(s.array) || s.familyDisordered)
+            return {false, 0, -std::numeric_limits<double>::infinity()};
+        return floorBound(s);
+    }
+
+    // The estimated arrays not yet computed, from their best possible rank on, in batches, until
+    // the next cannot reach the exact top.
+    void computeUntilSettled() {
         std::vector<std::size_t> order;
-        for (std::size_t k = 0; k < survivors_.size(); ++k)
-            if (!survivors_[k].known)
+        std::vector<Bound> bounds(survivors_.size());
+        for (std::size_t k = 0; k < survivors_.size(); ++k) {
+            const Survivor &s = survivors_[k];
+            if (s.estimated && !s.known && !s.computed) {
                 order.push_back(k);
-        sortByBound(order);
-        const Candidate *last = nullptr; // the last of the exact top so far
+                bounds[k] = boundOf(s);
+            }
+        }
+        // By certain breaches and the least key; the enumeration order breaks the last tie.
+        const auto key = [&](std::size_t k) {
+            return std::make_tuple(bounds[k].breaches, orderable(bounds[k].key),
+                                   survivors_[k].index);
+        };
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+        const Candidate *last = lastExact();
         std::size_t next = 0;
-        bool held = true;
         while (next < order.size() && !cancelled()) {
             std::vector<std::size_t> batch;
             for (; next < order.size() && batch.size() < kBatch; ++next) {
-                const Survivor &s = survivors_[order[next]];
-                if (held && last && s.status == CaseStatus::Ok &&
-                    ranksAfter(boundOf(s), *last, order_))
+                if (held_ && last && ranksAfter(bounds[order[next]], *last, order_))
                     break;
                 batch.push_back(order[next]);
             }
@@ -145,17 +369,12 @@ private:
             computeInFull(batch);
             for (std::size_t j = first; j < result_.candidates.size(); ++j) {
                 const Candidate &c = result_.candidates[j];
-                held = held && estimateHeld(estimateOf(batch[j - first]), c, options_.rankBy);
+                held_ = held_ && estimateHeld(estimateOf(batch[j - first]), c, options_.rankBy);
             }
             keepTheBest();
             last = lastExact();
         }
-        result_.estimatesHeld = held;
-        if (!cancelled())
-            result_.passedOver = order.size() - next;
     }
-
-    static Bound boundOf(const Survivor &s) { return {s.certain > 0, s.certain, s.leastKey}; }
 
     // What `estimateHeld` needs of a survivor's estimate.
     Estimate estimateOf(std::size_t k) const {
@@ -172,19 +391,6 @@ private:
                     e.certain.push_back(b);
             }
         return e;
-    }
-
-    // The arrays to compute, best bound first: those whose estimate did not end normally, then
-    // by certain breaches and the least key; the enumeration order breaks the last tie.
-    void sortByBound(std::vector<std::size_t> &order) const {
-        const auto key = [&](std::size_t k) {
-            const Survivor &s = survivors_[k];
-            const bool normal = s.status == CaseStatus::Ok;
-            return std::make_tuple(normal, s.certain, normal ? orderable(s.leastKey) : 0.0,
-                                   s.index);
-        };
-        std::sort(order.begin(), order.end(),
-                  [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
     }
 
     // The candidate at the last exact rank among those computed, or null while there are
@@ -234,22 +440,30 @@ private:
                               options_.maxPermeateTds, options_.rankBy, options_.costs);
     }
 
-    void estimateEvery() {
-        addSteps(survivors_.size());
+    // Estimates the survivors `ks` on all threads.
+    void estimateThese(const std::vector<std::size_t> &ks) {
         std::vector<Candidate> known;
         std::mutex knownLock;
         parallelFor(
-            survivors_.size(), options_.threads,
-            [&](std::size_t k) {
-                Survivor &s = survivors_[k];
+            ks.size(), options_.threads,
+            [&](std::size_t j) {
+                Survivor &s = survivors_[ks[j]];
                 Estimate e = estimate(s);
                 s.status = e.status;
                 s.leastKey = e.leastKey;
+                s.pressurePsi = e.feedPressurePsi;
+                s.leadPermeateBeyondSpread = e.leadPermeateBeyondSpread;
                 s.certain = static_cast<std::uint8_t>(std::min<std::size_t>(e.certain.size(), 255));
                 for (const LimitBreach &b : e.certain)
                     s.certainMask |= bitOf(b);
                 s.known = e.known.has_value();
+                s.estimated = true;
                 if (!e.known) {
+                    if (e.figures) {
+                        const std::lock_guard lock(knownLock);
+                        if (!figures_)
+                            figures_ = std::move(e.figures);
+                    }
                     tell(nullptr);
                     return;
                 }
@@ -282,7 +496,8 @@ private:
         parallelFor(
             ks.size(), options_.threads,
             [&](std::size_t j) {
-                const Survivor &s = survivors_[ks[j]];
+                Survivor &s = survivors_[ks[j]];
+                s.computed = true;
                 const ArrayChoice array = space_.expand(s.array);
                 slots[j] =
                     candidateOf(s.index, array, runner_.compute(array, nullptr, &options_.costs),
@@ -327,6 +542,10 @@ private:
     const std::atomic<bool> *cancel_;
     const RankOrder order_;
     std::vector<Survivor> survivors_;
+    /// The figures of one estimate, ranked by cost: the rest of the plant `leastKeyAt` takes.
+    std::optional<PlantFigures> figures_;
+    /// The estimates lay within their margins and their floors so far.
+    bool held_ = true;
     ArrayRunner runner_{basis_.project, dataFolder_};
     SearchResult result_;
     std::mutex told_;

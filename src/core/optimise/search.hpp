@@ -39,14 +39,21 @@ struct SearchResult {
     std::size_t enumerated = 0;
     std::size_t prefiltered = 0; ///< set aside by the prefilter
     RuleTally prefilterTally;
-    /// Estimated but not computed: even at its margins, the estimate ranks them below the exact
-    /// top.
+    /// Not computed: even at its margins, its estimate, or that of an array that dominates it
+    /// (`dominance.hpp`), ranks it below the exact top.
     std::size_t passedOver = 0;
+    /// Estimated: the others past the prefilter were passed over on a dominating array's
+    /// estimate.
+    std::size_t estimated = 0;
+    /// Families (model, elements per vessel and stage count) in which an estimate lay outside
+    /// the floor its dominators set: every array of them was estimated.
+    std::size_t disorderedFamilies = 0;
     /// Computed (or known from their estimate) but not kept: past the most a search keeps, by
     /// tier (a to e).
     std::array<std::size_t, 5> notKept{};
     /// False when a computed array's figures lay further from its estimate than the margins
-    /// allow; every array was then computed in full.
+    /// allow, or an estimate outside the floor its dominators set; every array was then computed
+    /// in full.
     bool estimatesHeld = true;
 };
 
@@ -57,9 +64,10 @@ void checkCorners(std::vector<Candidate *> candidates, const std::vector<Operati
                   const std::atomic<bool> *cancel);
 
 /// Walks `space`, sets aside what the prefilter rejects, and settles the rest on all
-/// `options.threads`: every array in full when `options.exactTop` is 0; otherwise every array is
-/// estimated and only those that can still reach the exact top are computed in full, best
-/// bound first, in fixed batches so the same arrays are computed whatever the thread count.
+/// `options.threads`: every array in full when `options.exactTop` is 0; otherwise each array is
+/// bounded by its estimate or that of an array dominating it, and only those that can still
+/// reach the exact top are computed in full, best bound first, in fixed batches so the same
+/// arrays are computed whatever the thread count.
 /// Ranked by tier, every array within its limits at the design point is checked at `corners`
 /// as it is computed, and the search stops once the exact top of tier (a) is certain; ranked at
 /// the design point only, the corners are left to the caller. A cancel request is seen between

@@ -4,6 +4,7 @@
 #include "costs/cost_inputs.hpp"
 #include "project/project.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,7 +45,7 @@ struct OperatingCase {
 /// The combinations in order: the temperatures in turn, each with every fouling factor.
 std::vector<OperatingCase> operatingCases(const CaseSpec &plan);
 
-enum class CaseStatus { Ok, AbnormalPermeate, Error };
+enum class CaseStatus : std::uint8_t { Ok, AbnormalPermeate, Error };
 
 /// "ok", "abnormal-permeate" or "error", as the command line reports a run.
 std::string_view caseStatusText(CaseStatus status);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "costs/cost_model.hpp"
+#include "optimise/enumerate.hpp"
+#include "optimise/options.hpp"
+
+#include <limits>
+
+namespace haldren::optimiser {
+
+// One array dominates another of the same model, elements per vessel and stage count when it has
+// at least as many vessels in every stage: more membrane for the same feed and permeate. Its
+// feed pressure is then no higher, and no element of its stage 1 makes more permeate. So an
+// array's estimate bounds every array it dominates, which the search need not estimate when that
+// bound already ranks it below the exact top.
+//
+// Over the default searches of the brackish and seawater plants of 2000 gpm (about 540,000 pairs
+// one vessel apart), the estimate of the dominated array lay at most 0.52 psi below the
+// dominating one's feed pressure, and its stage-1 element permeate flow at most 1.7 % of the
+// limit below; the margins are about twice that. Every search checks them again on each array it
+// does estimate, and estimates every array once one lies outside them. The benchmark
+// BM_dominanceSpread measures them again.
+
+/// Whether the floors of `a`'s family were measured: 4 to 8 elements per vessel and 1 to 3
+/// stages, the default search's. Outside them, estimates can lie far from the full calculation
+/// (one of 1-element vessels was estimated 73 psi above it), and an array is bounded by its own
+/// estimate alone.
+bool floorsMeasured(const PackedArray &a);
+
+/// [psi] how far a dominated array's estimated feed pressure may lie below its dominator's.
+inline constexpr double kDominanceSlackPsi = 1;
+/// The share of the limit by which a dominated array's stage-1 element permeate flow may lie
+/// below its dominator's.
+inline constexpr double kDominanceSpread = 0.035;
+
+/// Whether `x` dominates `y` (an array dominates itself).
+bool dominates(const PackedArray &x, const PackedArray &y);
+
+/// What the estimates of the arrays dominating one tell of it.
+struct Floor {
+    /// [psi] the highest estimated feed pressure among them; not a number when none ended
+    /// normally
+    float pressurePsi = std::numeric_limits<float>::quiet_NaN();
+    /// One of them breaks the stage-1 element permeate flow by more than the estimate's margin and
+    /// the spread together, so the array breaks it too.
+    bool leadPermeateBreach = false;
+};
+
+/// The least value of ranking key `key` an array of `elements` elements of `areaFt2` each in
+/// `vessels` vessels can take at a feed pressure of at least `pressurePsi`, the rest of the plant
+/// as in `plant` (an estimate's figures of the same search); minus infinity for the permeate
+/// TDS, which a pressure does not bound.
+double leastKeyAt(RankKey key, const PlantFigures &plant, int elements, int vessels, double areaFt2,
+                  double pressurePsi, const CostInputs &costs);
+
+} // namespace haldren::optimiser
