@@ -287,6 +287,7 @@ Result<ArraySpace> countedSpace(const Basis &basis, const OptimiseOptions &o,
                      std::to_string(o.maxArrays) +
                      " it takes; narrow it with fewer models, stages or elements per vessel, a "
                      "narrower taper or flux window, or raise --max-arrays"};
+    space.value().counted_ = n.arrays;
     return space;
 }
 

@@ -71,6 +71,8 @@ public:
         bool atLeast = false; ///< stopped past `atMost`: the space holds more
     };
     Count count(std::uintmax_t atMost) const;
+    /// The count `countedSpace` took of a space within its limit; 0 before.
+    std::uintmax_t counted() const { return counted_; }
 
     /// Calls `visit` with every array in order until it returns false or a cancel request is
     /// seen; false when stopped.
@@ -93,6 +95,9 @@ private:
     double permeateGpd_ = 0;
     double designFlux_ = 0;
     std::size_t fourInchLeftOut_ = 0;
+    std::uintmax_t counted_ = 0;
+    friend Result<ArraySpace> countedSpace(const Basis &, const OptimiseOptions &,
+                                           const std::filesystem::path &);
 };
 
 /// The arrays of `options` around `basis`, listed whole with the reasons the prefilter gives

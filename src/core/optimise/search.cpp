@@ -87,8 +87,11 @@ private:
     bool cancelled() const { return cancel_ && cancel_->load(); }
     bool tiered() const { return !options_.designPointOnly; }
 
-    // The walk: the prefilter's rejects are counted, the rest held as survivors.
+    // The walk: the prefilter's rejects are counted, the rest held as survivors, in room taken
+    // once for every array counted: growing by doubling would hold up to three times as much
+    // for a moment.
     void list() {
+        survivors_.reserve(static_cast<std::size_t>(space_.counted()));
         const double feed = basis_.pass.feedFlow, permeate = basis_.pass.permeateFlow;
         space_.forEach(
             [&](const PackedArray &a) {
@@ -108,7 +111,6 @@ private:
                 return true;
             },
             cancel_);
-        survivors_.shrink_to_fit();
     }
 
     // Every survivor in full, in batches, the best kept.
@@ -338,30 +340,37 @@ private:
     // The estimated arrays not yet computed, from their best possible rank on, in batches, until
     // the next cannot reach the exact top.
     void computeUntilSettled() {
-        std::vector<std::size_t> order;
-        std::vector<Bound> bounds(survivors_.size());
+        // A survivor to compute with its bound, in 16 bytes.
+        struct Pending {
+            double key;
+            std::uint32_t survivor;
+            std::uint8_t breaches;
+            Bound bound() const { return {breaches > 0, breaches, key}; }
+        };
+        std::vector<Pending> order;
         for (std::size_t k = 0; k < survivors_.size(); ++k) {
             const Survivor &s = survivors_[k];
             if (s.estimated && !s.known && !s.computed) {
-                order.push_back(k);
-                bounds[k] = boundOf(s);
+                const Bound b = boundOf(s);
+                order.push_back(
+                    {b.key, static_cast<std::uint32_t>(k),
+                     static_cast<std::uint8_t>(std::min<std::size_t>(b.breaches, 255))});
             }
         }
         // By certain breaches and the least key; the enumeration order breaks the last tie.
-        const auto key = [&](std::size_t k) {
-            return std::make_tuple(bounds[k].breaches, orderable(bounds[k].key),
-                                   survivors_[k].index);
+        const auto key = [&](const Pending &p) {
+            return std::make_tuple(p.breaches, orderable(p.key), survivors_[p.survivor].index);
         };
         std::sort(order.begin(), order.end(),
-                  [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+                  [&](const Pending &a, const Pending &b) { return key(a) < key(b); });
         const Candidate *last = lastExact();
         std::size_t next = 0;
         while (next < order.size() && !cancelled()) {
             std::vector<std::size_t> batch;
             for (; next < order.size() && batch.size() < kBatch; ++next) {
-                if (held_ && last && ranksAfter(bounds[order[next]], *last, order_))
+                if (held_ && last && ranksAfter(order[next].bound(), *last, order_))
                     break;
-                batch.push_back(order[next]);
+                batch.push_back(order[next].survivor);
             }
             if (batch.empty())
                 break;
