@@ -64,9 +64,10 @@ struct Candidate {
     Tier tier() const;
 };
 
-/// Told of every estimate (`candidate` null) and every candidate computed in full as it
-/// finishes (from the worker threads, one call at a time), with the steps done and known to
-/// be ahead: one per estimate and per array computed in full.
+/// Told of every estimate and of the arrays passed over without one (`candidate` null), and of
+/// every candidate computed in full as it finishes (from the worker threads, one call at a
+/// time), with the steps done and known to be ahead: one per array estimated or passed over
+/// unestimated, per array computed in full and per corner.
 using OptimiseProgress =
     std::function<void(const Candidate *candidate, std::size_t done, std::size_t total)>;
 

@@ -26,8 +26,8 @@ constexpr std::size_t kBatch = 64;
 struct Survivor {
     double leastKey = 0;
     PackedArray array;
-    std::uint32_t certainMask =
-        0; ///< the breaches the estimate is certain of: a bit per limit and stage
+    /// The breaches the estimate is certain of: a bit per limit and stage.
+    std::uint32_t certainMask = 0;
     float pressurePsi = std::numeric_limits<float>::quiet_NaN(); ///< of its estimate
     /// [psi] the highest estimated feed pressure among the arrays dominating it (`Floor`)
     float floorPressurePsi = std::numeric_limits<float>::quiet_NaN();
@@ -41,8 +41,6 @@ struct Survivor {
     bool floorLeadPermeateBreach : 1 = false;  ///< from the arrays dominating it (`Floor`)
     /// An estimate of its family lay outside its floor: no floor of the family is used.
     bool familyDisordered : 1 = false;
-
-    Floor floor() const { return {floorPressurePsi, floorLeadPermeateBreach}; }
 };
 
 // The arrays of one model, elements per vessel and stage count, by their vessels.
@@ -243,8 +241,8 @@ private:
                 chosen.push_back(*k);
             }
         }
-        for (std::size_t k = 0; k < skipped; ++k)
-            tell(nullptr);
+        if (skipped > 0)
+            tell(nullptr, skipped);
         estimateThese(chosen);
         for (std::size_t k : chosen)
             if (survivors_[k].estimated && !withinFloor(survivors_[k]))
@@ -427,10 +425,11 @@ private:
         return *at;
     }
 
-    // Progress counts one step per estimate, per array computed in full and per corner.
-    void tell(const Candidate *c) {
+    // Progress counts one step per array estimated or passed over unestimated, per array
+    // computed in full and per corner; the arrays of a vessel total passed over are told at once.
+    void tell(const Candidate *c, std::size_t steps = 1) {
         const std::lock_guard lock(told_);
-        ++done_;
+        done_ += steps;
         if (progress_)
             progress_(c, done_, total_);
     }
