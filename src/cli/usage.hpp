@@ -111,11 +111,12 @@ Options:
                wastewater MF/UF 12, conventional 10, seawater MF/UF 9, conventional 8), later
                stages tapered by 1.2 to 3. Arrays certain to break a limit of the limit file
                are rejected first (the prefilter); every other one is set through the design
-               page's rules on a copy of the project and estimated; those that can still reach
-               the listed ranks are computed as "Calculation" does, and each one within its
-               limits is checked at the coldest temperature with the lowest fouling factor and
-               at the warmest with the highest (5 and 35 C, the design's fouling factor and
-               0.85 of it, or those of --cases). Every array falls in a tier: a, within every
+               page's rules on a copy of the project and bounded by an estimate, its own or
+               that of an array with as many vessels or more in every stage; those that can
+               still reach the listed ranks are computed as "Calculation" does, and each one
+               within its limits is checked at the coldest temperature with the lowest fouling
+               factor and at the warmest with the highest (5 and 35 C, the design's fouling
+               factor and 0.85 of it, or those of --cases). Every array falls in a tier: a, within every
                limit at the design point and both corners; b, corners not computed; c, a corner
                fails; d, a limit broken at the design point; e, abnormal or an error. The list
                is ranked by tier, then by --rank; the listed ranks are exactly those of
@@ -136,7 +137,7 @@ Options:
                shows once the array is applied, and "Feed pressure (stage 1) (psi)". With
                --optimise:
     --top N               list the N best arrays (default 20)
-    --all                 compute every array in full, none passed over on its estimate
+    --all                 compute every array in full, none passed over on an estimate
     --models A,B,...      search these models only (4-inch ones and user elements
                           included when named)
     --stages L-H          stage counts (default 1-3, at most 4)
