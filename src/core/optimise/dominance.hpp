@@ -18,8 +18,8 @@ namespace haldren::optimiser {
 // one vessel apart), the estimate of the dominated array lay at most 0.52 psi below the
 // dominating one's feed pressure, and its stage-1 element permeate flow at most 1.7 % of the
 // limit below; the margins are about twice that. Every search checks them again on each array it
-// does estimate, and estimates every array once one lies outside them. The benchmark
-// BM_dominanceSpread measures them again.
+// does estimate, and estimates every array of a family in which one lies outside them. The
+// benchmark BM_dominanceSpread measures them again.
 
 /// Whether the floors of `a`'s family were measured: 4 to 8 elements per vessel and 1 to 3
 /// stages, the default search's. Outside them, estimates can lie far from the full calculation
