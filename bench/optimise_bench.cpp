@@ -290,8 +290,8 @@ void BM_dominanceSpread(benchmark::State &state, const char *example, double fee
                 ++larger.vessels[stage];
                 const auto x =
                     at.find(std::tuple_cat(family(larger), std::make_tuple(larger.vessels)));
-                if (x == at.end() || !optimiser::dominates(larger, sampled[y]) ||
-                    std::isnan(figures[x->second].first) || std::isnan(figures[y].first))
+                if (x == at.end() || std::isnan(figures[x->second].first) ||
+                    std::isnan(figures[y].first))
                     continue;
                 ++pairs;
                 const auto [px, lx] = figures[x->second];

@@ -1,5 +1,5 @@
-// What one array's estimate tells of the arrays it dominates: which arrays those are, and the
-// least ranking key at a feed pressure, against the figures of a calculation.
+// What one array's estimate tells of the arrays it dominates: the least ranking key at a feed
+// pressure, against the figures of a calculation.
 #include "../support/examples.hpp"
 #include "optimise/dominance.hpp"
 #include "project/project_costs.hpp"
@@ -12,42 +12,6 @@
 
 using namespace haldren;
 using namespace haldren::optimiser;
-
-namespace {
-
-PackedArray packed(std::uint16_t model, std::uint8_t perVessel,
-                   std::initializer_list<std::uint16_t> vessels) {
-    PackedArray a;
-    a.model = model;
-    a.elementsPerVessel = perVessel;
-    for (const std::uint16_t v : vessels)
-        a.vessels[a.stages++] = v;
-    return a;
-}
-
-} // namespace
-
-TEST(Dominance, AnArrayDominatesThoseOfItsFamilyWithNoMoreVesselsInAnyStage) {
-    const PackedArray x = packed(3, 6, {12, 6});
-    struct Case {
-        PackedArray y;
-        bool dominated;
-    };
-    const Case cases[] = {
-        {x, true},                         // itself
-        {packed(3, 6, {11, 6}), true},     // one vessel less in stage 1
-        {packed(3, 6, {10, 4}), true},     // fewer in both
-        {packed(3, 6, {13, 5}), false},    // more in stage 1
-        {packed(3, 6, {12, 7}), false},    // more in stage 2
-        {packed(4, 6, {11, 6}), false},    // another model
-        {packed(3, 7, {11, 6}), false},    // more elements per vessel
-        {packed(3, 6, {12}), false},       // another stage count
-        {packed(3, 6, {12, 6, 3}), false}, // another stage count
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(dominates(x, c.y), c.dominated)
-            << int(c.y.model) << " " << int(c.y.elementsPerVessel) << " " << c.y.vessels[0];
-}
 
 // At a design's own feed pressure, the least cost of water is the design's (less, with energy
 // recovery, which the least cost credits with the whole feed pressure); below it, less.

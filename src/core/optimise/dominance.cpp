@@ -2,19 +2,16 @@
 
 #include "common/units.hpp"
 
+#include <algorithm>
+#include <limits>
+
 namespace haldren::optimiser {
 
-bool dominates(const PackedArray &x, const PackedArray &y) {
-    if (x.stages != y.stages || x.elementsPerVessel != y.elementsPerVessel || x.model != y.model)
-        return false;
-    for (int s = 0; s < x.stages; ++s)
-        if (x.vessels[s] < y.vessels[s])
-            return false;
-    return true;
-}
-
 bool floorsMeasured(const PackedArray &a) {
-    return a.elementsPerVessel >= 4 && a.elementsPerVessel <= 8 && a.stages <= 3;
+    const OptimiseOptions defaults;
+    return a.elementsPerVessel >= defaults.elementsPerVessel.low &&
+           a.elementsPerVessel <= defaults.elementsPerVessel.high &&
+           a.stages <= defaults.stages.high;
 }
 
 double leastKeyAt(RankKey key, const PlantFigures &plant, int elements, int vessels, double areaFt2,

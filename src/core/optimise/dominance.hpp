@@ -33,9 +33,6 @@ inline constexpr double kDominanceSlackPsi = 1;
 /// below its dominator's.
 inline constexpr double kDominanceSpread = 0.035;
 
-/// Whether `x` dominates `y` (an array dominates itself).
-bool dominates(const PackedArray &x, const PackedArray &y);
-
 /// What the estimates of the arrays dominating one tell of it.
 struct Floor {
     /// [psi] the highest estimated feed pressure among them; not a number when none ended

@@ -51,8 +51,7 @@ struct OptimiseResult {
     /// Computed but not kept (past `OptimiseOptions::keep`), by tier a to e.
     std::array<std::size_t, 5> notKept{};
     /// False when a computed array's figures lay further from its estimate than the margins
-    /// allow, or an estimate outside the floor of the arrays dominating it; every array was then
-    /// computed in full.
+    /// allow; every array was then computed in full.
     bool estimatesHeld = true;
     bool cancelled = false;
     std::vector<OperatingCase> corners; ///< the corners checked

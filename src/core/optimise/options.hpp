@@ -73,9 +73,9 @@ struct OptimiseOptions {
     std::vector<float> cornerTemperatures;   ///< [C] empty: 5 and 35
     std::vector<float> cornerFoulingFactors; ///< empty: the design's and 0.85 of it
     unsigned threads = 0;                    ///< 0: one per core
-    /// The ranks found exactly: every array is first estimated, and only those whose estimate,
-    /// with its margins, could still rank among them are computed in full (and checked at the
-    /// corners), with those whose estimate did not end normally. 0: every array in full.
+    /// The ranks found exactly: every array is bounded by an estimate, its own or that of an
+    /// array dominating it, and only those whose bound, with its margins, could still rank among
+    /// them are computed in full (and checked at the corners). 0: every array in full.
     std::size_t exactTop = 20;
     /// A search with at least this many arrays past the prefilter for each one of its sample
     /// (an array of each model, elements per vessel, stage count and vessel total) settles the

@@ -7,6 +7,7 @@
 #include "optimise/prefilter.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -33,7 +34,6 @@ struct Survivor {
     float floorPressurePsi = std::numeric_limits<float>::quiet_NaN();
     std::uint32_t index = 0;               ///< its place in the enumeration
     CaseStatus status = CaseStatus::Error; ///< of its estimate
-    std::uint8_t certain = 0;              ///< how many breaches the estimate is certain of
     bool estimated : 1 = false;
     bool known : 1 = false;                    ///< its estimate is its candidate
     bool computed : 1 = false;                 ///< in full
@@ -313,15 +313,15 @@ private:
     Bound floorBound(const Survivor &s) const {
         const bool breach = s.floorLeadPermeateBreach;
         double key = -std::numeric_limits<double>::infinity();
-        const ArrayChoice array = space_.expand(s.array);
+        const int vessels = vesselTotal(s.array);
+        const int elements = vessels * s.array.elementsPerVessel;
         if (order_.key == RankKey::Elements)
-            key = elementCount(array);
+            key = elements;
         else if (figures_ && !std::isnan(s.floorPressurePsi))
-            key = leastKeyAt(order_.key, *figures_, elementCount(array), vesselTotal(s.array),
-                             space_.model(s.array).areaFt2,
-                             double(s.floorPressurePsi) - kDominanceSlackPsi -
-                                 kEstimatePressureMarginPsi,
-                             options_.costs);
+            key = leastKeyAt(
+                order_.key, *figures_, elements, vessels, space_.model(s.array).areaFt2,
+                double(s.floorPressurePsi) - kDominanceSlackPsi - kEstimatePressureMarginPsi,
+                options_.costs);
         return {breach, breach ? 1u : 0u, key};
     }
 
@@ -329,7 +329,8 @@ private:
     // floor, while its family keeps the order of its vessels.
     Bound boundOf(const Survivor &s) const {
         if (s.status == CaseStatus::Ok)
-            return {s.certain > 0, s.certain, s.leastKey};
+            return {s.certainMask != 0, static_cast<std::size_t>(std::popcount(s.certainMask)),
+                    s.leastKey};
         if (!floorsMeasured(s.array) || s.familyDisordered)
             return {false, 0, -std::numeric_limits<double>::infinity()};
         return floorBound(s);
@@ -461,7 +462,6 @@ private:
                 s.leastKey = e.leastKey;
                 s.pressurePsi = e.feedPressurePsi;
                 s.leadPermeateBeyondSpread = e.leadPermeateBeyondSpread;
-                s.certain = static_cast<std::uint8_t>(std::min<std::size_t>(e.certain.size(), 255));
                 for (const LimitBreach &b : e.certain)
                     s.certainMask |= bitOf(b);
                 s.known = e.known.has_value();

@@ -52,8 +52,7 @@ struct SearchResult {
     /// tier (a to e).
     std::array<std::size_t, 5> notKept{};
     /// False when a computed array's figures lay further from its estimate than the margins
-    /// allow, or an estimate outside the floor its dominators set; every array was then computed
-    /// in full.
+    /// allow; every array was then computed in full.
     bool estimatesHeld = true;
 };
 
