@@ -104,6 +104,41 @@ TEST(Calculation, CarbonatePassesUnchanged) {
         }
 }
 
+TEST(Calculation, AChlorideFreeMagnesiumWaterGivesANeutralPermeate) {
+    // Magnesium is the largest cation and there is no chloride: magnesium closes the permeate's
+    // charge balance in every element, and the mixed permeate is neutral with it.
+    EngineFeed feed;
+    auto &c = feed.conc;
+    c[index(Solute::Na)] = 20;
+    c[index(Solute::Ca)] = 40;
+    c[index(Solute::Mg)] = 60;
+    c[index(Solute::K)] = 4;
+    c[index(Solute::HCO3)] = 300;
+    c[index(Solute::SO4)] = 250;
+    c[index(Solute::SiO2)] = 12;
+    feed.tds = tdsOf(c);
+    feed.rawPh = 7.6f;
+    const RunResult r = runCalculation(inputsFor(brackishDesign(), feed));
+    ASSERT_EQ(r.status, RunStatus::Ok) << r.message;
+    const auto meq = [](const Concentrations &conc, std::initializer_list<Solute> ions) {
+        double sum = 0;
+        for (const Solute s : ions)
+            sum += std::abs(info(s).charge) * double(conc[index(s)]) / info(s).ionicMolarMass;
+        return sum;
+    };
+    const auto neutral = [&](const Concentrations &perm) {
+        const double cations = meq(perm, {Solute::Na, Solute::Ca, Solute::Mg, Solute::K, Solute::Ba,
+                                          Solute::Sr, Solute::NH4});
+        const double anions =
+            meq(perm, {Solute::Cl, Solute::CO3, Solute::HCO3, Solute::F, Solute::NO3, Solute::SO4});
+        return cations / anions;
+    };
+    for (const auto &s : r.passes[0].stages)
+        for (const auto &e : s.elements)
+            EXPECT_NEAR(neutral(e.permConc), 1, 0.001);
+    EXPECT_NEAR(neutral(r.passes[0].permConc), 1, 0.001);
+}
+
 TEST(Calculation, FewerStagesLeaveNoOldValues) {
     DesignPageTexts d = brackishDesign();
     const RunResult two = runCalculation(inputsFor(d, brackishFeed()));

@@ -96,7 +96,7 @@ TEST(PermeateBalance, ChoiceOfTheBalancingIon) {
         EXPECT_EQ(chooseBalancingIon(c.feed), c.ion) << c.what;
 }
 
-TEST(PermeateBalance, BalancingIonMakesThePermeateNeutral) {
+TEST(PermeateBalance, EveryBalancingIonMakesThePermeateNeutral) {
     using S = Solute;
     RejectionSet rej;
     rej.fraction.fill(0.99f);
@@ -108,15 +108,23 @@ TEST(PermeateBalance, BalancingIonMakesThePermeateNeutral) {
                                        {S::SO4, 200},
                                        {S::NH4, 2},
                                        {S::K, 10}});
+    // Each ion closes a balance it comes out of positive; the divalent Mg (a chloride-free
+    // feed where it is the largest cation) takes its equivalent mass, 12 mg per meq.
+    for (const BalancingIon ion :
+         {BalancingIon::Cl, BalancingIon::HCO3, BalancingIon::NH4, BalancingIon::NH4FromChloride,
+          BalancingIon::Na, BalancingIon::Mg, BalancingIon::K}) {
+        Concentrations perm{};
+        perm[index(S::Ca)] = 0.8f;
+        balancePermeate(ion, rej, avg, perm);
+        const auto meq = [&](S s) {
+            return std::abs(info(s).charge) * double(perm[index(s)]) / info(s).ionicMolarMass;
+        };
+        const double cations = meq(S::Na) + meq(S::Ca) + meq(S::Mg) + meq(S::K) + meq(S::NH4);
+        const double anions = meq(S::Cl) + meq(S::HCO3) + meq(S::SO4);
+        EXPECT_NEAR(cations / anions, 1, 0.001) << static_cast<int>(ion);
+    }
     Concentrations perm{};
-    perm[index(S::Ca)] = 0.8f;
     balancePermeate(BalancingIon::Cl, rej, avg, perm);
-    const auto meq = [&](S s) {
-        return std::abs(info(s).charge) * double(perm[index(s)]) / info(s).ionicMolarMass;
-    };
-    const double cations = meq(S::Na) + meq(S::Ca) + meq(S::Mg) + meq(S::K) + meq(S::NH4);
-    const double anions = meq(S::Cl) + meq(S::HCO3) + meq(S::SO4);
-    EXPECT_NEAR(cations, anions, 1e-6);
     EXPECT_NEAR(perm[index(S::Na)], 4.0f, 1e-5); // by its own rejection
     EXPECT_NEAR(perm[index(S::NH4)], 0.02f, 1e-6);
 }

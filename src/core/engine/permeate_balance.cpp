@@ -65,12 +65,13 @@ void balancePermeate(BalancingIon ion, const RejectionSet &rej, const Concentrat
             byRejection(s, s == S::NH4 && nh4LikeNa ? S::Na : s);
 
     // The balancing ion's own term is left out of its side of the balance; the difference
-    // carries its ionic molar mass, not divided by its charge.
+    // [meq/L] becomes mg/L by the ion's equivalent mass (ionic molar mass over charge), so the
+    // permeate is neutral whichever ion closes it.
     perm[index(balancing)] = 0;
     const double cations = sumMeq(perm, {S::Na, S::Ca, S::Mg, S::K, S::Ba, S::Sr, S::NH4});
     const double anions = sumMeq(perm, {S::Cl, S::CO3, S::HCO3, S::F, S::NO3, S::SO4});
     const double excess = isAnion(balancing) ? cations - anions : anions - cations;
-    const double value = excess * info(balancing).ionicMolarMass;
+    const double value = excess * info(balancing).ionicMolarMass / std::abs(info(balancing).charge);
     perm[index(balancing)] = single(value);
 
     for (S s : {S::Cl, S::HCO3, S::Na, S::NH4, S::K, S::Mg, S::SO4})
