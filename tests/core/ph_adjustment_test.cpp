@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 using namespace haldren;
 using namespace haldren::testing;
@@ -55,19 +58,21 @@ TEST(PhAdjustment, WorkedDosingExamplesToTheStatedDigits) {
         Solute ion;
         const char *ionRise, *tdsChange;
     };
-    // Feed pH 7.5, HCO3 100 mg/L, CO2 6.31 mg/L. The TDS changes as the HCO3 and the added ion
-    // do: an acid takes more bicarbonate away than it adds of its own ion.
+    // Feed pH 7.5, HCO3 100 mg/L, CO2 100 x 44 / 61 / 10^1.2 = 4.55 mg/L. The acids by the
+    // stoichiometry of their reaction (worked by hand: H2SO4 m = 90 / (0.898 x 2.197 + 1.245),
+    // HCl m = 90 / (1.205 x 2.197 + 1.671)); caustic soda by its own factors, its CO2 taken from
+    // the equilibrium of the dosed water. The TDS changes as the HCO3 and the added ion do.
     // clang-format off
     const Case cases[] = {
-        {DosingChemical::H2SO4, 6.5f, "36.84", "62.43",  "39.39", Solute::SO4, "36.08", "-1.49"},
-        {DosingChemical::HCL,   6.5f, "27.44", "62.41",  "39.38", Solute::Cl,  "26.69", "-10.90"},
-        {DosingChemical::NaOH,  8.5f, "5.13",  "106.41", "0.67",  Solute::Na,  "2.95",  "9.35"},
+        {DosingChemical::H2SO4, 6.5f, "27.97", "65.18",  "29.67", Solute::SO4, "27.40", "-7.42"},
+        {DosingChemical::HCL,   6.5f, "20.84", "65.17",  "29.66", Solute::Cl,  "20.27", "-14.56"},
+        {DosingChemical::NaOH,  8.5f, "5.13",  "106.41", "0.48",  Solute::Na,  "2.95",  "9.35"},
     };
     // clang-format on
     for (const Case &c : cases) {
         ScalingResult r = loadedFeed();
         const ScalingStream feed = r.stream(kFeed);
-        EXPECT_EQ(two(feed.co2), "6.31");
+        EXPECT_EQ(two(feed.co2), "4.55");
         adjustPh(r, c.chemical, c.target);
         const ScalingStream &a = r.stream(kAdjusted);
         const std::string what = std::string(info(c.chemical).item);
@@ -84,6 +89,58 @@ TEST(PhAdjustment, WorkedDosingExamplesToTheStatedDigits) {
         for (const Solute s : {Solute::Ca, Solute::K, Solute::Mg, Solute::SiO2, Solute::F})
             EXPECT_EQ(a[s], feed[s]) << what;
         EXPECT_EQ(a[Solute::B], 0.5f) << what << ": boron left as it was";
+    }
+}
+
+namespace {
+
+// Cations less anions [meq/L] of a stream, with the ionic molar masses of the solute table;
+// with `magnitude`, cations plus anions.
+double chargeBalance(const ScalingStream &s, bool magnitude = false) {
+    double sum = 0;
+    for (std::size_t i = 0; i < kChargedCount; ++i) {
+        const SoluteInfo &si = kSoluteInfo[i];
+        const int z = magnitude ? std::abs(si.charge) : si.charge;
+        sum += z * double(s.concentration[i]) / si.ionicMolarMass;
+    }
+    return sum;
+}
+
+} // namespace
+
+TEST(PhAdjustment, AnAcidDoseKeepsTheChargeBalanceOfTheFeed) {
+    // The bicarbonate an acid converts leaves as many meq as the sulphate or chloride it adds
+    // brings in, so the dosed water is as balanced as the raw one: the worked feed, then 20
+    // random feeds (Na, Ca, Cl, HCO3, SO4 in wide ranges) and targets 0.1 to 2.5 pH below.
+    std::mt19937 random(34);
+    std::uniform_real_distribution<float> mg(1, 2000), ph(6.5f, 9), drop(0.1f, 2.5f);
+    std::vector<FeedAnalysisValues> feeds;
+    FeedAnalysisValues worked;
+    worked.ph = 7.5f;
+    worked.concentration = loadedFeed().stream(kFeed).concentration;
+    feeds.push_back(worked);
+    for (int i = 0; i < 20; ++i) {
+        FeedAnalysisValues a;
+        a.ph = ph(random);
+        for (const Solute s : {Solute::Na, Solute::Ca, Solute::Cl, Solute::HCO3, Solute::SO4})
+            a.concentration[index(s)] = mg(random);
+        a.tds = tdsOf(a.concentration);
+        feeds.push_back(a);
+    }
+    for (std::size_t i = 0; i < feeds.size(); ++i) {
+        const float target = i == 0 ? 6.5f : feeds[i].ph - drop(random);
+        for (const DosingChemical acid : {DosingChemical::H2SO4, DosingChemical::HCL}) {
+            ScalingResult r;
+            loadFeedColumn(r, feeds[i], 25, 0.75f, BoronReading::Read);
+            adjustPh(r, acid, target);
+            const double raw = chargeBalance(r.stream(kFeed));
+            const double dosed = chargeBalance(r.stream(kAdjusted));
+            // Single-precision storage of a few ions: well below 1e-6 of the meq present.
+            const double tolerance = 1e-6 * chargeBalance(r.stream(kFeed), true);
+            EXPECT_GT(r.chemicalDose[static_cast<int>(acid)], 0) << i;
+            EXPECT_NEAR(dosed, raw, tolerance)
+                << "feed " << i << ", " << info(acid).item << " to pH " << target;
+        }
     }
 }
 
@@ -113,15 +170,15 @@ TEST(PhAdjustment, WrongSideTargetGivesANegativeDoseByTheSameFormulas) {
     EXPECT_GT(r.stream(kAdjusted)[Solute::HCO3], 100);
 }
 
-TEST(PhAdjustment, ColumnsTwoAndThreeWithTheDosingVariant) {
+TEST(PhAdjustment, ColumnsTwoAndThreeOfTheDosedFeed) {
     ScalingResult r = loadedFeed();
-    computeScalingColumns(r, kFeed, kFeed, kPageChangeVariant);
+    computeScalingColumns(r, kFeed, kFeed);
     const ScalingStream feedBefore = r.stream(kFeed);
     adjustPh(r, DosingChemical::H2SO4, 6.5f);
 
     ScalingResult expected = r;
     concentrateStream(expected, 0.75f);
-    computeScalingColumns(expected, kAdjusted, kConcentrate, kDosingVariant);
+    computeScalingColumns(expected, kAdjusted, kConcentrate);
     for (const ScalingColumn c : {kAdjusted, kConcentrate}) {
         EXPECT_EQ(r.stream(c).lsi, expected.stream(c).lsi);
         EXPECT_EQ(r.stream(c).sdi, expected.stream(c).sdi);

@@ -87,7 +87,7 @@ TEST(ScalingPage, PageChangeFillsTheGridAsShown) {
         {"TDS",                "1293.50", "1293.50",       "5174.00"},
         {"HCO3",               "250.00",  "250.00",        "1000.00"},
         {"CO3",                "0.50",    "0.50",          "2.00"},
-        {"CO2",                "12.53",   "12.53",         "12.53"},
+        {"CO2",                "9.04",    "9.04",          "9.04"},
         {"LSI",                "0.30",    "0.30",          "2.05"},
         {"Stiff&Davis Index",  "0.35",    "0.35",          "1.84"},
         {"CaSO4 Saturation %", "3.15",    "3.15",          "26.88"},
@@ -117,24 +117,32 @@ TEST(ScalingPage, ConcentrateWithoutExceededLimitsLeavesTheListEmpty) {
     EXPECT_TRUE(page.messagesRed);
 }
 
-TEST(ScalingPage, FeedWaterCalculationScalesLsiAndRaisesTheShownSilica) {
-    ScalingPage page = pageAt("75");
-    pageChanged(page, brackishWater(), true, true);
-    const ScalingResult before = page.result;
-    const ScalingGrid gridBefore = page.grid;
-    ASSERT_TRUE(calculateFeedWater(page, brackishWater()).ok());
-    for (const ScalingColumn c : {kFeed, kAdjusted, kConcentrate}) {
-        EXPECT_NEAR(page.result.stream(c).lsi, 0.9 * before.stream(c).lsi, 1e-6);
-        EXPECT_EQ(page.result.stream(c).sdi, before.stream(c).sdi);
-        EXPECT_NEAR(silicaPercent(page.result, c, kFeedWaterVariant),
-                    silicaPercent(before, c, kPageChangeVariant) + 0.15, 1e-9);
+TEST(ScalingPage, EveryScaleCalculationShowsTheIndicesAPageChangeShows) {
+    // One water has one set of indices: whichever command computed a column, a page change
+    // (as F9 makes) on the same streams writes the same grid and the same messages.
+    struct Case {
+        ScalingOption option;
+        Reaction (*calculate)(ScalingPage &);
+    };
+    const auto feedWater = [](ScalingPage &p) { return calculateFeedWater(p, brackishWater()); };
+    const Case cases[] = {{ScalingOption::NoChemicals, feedWater},
+                          {ScalingOption::AdjustedPh, calculateAdjustedPh},
+                          {ScalingOption::Softening, calculateSoftening},
+                          {ScalingOption::Antiscalant, feedWater}};
+    for (const Case &c : cases) {
+        ScalingPage page = pageAt("75");
+        pageChanged(page, brackishWater(), true, true);
+        chooseScalingOption(page, c.option, brackishWater());
+        page.targetPhText = "6.8";
+        ASSERT_TRUE(c.calculate(page).ok());
+        const ScalingGrid byButton = page.grid;
+        const std::vector<std::string> messages = page.messages;
+        pageChanged(page, brackishWater(), true, false);
+        const int o = static_cast<int>(c.option);
+        EXPECT_EQ(page.grid, byButton) << o;
+        EXPECT_EQ(page.messages, messages) << o;
+        EXPECT_NE(page.grid[6][3], "") << o;
     }
-    EXPECT_EQ(page.grid[6][1], "0.27");
-    EXPECT_EQ(page.grid[6][3], "1.84");
-    EXPECT_EQ(page.grid[12][1], "15.86");
-    EXPECT_EQ(page.grid[12][3], "52.21");
-    EXPECT_EQ(page.grid[0], gridBefore[0]);
-    EXPECT_EQ(page.result.stream(kFeed)[Solute::B], 0.3f);
 }
 
 TEST(ScalingPage, FeedWaterCalculationBeforeAnyPageChangeWritesValuesWithoutCaptions) {
@@ -187,7 +195,7 @@ TEST(ScalingPage, ChoosingAnOptionReloadsTheFeedAndComputesColumnsTwoAndThree) {
         EXPECT_EQ(page.grid[2][3], "2587.00");
 
         ScalingResult expected = page.result;
-        computeScalingColumns(expected, kAdjusted, kConcentrate, kPageChangeVariant);
+        computeScalingColumns(expected, kAdjusted, kConcentrate);
         EXPECT_EQ(page.result.stream(kAdjusted).lsi, expected.stream(kAdjusted).lsi);
         EXPECT_EQ(page.result.stream(kConcentrate).sdi, expected.stream(kConcentrate).sdi);
     }
@@ -222,7 +230,7 @@ TEST(ScalingPage, AntiscalantLeavesGridAndMessagesThenThePageChangeShowsTheRawFe
     EXPECT_EQ(adjusted, feed);
 }
 
-TEST(ScalingPage, PageChangeRecomputesTheSoftenedFeedWithThePlainIndices) {
+TEST(ScalingPage, PageChangeRecomputesTheSoftenedFeedToTheSameIndices) {
     ScalingPage page = pageAt("75");
     chooseScalingOption(page, ScalingOption::Softening, brackishWater());
     ASSERT_TRUE(calculateSoftening(page).ok());
@@ -234,8 +242,8 @@ TEST(ScalingPage, PageChangeRecomputesTheSoftenedFeedWithThePlainIndices) {
     const ScalingStream &a = page.result.stream(kAdjusted);
     EXPECT_EQ(a.concentration, softened.concentration) << "the analysis is not reloaded";
     EXPECT_EQ(a[Solute::Ca], 0.1f);
-    EXPECT_NEAR(a.lsi, softened.lsi / 0.9, 1e-5);
-    EXPECT_NEAR(a.sdi, softened.sdi - 0.12, 1e-6);
+    EXPECT_EQ(a.lsi, softened.lsi);
+    EXPECT_EQ(a.sdi, softened.sdi);
     EXPECT_EQ(page.result.stream(kFeed)[Solute::Ca], 80);
     EXPECT_EQ(page.grid[0][2], "Adjusted Feed");
 }
@@ -284,12 +292,12 @@ TEST(ScalingPage, DosingShowsTheAdjustedColumns) {
     ASSERT_TRUE(calculateAdjustedPh(page).ok());
     EXPECT_EQ(page.grid[1][2], "6.50");
     EXPECT_EQ(page.grid[1][3], "7.10");
-    EXPECT_EQ(page.grid[3][2], "62.43");
-    EXPECT_EQ(page.grid[5][2], "39.39");
+    EXPECT_EQ(page.grid[3][2], "65.18");
+    EXPECT_EQ(page.grid[5][2], "29.67");
 
     const ScalingHandOver h = scalingHandOver(page);
     EXPECT_EQ(h.dosedChemical, DosingChemical::H2SO4);
-    EXPECT_EQ(fmt::zeroTwo(h.dose), "36.84");
+    EXPECT_EQ(fmt::zeroTwo(h.dose), "27.97");
     EXPECT_EQ(h.chemicalText, "H2SO4");
     EXPECT_FALSE(h.softening);
     EXPECT_EQ(h.rawPh, 7.5f);

@@ -17,7 +17,7 @@ ScalingResult computedBrackish(float temperature, float recovery) {
     ScalingResult r;
     loadFeedColumn(r, brackishWater(), temperature, recovery, BoronReading::ReadAndFloor);
     concentrateStream(r, recovery);
-    computeScalingColumns(r, kFeed, kConcentrate, kPageChangeVariant);
+    computeScalingColumns(r, kFeed, kConcentrate);
     return r;
 }
 
@@ -69,7 +69,7 @@ TEST(ScalingFeed, FloorsKeepTheLogarithmsFinite) {
     for (std::size_t i = 0; i < kSoluteCount; ++i)
         EXPECT_EQ(feed.concentration[i], floors[i]) << i;
     EXPECT_EQ(feed.tds, 0.00001f);
-    EXPECT_FLOAT_EQ(feed.co2, 0.00003f / std::pow(10.0f, 0.7f));
+    EXPECT_FLOAT_EQ(feed.co2, 0.00003f * 44 / 61 / std::pow(10.0f, 0.7f));
     for (std::size_t i = 0; i < kSoluteCount; ++i) {
         if (i != index(Solute::B)) {
             EXPECT_EQ(r.stream(kAdjusted).concentration[i], feed.concentration[i]) << i;
@@ -115,7 +115,7 @@ TEST(ScalingIndices, FeedWithoutCalciumOrBicarbonateIsFarFromCaCO3Saturation) {
     a.concentration[index(Solute::HCO3)] = 0;
     loadFeedColumn(r, a, 25, 0.75f, BoronReading::Read);
     concentrateStream(r, 0.75f);
-    computeScalingColumns(r, kFeed, kConcentrate, kPageChangeVariant);
+    computeScalingColumns(r, kFeed, kConcentrate);
     EXPECT_EQ(r.stream(kFeed)[Solute::Ca], 0.00003f);
     EXPECT_LT(r.stream(kConcentrate).lsi, -5);
     EXPECT_LT(r.stream(kConcentrate).sdi, -5);
@@ -135,9 +135,9 @@ TEST(ScalingIndices, BrackishWaterAtSeventyFivePercent) {
     // clang-format off
     const Expected cases[] = {
         {kFeed,        0.0246721637, 2.2060480, 0.3012618, 0.3538682,
-         3.1531761, 218.7744572, 4.5332871, 4.8303070, 15.7109187, 12.529684},
+         3.1531761, 218.7744572, 4.5332871, 4.8303070, 15.7109187, 9.0378046},
         {kConcentrate, 0.0986886546, 2.5195458, 2.0472357, 1.8379706,
-         26.8789673, 1101.6883952, 24.22133479, 159.1578972, 52.0621213, 12.529688},
+         26.8789673, 1101.6883952, 24.22133479, 159.1578972, 52.0621213, 9.0378075},
     };
     // clang-format on
     for (const Expected &e : cases) {
@@ -151,24 +151,10 @@ TEST(ScalingIndices, BrackishWaterAtSeventyFivePercent) {
         expectRelative(saturationPercent(r, e.column, ScalingSalt::BaSO4), e.baso4, 2e-5, c);
         expectRelative(saturationPercent(r, e.column, ScalingSalt::SrSO4), e.srso4, 2e-5, c);
         expectRelative(saturationPercent(r, e.column, ScalingSalt::CaF2), e.caf2, 2e-5, c);
-        expectRelative(silicaPercent(r, e.column, kPageChangeVariant), e.sio2, 2e-5, c);
+        expectRelative(silicaPercent(r, e.column), e.sio2, 2e-5, c);
         expectRelative(s.co2, e.co2, 2e-5, c + " CO2");
     }
     EXPECT_EQ(r.stream(kAdjusted).lsi, r.stream(kFeed).lsi) << "no pre-treatment";
-}
-
-TEST(ScalingIndices, VariantScalesLsiShiftsSdiAndOffsetsOnlyTheShownSilica) {
-    ScalingResult plain = computedBrackish(25, 0.75f);
-    ScalingResult varied = plain;
-    const ScalingVariant v{0.9, 0, 0.15};
-    computeScalingColumns(varied, kFeed, kConcentrate, v);
-    for (const ScalingColumn c : {kFeed, kAdjusted, kConcentrate}) {
-        EXPECT_NEAR(varied.stream(c).lsi, 0.9 * plain.stream(c).lsi, 1e-6);
-        EXPECT_NEAR(varied.stream(c).sdi, plain.stream(c).sdi + 0.12, 1e-6);
-        EXPECT_NEAR(silicaPercent(varied, c, v), silicaPercent(plain, c, kPageChangeVariant) + 0.15,
-                    1e-9);
-        EXPECT_EQ(varied.stream(c).silicaSolubility, plain.stream(c).silicaSolubility);
-    }
 }
 
 TEST(ScalingIndices, StiffDavisSlopeByTemperatureBandUpperLimitInclusive) {
@@ -199,7 +185,7 @@ TEST(ScalingIndices, StiffDavisConstantKeepsItsValueOutsideTheTemperatureBands) 
     const float k = r.stream(kConcentrate).stiffDavisK;
     const float lsi = r.stream(kConcentrate).lsi;
     r.temperature = 60;
-    computeScalingColumns(r, kAdjusted, kConcentrate, kPageChangeVariant);
+    computeScalingColumns(r, kAdjusted, kConcentrate);
     EXPECT_EQ(r.stream(kConcentrate).stiffDavisK, k);
     EXPECT_NE(r.stream(kConcentrate).lsi, lsi) << "the column itself was recomputed";
 }
@@ -288,7 +274,7 @@ TEST(ScalingIndices, BelowTheLowestBandEveryProductIsOneAtTwentyFiveDegrees) {
     // Nothing but the floors: I is far below 0.000001, s stays 0 for all four salts.
     ScalingResult r;
     loadFeedColumn(r, FeedAnalysisValues{}, 25, 0, BoronReading::Read);
-    computeScalingColumns(r, kFeed, kFeed, kPageChangeVariant);
+    computeScalingColumns(r, kFeed, kFeed);
     EXPECT_LT(r.stream(kFeed).ionicStrength, 0.000001f);
     for (const float ksp : r.stream(kFeed).solubilityProduct)
         EXPECT_EQ(ksp, 1);
@@ -319,7 +305,7 @@ TEST(ScalingIndices, SilicaSolubilityFollowsTemperatureAndPh) {
     FeedAnalysisValues a = brackishWater();
     a.ph = 9;
     loadFeedColumn(r, a, 30, 0, BoronReading::Read);
-    computeScalingColumns(r, kFeed, kFeed, kPageChangeVariant);
+    computeScalingColumns(r, kFeed, kFeed);
     EXPECT_NEAR(r.stream(kFeed).silicaSolubility, (2.1 * 30 + 74.8) * 2.026, 1e-3);
 }
 
@@ -403,12 +389,4 @@ TEST(ScalingMessages, AllSixInTheirOrderWithTheirExactTexts) {
     ASSERT_EQ(lines.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i)
         EXPECT_EQ(lines[i], expected[i]) << i;
-}
-
-TEST(ScalingMessages, SilicaDisplayOffsetPlaysNoPart) {
-    // 84.9 % of the solubility shows as 85.05 % with the offset and still raises nothing.
-    ScalingResult r = quietConcentrate();
-    r.stream(kConcentrate)[Solute::SiO2] = 84.9f;
-    EXPECT_GT(silicaPercent(r, kConcentrate, kFeedWaterVariant), 85);
-    EXPECT_TRUE(scalingMessages(r).empty());
 }

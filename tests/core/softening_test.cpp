@@ -98,7 +98,7 @@ TEST(Softening, RepeatingGivesTheSameFeed) {
     EXPECT_EQ(r.stream(kAdjusted).concentration, once.concentration);
 }
 
-TEST(Softening, ConcentrateAndIndicesWithTheSofteningVariant) {
+TEST(Softening, ConcentrateAndIndicesOfTheSoftenedFeed) {
     ScalingResult r = hardFeed();
     softenFeed(r, 0.1f, 0.1f);
     const ScalingStream &k = r.stream(kConcentrate);
@@ -110,7 +110,7 @@ TEST(Softening, ConcentrateAndIndicesWithTheSofteningVariant) {
                     (1.0 * 4 / 19 / 1000) * (1.0 * 4 / 19 / 1000) * (0.1 * 4 / 40 / 1000));
 
     ScalingResult expected = r;
-    computeScalingColumns(expected, kAdjusted, kConcentrate, kSofteningVariant);
+    computeScalingColumns(expected, kAdjusted, kConcentrate);
     for (const ScalingColumn c : {kAdjusted, kConcentrate}) {
         EXPECT_EQ(r.stream(c).lsi, expected.stream(c).lsi);
         EXPECT_EQ(r.stream(c).sdi, expected.stream(c).sdi);

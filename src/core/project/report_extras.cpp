@@ -11,11 +11,8 @@ ElementProfiles projectProfiles(const Project &project, const Calculation &calcu
 Result<ScalingByRecovery> projectScalingByRecovery(const Project &project) {
     if (!project.analysis.individualSolutes)
         return Error{std::string(kScalingByRecoveryTdsOnlyMessage)};
-    // Every page change computes the columns with the plain indices, so the concentrate column
-    // the user last saw (and the report prints) is one of those.
     const auto option = static_cast<std::size_t>(project.scaling.option);
-    return scalingByRecovery(project.scaling.result, kPageChangeVariant,
-                             kScalingOptionTexts[option]);
+    return scalingByRecovery(project.scaling.result, kScalingOptionTexts[option]);
 }
 
 CaseComparisonPage caseComparisonPage(const std::vector<CaseResult> &cases) {

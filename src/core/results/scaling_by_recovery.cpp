@@ -18,21 +18,20 @@ constexpr std::array<const char *, kScalingLimitCount> kLimitNames{"CaCO3", "CaS
 constexpr double kSaturationAxisCap = 250;
 
 /// The concentrate of `state` at `recovery` [fraction] with its indices.
-ScalingResult concentrated(ScalingResult state, float recovery, const ScalingVariant &variant) {
+ScalingResult concentrated(ScalingResult state, float recovery) {
     concentrateStream(state, recovery);
-    computeScalingColumns(state, ScalingColumn::Concentrate, ScalingColumn::Concentrate, variant);
+    computeScalingColumns(state, ScalingColumn::Concentrate, ScalingColumn::Concentrate);
     return state;
 }
 
 /// The six judged values of a concentrate, by `ScalingLimit`.
-std::array<double, kScalingLimitCount> judgedValues(const ScalingResult &r,
-                                                    const ScalingVariant &variant) {
+std::array<double, kScalingLimitCount> judgedValues(const ScalingResult &r) {
     const ScalingStream &c = r.stream(ScalingColumn::Concentrate);
     std::array<double, kScalingLimitCount> v{};
     v[0] = c.tds < kStiffDavisFromTds ? c.lsi : c.sdi;
     for (std::size_t k = 0; k < kScalingSaltCount; ++k)
         v[k + 1] = saturationPercent(r, ScalingColumn::Concentrate, static_cast<ScalingSalt>(k));
-    v[kScalingLimitCount - 1] = silicaPercent(r, ScalingColumn::Concentrate, variant);
+    v[kScalingLimitCount - 1] = silicaPercent(r, ScalingColumn::Concentrate);
     return v;
 }
 
@@ -44,9 +43,8 @@ std::string percentText(double percent) {
 
 } // namespace
 
-ScalingByRecovery scalingByRecovery(const ScalingResult &page, const ScalingVariant &variant,
-                                    std::string_view treatment, double stepPercent,
-                                    double lastPercent) {
+ScalingByRecovery scalingByRecovery(const ScalingResult &page, std::string_view treatment,
+                                    double stepPercent, double lastPercent) {
     ScalingByRecovery out;
     out.treatment = std::string(treatment);
     out.pageRecoveryPercent = std::round(double(page.recovery) * 1000) / 10;
@@ -65,10 +63,10 @@ ScalingByRecovery scalingByRecovery(const ScalingResult &page, const ScalingVari
         const double percent = i * stepPercent;
         const float recovery = static_cast<float>(percent / 100);
         out.recoveryPercent.push_back(percent);
-        const ScalingResult treated = concentrated(page, recovery, variant);
-        const ScalingResult untreated = concentrated(raw, recovery, variant);
-        const auto valuesTreated = judgedValues(treated, variant);
-        const auto valuesUntreated = judgedValues(untreated, variant);
+        const ScalingResult treated = concentrated(page, recovery);
+        const ScalingResult untreated = concentrated(raw, recovery);
+        const auto valuesTreated = judgedValues(treated);
+        const auto valuesUntreated = judgedValues(untreated);
         const auto overTreated = exceededLimits(treated.stream(ScalingColumn::Concentrate));
         const auto overUntreated = exceededLimits(untreated.stream(ScalingColumn::Concentrate));
         if (!out.stiffDavisFrom &&

@@ -41,11 +41,10 @@ struct ScalingByRecovery {
 };
 
 /// Every `stepPercent` from 0 to `lastPercent`: the adjusted feed (and the raw feed) of `page`
-/// concentrated to that recovery and its indices computed at the page's temperature with
-/// `variant`, as the scaling page computes its concentrate column.
-ScalingByRecovery scalingByRecovery(const ScalingResult &page, const ScalingVariant &variant,
-                                    std::string_view treatment, double stepPercent = 1,
-                                    double lastPercent = 95);
+/// concentrated to that recovery and its indices computed at the page's temperature, as the
+/// scaling page computes its concentrate column.
+ScalingByRecovery scalingByRecovery(const ScalingResult &page, std::string_view treatment,
+                                    double stepPercent = 1, double lastPercent = 95);
 
 /// The chart of one curve: both series against its threshold, with markers at the crossings
 /// and at the scaling page's recovery.

@@ -18,7 +18,7 @@ std::optional<DosingChemical> dosingChemicalOfItem(std::string_view item) {
 double dosingDose(const ScalingStream &feed, DosingChemical chemical, double targetPh) {
     const DosingChemicalInfo &c = info(chemical);
     const double r = std::pow(10.0, targetPh - double(feed.ph));
-    const double q = std::pow(10.0, targetPh - kCarbonateEquilibriumPh);
+    const double q = c.massRatio * std::pow(10.0, targetPh - kCarbonateEquilibriumPh);
     return c.direction * (1 - r) * double(feed[Solute::HCO3]) / (c.kC * q + c.kH);
 }
 
@@ -45,8 +45,7 @@ void adjustPh(ScalingResult &result, std::optional<DosingChemical> chemical, flo
         result.chemicalDose[static_cast<std::size_t>(*chemical)] = single(m);
     }
     concentrateStream(result, result.recovery);
-    computeScalingColumns(result, ScalingColumn::AdjustedFeed, ScalingColumn::Concentrate,
-                          kDosingVariant);
+    computeScalingColumns(result, ScalingColumn::AdjustedFeed, ScalingColumn::Concentrate);
 }
 
 Reaction checkTargetPh(std::string &text, std::string_view textOnEntry,

@@ -14,29 +14,42 @@ enum class DosingChemical { H2SO4 = 0, HCL = 1, NaOH = 2 };
 inline constexpr int kDosingChemicalCount = 3;
 
 /// One dosing chemical. The dose m [mg/L of 100 % chemical] that brings the feed to the target
-/// pH solves HCO3_2 / CO2_2 = 10^(pH2 - 6.3) with
+/// pH solves HCO3_2 / CO2_2 = Q [mg/L over mg/L] with
 ///   HCO3_2 = HCO3_1 - direction kH m,  CO2_2 = CO2_1 + direction kC m,
-/// so m = direction (1 - r) HCO3_1 / (kC Q + kH) with r = 10^(pH2 - pH1), Q = 10^(pH2 - 6.3).
+/// so m = direction (1 - r) HCO3_1 / (kC Q + kH) with r = 10^(pH2 - pH1) and
+/// Q = massRatio 10^(pH2 - 6.3).
+///
+/// The acids follow the stoichiometry of their reaction with bicarbonate,
+///   H2SO4 + 2 HCO3- -> SO4-- + 2 CO2 + 2 H2O,   HCl + HCO3- -> Cl- + CO2 + H2O:
+/// kH is the bicarbonate converted (122 / 98 and 61 / 36.5 mg per mg), kC the CO2 formed
+/// (2 x 44 / 98 and 44 / 36.5, as 0.898 and 1.205), and Q the equilibrium's molar ratio taken in
+/// mg/L (massRatio 61 / 44), on which the column calculation also takes its CO2. So the acid takes
+/// off as many meq of bicarbonate as it adds of sulphate or chloride, and the dosed water keeps
+/// the charge balance of the feed.
+///
+/// Caustic soda keeps the factors it has always had, with the molar ratio applied to the mg/L
+/// values (massRatio 1): the carbonate ion it forms is not part of the model, and those factors
+/// give the dose that a carbonate calculation including it gives. The column calculation then
+/// takes the CO2 of its adjusted feed from the equilibrium.
+///
 /// The chemical's own ion rises by m / molarMass x its ionic molar mass (of the solute table);
-/// the TDS changes as the bicarbonate and that ion change. kH and kC come from the stoichiometry of
-/// each chemical's reaction with the carbonate system: kC is 2 x 44 / 98, 44 / 36.5 and 44 / 40 mg
-/// CO2 per mg, kH the alkalinity as CaCO3 per mg (100 / 98, 50 / 36.5, 50 / 40), taken off the HCO3
-/// as it has always been.
+/// the TDS changes as the bicarbonate and that ion change.
 struct DosingChemicalInfo {
     std::string_view item; ///< text in the chemical list
     double molarMass;      ///< [g/mol] as used for the added ion
     double kH;             ///< [mg per mg chemical] bicarbonate converted (acid) or formed
     double kC;             ///< [mg CO2 per mg chemical] carbon dioxide formed (acid) or consumed
+    double massRatio;      ///< [-] HCO3 / CO2 in mg/L over the molar ratio 10^(pH - 6.3)
     int direction;         ///< +1 acid, -1 base
     Solute addedIon;       ///< the ion the chemical brings in
 };
 
 // clang-format off
 inline constexpr std::array<DosingChemicalInfo, kDosingChemicalCount> kDosingChemicals{{
-    // item     M     kH    kC     dir ion
-    {"H2SO4",  98,   1.02, 0.898, +1, Solute::SO4},
-    {"HCL",    36.5, 1.37, 1.205, +1, Solute::Cl},
-    {"NaOH",   40,   1.25, 1.1,   -1, Solute::Na},
+    // item     M     kH            kC     massRatio  dir ion
+    {"H2SO4",  98,   122.0 / 98,   0.898, 61.0 / 44, +1, Solute::SO4},
+    {"HCL",    36.5, 61.0 / 36.5,  1.205, 61.0 / 44, +1, Solute::Cl},
+    {"NaOH",   40,   1.25,         1.1,   1,         -1, Solute::Na},
 }};
 // clang-format on
 
@@ -53,7 +66,7 @@ double dosingDose(const ScalingStream &feed, DosingChemical chemical, double tar
 /// "Scale Calculation" of the pH adjustment, at the stored T and R. With a chemical: the dose is
 /// stored as that chemical's dose and the AdjustedFeed stream is the Feed stream moved to
 /// `targetPh` (boron left as it is). Without one (no list item selected) the AdjustedFeed stream
-/// stays as it is. Then the concentrate and columns 2..3 with the dosing variant.
+/// stays as it is. Then the concentrate and columns 2..3.
 void adjustPh(ScalingResult &result, std::optional<DosingChemical> chemical, float targetPh);
 
 inline constexpr std::string_view kAcidPhAboveFeedMessage =

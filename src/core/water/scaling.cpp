@@ -43,16 +43,11 @@ float floored(float value, Floor floor) {
     return value < floor.below ? floor.value : value;
 }
 
-/// Free CO2 on the carbonate equilibrium [mg/L]: HCO3 / 10^(pH - 6.3).
-float carbonDioxide(float hco3, float ph) {
-    return single(double(hco3) / std::pow(10.0, double(ph) - kCarbonateEquilibriumPh));
-}
-
 // Stiff and Davis: the index of CaCO3 scaling for waters of high ionic strength,
-//   S&DI = s (ln(HCO3 as CaCO3) + ln(Ca as CaCO3)) + pH - p0 - K   (less the variant's offset),
+//   S&DI = s (ln(HCO3 as CaCO3) + ln(Ca as CaCO3)) + pH - p0 - K - o,
 // with Ca and HCO3 [mg/L] as CaCO3 by the factors of the solute table, s [-] (close to
-// 1 / ln 10) and p0 [pH] below, and Stiff and Davis' constant K of the ionic strength I [mol/L]
-// and the temperature T [deg C]:
+// 1 / ln 10), p0 [pH] and a further offset o [pH] below, and Stiff and Davis' constant K of the
+// ionic strength I [mol/L] and the temperature T [deg C]:
 //   K = c0 + c1 I + c2 I^2 + c3 I^3 + c4 I^4 + c5 I^5 - a T,
 // with the slope a [1/deg C] by temperature band. Valid for 0 <= T <= 50 deg C; outside, K is
 // not computed and keeps the value it had.
@@ -60,6 +55,7 @@ float carbonDioxide(float hco3, float ph) {
 struct StiffDavisIndex {
     double logScale;   // s [-]
     double pHConstant; // p0 [pH]
+    double offset;     // o [pH]
 };
 
 struct StiffDavisPolynomial {
@@ -75,8 +71,8 @@ struct TemperatureBand {
 
 // clang-format off
 constexpr StiffDavisIndex kStiffDavisIndex{
-    // s    p0
-    0.4312, 9.5,
+    // s    p0   o
+    0.4312, 9.5, 0.12,
 };
 
 constexpr StiffDavisPolynomial kStiffDavisK{
@@ -104,9 +100,8 @@ double stiffDavisPolynomial(double i) {
 // Langelier: the saturation index of CaCO3, LSI = pH - pHs, with the saturation pH
 //   pHs = p0 + d + t log10(TDS) - k log10(T + 273) - log10(Ca as CaCO3) - log10(HCO3 as CaCO3),
 // TDS, Ca and HCO3 [mg/L], T [deg C] on the program's kelvin scale, Ca and HCO3 as CaCO3 by the
-// factors of the solute table; d is a further shift of the saturation pH, and the variant of
-// the command multiplies the index by its factor. Meant for brackish waters: the scaling
-// messages judge it below 10000 mg/L TDS, the Stiff and Davis index above.
+// factors of the solute table; d is a further shift of the saturation pH. Meant for brackish
+// waters: the scaling messages judge it below 10000 mg/L TDS, the Stiff and Davis index above.
 struct LangelierConstants {
     double tdsSlope;    // t [pH per decade of TDS]
     double kelvinSlope; // k [pH per decade of T in K]
@@ -247,7 +242,7 @@ bool overLimit(double numerator, double denominator) {
     return single(numerator / denominator) > kSaturationLimit;
 }
 
-void computeColumn(ScalingStream &s, float temperature, const ScalingVariant &v) {
+void computeColumn(ScalingStream &s, float temperature) {
     const double t = temperature;
     s.ionicStrength = ionicStrength(s);
 
@@ -258,12 +253,12 @@ void computeColumn(ScalingStream &s, float temperature, const ScalingVariant &v)
     const double ca = info(Solute::Ca).caco3Factor * s[Solute::Ca];
     const double hco3 = info(Solute::HCO3).caco3Factor * s[Solute::HCO3];
     const LangelierConstants &l = kLangelier;
-    s.lsi = single(v.lsiFactor * (double(s.ph) - l.tdsSlope * std::log10(double(s.tds)) +
-                                  l.kelvinSlope * std::log10(units::kelvin(t)) + std::log10(ca) +
-                                  std::log10(hco3) - l.pHConstant - l.pHShift));
+    s.lsi = single(double(s.ph) - l.tdsSlope * std::log10(double(s.tds)) +
+                   l.kelvinSlope * std::log10(units::kelvin(t)) + std::log10(ca) +
+                   std::log10(hco3) - l.pHConstant - l.pHShift);
     const StiffDavisIndex &d = kStiffDavisIndex;
     s.sdi = single(d.logScale * (std::log(hco3) + std::log(ca)) + double(s.ph) - d.pHConstant -
-                   double(s.stiffDavisK) - v.sdiOffset);
+                   double(s.stiffDavisK) - d.offset);
 
     // s carries over from one salt to the next when no band applies (I below 0.000001).
     double logTerm = 0;
@@ -285,6 +280,11 @@ void computeColumn(ScalingStream &s, float temperature, const ScalingVariant &v)
 }
 
 } // namespace
+
+float carbonDioxide(float hco3, float ph) {
+    return single(double(hco3) * kCarbonDioxideMolarMass / kBicarbonateMolarMass /
+                  std::pow(10.0, double(ph) - kCarbonateEquilibriumPh));
+}
 
 void loadFeedColumn(ScalingResult &result, const FeedAnalysisValues &analysis, float temperature,
                     float recovery, BoronReading boron) {
@@ -356,10 +356,9 @@ double silicaPhFactor(float ph) {
     return segment->c2 * p * p + segment->c1 * p + segment->c0;
 }
 
-void computeScalingColumns(ScalingResult &result, ScalingColumn first, ScalingColumn last,
-                           const ScalingVariant &variant) {
+void computeScalingColumns(ScalingResult &result, ScalingColumn first, ScalingColumn last) {
     for (int c = static_cast<int>(first); c <= static_cast<int>(last); ++c)
-        computeColumn(result.stream(static_cast<ScalingColumn>(c)), result.temperature, variant);
+        computeColumn(result.stream(static_cast<ScalingColumn>(c)), result.temperature);
 }
 
 double saturationPercent(const ScalingResult &result, ScalingColumn column, ScalingSalt salt) {
@@ -368,10 +367,9 @@ double saturationPercent(const ScalingResult &result, ScalingColumn column, Scal
     return double(s.ionProduct[k]) / s.solubilityProduct[k] * 100;
 }
 
-double silicaPercent(const ScalingResult &result, ScalingColumn column,
-                     const ScalingVariant &variant) {
+double silicaPercent(const ScalingResult &result, ScalingColumn column) {
     const ScalingStream &s = result.stream(column);
-    return double(s[Solute::SiO2]) / s.silicaSolubility * 100 + variant.silicaDisplayOffset;
+    return double(s[Solute::SiO2]) / s.silicaSolubility * 100;
 }
 
 std::array<bool, kScalingLimitCount> exceededLimits(const ScalingStream &c) {

@@ -10,9 +10,16 @@
 
 namespace haldren {
 
-/// The carbonate equilibrium as the scaling calculation takes it: HCO3 / CO2 [mg/L over mg/L]
+/// The carbonate equilibrium as the scaling calculation takes it: HCO3 / CO2 [mol over mol]
 /// = 10^(pH - 6.3), 6.3 being the first dissociation constant pK1 of carbonic acid.
 inline constexpr double kCarbonateEquilibriumPh = 6.3;
+/// Molar masses of the equilibrium's two species [g/mol]: CO2, and HCO3 as in the solute table.
+inline constexpr double kCarbonDioxideMolarMass = 44;
+inline constexpr double kBicarbonateMolarMass = 61;
+
+/// Free CO2 [mg/L] on the carbonate equilibrium of `hco3` [mg/L] at `ph`: the molar ratio
+/// 10^(pH - 6.3) taken in mg/L, CO2 = HCO3 x 44 / 61 / 10^(pH - 6.3).
+float carbonDioxide(float hco3, float ph);
 
 /// The three streams of the scaling calculation; the numbers are the columns of the grid.
 enum class ScalingColumn { Feed = 1, AdjustedFeed = 2, Concentrate = 3 };
@@ -59,22 +66,6 @@ struct ScalingResult {
     bool operator==(const ScalingResult &) const = default;
 };
 
-/// The three values in which the commands that run the column calculation differ.
-struct ScalingVariant {
-    double lsiFactor;           ///< multiplies the Langelier index
-    double sdiOffset;           ///< subtracted in the Stiff & Davis index
-    double silicaDisplayOffset; ///< added to the displayed SiO2 saturation [percentage points]
-};
-
-/// Page change: the plain indices.
-inline constexpr ScalingVariant kPageChangeVariant{1, 0.12, 0};
-/// Feed Water "Scale Calculation".
-inline constexpr ScalingVariant kFeedWaterVariant{0.9, 0.12, 0.15};
-/// "Scale Calculation" after dosing a chemical.
-inline constexpr ScalingVariant kDosingVariant{0.9, 0.12, 0};
-/// "Scale Calculation" after softening.
-inline constexpr ScalingVariant kSofteningVariant{0.9, 0, 0};
-
 /// The analysis values the scaling page reads: the displayed texts of the analysis page as
 /// numbers (each rounded to single precision).
 struct FeedAnalysisValues {
@@ -111,16 +102,15 @@ std::optional<double> solubilityLogTerm(ScalingSalt salt, float ionicStrength);
 /// the linear branch below 7, the quadratic one above 7.8.
 double silicaPhFactor(float ph);
 
-/// Computes the indices of the columns first..last in ascending order at the stored T.
+/// Computes the indices of the columns first..last in ascending order at the stored T. Every
+/// command computes them alike, so one water has one set of indices wherever it is shown.
 /// The Stiff & Davis constant of a column keeps its previous value outside 0..50 deg C.
-void computeScalingColumns(ScalingResult &result, ScalingColumn first, ScalingColumn last,
-                           const ScalingVariant &variant);
+void computeScalingColumns(ScalingResult &result, ScalingColumn first, ScalingColumn last);
 
 /// Ion product over corrected solubility product, in percent.
 double saturationPercent(const ScalingResult &result, ScalingColumn column, ScalingSalt salt);
-/// SiO2 over silica solubility in percent, plus the display offset of the variant.
-double silicaPercent(const ScalingResult &result, ScalingColumn column,
-                     const ScalingVariant &variant);
+/// SiO2 over silica solubility in percent.
+double silicaPercent(const ScalingResult &result, ScalingColumn column);
 
 /// The saturation (ion product over solubility product, SiO2 over its solubility) above which
 /// a salt is reported; 85 %.

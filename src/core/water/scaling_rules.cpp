@@ -52,7 +52,7 @@ void writeCaptions(ScalingPage &page) {
         page.grid[row][0] = kScalingRowCaptions[row];
 }
 
-void writeValueCells(ScalingPage &page, ScalingColumn column, const ScalingVariant &variant) {
+void writeValueCells(ScalingPage &page, ScalingColumn column) {
     const ScalingResult &r = page.result;
     const ScalingStream &s = r.stream(column);
     const double values[kScalingGridRows] = {
@@ -68,7 +68,7 @@ void writeValueCells(ScalingPage &page, ScalingColumn column, const ScalingVaria
         saturationPercent(r, column, ScalingSalt::BaSO4),
         saturationPercent(r, column, ScalingSalt::SrSO4),
         saturationPercent(r, column, ScalingSalt::CaF2),
-        silicaPercent(r, column, variant),
+        silicaPercent(r, column),
     };
     const int col = static_cast<int>(column);
     page.grid[1][col] = fmt::fixed3sig2(values[1]);
@@ -84,19 +84,18 @@ void rebuildMessages(ScalingPage &page) {
 }
 
 /// Concentrate, indices of first..last, their value cells and the message list.
-void computeAndShow(ScalingPage &page, ScalingColumn first, ScalingColumn last,
-                    const ScalingVariant &variant) {
+void computeAndShow(ScalingPage &page, ScalingColumn first, ScalingColumn last) {
     concentrateStream(page.result, page.result.recovery);
-    computeScalingColumns(page.result, first, last, variant);
+    computeScalingColumns(page.result, first, last);
     for (int c = static_cast<int>(first); c <= static_cast<int>(last); ++c)
-        writeValueCells(page, static_cast<ScalingColumn>(c), variant);
+        writeValueCells(page, static_cast<ScalingColumn>(c));
     rebuildMessages(page);
 }
 
 /// Cells of columns 2..3 and the message list after a group command computed them.
-void showAdjustedColumns(ScalingPage &page, const ScalingVariant &variant) {
-    writeValueCells(page, kAdjusted, variant);
-    writeValueCells(page, kConcentrate, variant);
+void showAdjustedColumns(ScalingPage &page) {
+    writeValueCells(page, kAdjusted);
+    writeValueCells(page, kConcentrate);
     rebuildMessages(page);
 }
 
@@ -145,10 +144,10 @@ Reaction pageChanged(ScalingPage &page, const FeedAnalysisValues &analysis, bool
                        BoronReading::ReadAndFloor);
     }
     concentrateStream(page.result, page.result.recovery);
-    computeScalingColumns(page.result, kFeed, kConcentrate, kPageChangeVariant);
+    computeScalingColumns(page.result, kFeed, kConcentrate);
     writeCaptions(page);
     for (const ScalingColumn c : {kFeed, kAdjusted, kConcentrate})
-        writeValueCells(page, c, kPageChangeVariant);
+        writeValueCells(page, c);
     page.permeateCo2 = page.result.stream(kConcentrate).co2;
     rebuildMessages(page);
     return out;
@@ -169,7 +168,7 @@ Reaction chooseScalingOption(ScalingPage &page, ScalingOption option,
     if (option == ScalingOption::AdjustedPh)
         page.targetPhText = fmt::fixed3sig2(page.result.stream(kFeed).ph);
     if (option != ScalingOption::Antiscalant)
-        computeAndShow(page, kAdjusted, kConcentrate, kPageChangeVariant);
+        computeAndShow(page, kAdjusted, kConcentrate);
     return {};
 }
 
@@ -181,7 +180,7 @@ Reaction calculateFeedWater(ScalingPage &page, const FeedAnalysisValues &analysi
         loadFeedColumn(page.result, analysis, c.temperature, c.recovery, BoronReading::Read);
     else
         setConditions(page.result, c);
-    computeAndShow(page, kFeed, kConcentrate, kFeedWaterVariant);
+    computeAndShow(page, kFeed, kConcentrate);
     return {};
 }
 
@@ -195,7 +194,7 @@ Reaction calculateAdjustedPh(ScalingPage &page) {
             return *e;
     setConditions(page.result, c);
     adjustPh(page.result, page.chemical, target);
-    showAdjustedColumns(page, kDosingVariant);
+    showAdjustedColumns(page);
     return {};
 }
 
@@ -211,7 +210,7 @@ Reaction calculateSoftening(ScalingPage &page) {
         return *e;
     setConditions(page.result, c);
     softenFeed(page.result, caLeakage, mgLeakage);
-    showAdjustedColumns(page, kSofteningVariant);
+    showAdjustedColumns(page);
     return {};
 }
 

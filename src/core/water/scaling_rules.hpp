@@ -35,7 +35,7 @@ Reaction pageChanged(ScalingPage &page, const FeedAnalysisValues &analysis, bool
 Reaction chooseScalingOption(ScalingPage &page, ScalingOption option,
                              const FeedAnalysisValues &analysis);
 
-/// Feed Water "Scale Calculation" (`Button4`): columns 1..3 with the Feed Water variant; with no
+/// Feed Water "Scale Calculation" (`Button4`): columns 1..3; with no
 /// chemicals or antiscalant the feed (with boron, not floored) is reloaded first.
 Reaction calculateFeedWater(ScalingPage &page, const FeedAnalysisValues &analysis);
 

@@ -29,8 +29,7 @@ void softenFeed(ScalingResult &result, float caLeakage, float mgLeakage) {
     adjusted.tds = single(tds);
 
     concentrateStream(result, result.recovery);
-    computeScalingColumns(result, ScalingColumn::AdjustedFeed, ScalingColumn::Concentrate,
-                          kSofteningVariant);
+    computeScalingColumns(result, ScalingColumn::AdjustedFeed, ScalingColumn::Concentrate);
 }
 
 Reaction checkLeakage(std::string &text, Solute ion, float rawValue) {

@@ -34,7 +34,7 @@ inline constexpr float kSofteningBaSrResidual = 0.0000001f;
 /// Na, Ca, Mg, Ba and Sr of the softened Feed stream for the leakages [mg/L] as typed (the
 /// exchange term of an ion whose leakage is not below its raw value is zero or negative); pH,
 /// TDS, CO2 and every other solute stay as the stream holds them. Then the concentrate and
-/// columns 2..3 with the softening variant.
+/// columns 2..3.
 void softenFeed(ScalingResult &result, float caLeakage, float mgLeakage);
 
 inline constexpr std::string_view kDefaultLeakageText = "0.1";
