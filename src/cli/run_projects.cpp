@@ -9,26 +9,41 @@
 #include "results/user_elements_used.hpp"
 
 #include <algorithm>
-#include <array>
 #include <ostream>
+#include <string_view>
+#include <vector>
 
 namespace haldren {
 namespace {
 
-// The scaling grid as aligned columns, like the result tables.
-void printScalingGrid(std::ostream &out, const ScalingGrid &grid) {
-    std::array<std::size_t, kScalingGridColumns> width{};
-    for (const auto &row : grid)
+// Rows of cells as aligned columns under a title, like the result tables.
+template <class Rows>
+void printAligned(std::ostream &out, std::string_view title, const Rows &rows) {
+    std::vector<std::size_t> width;
+    for (const auto &row : rows) {
+        width.resize(std::max(width.size(), row.size()));
         for (std::size_t c = 0; c < row.size(); ++c)
             width[c] = std::max(width[c], row[c].size());
-    out << "Scaling Calculations\n";
-    for (const auto &row : grid) {
+    }
+    out << title << '\n';
+    for (const auto &row : rows) {
         std::string line;
         for (std::size_t c = 0; c < row.size(); ++c)
             line += row[c] + std::string(width[c] - row[c].size() + 2, ' ');
         out << line.substr(0, line.find_last_not_of(' ') + 1) << '\n';
     }
+}
+
+// The scaling grid, then the concentrate at the design's recovery where it differs.
+void printScaling(std::ostream &out, const Project &project) {
+    printAligned(out, "Scaling Calculations", project.scaling.grid);
     out << '\n';
+    if (const auto at = scalingAtDesignRecovery(project)) {
+        printAligned(out, at->caption(), at->rows());
+        for (const std::string &line : at->messages)
+            out << line << '\n';
+        out << '\n';
+    }
 }
 
 void printText(std::ostream &out, const std::string &file, const ProjectOutcome &r) {
@@ -37,7 +52,7 @@ void printText(std::ostream &out, const std::string &file, const ProjectOutcome 
         return;
     const Project &project = r.computed->project;
     if (project.analysis.individualSolutes)
-        printScalingGrid(out, project.scaling.grid);
+        printScaling(out, project);
     out << formatTablesAsText(r.computed->calculation.tables);
     if (r.cases)
         out << formatTableAsText(caseComparisonTable(*r.cases));

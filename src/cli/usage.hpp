@@ -22,7 +22,11 @@ Options:
                "feedPressurePsi" (stage 1's searched pressure) and "systemFeedPressurePsi"
                (the feed pressure the design page and the report show: pass 1's is stage
                1's plus 3 psi, pass 2's is the same as "feedPressurePsi"); the cases and
-               the optimiser's arrays below carry both members likewise
+               the optimiser's arrays below carry both members likewise. "tables" holds
+               "scaling" (the scaling page's grid) and "scalingAtDesignRecovery": where
+               pass 1's recovery differs from the scaling page's by more than 0.05 points,
+               the concentrate at pass 1's recovery ({"recoveryPercent", "rows": [[caption,
+               value], ...], "messages": [...]}), else null
   --data DIR   read the membrane catalogue and limit files from DIR
                (default: the dat folder beside this program, else that of its
                installation, ../share/haldren/dat from the program's folder)
@@ -31,7 +35,8 @@ Options:
   --jpeg FILE  also write it as JPEG, one image per page: for FILE = DIR/NAME.jpg the pages
                are DIR/NAME-1.jpg, DIR/NAME-2.jpg, ...
   --csv DIR    also write every result table as a CSV file in DIR, named after its JSON key
-               (projectInformation.csv, systemSummary1.csv, ..., warnings1.csv, scaling.csv):
+               (projectInformation.csv, systemSummary1.csv, ..., warnings1.csv, scaling.csv,
+               scalingAtDesignRecovery.csv where pass 1's recovery is not the scaling page's):
                RFC 4180, UTF-8, CRLF line ends, a warning list one line per row
   --cases KEY=V1,V2,...
                also compute each project at other operating conditions, KEY "temperature"

@@ -398,6 +398,17 @@ std::vector<ReportBand> fillTemplate(const ReportData &data) {
         add(table(std::move(grid), kScalingWidths, false, false, measure));
         if (!data.scalingRecoveryLine.empty())
             add(text({data.scalingRecoveryLine}, measure));
+        if (const auto &at = data.scalingAtDesignRecovery) {
+            // The concentrate the design itself makes, beside the page's: its column of the
+            // scaling table and its messages.
+            add(text({at->caption()}, measure));
+            std::vector<QStringList> rows;
+            for (const auto &row : at->rows())
+                rows.push_back({qs(row[0]), qs(row[1])});
+            add(table(std::move(rows), kScalingWidths, false, false, measure));
+            if (!at->messages.empty())
+                add(text(at->messages, measure));
+        }
     }
 
     if (data.passCount == 2) {

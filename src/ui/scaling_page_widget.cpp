@@ -272,7 +272,8 @@ QWidget *ScalingPageWidget::buildResults() {
     }
     grid_->setFixedSize(width, kScalingGridRows * kGridRowHeight + 2 * grid_->frameWidth());
     layout->addWidget(grid_);
-    // The recovery the concentrate column was computed at, beside the design's own.
+    // The recovery the concentrate column was computed at, beside the design's own, and the
+    // indices of the design's concentrate where the two differ.
     recoveryNote_ = new QLabel(column);
     recoveryNote_->setObjectName("ScalingRecoveryNote");
     recoveryNote_->setWordWrap(true);
@@ -360,7 +361,11 @@ void ScalingPageWidget::refresh() {
 }
 
 void ScalingPageWidget::showRecoveryNote() {
-    recoveryNote_->setText(QString::fromStdString(scalingRecoveryLine(project_)));
+    // Where the design runs at another recovery, its concentrate's indices follow the line.
+    std::string note = scalingRecoveryLine(project_);
+    if (const auto at = scalingAtDesignRecovery(project_))
+        note += "\n" + at->note();
+    recoveryNote_->setText(QString::fromStdString(note));
 }
 
 } // namespace haldren::ui

@@ -144,14 +144,18 @@ TEST_F(CsvExportTest, EveryFileReadsBackAsTheJsonTablesOfTheSameRun) {
         ASSERT_TRUE(json && json->at("tables") && json->at("tables")->object()) << name;
         const JsonObject &tables = *json->at("tables")->object();
 
+        // A table the run does not have is null in the JSON and has no file.
         std::set<std::string> expected, got;
         for (const auto &[key, table] : tables)
-            expected.insert(key + ".csv");
+            if (!table.isNull())
+                expected.insert(key + ".csv");
         for (const auto &file : fs::directory_iterator(folder_ / name))
             got.insert(file.path().filename().string());
         EXPECT_EQ(got, expected) << name;
 
         for (const auto &[key, table] : tables) {
+            if (table.isNull())
+                continue;
             const std::string bytes = contents(folder_ / name / (key + ".csv"));
             const std::string where = name + "/" + key;
             EXPECT_TRUE(isValidUtf8(bytes)) << where;
@@ -225,7 +229,8 @@ TEST_F(CsvExportTest, ProjectsGoWhereTheDirSays) {
             const auto json = parseJson(run({"--json", c.args.at(2 + p)}).out);
             ASSERT_TRUE(json && json->at("tables") && json->at("tables")->object());
             for (const auto &[key, table] : *json->at("tables")->object())
-                expected.insert((fs::path(c.folders[p]) / (key + ".csv")).string());
+                if (!table.isNull())
+                    expected.insert((fs::path(c.folders[p]) / (key + ".csv")).string());
         }
         for (const auto &[file, bytes] : written()) {
             got.insert(file);

@@ -224,6 +224,57 @@ TEST(CommandLine, LinesHeldInMemoryComputeAsTheirFile) {
     EXPECT_EQ(out.str().rfind("{\"file\":\"cut.hdp\",\"status\":\"error\"", 0), 0u) << out.str();
 }
 
+TEST(CommandLine, ADesignAwayFromTheScalingRecoveryShowsBothConcentrates) {
+    // The brackish example runs at 75 %; with its scaling page left at 15 % (as in a new design
+    // whose scaling page was never opened) the scaling table shows the 15 % concentrate, and the
+    // concentrate the design makes follows it: the very column the page shows at 75 %.
+    const std::string file = exampleFile("brackish-2to1.hdp").string();
+    auto lines = readTextLines(file).value().lines;
+    const auto jsonOf = [&](const std::vector<std::string> &l) {
+        std::ostringstream out, err;
+        EXPECT_EQ(runCliOnLines(file, l, kDataFolder, true, out, err), kExitOk) << err.str();
+        return haldren::testing::parseJson(out.str()).value();
+    };
+    const auto textOf = [&](const std::vector<std::string> &l) {
+        std::ostringstream out, err;
+        runCliOnLines(file, l, kDataFolder, false, out, err);
+        return out.str();
+    };
+    const auto at75 = jsonOf(lines);
+    const auto *same = at75.at("tables")->at("scalingAtDesignRecovery");
+    ASSERT_TRUE(same && same->isNull()) << "the recoveries agree";
+    EXPECT_EQ(textOf(lines).find("Concentrate at the design recovery"), std::string::npos);
+    const auto &grid75 = *at75.at("tables")->at("scaling")->array();
+
+    ASSERT_EQ(lines[29], "75");
+    lines[29] = "15";
+    const auto at15 = jsonOf(lines);
+    const auto &grid15 = *at15.at("tables")->at("scaling")->array();
+    EXPECT_NE(*grid15[2].array()->at(3).text(), *grid75[2].array()->at(3).text())
+        << "the scaling table is the page's, at 15 %";
+    const auto *design = at15.at("tables")->at("scalingAtDesignRecovery");
+    ASSERT_TRUE(design && design->object());
+    EXPECT_EQ(*design->at("recoveryPercent")->number(), 75);
+    const auto &rows = *design->at("rows")->array();
+    ASSERT_EQ(rows.size(), 12u);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto &want = *grid75[r + 1].array();
+        EXPECT_EQ(*rows[r].array()->at(0).text(), *want[0].text()) << r;
+        EXPECT_EQ(*rows[r].array()->at(1).text(), *want[3].text()) << *want[0].text();
+    }
+    const Project page75 = compute("brackish-2to1.hdp").project;
+    const auto &messages = *design->at("messages")->array();
+    ASSERT_EQ(messages.size(), page75.scaling.messages.size());
+    for (std::size_t i = 0; i < messages.size(); ++i)
+        EXPECT_EQ(*messages[i].text(), page75.scaling.messages[i]);
+
+    const std::string text = textOf(lines);
+    const auto caption = text.find("Concentrate at the design recovery (75.0 %)\n");
+    ASSERT_NE(caption, std::string::npos) << text;
+    EXPECT_LT(text.find("Scaling Calculations"), caption);
+    EXPECT_NE(text.find("LSI", caption), std::string::npos);
+}
+
 TEST(CommandLine, InputsNoSearchCanComputeAreRefusedBeforeTheRun) {
     // Values the fields take but no feed-pressure search can compute: refused with the field's
     // label and what it takes (exit status 2) instead of ending the run as "abnormal".

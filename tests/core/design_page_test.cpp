@@ -413,23 +413,15 @@ TEST(DesignFlows, RecoveryLimitsOfBothPasses) {
     }
 }
 
-TEST(DesignFlows, ChangedRecoveryAsksToReturnToScaling) {
-    struct Case {
-        bool individualSolutes;
-        const char *scalingRecovery;
-        bool warned;
-    };
-    const Case cases[] = {{true, "20", true}, {true, "15", false}, {false, "20", false}};
-    for (const Case &c : cases) {
-        DesignPageTexts page;
-        const auto r = leaveRecovery(page, 0, {c.individualSolutes, c.scalingRecovery});
-        ASSERT_TRUE(r);
-        EXPECT_EQ(r.message.has_value(), c.warned);
-        if (c.warned) {
-            EXPECT_EQ(r.messageShown, Shown::WarningBox);
-            EXPECT_EQ(*r.message, kReturnToScalingMessage);
-        }
-    }
+TEST(DesignFlows, AValidRecoveryInterruptsNothing) {
+    // A pass-1 recovery away from the scaling page's is said in the pages' notes, never in a
+    // box that would take the keys being typed.
+    DesignPageTexts page;
+    page.passes[0].recovery = "20";
+    const auto r = leaveRecovery(page, 0);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r.message.has_value());
+    EXPECT_EQ(page.passes[0].recovery, "20");
 }
 
 TEST(DesignFlows, TemperatureAndFoulingLimits) {

@@ -2,6 +2,7 @@
 #include "common/number_text.hpp"
 #include "design/unit_set.hpp"
 #include "project/report_extras.hpp"
+#include "results/result_csv.hpp"
 
 #include <gtest/gtest.h>
 
@@ -212,4 +213,48 @@ TEST(ScalingRecoveryLine, NamesTheScalingRecoveryAndTheDesignsWhereTheyDiffer) {
     const Project tdsOnly = openedExample("seawater-tds-only.hdp").project;
     EXPECT_EQ(scalingRecoveryLine(tdsOnly), "");
     EXPECT_EQ(scalingRecoveryPercent(tdsOnly), std::nullopt);
+}
+
+// A design away from the scaling page's recovery: the report and its CSV files carry the
+// concentrate the design makes beside the page's, and the scaling page's note gives its indices.
+TEST(ScalingAtDesignRecovery, TheReportAndItsCsvCarryTheDesignsConcentrate) {
+    OpenedCalculation c = openedExample("brackish-2to1.hdp");
+    const ScalingGrid at75 = c.project.scaling.grid;
+    EXPECT_FALSE(reportData(c.project, c.calculation).scalingAtDesignRecovery);
+    c.project.scaling.recoveryText = "15";
+    // As the window computes, from the design page entered anew.
+    changePage(c.project, Page::Scaling);
+    changePage(c.project, Page::DesignSystem);
+    const auto computed = calculate(c.project, haldren::testing::kDataFolder);
+    ASSERT_TRUE(computed) << computed.error().message;
+    EXPECT_NE(c.project.scaling.grid[2][3], at75[2][3]) << "the page shows its own 15 %";
+
+    const ReportData report = reportData(c.project, *computed);
+    ASSERT_TRUE(report.scalingAtDesignRecovery);
+    const ScalingAtRecovery &at = *report.scalingAtDesignRecovery;
+    EXPECT_EQ(at.caption(), "Concentrate at the design recovery (75.0 %)");
+    for (int row = 1; row < kScalingGridRows; ++row)
+        EXPECT_EQ(at.cells[row], at75[row][3]) << at75[row][0];
+    EXPECT_EQ(at.note().rfind("At the design recovery (75.0 %): LSI " + at75[6][3] +
+                                  ", Stiff&Davis " + at75[7][3] + ", CaSO4 " + at75[8][3] + " %",
+                              0),
+              0u)
+        << at.note();
+
+    const std::vector<CsvFile> files = reportCsv(report);
+    const auto csv = std::find_if(files.begin(), files.end(), [](const CsvFile &f) {
+        return f.name == "scalingAtDesignRecovery.csv";
+    });
+    ASSERT_NE(csv, files.end());
+    EXPECT_EQ(csv->bytes.rfind("   ,Concentrate at the design recovery (75.0 %)\r\npH," +
+                                   at75[1][3] + "\r\nTDS," + at75[2][3] + "\r\n",
+                               0),
+              0u)
+        << csv->bytes;
+
+    // A design within 0.05 points of the page's recovery is taken as the same.
+    c.project.scaling.recoveryText = "75.04";
+    EXPECT_FALSE(scalingAtDesignRecovery(c.project));
+    c.project.scaling.recoveryText = "75.1";
+    EXPECT_TRUE(scalingAtDesignRecovery(c.project));
 }

@@ -155,6 +155,7 @@ void DesignPageTest::aNoteSaysWhereTheScalingRecoveryDiffers() {
     QVERIFY(!note->isVisible());
     w.overwrite("EditRecovery1", "70");
     QVERIFY(note->isVisible());
+    QCOMPARE(w.notifier.shown.size(), 0); // no box takes the keys being typed
     if (const QString target = qEnvironmentVariable("HALDREN_SCREENSHOT_DIR"); !target.isEmpty())
         QVERIFY(w.window->grab().save(target + "/page-design-recovery-note.png"));
     QCOMPARE(
@@ -163,7 +164,13 @@ void DesignPageTest::aNoteSaysWhereTheScalingRecoveryDiffers() {
     w.pages()->setCurrentIndex(static_cast<int>(Page::Scaling));
     auto *scalingPage = w.window->findChild<QWidget *>("TabSheet2");
     QVERIFY(scalingPage);
-    QCOMPARE(scalingPage->findChild<QLabel *>("ScalingRecoveryNote")->text(), note->text());
+    // The scaling page says the same, and what the design's own concentrate shows.
+    const QString scalingNote = scalingPage->findChild<QLabel *>("ScalingRecoveryNote")->text();
+    QVERIFY2(scalingNote.startsWith(note->text() + "\nAt the design recovery (70.0 %): LSI "),
+             qPrintable(scalingNote));
+    QVERIFY2(scalingNote.contains(" %, SiO2 "), qPrintable(scalingNote));
+    if (const QString target = qEnvironmentVariable("HALDREN_SCREENSHOT_DIR"); !target.isEmpty())
+        QVERIFY(w.window->grab().save(target + "/page-scaling-design-recovery-note.png"));
 }
 
 void DesignPageTest::keyboardDialogTabAndTheTwoPassView() {

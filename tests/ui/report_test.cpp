@@ -146,6 +146,7 @@ private slots:
     void costsPagesFollowTheReportsOwnPagesUnchanged();
     void scalingTableOnlyWithIndividualSolutes_data();
     void scalingTableOnlyWithIndividualSolutes();
+    void theDesignsConcentrateFollowsTheScalingTable();
     void longWarningListContinuesOnNewPages();
     void pdfCarriesDocumentInformationAndEmbeddedFonts();
     void htmlHoldsEveryCellAndItsPicture();
@@ -451,6 +452,32 @@ void ReportTest::scalingTableOnlyWithIndividualSolutes() {
          {"Scaling Calculations", "Stiff&Davis Index", "SrSO4 Saturation %", "Adjusted Feed"}) {
         QCOMPARE(pageOf(pages, QString::fromLatin1(text)), individualSolutes ? 2 : 0);
     }
+}
+
+// A design away from the scaling page's recovery: the concentrate it makes is printed under the
+// scaling table, with its own column and messages.
+void ReportTest::theDesignsConcentrateFollowsTheScalingTable() {
+    const ReportData same = computed(QStringLiteral("brackish-2to1.hdp"));
+    QTemporaryDir dir;
+    const QString caption = QStringLiteral("Concentrate at the design recovery (75.0 %)");
+    QCOMPARE(pageOf(pdfPages(pdfOf(same, dir)), caption), 0);
+    const ReportData data = computed(QStringLiteral("brackish-2to1.hdp"), [](Project &p) {
+        p.scaling.recoveryText = "15";
+        changePage(p, Page::Scaling);
+        changePage(p, Page::DesignSystem);
+    });
+    QVERIFY(data.scalingAtDesignRecovery);
+    const QStringList pages = pdfPages(pdfOf(data, dir));
+    const int page = pageOf(pages, caption);
+    QCOMPARE(page, pageOf(pages, QStringLiteral("Scaling Calculations")));
+    const QString text = pages[page - 1];
+    const qsizetype after = text.indexOf(caption);
+    QVERIFY(text.indexOf(QStringLiteral("Scaling computed at 15.0 % recovery")) < after);
+    // Its LSI row carries the design concentrate's value.
+    const QString lsi = QString::fromStdString(data.scalingAtDesignRecovery->cells[6]);
+    QVERIFY(QRegularExpression(QStringLiteral("LSI\\s+") + QRegularExpression::escape(lsi))
+                .match(text, after)
+                .hasMatch());
 }
 
 void ReportTest::longWarningListContinuesOnNewPages() {

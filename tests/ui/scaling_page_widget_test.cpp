@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(column(2), column(1));
     }
 
-    void feedWaterCalculationUsesItsOwnIndices() {
+    void feedWaterCalculationShowsThePageChangesIndices() {
         f.individualSolutes();
         f.retype(f.edit("ca1_edt"), "200");
         f.retype(f.edit("hco31_edt"), "300");
@@ -125,10 +125,12 @@ private slots:
         const double lsi = cell(6, 1).toDouble();
         const double silica = cell(12, 1).toDouble();
         QVERIFY(lsi > 0.5);
+        const QString concentrateLsi = cell(6, 3);
         QTest::mouseClick(f.find<QPushButton>("Button4"), Qt::LeftButton);
-        // Both grids show two decimals: the comparison allows one unit of the last digit.
-        QVERIFY(qAbs(cell(6, 1).toDouble() - 0.9 * lsi) <= 0.011);
-        QVERIFY(qAbs(cell(12, 1).toDouble() - (silica + 0.15)) <= 0.011);
+        // One water, one set of indices: the button shows what the page change showed.
+        QCOMPARE(cell(6, 1).toDouble(), lsi);
+        QCOMPARE(cell(12, 1).toDouble(), silica);
+        QCOMPARE(cell(6, 3), concentrateLsi);
     }
 
     void targetPhIsCheckedOnEnter_data() {

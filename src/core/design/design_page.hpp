@@ -17,9 +17,6 @@ inline constexpr int kMaxStages = 4;
 // misspellings and odd spacing included. Do not correct them.
 inline constexpr std::string_view kSameModelCaption = "Use the Same Elememnt in the Pass";
 inline constexpr std::string_view kFoulingFactorLimitMessage = "FoulingFactor:0.1~1.0 ";
-inline constexpr std::string_view kReturnToScalingMessage =
-    "You have changed the system Recovery,so you should to return  the tablesheet of  "
-    "\"Scaling\" !";
 
 /// The texts of one stage's fields on the design page.
 struct StageTexts {

@@ -509,8 +509,8 @@ Reaction leaveFeedFlow(DesignPageTexts &page, int passIndex) {
     });
 }
 
-Reaction leaveRecovery(DesignPageTexts &page, int passIndex, const ScalingRecoveryCheck &check) {
-    return atomically(page, [passIndex, &check](DesignPageTexts &work) -> Reaction {
+Reaction leaveRecovery(DesignPageTexts &page, int passIndex) {
+    return atomically(page, [passIndex](DesignPageTexts &work) -> Reaction {
         PassTexts &pass = work.passes[passIndex];
         const int p = passIndex;
         // Pass 2 takes the same range as pass 1: a recovery of 100 % or more leaves no
@@ -536,11 +536,7 @@ Reaction leaveRecovery(DesignPageTexts &page, int passIndex, const ScalingRecove
         }
         if (const auto r = balanceFlows(work, passIndex, BalanceMode::Multiply); !r)
             return r;
-        if (const auto r = refreshFlux(work, passIndex); !r)
-            return r;
-        if (passIndex == 0 && check.individualSolutes && pass.recovery != check.scalingRecovery)
-            return show(Shown::WarningBox, kReturnToScalingMessage);
-        return kNothingToShow;
+        return refreshFlux(work, passIndex);
     });
 }
 

@@ -177,22 +177,15 @@ Result<float> passActiveArea(const DesignPageTexts &page, int passIndex);
 /// `flowUnitLabel` / pass area, with one decimal. Areas are not read again.
 Reaction refreshFlux(DesignPageTexts &page, int passIndex);
 
-/// What the pass-1 recovery rule needs from the analysis and scaling pages.
-struct ScalingRecoveryCheck {
-    bool individualSolutes = false; ///< "Specify Individual Solutes" ticked
-    std::string scalingRecovery;    ///< the recovery field of the Scaling page
-};
-
 /// Feed flow left: an empty feed is refilled from permeate and recovery, then the permeate
 /// follows, then the flux.
 Reaction leaveFeedFlow(DesignPageTexts &page, int passIndex);
 /// Recovery left. Pass 1: empty becomes "15". Both passes: 100 or more, or below 1, shows the
 /// limit message and the field becomes permeate / feed x 100 (".0"); otherwise the permeate and
-/// the flux follow (an empty pass-2 recovery follows from its flows), and with individual
-/// solutes a pass-1 recovery other than the Scaling page's asks (warning) to return to that
-/// page.
-Reaction leaveRecovery(DesignPageTexts &page, int passIndex,
-                       const ScalingRecoveryCheck &check = {});
+/// the flux follow (an empty pass-2 recovery follows from its flows). A pass-1 recovery other
+/// than the Scaling page's interrupts nothing: the design and scaling pages say both recoveries
+/// in a note, and the report and JSON add the scaling at the design's recovery.
+Reaction leaveRecovery(DesignPageTexts &page, int passIndex);
 /// Permeate flow left. Pass 1: the feed follows (the permeate, when it is empty), then the flux;
 /// then the pass-2 feed takes the pass-1 permeate text and pass 2's permeate and flux follow.
 /// Pass 2: the feed follows (or the permeate, when it is empty), then the flux.

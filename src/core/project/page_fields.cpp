@@ -369,12 +369,7 @@ public:
              p == 0},
             {fn::kRecovery[p], "The share of the feed flow that leaves as permeate.",
              fixedUnit("%"), fn::kPermeateFlow[p],
-             [p](PageContext &c) {
-                 return leaveRecovery(c.project.design, p,
-                                      ScalingRecoveryCheck{c.project.analysis.individualSolutes,
-                                                           c.project.scaling.recoveryText});
-             },
-             p == 1},
+             [p](PageContext &c) { return leaveRecovery(c.project.design, p); }, p == 1},
             {fn::kPermeateFlow[p],
              "The product water flow of the pass.",
              {},

@@ -10,6 +10,7 @@
 #include "common/single.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace haldren {
 namespace {
@@ -453,6 +454,7 @@ ReportData reportData(const Project &p, const Calculation &c) {
     r.passCount = c.result.passes.size() > 1 ? 2 : 1;
     r.projectName = p.info.name;
     r.scalingRecoveryLine = scalingRecoveryLine(p);
+    r.scalingAtDesignRecovery = scalingAtDesignRecovery(p);
     if (const auto used = userElementsUsed(c.inputs); !used.empty())
         r.userElements = userElementsTable(used);
     return r;
@@ -465,10 +467,28 @@ std::optional<float> scalingRecoveryPercent(const Project &p) {
     return v ? std::optional(single(*v)) : std::nullopt;
 }
 
+namespace {
+
+/// The design's pass-1 recovery [%] as its field shows it, when it is a number.
+std::optional<float> designRecoveryPercent(const Project &p) {
+    const auto v = parseNumber(p.design.passes[0].recovery);
+    return v ? std::optional(single(*v)) : std::nullopt;
+}
+
+} // namespace
+
 bool scalingRecoveryDiffers(const Project &p) {
     const auto scaling = scalingRecoveryPercent(p);
-    const auto design = parseNumber(p.design.passes[0].recovery);
-    return scaling && design && fmt::dotOne(*design) != fmt::dotOne(*scaling);
+    const auto design = designRecoveryPercent(p);
+    return scaling && design && std::abs(double(*design) - double(*scaling)) > kRecoveryAgreement;
+}
+
+std::optional<ScalingAtRecovery> scalingAtDesignRecovery(const Project &p) {
+    // Before the scaling page has loaded a feed there is nothing to concentrate.
+    const bool loaded = p.scaling.result.stream(ScalingColumn::AdjustedFeed).tds > 0;
+    if (!loaded || !scalingRecoveryDiffers(p))
+        return std::nullopt;
+    return scalingAtRecovery(p.scaling.result, *designRecoveryPercent(p));
 }
 
 std::string scalingRecoveryLine(const Project &p) {
@@ -477,8 +497,8 @@ std::string scalingRecoveryLine(const Project &p) {
         return {};
     std::string line = "Scaling computed at " + fmt::dotOne(*scaling) + " % recovery";
     if (scalingRecoveryDiffers(p))
-        line += "; the design's pass-1 recovery is " +
-                fmt::dotOne(*parseNumber(p.design.passes[0].recovery)) + " %";
+        line +=
+            "; the design's pass-1 recovery is " + fmt::dotOne(*designRecoveryPercent(p)) + " %";
     return line + ".";
 }
 

@@ -108,9 +108,18 @@ ReportData reportData(const Project &project, const Calculation &calculation);
 /// solutes and the page's recovery is a number; the scaling page keeps its own recovery.
 std::optional<float> scalingRecoveryPercent(const Project &project);
 
-/// Whether the scaling page's recovery differs from the design's pass-1 recovery (to the one
-/// decimal the line shows).
+/// How far apart [percentage points] the scaling page's and the design's recoveries may lie and
+/// still be taken as one.
+inline constexpr double kRecoveryAgreement = 0.05;
+
+/// Whether the scaling page's recovery differs from the design's pass-1 recovery by more than
+/// `kRecoveryAgreement`; never in TDS-only mode.
 bool scalingRecoveryDiffers(const Project &project);
+
+/// Where the recoveries differ: the scaling page's adjusted feed concentrated to the design's
+/// pass-1 recovery, with its cells and messages. Nothing when they agree, in TDS-only mode or
+/// before the scaling page has loaded a feed.
+std::optional<ScalingAtRecovery> scalingAtDesignRecovery(const Project &project);
 
 /// Says at which recovery the scaling was computed, and the design's pass-1 recovery where it
 /// differs: "Scaling computed at 15.0 % recovery; the design's pass-1 recovery is 75.0 %."

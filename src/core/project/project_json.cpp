@@ -33,11 +33,27 @@ std::string scalingGridJson(const ScalingGrid &grid) {
     return jsonArray(grid, [](const auto &row) { return jsonStrings(row); });
 }
 
-// The tables, with the scaling grid after them when the project names its solutes.
+// The concentrate at the design's recovery where it differs from the scaling page's; null
+// otherwise.
+std::string scalingAtDesignRecoveryJson(const Project &project) {
+    const auto at = scalingAtDesignRecovery(project);
+    if (!at)
+        return "null";
+    return JsonObjectText()
+        .add("recoveryPercent", jsonNumber(at->recoveryPercent))
+        .add("rows", jsonArray(at->rows(), [](const auto &row) { return jsonStrings(row); }))
+        .add("messages", jsonStrings(at->messages))
+        .text();
+}
+
+// The tables, with the scaling grid after them when the project names its solutes, and the
+// scaling at the design's recovery.
 std::string tablesJson(const OpenedCalculation &computed) {
     std::vector<JsonMember> more;
-    if (computed.project.analysis.individualSolutes)
-        more.emplace_back("scaling", scalingGridJson(computed.project.scaling.grid));
+    const Project &project = computed.project;
+    if (project.analysis.individualSolutes)
+        more.emplace_back("scaling", scalingGridJson(project.scaling.grid));
+    more.emplace_back("scalingAtDesignRecovery", scalingAtDesignRecoveryJson(project));
     return tablesToJson(computed.calculation.tables, more);
 }
 

@@ -3,6 +3,7 @@
 #include "results/element_profiles.hpp"
 #include "results/result_tables.hpp"
 #include "results/scaling_by_recovery.hpp"
+#include "water/scaling_rules.hpp"
 
 #include <array>
 #include <optional>
@@ -34,6 +35,9 @@ struct ReportData {
     std::array<std::array<std::string, 4>, 13> scalingGrid{}; ///< rows x columns of `sgrd`
     /// Under the scaling table: the recovery the scaling was computed at (`scalingRecoveryLine`).
     std::string scalingRecoveryLine;
+    /// Under that line, where the design's pass-1 recovery differs from the scaling page's: the
+    /// concentrate at the design's recovery (`scalingAtDesignRecovery`).
+    std::optional<ScalingAtRecovery> scalingAtDesignRecovery;
     std::string flowUnit = "gpm";
     std::string pressureUnit = "psi";
     int passCount = 1;       ///< page 2 is printed exactly with two passes

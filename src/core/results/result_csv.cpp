@@ -25,8 +25,10 @@ void appendField(std::string &out, std::string_view cell) {
     out += '"';
 }
 
-/// The key under which the scaling grid is written, as in the JSON output.
+/// The keys under which the scaling grid and the scaling at the design's recovery are written,
+/// as in the JSON output.
 constexpr std::string_view kScalingKey = "scaling";
+constexpr std::string_view kScalingAtDesignRecoveryKey = "scalingAtDesignRecovery";
 
 std::string csvName(std::string_view key) {
     return std::string(key) + ".csv";
@@ -44,6 +46,7 @@ std::vector<std::string> everyCsvName() {
     for (const NamedResult &n : namedResults(twoPasses))
         names.push_back(csvName(n.key));
     names.push_back(csvName(kScalingKey));
+    names.push_back(csvName(kScalingAtDesignRecoveryKey));
     return names;
 }
 
@@ -87,6 +90,15 @@ std::vector<CsvFile> reportCsv(const ReportData &report) {
         more.push_back({std::string(kScalingKey), {}});
         for (const auto &row : report.scalingGrid)
             more.back().rows.emplace_back(row.begin(), row.end());
+    }
+    if (const auto &at = report.scalingAtDesignRecovery) {
+        // Its caption over the value column, as the grid's column captions stand, then the
+        // rows and the concentrate's messages.
+        more.push_back({std::string(kScalingAtDesignRecoveryKey), {{"   ", at->caption()}}});
+        for (const auto &row : at->rows())
+            more.back().rows.push_back({row[0], row[1]});
+        for (const std::string &line : at->messages)
+            more.back().rows.push_back({line});
     }
     return tablesToCsv(report.tables, more);
 }

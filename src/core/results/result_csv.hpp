@@ -37,7 +37,8 @@ std::vector<CsvFile> tablesToCsv(const ResultTables &tables,
                                  const std::vector<NamedRows> &more = {});
 
 /// The CSV files of a report: its tables, and the scaling grid as "scaling.csv" when the
-/// project names its solutes (the JSON output's "scaling").
+/// project names its solutes (the JSON output's "scaling"), and the concentrate at the design's
+/// recovery as "scalingAtDesignRecovery.csv" where it differs from the scaling page's.
 std::vector<CsvFile> reportCsv(const ReportData &report);
 
 /// The warning for the files in `folder` that are named as a report's CSV files can be but are

@@ -53,27 +53,9 @@ void writeCaptions(ScalingPage &page) {
 }
 
 void writeValueCells(ScalingPage &page, ScalingColumn column) {
-    const ScalingResult &r = page.result;
-    const ScalingStream &s = r.stream(column);
-    const double values[kScalingGridRows] = {
-        0,
-        s.ph,
-        s.tds,
-        s[Solute::HCO3],
-        s[Solute::CO3],
-        s.co2,
-        s.lsi,
-        s.sdi,
-        saturationPercent(r, column, ScalingSalt::CaSO4),
-        saturationPercent(r, column, ScalingSalt::BaSO4),
-        saturationPercent(r, column, ScalingSalt::SrSO4),
-        saturationPercent(r, column, ScalingSalt::CaF2),
-        silicaPercent(r, column),
-    };
-    const int col = static_cast<int>(column);
-    page.grid[1][col] = fmt::fixed3sig2(values[1]);
-    for (int row = 2; row < kScalingGridRows; ++row)
-        page.grid[row][col] = fmt::fixed8(values[row], 2);
+    const ScalingColumnCells cells = scalingColumnCells(page.result, column);
+    for (int row = 1; row < kScalingGridRows; ++row)
+        page.grid[row][static_cast<int>(column)] = cells[row];
 }
 
 void rebuildMessages(ScalingPage &page) {
@@ -105,6 +87,71 @@ void setConditions(ScalingResult &r, const PageConditions &c) {
 }
 
 } // namespace
+
+ScalingColumnCells scalingColumnCells(const ScalingResult &r, ScalingColumn column) {
+    const ScalingStream &s = r.stream(column);
+    const double values[kScalingGridRows] = {
+        0,
+        s.ph,
+        s.tds,
+        s[Solute::HCO3],
+        s[Solute::CO3],
+        s.co2,
+        s.lsi,
+        s.sdi,
+        saturationPercent(r, column, ScalingSalt::CaSO4),
+        saturationPercent(r, column, ScalingSalt::BaSO4),
+        saturationPercent(r, column, ScalingSalt::SrSO4),
+        saturationPercent(r, column, ScalingSalt::CaF2),
+        silicaPercent(r, column),
+    };
+    ScalingColumnCells cells{};
+    cells[1] = fmt::fixed3sig2(values[1]);
+    for (int row = 2; row < kScalingGridRows; ++row)
+        cells[row] = fmt::fixed8(values[row], 2);
+    return cells;
+}
+
+ScalingAtRecovery scalingAtRecovery(const ScalingResult &page, float recoveryPercent) {
+    ScalingResult at = page;
+    concentrateStream(at, single(double(recoveryPercent) / 100));
+    computeScalingColumns(at, kConcentrate, kConcentrate);
+    ScalingAtRecovery out;
+    out.recoveryPercent = recoveryPercent;
+    out.cells = scalingColumnCells(at, kConcentrate);
+    for (const std::string_view line : scalingMessages(at))
+        out.messages.emplace_back(line);
+    return out;
+}
+
+std::string ScalingAtRecovery::caption() const {
+    return "Concentrate at the design recovery (" + fmt::dotOne(recoveryPercent) + " %)";
+}
+
+std::vector<std::array<std::string, 2>> ScalingAtRecovery::rows() const {
+    std::vector<std::array<std::string, 2>> out;
+    for (int row = 1; row < kScalingGridRows; ++row)
+        out.push_back({std::string(kScalingRowCaptions[row]), cells[row]});
+    return out;
+}
+
+std::string ScalingAtRecovery::note() const {
+    // The CaCO3 indices and the five saturations: rows 6..12 of the grid.
+    constexpr int kFirstIndexRow = 6;
+    constexpr int kFirstSaturationRow = 8;
+    std::string text = "At the design recovery (" + fmt::dotOne(recoveryPercent) + " %): ";
+    for (int row = kFirstIndexRow; row < kScalingGridRows; ++row) {
+        std::string caption(kScalingRowCaptions[row]);
+        const bool saturation = row >= kFirstSaturationRow;
+        if (saturation)
+            caption = caption.substr(0, caption.find(' '));
+        else if (const auto at = caption.find(" Index"); at != std::string::npos)
+            caption.erase(at);
+        text += (row > kFirstIndexRow ? ", " : "") + caption + " " + cells[row] +
+                (saturation ? " %" : "");
+    }
+    return text + ".";
+}
 
 std::optional<ConversionError> readFeedAnalysis(const AnalysisPageTexts &texts,
                                                 FeedAnalysisValues &values) {

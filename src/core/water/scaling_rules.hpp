@@ -14,6 +14,29 @@ namespace haldren {
 // The rules of the "Scaling" page: one operation per event of the page, on its record
 // (`ScalingPage`), and what the calculation takes from it.
 
+/// The value cells of one column of the grid, rows 1..12 (row 0, the caption, left empty), in
+/// the grid's number formats.
+using ScalingColumnCells = std::array<std::string, kScalingGridRows>;
+ScalingColumnCells scalingColumnCells(const ScalingResult &result, ScalingColumn column);
+
+/// The page's adjusted feed concentrated to another recovery than the page's own (the design's),
+/// at the page's temperature: the concentrate column's cells as the grid would show them, and
+/// the scaling messages of that concentrate.
+struct ScalingAtRecovery {
+    float recoveryPercent = 0; ///< [%]
+    ScalingColumnCells cells{};
+    std::vector<std::string> messages;
+
+    /// "Concentrate at the design recovery (75.0 %)".
+    std::string caption() const;
+    /// The grid's rows 1..12 as (row caption, value) pairs.
+    std::vector<std::array<std::string, 2>> rows() const;
+    /// The concentrate's CaCO3 index and saturations in one short text for a note beside the
+    /// grid: "At the design recovery (75.0 %): LSI 0.68, Stiff&Davis 0.50, CaSO4 2.93 %, ...".
+    std::string note() const;
+};
+ScalingAtRecovery scalingAtRecovery(const ScalingResult &page, float recoveryPercent);
+
 /// The analysis values the scaling page reads: pH, TDS and the fifteen mg/L texts of the
 /// analysis page. A text that is not a number is reported with its field's name.
 std::optional<ConversionError> readFeedAnalysis(const AnalysisPageTexts &texts,
