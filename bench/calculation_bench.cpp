@@ -10,14 +10,14 @@ namespace {
 const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
 
 Project opened(const char *name) {
-    auto c = openAndCalculate(kSource / "examples" / name, kSource / "data" / "dat");
+    auto c = openAndCalculate(kSource / "examples" / name, Catalogue(kSource / "data" / "dat"));
     if (!c)
         throw std::runtime_error(c.error().message);
     return std::move(c->project);
 }
 
 void runExample(benchmark::State &state, const char *name) {
-    const auto data = kSource / "data" / "dat";
+    const Catalogue data(kSource / "data" / "dat");
     Project project = opened(name);
     int iterations = 0;
     for (auto _ : state) {
@@ -46,7 +46,7 @@ BENCHMARK(BM_seawater)->Unit(benchmark::kMicrosecond);
 namespace {
 // The engine alone, without reading the data files and building the tables.
 void BM_brackishEngineOnly(benchmark::State &state) {
-    const auto data = kSource / "data" / "dat";
+    const Catalogue data(kSource / "data" / "dat");
     Project project = opened("brackish-2to1.hdp");
     const auto c = calculate(project, data);
     for (auto _ : state) {

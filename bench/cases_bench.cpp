@@ -12,7 +12,7 @@ namespace {
 const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
 
 void runCases(benchmark::State &state, unsigned threads) {
-    const auto data = kSource / "data" / "dat";
+    const Catalogue data(kSource / "data" / "dat");
     auto opened = openAndCalculate(kSource / "examples" / "brackish-2to1.hdp", data);
     if (!opened)
         throw std::runtime_error(opened.error().message);

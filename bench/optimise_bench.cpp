@@ -28,6 +28,7 @@ using namespace haldren;
 
 namespace {
 
+using haldren::testing::kCatalogue;
 using haldren::testing::kDataFolder;
 
 Project openedExample(const char *name) {
@@ -45,7 +46,7 @@ void settled(benchmark::State &state, unsigned threads, std::size_t exactTop, co
     o.threads = threads;
     std::size_t settled = 0;
     for (auto _ : state) {
-        auto r = optimise(p, o, kDataFolder);
+        auto r = optimise(p, o, kCatalogue);
         settled += r->computed + r->passedOver;
         state.counters["computed"] = static_cast<double>(r->candidates.size());
         benchmark::DoNotOptimize(r);
@@ -71,7 +72,7 @@ void BM_optimisePrefilter(benchmark::State &state) {
     const Project p = openedExample("brackish-2to1.hdp");
     std::size_t judged = 0;
     for (auto _ : state) {
-        auto e = enumerateArrays(p, {}, kDataFolder);
+        auto e = enumerateArrays(p, {}, kCatalogue);
         judged += e->arrays.size();
         benchmark::DoNotOptimize(e);
     }
@@ -84,7 +85,7 @@ void BM_optimisePrefilter(benchmark::State &state) {
 void defaultSearch(benchmark::State &state, const char *example) {
     const Project p = openedExample(example);
     for (auto _ : state) {
-        auto r = optimise(p, {}, kDataFolder);
+        auto r = optimise(p, {}, kCatalogue);
         state.counters["computed"] = static_cast<double>(r->candidates.size());
         state.counters["passedOver"] = static_cast<double>(r->passedOver);
         state.counters["prefiltered"] = static_cast<double>(r->prefiltered);
@@ -114,7 +115,7 @@ Project plant(const char *example, double feedGpm) {
                       ("haldren-bench-" + std::string(example) + std::to_string(int(feedGpm)));
     if (!writeTextLinesAtomically(copy, lines))
         throw std::runtime_error("cannot write " + copy.string());
-    auto opened = openAndCalculate(copy, kDataFolder);
+    auto opened = openAndCalculate(copy, kCatalogue);
     std::filesystem::remove(copy);
     if (!opened)
         throw std::runtime_error(opened.error().message);
@@ -125,7 +126,7 @@ Project plant(const char *example, double feedGpm) {
                                                                           feedGpm / exampleFeed))),
                                  pass.stages[s].elementsPerVessel, pass.stages[s].model});
     Project p = opened->project;
-    if (const auto applied = applyArray(p, scaled, kDataFolder); !applied)
+    if (const auto applied = applyArray(p, scaled, kCatalogue); !applied)
         throw std::runtime_error(applied.error().message);
     return p;
 }
@@ -136,14 +137,14 @@ void againstOneDesign(benchmark::State &state, const Project &p) {
     for (int k = 0; k < 20; ++k) {
         Project q = p;
         const auto started = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(calculate(q, kDataFolder));
+        benchmark::DoNotOptimize(calculate(q, kCatalogue));
         single = std::min(
             single,
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
-        auto r = optimise(p, {}, kDataFolder);
+        auto r = optimise(p, {}, kCatalogue);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         state.counters["designs"] = seconds / single;
@@ -176,8 +177,8 @@ struct Walked {
     std::vector<optimiser::PackedArray> arrays;
 };
 Walked walked(const Project &p, const std::function<bool(const optimiser::PackedArray &)> &take) {
-    auto basis = optimiser::basisOf(p, kDataFolder);
-    auto space = optimiser::countedSpace(*basis, {}, kDataFolder);
+    auto basis = optimiser::basisOf(p, kCatalogue);
+    auto space = optimiser::countedSpace(*basis, {}, kCatalogue);
     Walked w{std::move(*basis), std::move(*space), {}};
     w.space.forEach([&](const optimiser::PackedArray &a) {
         if (optimiser::prefilter(w.space.expand(a), w.space.model(a).limits, w.basis.pass.feedFlow,
@@ -206,7 +207,7 @@ void BM_estimateErrors(benchmark::State &state, const char *example, double feed
         std::vector<ArrayChoice> sampled;
         for (const optimiser::PackedArray &a : w.arrays)
             sampled.push_back(w.space.expand(a));
-        optimiser::ArrayRunner runner(w.basis.project, kDataFolder);
+        optimiser::ArrayRunner runner(w.basis.project, kCatalogue);
         std::mutex lock;
         double pressure = 0, tds = 0;
         std::array<double, kWarningKinds> limits{};
@@ -263,7 +264,7 @@ void BM_dominanceSpread(benchmark::State &state, const char *example, double fee
         });
         const std::vector<optimiser::PackedArray> &sampled = w.arrays;
         // Each array's estimated feed pressure and stage-1 element permeate flow over its limit.
-        optimiser::ArrayRunner runner(w.basis.project, kDataFolder);
+        optimiser::ArrayRunner runner(w.basis.project, kCatalogue);
         std::vector<std::pair<double, double>> figures(sampled.size(), {NAN, NAN});
         parallelFor(sampled.size(), 0, [&](std::size_t j) {
             const ArrayChoice array = w.space.expand(sampled[j]);

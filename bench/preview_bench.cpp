@@ -61,7 +61,8 @@ struct Window {
     QPushButton *calculation = nullptr;
 
     Window() {
-        window = std::make_unique<MainWindow>(notifier, dialogs, kSource / "data" / "dat");
+        window =
+            std::make_unique<MainWindow>(notifier, dialogs, Catalogue(kSource / "data" / "dat"));
         window->show();
         window->openProject(
             QString::fromStdString((kSource / "examples" / "brackish-2to1.hdp").string()));

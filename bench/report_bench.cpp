@@ -14,8 +14,8 @@ namespace {
 const std::filesystem::path kSource(HALDREN_SOURCE_DIR);
 
 ReportData brackishReport() {
-    const auto c =
-        openAndCalculate(kSource / "examples" / "brackish-2to1.hdp", kSource / "data" / "dat");
+    const auto c = openAndCalculate(kSource / "examples" / "brackish-2to1.hdp",
+                                    Catalogue(kSource / "data" / "dat"));
     if (!c)
         throw std::runtime_error(c.error().message);
     return reportData(c->project, c->calculation);

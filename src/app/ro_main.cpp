@@ -19,7 +19,9 @@ int main(int argc, char **argv) {
 
     haldren::ui::DialogNotifier notifier;
     haldren::ui::StandardProjectFileDialogs dialogs;
-    haldren::ui::MainWindow window(notifier, dialogs, haldren::defaultDataFolder());
+    // The installed catalogue with the user's own user elements.
+    haldren::ui::MainWindow window(notifier, dialogs,
+                                   haldren::Catalogue(haldren::defaultDataFolder()));
     notifier.setParent(&window);
     haldren::ui::startWindow(window, QApplication::arguments());
     return QApplication::exec();

@@ -24,8 +24,6 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
         return kExitInvalidInput;
     }
     const CliOptions &options = std::get<CliOptions>(parsed);
-    // The user elements every model look-up of this run reads.
-    const UserElementsFileScope userElements(options.userElementsFile);
     if (options.fitElement)
         return runFitElement(options, out, err);
     return options.optimise ? runOptimise(options, out, err)
@@ -33,10 +31,9 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
 }
 
 int runCliOnLines(const std::string &name, const std::vector<std::string> &lines,
-                  const std::filesystem::path &dataFolder, bool json, std::ostream &out,
-                  std::ostream &err) {
+                  const Catalogue &catalogue, bool json, std::ostream &out, std::ostream &err) {
     const Result<ProjectFileData> opened = parseProjectFile(lines);
-    const ProjectOutcome r = outcomeOf(name, opened ? calculateOpened(name, *opened, dataFolder)
+    const ProjectOutcome r = outcomeOf(name, opened ? calculateOpened(name, *opened, catalogue)
                                                     : Error{name + ": " + opened.error().message});
     printOutcome(out, err, name, r, json);
     return exitStatus(r.status);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/catalogue.hpp"
 #include "results/report_exporter.hpp"
 
 #include <filesystem>
@@ -28,7 +29,6 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
 /// `runCli` does each file (with `--json` when `json`); `name` stands for the file in the output
 /// and messages. Returns the project's exit status.
 int runCliOnLines(const std::string &name, const std::vector<std::string> &lines,
-                  const std::filesystem::path &dataFolder, bool json, std::ostream &out,
-                  std::ostream &err);
+                  const Catalogue &catalogue, bool json, std::ostream &out, std::ostream &err);
 
 } // namespace haldren

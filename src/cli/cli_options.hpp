@@ -1,6 +1,7 @@
 #pragma once
 
 #include "costs/cost_inputs.hpp"
+#include "design/catalogue.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "optimise/optimise.hpp"
 #include "project/operating_cases.hpp"
@@ -52,6 +53,12 @@ struct CliOptions {
     OptimiseRequest optimiseRequest;
     /// --user-elements: the user elements the models are looked up in; empty: the user's.
     std::filesystem::path userElementsFile;
+    /// The models every look-up of this run reads: the data folder's catalogue and the user
+    /// elements of --user-elements, else the user's own.
+    Catalogue catalogue() const {
+        return {dataFolder,
+                userElementsFile.empty() ? defaultUserElementsFile() : userElementsFile};
+    }
     /// --fit-element: the datasheet's KEY=VALUE list, fitted instead of any calculation.
     std::optional<std::string> fitElement;
 };

@@ -96,7 +96,7 @@ int runFitElement(const CliOptions &options, std::ostream &out, std::ostream &er
     auto sheet = readFitSettings(*options.fitElement, options.dataFolder);
     if (!sheet)
         return refuse(sheet.error().message, kExitInvalidInput);
-    const std::filesystem::path file = userElementsFile();
+    const std::filesystem::path file = options.catalogue().userElementsFile;
     auto elements = loadUserElements(file);
     if (!elements)
         return refuse(elements.error().message, kExitInvalidInput);

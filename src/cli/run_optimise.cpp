@@ -56,7 +56,7 @@ void printTable(std::ostream &out, const std::string &file, const OptimiseResult
 
 // The best array set on a copy of `project` and saved as a project file.
 int writeBest(const Project &project, const OptimiseResult &result, const std::string &path,
-              const std::filesystem::path &dataFolder, std::ostream &err) {
+              const Catalogue &catalogue, std::ostream &err) {
     if (result.candidates.empty()) {
         err << "haldren-calc: --write-best: no array was computed; nothing was written\n";
         return kExitInvalidInput;
@@ -70,7 +70,7 @@ int writeBest(const Project &project, const OptimiseResult &result, const std::s
         return kExitNoRobustArray;
     }
     Project best = project;
-    const auto applied = applyArray(best, result.candidates.front().array, dataFolder);
+    const auto applied = applyArray(best, result.candidates.front().array, catalogue);
     const auto saved =
         applied ? saveProjectFile(path, toFileData(best)) : Result<void>(applied.error());
     if (!saved) {
@@ -88,7 +88,7 @@ int writeBest(const Project &project, const OptimiseResult &result, const std::s
 
 int runOptimise(const CliOptions &options, std::ostream &out, std::ostream &err) {
     const std::string &file = options.files.front();
-    const auto opened = openAndCalculate(file, options.dataFolder);
+    const auto opened = openAndCalculate(file, options.catalogue());
     if (!opened) {
         err << printableText(opened.error().message) << '\n';
         return kExitInvalidInput;
@@ -100,7 +100,7 @@ int runOptimise(const CliOptions &options, std::ostream &out, std::ostream &err)
         return kExitInvalidInput;
     }
     const auto started = std::chrono::steady_clock::now();
-    const auto result = optimise(project, searchOptions(options), options.dataFolder);
+    const auto result = optimise(project, searchOptions(options), options.catalogue());
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!result) {
@@ -122,7 +122,7 @@ int runOptimise(const CliOptions &options, std::ostream &out, std::ostream &err)
     }
     if (!request.writeBest)
         return kExitOk;
-    return writeBest(project, *result, *request.writeBest, options.dataFolder, err);
+    return writeBest(project, *result, *request.writeBest, options.catalogue(), err);
 }
 
 } // namespace haldren

@@ -66,9 +66,9 @@ void printText(std::ostream &out, const std::string &file, const ProjectOutcome 
 // One project: computed with its cases, printed, and exported when its run ended normally.
 int runProject(const CliOptions &options, const std::string &file, std::ostream &out,
                std::ostream &err, ReportExporter *exporter) {
-    ProjectOutcome r = outcomeOf(file, openAndCalculate(file, options.dataFolder));
+    ProjectOutcome r = outcomeOf(file, openAndCalculate(file, options.catalogue()));
     if (options.cases && r.computed)
-        r.cases = runOperatingCases(r.computed->project, *options.cases, options.dataFolder, 0,
+        r.cases = runOperatingCases(r.computed->project, *options.cases, options.catalogue(), 0,
                                     options.costInputs);
     if (options.costs && r.computed && r.computed->calculation.result.status == RunStatus::Ok) {
         r.costs = projectCosts(r.computed->project, r.computed->calculation, options.costInputs);

@@ -300,8 +300,8 @@ void AnalysisPageWidget::buildBalanceRow(QVBoxLayout *page) {
 }
 
 void AnalysisPageWidget::attachRules() {
-    binder_ = new FieldBinder(this, analysisPageFields(), PageContext{project_, {}}, notifier_,
-                              [this](const auto &rule) { run(rule); });
+    binder_ = new FieldBinder(this, analysisPageFields(), PageContext{project_, Catalogue{}},
+                              notifier_, [this](const auto &rule) { run(rule); });
 }
 
 void AnalysisPageWidget::setTabOrder() {

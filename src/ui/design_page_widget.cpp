@@ -163,9 +163,9 @@ private:
 
 } // namespace
 
-DesignPageWidget::DesignPageWidget(Project &project, Notifier &notifier,
-                                   std::filesystem::path dataFolder, QWidget *parent)
-    : PageWidget(project, notifier, Page::DesignSystem, parent), dataFolder_(std::move(dataFolder)),
+DesignPageWidget::DesignPageWidget(Project &project, Notifier &notifier, Catalogue catalogue,
+                                   QWidget *parent)
+    : PageWidget(project, notifier, Page::DesignSystem, parent), catalogue_(std::move(catalogue)),
       diagramFolder_(dataRoot() / "BMP"), reportSink_(showReportPreview) {
     setObjectName("TabSheet3");
 
@@ -197,15 +197,15 @@ DesignPageWidget::DesignPageWidget(Project &project, Notifier &notifier,
     layout->addLayout(middle, 1);
     layout->addLayout(bottom);
 
-    membraneDialog_ = new MembraneDialog(notifier_, dataFolder_, this);
+    membraneDialog_ = new MembraneDialog(notifier_, catalogue_, this);
     membraneDialog_->setApply([this](const std::string &model) {
-        return applyCatalogueSelection(project_.design, project_.editor, model, dataFolder_);
+        return applyCatalogueSelection(project_.design, project_.editor, model, catalogue_);
     });
     // The dialog applied the model itself; the page shows it and the change is committed.
     connect(membraneDialog_, &MembraneDialog::applied, this,
             [this] { run([] { return Reaction{}; }); });
 
-    binder_ = new FieldBinder(this, designPageFields(), PageContext{project_, dataFolder_},
+    binder_ = new FieldBinder(this, designPageFields(), PageContext{project_, catalogue_},
                               notifier_, [this](const auto &rule) { run(rule); });
     refresh();
 }
@@ -338,7 +338,7 @@ QWidget *DesignPageWidget::buildStageEditor() {
     selectors->addStretch();
     rows->addLayout(selectors);
     onList(passSelect_, [this](int index) {
-        return choosePass(project_.design, project_.editor, index, dataFolder_);
+        return choosePass(project_.design, project_.editor, index, catalogue_);
     });
     onList(stageSelect_, [this](int index) {
         chooseStage(project_.editor, index);
@@ -477,7 +477,7 @@ QWidget *DesignPageWidget::buildLoops() {
             pass2Rows->addLayout(row);
         const Loop loop = static_cast<Loop>(i);
         onClick(w.box, [this, loop](bool ticked) {
-            return setLoop(project_.design, project_.editor, loop, ticked, dataFolder_);
+            return setLoop(project_.design, project_.editor, loop, ticked, catalogue_);
         });
     }
     layout->addWidget(pass2LoopPanel_);
@@ -670,7 +670,7 @@ void DesignPageWidget::stepPassCount(int delta) {
     const int to = std::clamp(now + delta, 1, kMaxPasses);
     if (to == now)
         return;
-    run([this, to] { return changePassCount(project_.design, project_.editor, to, dataFolder_); });
+    run([this, to] { return changePassCount(project_.design, project_.editor, to, catalogue_); });
 }
 
 void DesignPageWidget::stepStageCount(int pass, int delta) {
@@ -679,7 +679,7 @@ void DesignPageWidget::stepStageCount(int pass, int delta) {
     if (to == now)
         return;
     run([this, pass, to] {
-        return changeStageCount(project_.design, project_.editor, pass, to, dataFolder_);
+        return changeStageCount(project_.design, project_.editor, pass, to, catalogue_);
     });
 }
 
@@ -705,7 +705,7 @@ void DesignPageWidget::runCalculation() {
     if (!bringFeedUpToDate())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto calculation = calculate(project_, dataFolder_);
+    auto calculation = calculate(project_, catalogue_);
     QApplication::restoreOverrideCursor();
     refresh();
     if (!calculation) {

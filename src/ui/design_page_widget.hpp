@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/catalogue.hpp"
 #include "project/operating_cases.hpp"
 #include "project/project.hpp"
 #include "results/report_data.hpp"
@@ -36,7 +37,7 @@ class MembraneDialog;
 class DesignPageWidget : public PageWidget {
     Q_OBJECT
 public:
-    DesignPageWidget(Project &project, Notifier &notifier, std::filesystem::path dataFolder,
+    DesignPageWidget(Project &project, Notifier &notifier, Catalogue catalogue,
                      QWidget *parent = nullptr);
 
     /// The page was shown (the main window's page change): catalogue values go back to their
@@ -145,7 +146,7 @@ private:
     void stepStageCount(int pass, int delta);
     void openMembraneDialog();
 
-    std::filesystem::path dataFolder_;
+    Catalogue catalogue_;
     std::filesystem::path diagramFolder_;
     ReportSink reportSink_;
     std::optional<Calculation> lastCalculation_;

@@ -151,11 +151,11 @@ QString StandardProjectFileDialogs::saveFileName(QWidget *parent, const QString 
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
-MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs,
-                       std::filesystem::path dataFolder, QWidget *parent)
+MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs, Catalogue catalogue,
+                       QWidget *parent)
     : QMainWindow(parent), project_(newProject()), history_(project_), notifier_(notifier),
       dialogs_(dialogs), standardCostDialogs_(std::make_unique<StandardCostFileDialogs>()),
-      costDialogs_(standardCostDialogs_.get()), dataFolder_(std::move(dataFolder)) {
+      costDialogs_(standardCostDialogs_.get()), catalogue_(std::move(catalogue)) {
     // "." is the decimal separator of every number shown or read, whatever the system uses.
     QLocale::setDefault(QLocale::c());
     setObjectName("Form1");
@@ -165,7 +165,7 @@ MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs,
     pages_->setObjectName("PageControl1");
     analysis_ = new AnalysisPageWidget(project_, notifier_, pages_);
     scaling_ = new ScalingPageWidget(project_, notifier_, pages_);
-    design_ = new DesignPageWidget(project_, notifier_, dataFolder_, pages_);
+    design_ = new DesignPageWidget(project_, notifier_, catalogue_, pages_);
     design_->setCaseSource([this] { return currentCases(); });
     design_->setCostSource([this] { return costInputs(); });
     pages_->addTab(analysis_, kPageCaptions[0]);
@@ -388,7 +388,7 @@ QString MainWindow::droppedProjectFile(const QMimeData *data) {
 
 QString MainWindow::aboutText() const {
     const QString folder = QDir::toNativeSeparators(
-        QFileInfo(QString::fromStdU16String(dataFolder_.u16string())).absoluteFilePath());
+        QFileInfo(QString::fromStdU16String(catalogue_.dataFolder.u16string())).absoluteFilePath());
     return QString("%1\nVersion %2\nLicence: %3\nData folder: %4\nUser guide: built into the "
                    "program, Help > help (F1)")
         .arg(QString(kMainWindowCaption), QString(kVersion), QString(kLicence), folder);
@@ -418,7 +418,7 @@ void MainWindow::runCases(const CaseSpec &plan) {
     if (!design_->bringFeedUpToDate())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    lastCases_ = runOperatingCases(project_, plan, dataFolder_, 0, costInputs());
+    lastCases_ = runOperatingCases(project_, plan, catalogue_, 0, costInputs());
     lastCasesDesign_ = DesignHistory::designLines(project_);
     QApplication::restoreOverrideCursor();
     if (!caseWindow_)
@@ -443,7 +443,7 @@ void MainWindow::askOptimiser() {
     Project shown = project_;
     changePage(shown, Page::DesignSystem);
     OptimiserDialog dialog(
-        notifier_, std::move(shown), dataFolder_,
+        notifier_, std::move(shown), catalogue_,
         [this](const ArrayChoice &array) { return applyArrayChoice(array); }, this);
     dialog.setCostInputs(costInputs());
     dialog.exec();
@@ -456,7 +456,7 @@ void MainWindow::askCosts() {
 }
 
 void MainWindow::askMembraneElements() {
-    UserElementsDialog dialog(notifier_, dataFolder_, this);
+    UserElementsDialog dialog(notifier_, catalogue_, this);
     dialog.exec();
 }
 
@@ -471,7 +471,7 @@ Result<void> MainWindow::applyArrayChoice(const ArrayChoice &array) {
     // not part of the step.
     showPage(Page::DesignSystem);
     Project changed = project_;
-    if (Result<void> applied = applyArray(changed, array, dataFolder_); !applied)
+    if (Result<void> applied = applyArray(changed, array, catalogue_); !applied)
         return applied;
     commitDesignChange([&changed](Project &p) { p = std::move(changed); });
     return {};
@@ -569,7 +569,7 @@ void MainWindow::openProject(const QString &fileName) {
     // selections), and a reaction that fails leaves the open design as it was.
     Project opened = newProject();
     opened.info.date = project_.info.date;
-    const Result<ProjectNotices> applied = applyFileData(opened, *file, dataFolder_);
+    const Result<ProjectNotices> applied = applyFileData(opened, *file, catalogue_);
     if (!applied) {
         notifier_.message(QString::fromStdString(applied.error().message));
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/catalogue.hpp"
 #include "optimise/optimise.hpp"
 #include "project/design_history.hpp"
 #include "project/operating_cases.hpp"
@@ -66,7 +67,7 @@ public:
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs, std::filesystem::path dataFolder,
+    MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs, Catalogue catalogue,
                QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -209,7 +210,7 @@ private:
     ProjectFileDialogs &dialogs_;
     std::unique_ptr<CostFileDialogs> standardCostDialogs_;
     CostFileDialogs *costDialogs_ = nullptr;
-    std::filesystem::path dataFolder_;
+    Catalogue catalogue_;
     std::vector<QLineEdit *> fields_; ///< the text fields of the pages
     QAction *undoAction_ = nullptr;
     QAction *redoAction_ = nullptr;

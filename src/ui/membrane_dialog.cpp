@@ -24,9 +24,8 @@ constexpr int kUserWidth = 120;
 
 } // namespace
 
-MembraneDialog::MembraneDialog(Notifier &notifier, std::filesystem::path dataFolder,
-                               QWidget *parent)
-    : QDialog(parent), notifier_(notifier), dataFolder_(std::move(dataFolder)),
+MembraneDialog::MembraneDialog(Notifier &notifier, Catalogue catalogue, QWidget *parent)
+    : QDialog(parent), notifier_(notifier), catalogue_(std::move(catalogue)),
       grid_(new QTableWidget(kRows, kColumns + 1, this)), ok_(new QPushButton("OK", this)),
       esc_(new QPushButton("ESC", this)) {
     setObjectName("MembraneDialog");
@@ -79,7 +78,7 @@ MembraneDialog::MembraneDialog(Notifier &notifier, std::filesystem::path dataFol
 }
 
 Result<void> MembraneDialog::refill() {
-    const auto catalogue = readDataFile(catalogueFile(dataFolder_));
+    const auto catalogue = readDataFile(catalogueFile(catalogue_.dataFolder));
     if (!catalogue)
         return catalogue.error();
     // The user elements follow the catalogue's records, each in a record's first eight lines
@@ -88,7 +87,7 @@ Result<void> MembraneDialog::refill() {
     const std::size_t shipped =
         (lines.size() + kCatalogueRecordLines - 1) / kCatalogueRecordLines; // rows it fills
     lines.resize(shipped * kCatalogueRecordLines);
-    const auto user = loadUserElements(userElementsFile());
+    const auto user = loadUserElements(catalogue_.userElementsFile);
     const std::vector<UserElement> elements = user ? *user : std::vector<UserElement>{};
     for (const UserElement &e : elements) {
         const auto record = userElementLines({e});
@@ -108,7 +107,7 @@ Result<void> MembraneDialog::refill() {
         const bool isUser = static_cast<std::size_t>(r) >= shipped && u < elements.size();
         const QString tip =
             isUser ? QString("User element (%1): the fits of %2, water factor %3, salt factor %4")
-                         .arg(QString::fromStdString(userElementsFile().string()),
+                         .arg(QString::fromStdString(catalogue_.userElementsFile.string()),
                               QString::fromStdString(elements[u].base),
                               QString::fromStdString(shortestText(elements[u].waterFactor)),
                               QString::fromStdString(shortestText(elements[u].saltFactor)))

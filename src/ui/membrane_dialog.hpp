@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/catalogue.hpp"
 #include "design/design_rules.hpp"
 #include "ui/notifier.hpp"
 
@@ -26,7 +27,7 @@ public:
     static constexpr int kColumns = 8; ///< the eight lines of a record; 6 and 7 are hidden
     static constexpr int kUserColumn = kColumns; ///< "on <base model>" for a user element
 
-    MembraneDialog(Notifier &notifier, std::filesystem::path dataFolder, QWidget *parent = nullptr);
+    MembraneDialog(Notifier &notifier, Catalogue catalogue, QWidget *parent = nullptr);
 
     /// What "OK" does with the model of the selected row. An error is shown and keeps the
     /// dialog open.
@@ -53,7 +54,7 @@ private:
     void pressOk();
 
     Notifier &notifier_;
-    std::filesystem::path dataFolder_;
+    Catalogue catalogue_;
     Apply apply_;
     QTableWidget *grid_;
     QPushButton *ok_;

@@ -171,10 +171,10 @@ std::vector<std::string> catalogueModels(const std::filesystem::path &dataFolder
 
 } // namespace
 
-OptimiserDialog::OptimiserDialog(Notifier &notifier, Project project,
-                                 std::filesystem::path dataFolder, Apply apply, QWidget *parent)
+OptimiserDialog::OptimiserDialog(Notifier &notifier, Project project, Catalogue catalogue,
+                                 Apply apply, QWidget *parent)
     : QDialog(parent), notifier_(notifier), project_(std::move(project)),
-      dataFolder_(std::move(dataFolder)), apply_(std::move(apply)),
+      catalogue_(std::move(catalogue)), apply_(std::move(apply)),
       waterType_(std::clamp(project_.analysis.waterType, 0, kWaterTypeCount - 1)) {
     setObjectName("OptimiserDialog");
     setWindowTitle(kCaption);
@@ -411,13 +411,13 @@ void OptimiserDialog::buildForm() {
 }
 
 void OptimiserDialog::fillModels() {
-    for (const std::string &name : catalogueModels(dataFolder_)) {
+    for (const std::string &name : catalogueModels(catalogue_.dataFolder)) {
         auto *item = new QListWidgetItem(QString::fromStdString(name), models_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
     // The user elements after them, searched only when ticked.
-    if (const auto user = loadUserElements(userElementsFile()))
+    if (const auto user = loadUserElements(catalogue_.userElementsFile))
         for (const UserElement &e : *user) {
             auto *item = new QListWidgetItem(QString::fromStdString(e.name), models_);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -430,10 +430,10 @@ void OptimiserDialog::fillModels() {
 // searched with 4-inch elements unless the user ticks them for this search; their remembered
 // state is kept for smaller plants.
 void OptimiserDialog::leaveFourInchOutOfLargePlants() {
-    const auto basis = optimiser::basisOf(project_, dataFolder_);
+    const auto basis = optimiser::basisOf(project_, catalogue_);
     if (!basis || !(basis->pass.permeateFlow > kMostPermeateFor4040Gpm))
         return;
-    const auto catalogue = readDataFile(catalogueFile(dataFolder_));
+    const auto catalogue = readDataFile(catalogueFile(catalogue_.dataFolder));
     if (!catalogue)
         return;
     for (int i = 0; i < models_->count(); ++i) {
@@ -589,7 +589,7 @@ void OptimiserDialog::startSearch() {
     flush_->start();
     // The worker owns copies of everything it reads; it reports back through queued calls,
     // which Qt drops once the dialog is gone.
-    worker_ = std::thread([this, project = project_, options = *o, data = dataFolder_,
+    worker_ = std::thread([this, project = project_, options = *o, data = catalogue_,
                            cancel = cancel_] {
         QElapsedTimer clock;
         clock.start();

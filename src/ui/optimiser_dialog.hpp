@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/catalogue.hpp"
 #include "optimise/optimise.hpp"
 
 #include <QDialog>
@@ -44,8 +45,8 @@ public:
     /// What Apply does with the chosen array; an error is shown and keeps the dialog open.
     using Apply = std::function<Result<void>(const ArrayChoice &array)>;
 
-    OptimiserDialog(Notifier &notifier, Project project, std::filesystem::path dataFolder,
-                    Apply apply, QWidget *parent = nullptr);
+    OptimiserDialog(Notifier &notifier, Project project, Catalogue catalogue, Apply apply,
+                    QWidget *parent = nullptr);
     ~OptimiserDialog() override;
 
     /// The cost inputs the candidates' cost of water is computed with (the defaults unless
@@ -129,7 +130,7 @@ private:
 
     Notifier &notifier_;
     Project project_;
-    std::filesystem::path dataFolder_;
+    Catalogue catalogue_;
     Apply apply_;
     CostInputs costs_;
     QStringList fourInchLeftOut_; ///< unticked at opening: the plant is too large for them

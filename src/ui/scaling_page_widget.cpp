@@ -305,8 +305,8 @@ void ScalingPageWidget::attachRules() {
     onClick(adjustPhButton_, [this](bool) { return calculateAdjustedPh(project_.scaling); });
     onClick(softeningButton_, [this](bool) { return calculateSoftening(project_.scaling); });
 
-    binder_ = new FieldBinder(this, scalingPageFields(), PageContext{project_, {}}, notifier_,
-                              [this](const auto &rule) { run(rule); });
+    binder_ = new FieldBinder(this, scalingPageFields(), PageContext{project_, Catalogue{}},
+                              notifier_, [this](const auto &rule) { run(rule); });
 
     onList(chemical_, [this](int i) {
         selectChemical(project_.scaling, static_cast<DosingChemical>(i));

@@ -228,9 +228,8 @@ void UserElementEditor::accept() {
 
 // ---- The list ----
 
-UserElementsDialog::UserElementsDialog(Notifier &notifier, std::filesystem::path dataFolder,
-                                       QWidget *parent)
-    : QDialog(parent), notifier_(notifier), dataFolder_(std::move(dataFolder)),
+UserElementsDialog::UserElementsDialog(Notifier &notifier, Catalogue catalogue, QWidget *parent)
+    : QDialog(parent), notifier_(notifier), catalogue_(std::move(catalogue)),
       list_(new QTableWidget(0, static_cast<int>(kColumns.size()), this)), file_(new QLabel(this)),
       add_(new QPushButton("&Add...", this)), edit_(new QPushButton("&Edit...", this)),
       delete_(new QPushButton("&Delete", this)) {
@@ -288,7 +287,7 @@ UserElementsDialog::UserElementsDialog(Notifier &notifier, std::filesystem::path
 }
 
 void UserElementsDialog::refill() {
-    const std::filesystem::path file = userElementsFile();
+    const std::filesystem::path file = catalogue_.userElementsFile;
     const auto read = loadUserElements(file);
     readable_ = read.ok();
     elements_ = read ? *read : std::vector<UserElement>{};
@@ -310,7 +309,7 @@ void UserElementsDialog::refill() {
                           qs(shortestText(e.waterFactor)),
                           qs(shortestText(e.saltFactor))};
         QString why;
-        if (const auto fit = storedFit(e, dataFolder_)) {
+        if (const auto fit = storedFit(e, catalogue_.dataFolder)) {
             cells << differenceText(fit->residualFlow) << differenceText(fit->residualRejection);
         } else {
             why = qs(fit.error().message);
@@ -362,7 +361,7 @@ void UserElementsDialog::runEditor(const UserElement &element, const std::string
     for (const UserElement &e : elements_)
         if (replacing.empty() || !equalsIgnoringCase(e.name, replacing))
             others.push_back(e.name);
-    UserElementEditor editor(notifier_, dataFolder_, element, others, this);
+    UserElementEditor editor(notifier_, catalogue_.dataFolder, element, others, this);
     if (editor.exec() != QDialog::Accepted)
         return;
     std::vector<UserElement> changed = elements_;
@@ -377,7 +376,7 @@ void UserElementsDialog::runEditor(const UserElement &element, const std::string
 }
 
 bool UserElementsDialog::store(std::vector<UserElement> elements, const std::string &selected) {
-    if (const auto saved = saveUserElements(userElementsFile(), elements); !saved) {
+    if (const auto saved = saveUserElements(catalogue_.userElementsFile, elements); !saved) {
         notifier_.warning(qs(saved.error().message));
         return false;
     }

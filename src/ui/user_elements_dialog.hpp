@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/catalogue.hpp"
 #include "design/user_elements.hpp"
 
 #include <QDialog>
@@ -70,8 +71,7 @@ private:
 class UserElementsDialog : public QDialog {
     Q_OBJECT
 public:
-    UserElementsDialog(Notifier &notifier, std::filesystem::path dataFolder,
-                       QWidget *parent = nullptr);
+    UserElementsDialog(Notifier &notifier, Catalogue catalogue, QWidget *parent = nullptr);
 
     QTableWidget *list() const { return list_; }
     QPushButton *addButton() const { return add_; }
@@ -93,7 +93,7 @@ private:
     bool store(std::vector<UserElement> elements, const std::string &selected);
 
     Notifier &notifier_;
-    std::filesystem::path dataFolder_;
+    Catalogue catalogue_;
     std::vector<UserElement> elements_;
     bool readable_ = false;
     QTableWidget *list_;

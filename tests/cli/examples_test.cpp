@@ -19,6 +19,7 @@
 
 using namespace haldren;
 using haldren::testing::exampleFile;
+using haldren::testing::kCatalogue;
 using haldren::testing::kDataFolder;
 
 namespace {
@@ -29,7 +30,7 @@ struct Computed {
 };
 
 Computed compute(const std::string &name) {
-    auto opened = openAndCalculate(exampleFile(name), kDataFolder);
+    auto opened = openAndCalculate(exampleFile(name), kCatalogue);
     EXPECT_TRUE(opened.ok()) << opened.error().message;
     if (!opened)
         return {};
@@ -213,13 +214,13 @@ TEST(CommandLine, LinesHeldInMemoryComputeAsTheirFile) {
         std::string fileOut, fileErr;
         const int fromFile = run(args, fileOut, fileErr);
         std::ostringstream out, err;
-        EXPECT_EQ(runCliOnLines(file, lines, kDataFolder, json, out, err), fromFile);
+        EXPECT_EQ(runCliOnLines(file, lines, kCatalogue, json, out, err), fromFile);
         EXPECT_EQ(out.str(), fileOut);
         EXPECT_EQ(err.str(), fileErr);
     }
     lines.resize(50);
     std::ostringstream out, err;
-    EXPECT_EQ(runCliOnLines("cut.hdp", lines, kDataFolder, true, out, err), kExitInvalidInput);
+    EXPECT_EQ(runCliOnLines("cut.hdp", lines, kCatalogue, true, out, err), kExitInvalidInput);
     EXPECT_EQ(err.str().rfind("cut.hdp: The file ends at line 50", 0), 0u) << err.str();
     EXPECT_EQ(out.str().rfind("{\"file\":\"cut.hdp\",\"status\":\"error\"", 0), 0u) << out.str();
 }
@@ -232,12 +233,12 @@ TEST(CommandLine, ADesignAwayFromTheScalingRecoveryShowsBothConcentrates) {
     auto lines = readTextLines(file).value().lines;
     const auto jsonOf = [&](const std::vector<std::string> &l) {
         std::ostringstream out, err;
-        EXPECT_EQ(runCliOnLines(file, l, kDataFolder, true, out, err), kExitOk) << err.str();
+        EXPECT_EQ(runCliOnLines(file, l, kCatalogue, true, out, err), kExitOk) << err.str();
         return haldren::testing::parseJson(out.str()).value();
     };
     const auto textOf = [&](const std::vector<std::string> &l) {
         std::ostringstream out, err;
-        runCliOnLines(file, l, kDataFolder, false, out, err);
+        runCliOnLines(file, l, kCatalogue, false, out, err);
         return out.str();
     };
     const auto at75 = jsonOf(lines);
@@ -296,7 +297,7 @@ TEST(CommandLine, InputsNoSearchCanComputeAreRefusedBeforeTheRun) {
         for (const auto &[line, text] : c.changed)
             spoilt[line - 1] = text;
         std::ostringstream out, err;
-        EXPECT_EQ(runCliOnLines("spoilt.hdp", spoilt, kDataFolder, false, out, err),
+        EXPECT_EQ(runCliOnLines("spoilt.hdp", spoilt, kCatalogue, false, out, err),
                   kExitInvalidInput)
             << c.named;
         EXPECT_EQ(err.str().rfind(std::string("spoilt.hdp: ") + c.named, 0), 0u) << err.str();
@@ -424,7 +425,7 @@ TEST(Examples, OpeningAndSavingReproducesEachFileByteForByte) {
         const auto file = openProjectFile(exampleFile(e.file));
         ASSERT_TRUE(file.ok()) << e.file;
         Project project = newProject();
-        ASSERT_TRUE(applyFileData(project, *file, kDataFolder).ok()) << e.file;
+        ASSERT_TRUE(applyFileData(project, *file, kCatalogue).ok()) << e.file;
         const auto saved = dir / e.file;
         ASSERT_TRUE(saveProjectFile(saved, toFileData(project)).ok()) << e.file;
         const auto bytes = [](const std::filesystem::path &p) {

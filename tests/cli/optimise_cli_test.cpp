@@ -123,7 +123,7 @@ TEST_F(OptimiseCli, TheBestArraySavedComputesToTheNumbersReported) {
     const auto doc = parseJson(out);
     ASSERT_TRUE(doc);
     const JsonValue &first = (*doc->at("candidates")->array())[0];
-    const auto computed = openAndCalculate(best, kData);
+    const auto computed = openAndCalculate(best, kCatalogue);
     ASSERT_TRUE(computed) << computed.error().message;
     const PassResult &pass = computed->calculation.result.passes.at(0);
     EXPECT_EQ(static_cast<float>(*first.at("feedPressurePsi")->number()), pass.feedPressure);
@@ -200,7 +200,7 @@ TEST_F(OptimiseCli, WriteBestNamesTheFileItWroteWhenItAddedTheExtension) {
             << err;
         EXPECT_EQ(
             err, c.given == c.written ? "" : "haldren-calc: --write-best: wrote " + written + "\n");
-        EXPECT_TRUE(openAndCalculate(written, kData)) << written;
+        EXPECT_TRUE(openAndCalculate(written, kCatalogue)) << written;
         EXPECT_EQ(std::filesystem::exists(given), c.given == c.written);
     }
 }

@@ -15,7 +15,7 @@ namespace {
 
 RunInputs inputsFor(DesignPageTexts d, const EngineFeed &feed, int waterType = 1) {
     for (int p = 0; p < passCountOf(d); ++p) {
-        const auto loaded = loadStageCatalogueValues(d, p, waterType, kDataFolder);
+        const auto loaded = loadStageCatalogueValues(d, p, waterType, kCatalogue);
         EXPECT_TRUE(loaded.ok()) << loaded.error().message;
     }
     auto in = readRunInputs(d, waterType, feed);
@@ -239,7 +239,7 @@ TEST(Calculation, FifteenElementsPerVesselComputeAndCountsBeyondTheFieldsAreRefu
     // an int would wrap (4294967298 is not 2).
     for (const char *vessels : {"4294967298", "10000", "-2"}) {
         d.passes[0].stages[0].vessels = vessels;
-        ASSERT_TRUE(loadStageCatalogueValues(d, 0, 1, kDataFolder).ok());
+        ASSERT_TRUE(loadStageCatalogueValues(d, 0, 1, kCatalogue).ok());
         const auto refused = readRunInputs(d, 1, brackishFeed());
         ASSERT_FALSE(refused.ok()) << vessels;
         EXPECT_NE(

@@ -14,6 +14,7 @@
 #include <vector>
 
 using namespace haldren;
+using haldren::testing::kCatalogue;
 using haldren::testing::kDataFolder;
 
 namespace {
@@ -22,7 +23,7 @@ namespace {
 struct TwoPassPage {
     DesignPageTexts page;
     DesignEditorState editor;
-    TwoPassPage() { EXPECT_TRUE(changePassCount(page, editor, 2, kDataFolder)); }
+    TwoPassPage() { EXPECT_TRUE(changePassCount(page, editor, 2, kCatalogue)); }
 };
 
 std::optional<std::string> noticeText(const Reaction &r) {
@@ -133,7 +134,7 @@ TEST(DesignStages, CountFieldsFallBackToOneAndGiveTheStageTotal) {
         StageTexts &stage = page.passes[0].stages[0];
         stage.vessels = c.vessels;
         stage.elementsPerVessel = c.elements;
-        const auto r = leaveCountField(page, 0, 0, c.left, kDataFolder);
+        const auto r = leaveCountField(page, 0, 0, c.left, kCatalogue);
         ASSERT_TRUE(r) << r.error->message;
         EXPECT_EQ(stage.vessels, c.vesselsAfter);
         EXPECT_EQ(stage.elementsPerVessel, c.elementsAfter);
@@ -166,7 +167,7 @@ TEST(DesignStages, CountsBeyondTheirLimitsAreRefusedWithTheLimit) {
         std::string &text =
             c.field == CountField::Vessels ? stage.vessels : stage.elementsPerVessel;
         text = c.typed;
-        const auto r = leaveCountField(page, 0, 0, c.field, kDataFolder);
+        const auto r = leaveCountField(page, 0, 0, c.field, kCatalogue);
         ASSERT_TRUE(r) << r.error->message;
         EXPECT_EQ(noticeText(r), c.message) << c.typed;
         EXPECT_EQ(text, c.textAfter) << c.typed;
@@ -180,7 +181,7 @@ TEST(DesignStages, AChangedPassTotalRefreshesAreasFromTheCatalogueAndTheFlux) {
     page.passes[0].catalogue[0].area = 1; // stale until the refresh reads EM-115 again
     page.passes[0].stages[0].vessels = "4";
     page.passes[0].stages[0].elementsPerVessel = "6";
-    ASSERT_TRUE(leaveCountField(page, 0, 0, CountField::Vessels, kDataFolder));
+    ASSERT_TRUE(leaveCountField(page, 0, 0, CountField::Vessels, kCatalogue));
     EXPECT_EQ(page.passes[0].catalogue[0].area, 365);
     EXPECT_EQ(page.passes[0].flux, "0.8"); // 5 gpm x 1440 / (24 x 365 ft2) = 0.82
 }
@@ -191,9 +192,9 @@ TEST(DesignStages, PassTotalCountsTheStagesInUse) {
     const char *totals[] = {"4", "2", "1", "8"};
     for (int s = 0; s < kMaxStages; ++s)
         page.passes[0].stages[s].elementTotal = totals[s];
-    ASSERT_TRUE(changeStageCount(page, editor, 0, 2, kDataFolder));
+    ASSERT_TRUE(changeStageCount(page, editor, 0, 2, kCatalogue));
     EXPECT_EQ(page.passes[0].elementTotal, "6");
-    ASSERT_TRUE(changeStageCount(page, editor, 0, 3, kDataFolder));
+    ASSERT_TRUE(changeStageCount(page, editor, 0, 3, kCatalogue));
     EXPECT_EQ(page.passes[0].elementTotal, "7");
     EXPECT_EQ(editor.stageItems, (std::vector<std::string>{"1 stage", "2 stage", "3 stage"}));
     EXPECT_EQ(editor.title, "1 pass 1 stage");
@@ -208,15 +209,15 @@ TEST(DesignStages, StageCountStaysWithinOneToFour) {
     for (const Case &c : cases) {
         DesignPageTexts page;
         DesignEditorState editor;
-        ASSERT_TRUE(changeStageCountText(page, editor, 0, c.typed, kDataFolder));
+        ASSERT_TRUE(changeStageCountText(page, editor, 0, c.typed, kCatalogue));
         EXPECT_EQ(page.passes[0].stageCount, c.kept) << c.typed;
         EXPECT_EQ(editor.stageItems.size(), std::stoul(c.kept));
     }
     DesignPageTexts page;
     DesignEditorState editor;
-    ASSERT_TRUE(changeStageCount(page, editor, 0, 7, kDataFolder));
+    ASSERT_TRUE(changeStageCount(page, editor, 0, 7, kCatalogue));
     EXPECT_EQ(page.passes[0].stageCount, "4");
-    EXPECT_FALSE(changeStageCountText(page, editor, 0, "x", kDataFolder));
+    EXPECT_FALSE(changeStageCountText(page, editor, 0, "x", kCatalogue));
     EXPECT_EQ(page.passes[0].stageCount, "4");
 }
 
@@ -224,7 +225,7 @@ TEST(DesignStages, TwoPassesShowPassTwoButKeepPassOneSelected) {
     DesignPageTexts page;
     DesignEditorState editor;
     page.passes[0].permeateFlow = "60";
-    ASSERT_TRUE(changePassCount(page, editor, 2, kDataFolder));
+    ASSERT_TRUE(changePassCount(page, editor, 2, kCatalogue));
     EXPECT_EQ(page.passCount, "2");
     EXPECT_EQ(editor.passItems, (std::vector<std::string>{"1 pass", "2 pass"}));
     EXPECT_EQ(editor.selectedPass, 0);
@@ -232,7 +233,7 @@ TEST(DesignStages, TwoPassesShowPassTwoButKeepPassOneSelected) {
     EXPECT_EQ(page.passes[1].feedFlow, "60");
     EXPECT_EQ(editor.diagram, "2pass1.jpg"); // the two passes shown at once
 
-    ASSERT_TRUE(choosePass(page, editor, 1, kDataFolder));
+    ASSERT_TRUE(choosePass(page, editor, 1, kCatalogue));
     EXPECT_EQ(editor.title, "2 pass 1 stage");
     EXPECT_EQ(editor.panelPass, 1);
     EXPECT_EQ(editor.panelStage, 0);
@@ -243,15 +244,15 @@ TEST(DesignStages, TwoPassesShowPassTwoButKeepPassOneSelected) {
 
 TEST(DesignStages, BackToOnePassResetsPassTwoAndUnticksItsLoops) {
     TwoPassPage t;
-    ASSERT_TRUE(choosePass(t.page, t.editor, 1, kDataFolder));
+    ASSERT_TRUE(choosePass(t.page, t.editor, 1, kCatalogue));
     t.page.passes[1].stages[1].elementTotal = "3";
-    ASSERT_TRUE(changeStageCount(t.page, t.editor, 1, 2, kDataFolder));
+    ASSERT_TRUE(changeStageCount(t.page, t.editor, 1, 2, kCatalogue));
     EXPECT_EQ(t.page.passes[1].elementTotal, "4");
-    ASSERT_TRUE(setLoop(t.page, t.editor, Loop::Pass2ToPass1, true, kDataFolder));
-    ASSERT_TRUE(setLoop(t.page, t.editor, Loop::Pass2ToPass2, true, kDataFolder));
+    ASSERT_TRUE(setLoop(t.page, t.editor, Loop::Pass2ToPass1, true, kCatalogue));
+    ASSERT_TRUE(setLoop(t.page, t.editor, Loop::Pass2ToPass2, true, kCatalogue));
     t.page.pass2ToPass1.flow = t.page.pass2ToPass2.flow = "2";
 
-    ASSERT_TRUE(changePassCount(t.page, t.editor, 1, kDataFolder));
+    ASSERT_TRUE(changePassCount(t.page, t.editor, 1, kCatalogue));
     EXPECT_EQ(t.page.passes[1].stageCount, "1");
     EXPECT_EQ(t.page.passes[1].elementTotal, "1");
     EXPECT_FALSE(t.page.pass2ToPass1.ticked);
@@ -269,7 +270,7 @@ TEST(DesignStages, BackToOnePassResetsPassTwoAndUnticksItsLoops) {
 TEST(DesignStages, ChoosingAStageShowsItsPanels) {
     DesignPageTexts page;
     DesignEditorState editor;
-    ASSERT_TRUE(changeStageCount(page, editor, 0, 3, kDataFolder));
+    ASSERT_TRUE(changeStageCount(page, editor, 0, 3, kCatalogue));
     chooseStage(editor, 2);
     EXPECT_EQ(editor.title, "1 pass 3 stage");
     EXPECT_EQ(editor.panelPass, 0);
@@ -279,7 +280,7 @@ TEST(DesignStages, ChoosingAStageShowsItsPanels) {
 TEST(DesignStages, SameModelBoxCopiesTheSelectedStagesModel) {
     DesignPageTexts page;
     DesignEditorState editor;
-    ASSERT_TRUE(changeStageCount(page, editor, 0, 3, kDataFolder));
+    ASSERT_TRUE(changeStageCount(page, editor, 0, 3, kCatalogue));
     page.passes[0].stages[2].model = "EM-116";
     chooseStage(editor, 2);
     setSameModel(page, editor, 0, false);
@@ -294,7 +295,7 @@ TEST(DesignStages, SameModelBoxCopiesTheSelectedStagesModel) {
 TEST(DesignStages, ShowingThePageResetsEveryCatalogueSlot) {
     DesignPageTexts page;
     DesignEditorState editor;
-    ASSERT_TRUE(applyCatalogueSelection(page, editor, "EM-102", kDataFolder)); // 400 ft2
+    ASSERT_TRUE(applyCatalogueSelection(page, editor, "EM-102", kCatalogue)); // 400 ft2
     page.passes[1].catalogue[3].area = 81.3f;
     page.passes[1].catalogue[3].performanceKey = "EM-101";
     showDesignPage(page);
@@ -502,11 +503,11 @@ TEST(DesignFlows, DivisionByZeroOrABadNumberChangesNoField) {
          [](DesignPageTexts &p) { return leaveFeedFlow(p, 0); }},
         {"model not in the catalogue", [](DesignPageTexts &) {},
          [](DesignPageTexts &p) {
-             return applyCatalogueSelection(p, DesignEditorState{}, "EM-999", kDataFolder);
+             return applyCatalogueSelection(p, DesignEditorState{}, "EM-999", kCatalogue);
          }},
         {"model that reads as a number (a value line of the catalogue)", [](DesignPageTexts &) {},
          [](DesignPageTexts &p) {
-             return applyCatalogueSelection(p, DesignEditorState{}, "2000", kDataFolder);
+             return applyCatalogueSelection(p, DesignEditorState{}, "2000", kCatalogue);
          }},
     };
     for (const Case &c : cases) {
@@ -524,11 +525,11 @@ TEST(DesignFlows, DivisionByZeroOrABadNumberChangesNoField) {
 TEST(DesignLoops, TickingALoopShowsItsDiagramUntickingClearsItsFlow) {
     DesignPageTexts page;
     DesignEditorState editor;
-    ASSERT_TRUE(setLoop(page, editor, Loop::Pass1ToPass1, true, kDataFolder));
+    ASSERT_TRUE(setLoop(page, editor, Loop::Pass1ToPass1, true, kCatalogue));
     EXPECT_TRUE(page.pass1ToPass1.ticked);
     EXPECT_EQ(editor.diagram, "1stage2.jpg");
     page.pass1ToPass1.flow = "3";
-    ASSERT_TRUE(setLoop(page, editor, Loop::Pass1ToPass1, false, kDataFolder));
+    ASSERT_TRUE(setLoop(page, editor, Loop::Pass1ToPass1, false, kCatalogue));
     EXPECT_EQ(page.pass1ToPass1.flow, "0.0");
     EXPECT_EQ(editor.diagram, "1stage.jpg");
 }
@@ -539,7 +540,7 @@ TEST(DesignLoops, MaxTakesTheWholePassTwoConcentrate) {
     t.page.passes[1].permeateFlow = "4.25";
     ASSERT_TRUE(pressMax(t.page));
     EXPECT_EQ(t.page.pass2ToPass1.flow, "0.0") << "nothing while the loop is unticked";
-    ASSERT_TRUE(setLoop(t.page, t.editor, Loop::Pass2ToPass1, true, kDataFolder));
+    ASSERT_TRUE(setLoop(t.page, t.editor, Loop::Pass2ToPass1, true, kCatalogue));
     ASSERT_TRUE(pressMax(t.page));
     EXPECT_EQ(t.page.pass2ToPass1.flow, ".75");
     t.page.passes[1].permeateFlow = "x";
@@ -584,7 +585,7 @@ TEST(DesignLoops, PumpEfficiencyLimits) {
 TEST(DesignSelection, SameModelBoxAppliesTheRecordToTheWholePass) {
     DesignPageTexts page;
     DesignEditorState editor;
-    const auto r = applyCatalogueSelection(page, editor, "em-116", kDataFolder);
+    const auto r = applyCatalogueSelection(page, editor, "em-116", kCatalogue);
     ASSERT_TRUE(r) << r.error->message;
     for (int s = 0; s < kMaxStages; ++s) {
         EXPECT_EQ(page.passes[0].stages[s].model, "EM-116"); // as the catalogue spells it
@@ -596,18 +597,18 @@ TEST(DesignSelection, SameModelBoxAppliesTheRecordToTheWholePass) {
 
 TEST(DesignSelection, WithoutTheBoxOnlyTheSelectedStageOfTheSelectedPassChanges) {
     TwoPassPage t;
-    ASSERT_TRUE(choosePass(t.page, t.editor, 1, kDataFolder));
-    ASSERT_TRUE(changeStageCount(t.page, t.editor, 1, 2, kDataFolder));
+    ASSERT_TRUE(choosePass(t.page, t.editor, 1, kCatalogue));
+    ASSERT_TRUE(changeStageCount(t.page, t.editor, 1, 2, kCatalogue));
     chooseStage(t.editor, 1);
     t.page.passes[1].sameModel = false;
-    ASSERT_TRUE(applyCatalogueSelection(t.page, t.editor, "EM-101", kDataFolder));
+    ASSERT_TRUE(applyCatalogueSelection(t.page, t.editor, "EM-101", kCatalogue));
     EXPECT_EQ(t.page.passes[1].stages[1].model, "EM-101");
     EXPECT_EQ(t.page.passes[1].catalogue[1].area, 81.3f);
     EXPECT_EQ(t.page.passes[1].stages[0].model, "EM-115");
     EXPECT_EQ(t.page.passes[0].stages[1].model, "EM-115");
     // 4.25 x 1440 / (365 + 81.3) = 13.71
     EXPECT_EQ(t.page.passes[1].flux, "13.7");
-    EXPECT_FALSE(applyCatalogueSelection(t.page, t.editor, "", kDataFolder));
+    EXPECT_FALSE(applyCatalogueSelection(t.page, t.editor, "", kCatalogue));
 }
 
 // ---- Keys -----------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <functional>
 
 using namespace haldren;
+using haldren::testing::kCatalogue;
 using haldren::testing::kDataFolder;
 
 namespace {

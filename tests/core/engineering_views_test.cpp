@@ -225,7 +225,7 @@ TEST(ScalingAtDesignRecovery, TheReportAndItsCsvCarryTheDesignsConcentrate) {
     // As the window computes, from the design page entered anew.
     changePage(c.project, Page::Scaling);
     changePage(c.project, Page::DesignSystem);
-    const auto computed = calculate(c.project, haldren::testing::kDataFolder);
+    const auto computed = calculate(c.project, haldren::testing::kCatalogue);
     ASSERT_TRUE(computed) << computed.error().message;
     EXPECT_NE(c.project.scaling.grid[2][3], at75[2][3]) << "the page shows its own 15 %";
 

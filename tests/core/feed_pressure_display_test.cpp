@@ -12,7 +12,7 @@ using namespace haldren::testing;
 
 TEST(FeedPressureDisplay, ShowsWhatEachComputedPassPrints) {
     for (const char *example : {"brackish-2to1.hdp", "two-pass-recycle.hdp", "metric-m3h.hdp"}) {
-        const auto c = openAndCalculate(exampleFile(example), kDataFolder);
+        const auto c = openAndCalculate(exampleFile(example), kCatalogue);
         ASSERT_TRUE(c.ok()) << c.error().message;
         const ResultTables &t = c->calculation.tables;
         DesignPageTexts page;

@@ -35,7 +35,7 @@ struct EngineQuantity {
 };
 
 std::vector<EngineQuantity> engineQuantities(Project p) {
-    const auto in = calculationInputs(p, kDataFolder);
+    const auto in = calculationInputs(p, kCatalogue);
     EXPECT_TRUE(in) << in.error().message;
     if (!in)
         return {};
@@ -83,7 +83,7 @@ Project everyFlowAndPressureRead() {
 TEST(FieldRows, AUnitSetChangeKeepsEveryQuantityOfTheDesign) {
     for (const UnitSet to : {UnitSet::GpdPsi, UnitSet::M3hBar, UnitSet::M3dBar}) {
         Project p = everyFlowAndPressureRead();
-        auto run = calculate(p, kDataFolder);
+        auto run = calculate(p, kCatalogue);
         ASSERT_TRUE(run);
         showFeedPressures(p.design, run->tables);
         const Project before = p;
@@ -108,7 +108,7 @@ TEST(FieldRows, AUnitSetChangeKeepsEveryQuantityOfTheDesign) {
         }
 
         Project rerun = p;
-        const auto again = calculate(rerun, kDataFolder);
+        const auto again = calculate(rerun, kCatalogue);
         ASSERT_TRUE(again);
         showFeedPressures(rerun.design, again->tables);
         // What a field shows after the change is what a run in the new set shows: the displays

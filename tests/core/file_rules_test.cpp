@@ -105,7 +105,7 @@ TEST(FileRules, TextsTheProgramSavesOpenAgain) {
         Project p;
         const auto file = parseProjectFile(exampleLines(name));
         ASSERT_TRUE(file.ok()) << name << ": " << file.error().message;
-        ASSERT_TRUE(applyFileData(p, *file, kDataFolder).ok()) << name;
+        ASSERT_TRUE(applyFileData(p, *file, kCatalogue).ok()) << name;
         projects.push_back(p);
     }
     for (const Project &p : projects) {
@@ -162,7 +162,7 @@ TEST(FileRules, TheSavedTdsOfTheSolutesComesBack) {
     Project typed;
     const auto example = parseProjectFile(exampleLines());
     ASSERT_TRUE(example.ok());
-    ASSERT_TRUE(applyFileData(typed, *example, kDataFolder).ok());
+    ASSERT_TRUE(applyFileData(typed, *example, kCatalogue).ok());
     ASSERT_TRUE(
         changeSoluteField(typed.analysis, Solute::Ca, ConcentrationUnit::MgPerLitre, "240.05")
             .ok());
@@ -173,13 +173,13 @@ TEST(FileRules, TheSavedTdsOfTheSolutesComesBack) {
         ProjectFileData saved = toFileData(typed);
         saved.tds = line;
         Project reopened;
-        ASSERT_TRUE(applyFileData(reopened, saved, kDataFolder).ok());
+        ASSERT_TRUE(applyFileData(reopened, saved, kCatalogue).ok());
         EXPECT_EQ(reopened.analysis.tds, line);
     }
     ProjectFileData edited = toFileData(typed);
     edited.tds = "1500";
     Project reopened;
-    ASSERT_TRUE(applyFileData(reopened, edited, kDataFolder).ok());
+    ASSERT_TRUE(applyFileData(reopened, edited, kCatalogue).ok());
     // The sum with two decimals, as the silica line last wrote it.
     EXPECT_EQ(reopened.analysis.tds.find('.'), reopened.analysis.tds.size() - 3);
     EXPECT_NEAR(std::stod(reopened.analysis.tds), std::stod(shown), 0.05);

@@ -17,6 +17,7 @@
 #include <vector>
 
 using namespace haldren;
+using haldren::testing::kCatalogue;
 using haldren::testing::kDataFolder;
 
 namespace {
@@ -354,8 +355,9 @@ TEST(DataFiles, AModelLookedUpAgainAfterItsCatalogueChangesIsReadAfresh) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(catalogueFile(folder).parent_path());
     std::filesystem::copy_file(catalogueFile(haldren::testing::kDataFolder), catalogueFile(folder));
-    ASSERT_EQ(lookUpModel(folder, "EM-115").value().area, 365);
-    ASSERT_EQ(lookUpModel(folder, "EM-115").value().area, 365) << "the kept record";
+    const Catalogue catalogue{folder, haldren::testing::kCatalogue.userElementsFile};
+    ASSERT_EQ(lookUpModel(catalogue, "EM-115").value().area, 365);
+    ASSERT_EQ(lookUpModel(catalogue, "EM-115").value().area, 365) << "the kept record";
 
     // The area of EM-115 edited to 3650 (the file grows by a byte, so it is read again).
     std::vector<std::string> lines = readTextLines(catalogueFile(folder)).value().lines;
@@ -364,6 +366,6 @@ TEST(DataFiles, AModelLookedUpAgainAfterItsCatalogueChangesIsReadAfresh) {
     ASSERT_EQ(*(model + 3), "365");
     *(model + 3) = "3650";
     ASSERT_TRUE(writeTextLinesAtomically(catalogueFile(folder), lines));
-    EXPECT_EQ(lookUpModel(folder, "EM-115").value().area, 3650);
+    EXPECT_EQ(lookUpModel(catalogue, "EM-115").value().area, 3650);
     std::filesystem::remove_all(folder);
 }

@@ -12,6 +12,7 @@ using namespace haldren;
 
 namespace {
 
+using haldren::testing::kCatalogue;
 using haldren::testing::kDataFolder;
 
 OpenedCalculation opened(const char *example) {
@@ -43,7 +44,7 @@ TEST(OperatingCases, CombineEveryTemperatureWithEveryFoulingFactorInOrder) {
 }
 
 TEST(OperatingCases, ColderWaterNeedsMorePressureAndGivesLowerPermeateTds) {
-    const auto r = runOperatingCases(brackish().project, {{5, 25, 35}, {}}, kDataFolder);
+    const auto r = runOperatingCases(brackish().project, {{5, 25, 35}, {}}, kCatalogue);
     ASSERT_EQ(r.size(), 3u);
     for (const CaseResult &c : r)
         ASSERT_EQ(c.status, CaseStatus::Ok) << c.temperature << ": " << c.message;
@@ -56,7 +57,7 @@ TEST(OperatingCases, ColderWaterNeedsMorePressureAndGivesLowerPermeateTds) {
 }
 
 TEST(OperatingCases, LowerFoulingFactorNeedsMorePressure) {
-    const auto r = runOperatingCases(brackish().project, {{}, {1, 0.85f, 0.7f}}, kDataFolder);
+    const auto r = runOperatingCases(brackish().project, {{}, {1, 0.85f, 0.7f}}, kCatalogue);
     ASSERT_EQ(r.size(), 3u);
     for (const CaseResult &c : r)
         ASSERT_EQ(c.status, CaseStatus::Ok) << c.foulingFactor << ": " << c.message;
@@ -68,7 +69,7 @@ TEST(OperatingCases, SpecificEnergyIsPowerOverPermeateFlowInCubicMetresPerHour) 
     const PassResult &normal = brackish().calculation.result.passes.at(0);
     const double permeateM3h = double(normal.permFlowTarget) * 60 * 3.785 / 1000;
     for (const CaseResult &c :
-         runOperatingCases(brackish().project, {{5, 35}, {1, 0.7f}}, kDataFolder)) {
+         runOperatingCases(brackish().project, {{5, 35}, {1, 0.7f}}, kCatalogue)) {
         ASSERT_EQ(c.status, CaseStatus::Ok) << c.message;
         EXPECT_NEAR(c.specificEnergyKwhM3, c.powerKw / permeateM3h, 1e-9 * c.specificEnergyKwhM3);
     }
@@ -83,7 +84,7 @@ TEST(OperatingCases, TheDesignsOwnConditionsReproduceTheNormalRun) {
         const float t = std::stof(c.project.analysis.temperature);
         const float f = std::stof(c.project.design.passes[0].foulingFactor);
         for (const CaseSpec &plan : {CaseSpec{{t}, {f}}, CaseSpec{}}) {
-            const auto r = runOperatingCases(c.project, plan, kDataFolder);
+            const auto r = runOperatingCases(c.project, plan, kCatalogue);
             ASSERT_EQ(r.size(), 1u);
             EXPECT_EQ(r[0].temperature, t) << example;
             EXPECT_EQ(r[0].foulingFactor, f) << example;
@@ -115,7 +116,7 @@ TEST(OperatingCases, TheDesignsOwnConditionsReproduceTheNormalRun) {
 }
 
 TEST(OperatingCases, ARefusedValueIsAnErrorOfItsCaseAlone) {
-    const auto r = runOperatingCases(brackish().project, {{25, 45, 0}, {}}, kDataFolder);
+    const auto r = runOperatingCases(brackish().project, {{25, 45, 0}, {}}, kCatalogue);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].status, CaseStatus::Ok) << r[0].message;
     for (const CaseResult &c : {r[1], r[2]}) {
@@ -125,7 +126,7 @@ TEST(OperatingCases, ARefusedValueIsAnErrorOfItsCaseAlone) {
         EXPECT_TRUE(std::isnan(c.permeateTds));
     }
     EXPECT_EQ(r[1].temperature, 45);
-    const auto fouled = runOperatingCases(brackish().project, {{}, {1.5f}}, kDataFolder);
+    const auto fouled = runOperatingCases(brackish().project, {{}, {1.5f}}, kCatalogue);
     ASSERT_EQ(fouled.size(), 1u);
     EXPECT_EQ(fouled[0].status, CaseStatus::Error);
     EXPECT_EQ(fouled[0].message, std::string(kFoulingFactorLimitMessage));
@@ -141,7 +142,7 @@ TEST(OperatingCases, TheComparisonGivesTheEnergyWithRecoveryAndTheCostOfWater) {
          {EnergyRecovery::None, EnergyRecovery::PressureExchanger, EnergyRecovery::Turbine}) {
         CostInputs inputs;
         inputs.recovery = recovery;
-        const auto r = runOperatingCases(c.project, {{t, 45}, {}}, kDataFolder, 0, inputs);
+        const auto r = runOperatingCases(c.project, {{t, 45}, {}}, kCatalogue, 0, inputs);
         ASSERT_EQ(r.size(), 2u);
         ASSERT_EQ(r[0].status, CaseStatus::Ok) << r[0].message;
         ASSERT_EQ(r[1].status, CaseStatus::Error);
@@ -171,8 +172,8 @@ TEST(OperatingCases, TheComparisonGivesTheEnergyWithRecoveryAndTheCostOfWater) {
 
 TEST(OperatingCases, SameResultsOnOneAndOnSeveralThreads) {
     const CaseSpec plan{{5, 15, 25, 35, 45}, {1, 0.8f}};
-    const auto one = runOperatingCases(brackish().project, plan, kDataFolder, 1);
-    const auto several = runOperatingCases(brackish().project, plan, kDataFolder, 4);
+    const auto one = runOperatingCases(brackish().project, plan, kCatalogue, 1);
+    const auto several = runOperatingCases(brackish().project, plan, kCatalogue, 4);
     ASSERT_EQ(one.size(), 10u);
     ASSERT_EQ(several.size(), one.size());
     const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };

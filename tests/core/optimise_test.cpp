@@ -21,6 +21,7 @@ using namespace haldren;
 
 namespace {
 
+using haldren::testing::kCatalogue;
 using haldren::testing::kDataFolder;
 
 Project opened(const char *example) {
@@ -37,7 +38,7 @@ OptimiseOptions smallSearch() {
 }
 
 OptimiseResult searched(const Project &p, const OptimiseOptions &o) {
-    auto r = optimise(p, o, kDataFolder);
+    auto r = optimise(p, o, kCatalogue);
     EXPECT_TRUE(r) << (r ? "" : r.error().message);
     return r ? std::move(*r) : OptimiseResult{};
 }
@@ -60,10 +61,10 @@ TEST_F(OptimiseFiles, EveryListedCandidateComputesToItsNumbersThroughTheProjectF
     for (std::size_t k = 0; k < 8; ++k) {
         const Candidate &c = r.candidates[k];
         Project p = base;
-        ASSERT_TRUE(applyArray(p, c.array, kDataFolder)) << arrayText(c.array);
+        ASSERT_TRUE(applyArray(p, c.array, kCatalogue)) << arrayText(c.array);
         const auto file = folder_ / ("candidate" + std::to_string(k) + ".hdp");
         ASSERT_TRUE(saveProjectFile(file, toFileData(p)));
-        const auto again = openAndCalculate(file, kDataFolder);
+        const auto again = openAndCalculate(file, kCatalogue);
         ASSERT_TRUE(again) << again.error().message;
         const RunResult &run = again->calculation.result;
         ASSERT_FALSE(run.passes.empty()) << arrayText(c.array);
@@ -155,8 +156,8 @@ TEST(Optimise, TheReasonsOfAWarnedCandidateAreTheFlagsOfItsComputedPass) {
             continue;
         ++warned;
         Project p = base;
-        ASSERT_TRUE(applyArray(p, c.array, kDataFolder));
-        const auto computed = calculate(p, kDataFolder);
+        ASSERT_TRUE(applyArray(p, c.array, kCatalogue));
+        const auto computed = calculate(p, kCatalogue);
         ASSERT_TRUE(computed);
         const PassResult &pass = computed->result.passes.at(0);
         int flags = 0;
@@ -194,7 +195,7 @@ TEST(Optimise, ACancelledSearchStopsAndReturnsWhatItHad) {
     std::atomic<bool> cancel{false};
     std::size_t told = 0;
     const auto r = optimise(
-        opened("brackish-2to1.hdp"), o, kDataFolder,
+        opened("brackish-2to1.hdp"), o, kCatalogue,
         [&](const Candidate *c, std::size_t, std::size_t) {
             if (c && ++told == 3)
                 cancel = true;
@@ -265,13 +266,13 @@ TEST(Optimise, ASearchThatFindsNothingSaysWhy) {
 // of a large plant's search unless named; a recycle loop not carried to the arrays is noted.
 TEST(Optimise, TheFluxWindowAndTheModelRulesBoundTheArrays) {
     const Project brackish = opened("brackish-2to1.hdp");
-    const auto basis = optimiser::basisOf(brackish, kDataFolder);
+    const auto basis = optimiser::basisOf(brackish, kCatalogue);
     ASSERT_TRUE(basis);
     const double permeateGpd = basis->pass.permeateFlow * 1440.0;
     OptimiseOptions o;
     o.fluxWindow = {0.9, 1.05};
     o.designFluxGfd = 15;
-    const auto space = optimiser::ArraySpace::of(*basis, o, kDataFolder);
+    const auto space = optimiser::ArraySpace::of(*basis, o, kCatalogue);
     ASSERT_TRUE(space);
     EXPECT_GT(space->fourInchLeftOut(), 0u);
     std::size_t listed = 0;
@@ -289,7 +290,7 @@ TEST(Optimise, TheFluxWindowAndTheModelRulesBoundTheArrays) {
 
     // Named, a 4-inch model is searched.
     o.models = {"EM-101", "EM-115"};
-    const auto named = optimiser::ArraySpace::of(*basis, o, kDataFolder);
+    const auto named = optimiser::ArraySpace::of(*basis, o, kCatalogue);
     ASSERT_TRUE(named);
     EXPECT_EQ(named->fourInchLeftOut(), 0u);
     EXPECT_EQ(named->models().size(), 2u);
@@ -381,12 +382,12 @@ TEST(Optimise, AFamilyOutOfTheOrderOfItsVesselsIsEstimatedWhole) {
 }
 
 TEST(Optimise, RefusesTwoPassDesignsAndUnknownModels) {
-    const auto twoPass = optimise(opened("two-pass-recycle.hdp"), {}, kDataFolder);
+    const auto twoPass = optimise(opened("two-pass-recycle.hdp"), {}, kCatalogue);
     ASSERT_FALSE(twoPass);
     EXPECT_EQ(twoPass.error().message, kSinglePassOnlyMessage);
     OptimiseOptions o;
     o.models = {"EM-999"};
-    const auto unknown = optimise(opened("brackish-2to1.hdp"), o, kDataFolder);
+    const auto unknown = optimise(opened("brackish-2to1.hdp"), o, kCatalogue);
     ASSERT_FALSE(unknown);
     EXPECT_NE(unknown.error().message.find("EM-999"), std::string::npos);
 }
@@ -410,7 +411,7 @@ TEST_F(OptimiseFiles, AModelsPermeateFlowLimitIsRefusedOrSearchedNeverDropped) {
         ASSERT_EQ(lines[kLimitLine - 4], "EM-101");
         lines[kLimitLine - 1] = limit;
         ASSERT_TRUE(writeTextLinesAtomically(file, lines));
-        const auto r = optimise(p, o, data);
+        const auto r = optimise(p, o, Catalogue{data, kCatalogue.userElementsFile});
         if (limit != "1e-30") {
             ASSERT_FALSE(r);
             EXPECT_EQ(r.error().message,
@@ -482,17 +483,17 @@ TEST(Optimise, ALimitIsNamedByItsKindAndWhereItWasFound) {
 
 TEST(Optimise, ASearchIsCountedBeforeItIsListedAndATooLargeOneRefused) {
     const Project brackish = opened("brackish-2to1.hdp");
-    const auto basis = optimiser::basisOf(brackish, kDataFolder);
+    const auto basis = optimiser::basisOf(brackish, kCatalogue);
     ASSERT_TRUE(basis);
     OptimiseOptions o = smallSearch();
-    const auto listed = optimiser::enumerateFrom(*basis, o, kDataFolder);
+    const auto listed = optimiser::enumerateFrom(*basis, o, kCatalogue);
     ASSERT_TRUE(listed);
     const std::size_t count = listed->arrays.size();
     ASSERT_GT(count, 10u);
 
     // One array more than allowed: refused with the count before anything is listed.
     o.maxArrays = count - 1;
-    const auto refused = optimiser::enumerateFrom(*basis, o, kDataFolder);
+    const auto refused = optimiser::enumerateFrom(*basis, o, kCatalogue);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message.rfind("the search would enumerate " + std::to_string(count) +
                                                 " arrays, more than the " +
@@ -501,18 +502,18 @@ TEST(Optimise, ASearchIsCountedBeforeItIsListedAndATooLargeOneRefused) {
               0u)
         << refused.error().message;
     o.maxArrays = count;
-    EXPECT_TRUE(optimiser::enumerateFrom(*basis, o, kDataFolder));
+    EXPECT_TRUE(optimiser::enumerateFrom(*basis, o, kCatalogue));
 
     // A model named twice, in any spelling, is searched once.
     OptimiseOptions twice = smallSearch();
     twice.models = {"EM-115", "em-115", "EM-101", "EM-115"};
-    const auto merged = optimiser::enumerateFrom(*basis, twice, kDataFolder);
+    const auto merged = optimiser::enumerateFrom(*basis, twice, kCatalogue);
     ASSERT_TRUE(merged);
     EXPECT_EQ(merged->arrays.size(), count);
 
     // A cancel request stops the listing itself.
     std::atomic<bool> cancel{true};
-    const auto stopped = optimise(brackish, smallSearch(), kDataFolder, {}, &cancel);
+    const auto stopped = optimise(brackish, smallSearch(), kCatalogue, {}, &cancel);
     ASSERT_TRUE(stopped);
     EXPECT_TRUE(stopped->cancelled);
     EXPECT_EQ(stopped->enumerated, 0u);
@@ -555,13 +556,13 @@ TEST(Optimise, AnArrayTakesTheRunInputsOfItsModelAndStageCountWithItsCounts) {
         o.fluxWindow = {0.5, 1.5};
         o.models = {"EM-115", "EM-134"};
         const DataFilesHeld asTheyAre;
-        const auto listed = enumerateArrays(p, o, kDataFolder);
+        const auto listed = enumerateArrays(p, o, kCatalogue);
         ASSERT_TRUE(listed) << listed.error().message;
         ASSERT_GT(listed->arrays.size(), 50u);
         const auto inputsOf = [&](const ArrayChoice &a) {
             Project q = p;
-            EXPECT_TRUE(applyArray(q, a, kDataFolder));
-            return calculationInputs(q, kDataFolder).value();
+            EXPECT_TRUE(applyArray(q, a, kCatalogue));
+            return calculationInputs(q, kCatalogue).value();
         };
         std::map<std::pair<std::string, std::size_t>, RunInputs> shapes;
         std::size_t stageCounts = 0;
@@ -605,17 +606,17 @@ TEST(Optimise, TheSearchComputesEachArrayAsTheDesignPageDoes) {
         o.models = {"EM-101", "EM-115", "EM-134"};
         o.stages = {1, 3};
         o.elementsPerVessel = {3, 7};
-        const auto listed = enumerateArrays(p, o, kDataFolder);
+        const auto listed = enumerateArrays(p, o, kCatalogue);
         ASSERT_TRUE(listed) << listed.error().message;
         const DataFilesHeld asTheyAre;
-        optimiser::ArrayRunner runner(p, kDataFolder);
+        optimiser::ArrayRunner runner(p, kCatalogue);
         const CostInputs costs;
         std::size_t warned = 0, abnormal = 0;
         const std::size_t step = std::max<std::size_t>(1, listed->arrays.size() / 60);
         for (std::size_t k = 0; k < listed->arrays.size(); k += step) {
             const ArrayChoice &a = listed->arrays[k];
             const Candidate exact = optimiser::candidateOf(
-                k, a, optimiser::computeArray(p, a, kDataFolder, nullptr, &costs), std::nullopt);
+                k, a, optimiser::computeArray(p, a, kCatalogue, nullptr, &costs), std::nullopt);
             const Candidate run =
                 optimiser::candidateOf(k, a, runner.compute(a, nullptr, &costs), std::nullopt);
             EXPECT_EQ(shownOf(run), shownOf(exact)) << arrayText(a);
@@ -629,7 +630,7 @@ TEST(Optimise, TheSearchComputesEachArrayAsTheDesignPageDoes) {
                 EXPECT_EQ(
                     shownOf(optimiser::cornerOf(corner, runner.compute(a, &corner), std::nullopt)),
                     shownOf(optimiser::cornerOf(
-                        corner, optimiser::computeArray(p, a, kDataFolder, &corner), std::nullopt)))
+                        corner, optimiser::computeArray(p, a, kCatalogue, &corner), std::nullopt)))
                     << arrayText(a) << " at " << *corner.temperature << " C";
         }
         EXPECT_GT(warned, 0u) << "arrays with design warnings among those compared";

@@ -102,7 +102,7 @@ bool endsWith(const std::string &text, const std::string &end) {
 RunResult realRun(DesignPageTexts &design, ResultContext &context) {
     const int passes = passCountOf(design);
     for (int p = 0; p < passes; ++p) {
-        const auto loaded = loadStageCatalogueValues(design, p, 1, kDataFolder);
+        const auto loaded = loadStageCatalogueValues(design, p, 1, kCatalogue);
         EXPECT_TRUE(loaded.ok()) << loaded.error().message;
     }
     const EngineFeed feed = brackishFeed();

@@ -30,11 +30,11 @@ struct Design {
 Result<Calculation> computed(const Design &d) {
     Project p = openedExample("brackish-2to1.hdp").project;
     if (!d.array.stages.empty())
-        if (const auto applied = applyArray(p, d.array, kDataFolder); !applied)
+        if (const auto applied = applyArray(p, d.array, kCatalogue); !applied)
             return applied.error();
     if (d.warmest)
-        return calculateOperatingCase(p, {d.warmest, 0.85f}, kDataFolder);
-    return calculate(p, kDataFolder);
+        return calculateOperatingCase(p, {d.warmest, 0.85f}, kCatalogue);
+    return calculate(p, kCatalogue);
 }
 
 } // namespace
@@ -75,9 +75,9 @@ TEST(StartPressure, ATooLowStartIsRaisedAndALaterFailureStillEndsTheRun) {
         // The optimiser's estimate takes the same restarts and ends near the same pressure.
         Project p = openedExample("brackish-2to1.hdp").project;
         if (!d.array.stages.empty()) {
-            ASSERT_TRUE(applyArray(p, d.array, kDataFolder));
+            ASSERT_TRUE(applyArray(p, d.array, kCatalogue));
         }
-        auto inputs = calculationInputs(p, kDataFolder);
+        auto inputs = calculationInputs(p, kCatalogue);
         ASSERT_TRUE(inputs) << inputs.error().message;
         const PassEstimate e = estimatePass1Run(*inputs);
         ASSERT_EQ(e.run.status, RunStatus::Ok) << d.what << ": " << e.run.message;

@@ -10,11 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <fstream>
 #include <limits>
 
 using namespace haldren;
 using haldren::testing::FolderTest;
+using haldren::testing::kCatalogue;
 using haldren::testing::kDataFolder;
 
 namespace {
@@ -153,10 +157,9 @@ TEST_F(UserElementFiles, LookUpReadsTheCatalogueFirstThenTheUserElements) {
     UserElement shadowed = element("EM-115", "EM-120"); // a name the catalogue holds
     const auto file = folder_ / "user-elements.dat";
     ASSERT_TRUE(saveUserElements(file, {element("Plain", "EM-120"), own, shadowed}));
-    const UserElementsFileScope scope(file);
-    EXPECT_EQ(userElementsFile(), file);
+    const Catalogue catalogue{kDataFolder, file};
 
-    const auto record = lookUpModel(kDataFolder, "bw-400 DEMO");
+    const auto record = lookUpModel(catalogue, "bw-400 DEMO");
     ASSERT_TRUE(record) << record.error().message;
     EXPECT_EQ(record->model, "BW-400 demo");
     EXPECT_EQ(record->performanceKey, "EM-120");
@@ -172,20 +175,20 @@ TEST_F(UserElementFiles, LookUpReadsTheCatalogueFirstThenTheUserElements) {
     ElementLimits expected = base;
     expected.maxFeedPressure = 450;
     EXPECT_EQ(lookUpLimits(*limitLines, *record).value(), expected);
-    EXPECT_EQ(lookUpLimits(*limitLines, lookUpModel(kDataFolder, "Plain").value()).value(), base);
+    EXPECT_EQ(lookUpLimits(*limitLines, lookUpModel(catalogue, "Plain").value()).value(), base);
 
-    const auto catalogueModel = lookUpModel(kDataFolder, "EM-115");
+    const auto catalogueModel = lookUpModel(catalogue, "EM-115");
     ASSERT_TRUE(catalogueModel);
     EXPECT_FALSE(catalogueModel->user);
     EXPECT_EQ(catalogueModel->area, 365);
 
-    const auto missing = lookUpModel(kDataFolder, "NEW-9");
+    const auto missing = lookUpModel(catalogue, "NEW-9");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message, "Membrane model \"NEW-9\" not found in " +
                                            catalogueFile(kDataFolder).string() +
                                            " nor in the user elements " + file.string());
 
-    const auto list = modelList(kDataFolder).value();
+    const auto list = modelList(catalogue).value();
     EXPECT_EQ(list.names.catalogue.size(), 15u);
     EXPECT_EQ(list.names.user, (std::vector<std::string>{"Plain", "BW-400 demo", "EM-115"}));
 }
@@ -193,14 +196,54 @@ TEST_F(UserElementFiles, LookUpReadsTheCatalogueFirstThenTheUserElements) {
 TEST_F(UserElementFiles, AUserElementWhoseBaseIsMissingNamesItsLine) {
     const auto file = folder_ / "user-elements.dat";
     ASSERT_TRUE(saveUserElements(file, {element("Gone", "EM-999")}));
-    const UserElementsFileScope scope(file);
-    const auto record = lookUpModel(kDataFolder, "Gone");
+    const auto record = lookUpModel(Catalogue{kDataFolder, file}, "Gone");
     ASSERT_FALSE(record);
     EXPECT_EQ(record.error().message,
               file.string() +
                   ", line 8: the base model \"EM-999\" of the user element \"Gone\" "
                   "is not in the catalogue " +
                   catalogueFile(kDataFolder).string());
+}
+
+// Each look-up reads the catalogue it is given and nothing else: two catalogues whose files hold
+// elements of the same name, looked up in turn and from many threads at once, each answer with
+// their own, and the default catalogue of the tests holds neither.
+TEST_F(UserElementFiles, EachLookUpReadsTheCatalogueItIsGiven) {
+    const auto fileA = folder_ / "a.dat";
+    const auto fileB = folder_ / "b.dat";
+    UserElement a = element("Own", "EM-120");
+    UserElement b = element("Own", "EM-101");
+    b.areaFt2 = 85;
+    ASSERT_TRUE(saveUserElements(fileA, {a}));
+    ASSERT_TRUE(saveUserElements(fileB, {b}));
+    const Catalogue catalogueA{kDataFolder, fileA};
+    const Catalogue catalogueB{kDataFolder, fileB};
+    const auto baseOf = [](const Catalogue &c) {
+        const auto record = lookUpModel(c, "Own");
+        return record && record->user ? record->user->base : record.error().message;
+    };
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(baseOf(catalogueA), "EM-120");
+        EXPECT_EQ(baseOf(catalogueB), "EM-101");
+    }
+    EXPECT_EQ(lookUpModel(catalogueB, "Own").value().area, 85);
+    EXPECT_FALSE(lookUpModel(kCatalogue, "Own")) << "the tests' catalogue has no user elements";
+    EXPECT_EQ(modelList(catalogueA).value().names.user, std::vector<std::string>{"Own"});
+    EXPECT_TRUE(modelList(kCatalogue).value().names.user.empty());
+
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong = 0;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i) {
+                const bool isA = (t + i) % 2 == 0;
+                if (baseOf(isA ? catalogueA : catalogueB) != (isA ? "EM-120" : "EM-101"))
+                    ++wrong;
+            }
+        });
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 // The salt factor scales every solute's passage and clamps it to 0..1; a factor of 1 leaves

@@ -16,7 +16,7 @@ namespace haldren::testing {
 /// The example `name` opened and calculated; a test cannot go on without it, so a file that
 /// does not open stops the test program with its message.
 inline OpenedCalculation openedExample(const std::string &name) {
-    auto c = openAndCalculate(exampleFile(name), kDataFolder);
+    auto c = openAndCalculate(exampleFile(name), kCatalogue);
     if (!c) {
         std::fprintf(stderr, "%s\n", c.error().message.c_str());
         std::abort();

@@ -2,6 +2,8 @@
 // Where the tests find the files of the source tree: the shipped data, the example projects,
 // the reviewed reference results and the kept fuzz inputs. Every test names them through here.
 
+#include "design/catalogue.hpp"
+
 #include <filesystem>
 #include <string>
 
@@ -13,6 +15,9 @@ inline const std::filesystem::path kExamplesFolder = kSourceFolder / "examples";
 /// The command line's JSON of every example, renewed only on purpose.
 inline const std::filesystem::path kReferenceFolder = kSourceFolder / "tests" / "reference";
 inline const std::filesystem::path kFuzzFolder = kSourceFolder / "fuzz";
+/// The shipped catalogue with no user elements: a test never reads the user's own library. A
+/// test of user elements passes a catalogue with its own file.
+inline const Catalogue kCatalogue{kDataFolder, kSourceFolder / "tests" / "no-user-elements.dat"};
 
 inline std::filesystem::path exampleFile(const std::string &name) {
     return kExamplesFolder / name;

@@ -417,8 +417,8 @@ private slots:
         // The operating cases.
         const CaseSpec plan{{10, 30}, {}};
         w_.window->runCases(plan);
-        const auto expected =
-            runOperatingCases(w_.window->project(), plan, defaultDataFolder(), 0, chosen);
+        const auto expected = runOperatingCases(w_.window->project(), plan,
+                                                haldren::ui::test::windowCatalogue(), 0, chosen);
         const auto ran = w_.window->currentCases();
         QCOMPARE(ran.size(), expected.size());
         for (std::size_t i = 0; i < ran.size(); ++i) {

@@ -139,7 +139,7 @@ private slots:
         const std::string window =
             documentOf(name, haldren::OpenedCalculation{f.window->project(), {}, *calculation});
         const std::string commandLine =
-            documentOf(name, *haldren::openAndCalculate(name, haldren::defaultDataFolder()));
+            documentOf(name, *haldren::openAndCalculate(name, windowCatalogue()));
         QCOMPARE(window, commandLine);
     }
 

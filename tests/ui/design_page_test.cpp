@@ -50,7 +50,7 @@ struct Window : test::WindowFixture {
     int reports = 0;
 
     explicit Window(std::filesystem::path data = defaultDataFolder()) {
-        dataFolder = std::move(data);
+        catalogue.dataFolder = std::move(data);
         if (!start())
             qFatal("the window did not become active");
         page = showDesignPage([this](const ReportData &r, QWidget *) {
@@ -669,7 +669,7 @@ void DesignPageTest::calculationReportsEngineMessages() {
     w.project().design.passes[0].stages[0].model = "EM-999";
     w.page->refresh();
     Project copy = w.project();
-    const auto expected = calculate(copy, defaultDataFolder());
+    const auto expected = calculate(copy, haldren::ui::test::windowCatalogue());
     QVERIFY(!expected.ok());
     w.click("Button5");
     QCOMPARE(w.notifier.shown, QStringList({QString::fromStdString(expected.error().message)}));

@@ -37,6 +37,7 @@ using namespace haldren::ui;
 
 namespace {
 
+using haldren::testing::kCatalogue;
 using haldren::testing::kDataFolder;
 using haldren::testing::openedExample;
 
@@ -263,7 +264,7 @@ void EngineeringViewsTest::previewAddsTheTickedPages() {
         QCOMPARE(preview.document().pageCount(), own + passes);
         scaling->setChecked(true);
         QCOMPARE(preview.document().pageCount(), own + passes + 1);
-        preview.setCaseResults(runOperatingCases(c.project, {{5, 25}, {}}, kDataFolder));
+        preview.setCaseResults(runOperatingCases(c.project, {{5, 25}, {}}, kCatalogue));
         QVERIFY(cases->isEnabled());
         cases->setChecked(true);
         QCOMPARE(preview.document().pageCount(), own + passes + 2);

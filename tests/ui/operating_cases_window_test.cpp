@@ -30,7 +30,8 @@ private slots:
         openExample();
         const CaseSpec plan{{5, 35}, {1, 0.85f}};
         w_.window->runCases(plan);
-        const auto expected = runOperatingCases(w_.window->project(), plan, defaultDataFolder());
+        const auto expected =
+            runOperatingCases(w_.window->project(), plan, haldren::ui::test::windowCatalogue());
         const TextTable table = caseComparisonTable(expected);
 
         CaseComparisonWindow *shown = w_.window->caseComparisonWindow();

@@ -83,7 +83,7 @@ class OptimiserDialogTest : public QObject {
         Project shown = w_.window->project();
         changePage(shown, Page::DesignSystem);
         return std::make_unique<OptimiserDialog>(
-            w_.notifier, shown, defaultDataFolder(),
+            w_.notifier, shown, haldren::ui::test::windowCatalogue(),
             [this](const ArrayChoice &a) { return w_.window->applyArrayChoice(a); },
             w_.window.get());
     }
@@ -275,7 +275,7 @@ private slots:
         d->applySelected();
         QCOMPARE(d->result(), int(QDialog::Accepted));
 
-        const auto computed = calculate(w_.window->project(), defaultDataFolder());
+        const auto computed = calculate(w_.window->project(), haldren::ui::test::windowCatalogue());
         QVERIFY2(computed.ok(), computed ? "" : computed.error().message.c_str());
         QVERIFY(!computed->result.passes.empty());
         QCOMPARE(computed->result.passes[0].feedPressure, chosen.feedPressurePsi);

@@ -29,6 +29,7 @@ using namespace haldren;
 namespace {
 
 using haldren::testing::exampleFile;
+using haldren::testing::kCatalogue;
 using haldren::testing::kDataFolder;
 
 const std::string kBrackish = exampleFile("brackish-2to1.hdp").string();

@@ -33,18 +33,19 @@ using namespace haldren::report;
 
 namespace {
 
+using haldren::testing::kCatalogue;
 using haldren::testing::kDataFolder;
 
 /// Opens an example and calculates it as the window does; `change` edits the design first.
 ReportData computed(Project &project, const QString &example,
                     const std::function<void(Project &)> &change = {}) {
     const auto file = openProjectFile(haldren::testing::exampleFile(example.toStdString()));
-    if (!file || !applyFileData(project, *file, kDataFolder))
+    if (!file || !applyFileData(project, *file, kCatalogue))
         qFatal("cannot open %s", qPrintable(example));
     changePage(project, Page::DesignSystem);
     if (change)
         change(project);
-    const auto calculation = calculate(project, kDataFolder);
+    const auto calculation = calculate(project, kCatalogue);
     if (!calculation || calculation->result.status != RunStatus::Ok)
         qFatal("cannot calculate %s", qPrintable(example));
     return reportData(project, *calculation);
@@ -339,8 +340,8 @@ void ReportTest::onePassAfterTwoPassesPrintsNoSecondPass() {
     const ReportData twoPasses = computed(project, QStringLiteral("two-pass-recycle.hdp"));
     QCOMPARE(pdfPages(pdfOf(twoPasses, dir)).size(), 4);
 
-    QVERIFY(changePassCount(project.design, project.editor, 1, kDataFolder).ok());
-    const auto again = calculate(project, kDataFolder);
+    QVERIFY(changePassCount(project.design, project.editor, 1, kCatalogue).ok());
+    const auto again = calculate(project, kCatalogue);
     QVERIFY(again.ok());
     const ReportData onePass = reportData(project, *again);
     const QStringList pages = pdfPages(pdfOf(onePass, dir));
@@ -367,7 +368,7 @@ void ReportTest::caseColumnsKeepTheirLongestWordOnThePage() {
     Project project;
     ReportData data = computed(project, file);
     data.caseComparison =
-        caseComparisonPage(runOperatingCases(project, {{5, 35}, {1, 0.85f}}, kDataFolder));
+        caseComparisonPage(runOperatingCases(project, {{5, 35}, {1, 0.85f}}, kCatalogue));
     const ReportDocument document(data);
     const std::vector<ReportBand> &bands = document.bands();
     const auto heading = std::find_if(bands.begin(), bands.end(), [](const ReportBand &b) {

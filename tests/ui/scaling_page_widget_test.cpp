@@ -238,7 +238,7 @@ private slots:
         f.window->openProject(examplePath("acid-dosing.hdp"));
         f.pages()->setCurrentIndex(kScalingPage);
         const auto computed = haldren::openAndCalculate(
-            examplePath("acid-dosing.hdp").toStdString(), haldren::defaultDataFolder());
+            examplePath("acid-dosing.hdp").toStdString(), windowCatalogue());
         QVERIFY(computed.ok());
         const auto &row = computed->calculation.tables.systemSummary1.rows[7];
         QVERIFY(row[0].rfind("Chem.Dose(100%", 0) == 0);

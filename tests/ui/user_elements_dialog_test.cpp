@@ -67,7 +67,6 @@ class UserElementsDialogTest : public QObject {
     Q_OBJECT
     WindowFixture w_;
     QTemporaryDir folder_;
-    std::unique_ptr<UserElementsFileScope> scope_;
 
     std::filesystem::path file() const {
         return std::filesystem::path(folder_.path().toStdString()) / "user-elements.dat";
@@ -87,13 +86,10 @@ class UserElementsDialogTest : public QObject {
 private slots:
     void init() {
         std::filesystem::remove(file());
-        scope_ = std::make_unique<UserElementsFileScope>(file());
+        w_.catalogue.userElementsFile = file();
         w_.notifier.clear();
     }
-    void cleanup() {
-        w_.stop();
-        scope_.reset();
-    }
+    void cleanup() { w_.stop(); }
 
     void toolsMenuOpensTheListOfTheUserElementsFile() {
         keep({brackishSheet("BW-400 demo")});
@@ -116,7 +112,7 @@ private slots:
     }
 
     void addFitsTheDatasheetShowsItsFactorsAndKeepsIt() {
-        UserElementsDialog dialog(w_.notifier, defaultDataFolder());
+        UserElementsDialog dialog(w_.notifier, w_.catalogue);
         dialog.show();
         QCOMPARE(dialog.list()->rowCount(), 0);
         QVERIFY(!dialog.editButton()->isEnabled() && !dialog.deleteButton()->isEnabled());
@@ -221,7 +217,7 @@ private slots:
 
     void editAndDeleteChangeTheFile() {
         keep({brackishSheet("First"), brackishSheet("Second")});
-        UserElementsDialog dialog(w_.notifier, defaultDataFolder());
+        UserElementsDialog dialog(w_.notifier, w_.catalogue);
         QCOMPARE(dialog.list()->rowCount(), 2);
         dialog.list()->selectRow(1);
         QString title;

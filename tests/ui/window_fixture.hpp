@@ -47,6 +47,12 @@ public:
     }
 };
 
+/// The program's own data folder with no user elements: a window test never reads the user's
+/// library.
+inline Catalogue windowCatalogue() {
+    return {defaultDataFolder(), haldren::testing::kCatalogue.userElementsFile};
+}
+
 struct WindowFixture {
     /// The program's settings (the recent files) of these windows: never the user's. Declared
     /// first, so it outlives the window.
@@ -54,13 +60,14 @@ struct WindowFixture {
     RecordingNotifier notifier;
     StubDialogs dialogs;
     std::unique_ptr<MainWindow> window;
-    /// The data folder the windows read: the program's own unless a test sets another.
-    std::filesystem::path dataFolder = defaultDataFolder();
+    /// The catalogue the windows read: the program's own data folder unless a test sets another,
+    /// and a user-elements file of the test's (none unless a test names one).
+    Catalogue catalogue = windowCatalogue();
 
     WindowFixture() { setSettingsFolder(settings.path()); }
 
     /// A fresh window built as the program builds it, not yet shown.
-    void create() { window = std::make_unique<MainWindow>(notifier, dialogs, dataFolder); }
+    void create() { window = std::make_unique<MainWindow>(notifier, dialogs, catalogue); }
     /// A fresh window, shown and active, so focus changes run the leaving rules.
     bool start() {
         create();

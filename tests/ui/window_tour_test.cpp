@@ -172,8 +172,7 @@ private slots:
         QWidget *parent = f.window.get();
         Project p = f.window->project();
         OptimiserDialog optimiser(
-            f.notifier, p, f.dataFolder, [](const ArrayChoice &) { return Result<void>{}; },
-            parent);
+            f.notifier, p, f.catalogue, [](const ArrayChoice &) { return Result<void>{}; }, parent);
         // A small search, so that its table shows its headings with rows.
         for (int i = 1; i < optimiser.models()->count(); ++i)
             optimiser.models()->item(i)->setCheckState(Qt::Unchecked);
@@ -187,17 +186,17 @@ private slots:
         StandardCostFileDialogs files;
         CostsDialog costs(f.notifier, files, CostInputs{}, parent);
         clipped += shown(&costs, "costs");
-        MembraneDialog membranes(f.notifier, f.dataFolder, parent);
+        MembraneDialog membranes(f.notifier, f.catalogue, parent);
         QVERIFY(membranes.refill());
         clipped += shown(&membranes, "membranes");
-        UserElementsDialog elements(f.notifier, f.dataFolder, parent);
+        UserElementsDialog elements(f.notifier, f.catalogue, parent);
         clipped += shown(&elements, "user-elements");
-        UserElementEditor editor(f.notifier, f.dataFolder, UserElement{}, {}, parent);
+        UserElementEditor editor(f.notifier, f.catalogue.dataFolder, UserElement{}, {}, parent);
         clipped += shown(&editor, "user-element");
         OperatingCasesDialog cases(f.notifier, parent);
         clipped += shown(&cases, "operating-cases");
         Project calculated = f.window->project();
-        const auto calculation = calculate(calculated, f.dataFolder);
+        const auto calculation = calculate(calculated, f.catalogue);
         QVERIFY(calculation);
         ReportPreview preview(reportData(calculated, *calculation), parent, &f.notifier);
         clipped += shown(&preview, "report-preview");

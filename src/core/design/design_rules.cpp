@@ -102,8 +102,7 @@ Result<void> showPassView(const DesignPageTexts &page, DesignEditorState &editor
 
 // Writes a pass element total (Edit58, Edit59) as the sum of the stage totals in use; a changed
 // text runs its change reaction, the area and flux refresh.
-Reaction updatePassElementTotal(DesignPageTexts &page, int passIndex,
-                                const std::filesystem::path &dataFolder) {
+Reaction updatePassElementTotal(DesignPageTexts &page, int passIndex, const Catalogue &catalogue) {
     const auto n = stageCountOf(page, passIndex);
     if (!n)
         return n.error();
@@ -121,12 +120,12 @@ Reaction updatePassElementTotal(DesignPageTexts &page, int passIndex,
     if (text == page.passes[passIndex].elementTotal)
         return kNothingToShow;
     page.passes[passIndex].elementTotal = text;
-    return refreshPassArea(page, passIndex, dataFolder);
+    return refreshPassArea(page, passIndex, catalogue);
 }
 
-Reaction recomputeElementTotals(DesignPageTexts &page, const std::filesystem::path &dataFolder) {
+Reaction recomputeElementTotals(DesignPageTexts &page, const Catalogue &catalogue) {
     for (int p = 0; p < kMaxPasses; ++p) {
-        const auto r = updatePassElementTotal(page, p, dataFolder);
+        const auto r = updatePassElementTotal(page, p, catalogue);
         if (!r)
             return r;
     }
@@ -199,13 +198,13 @@ int passCountOf(const DesignPageTexts &page) {
 }
 
 Reaction changePassCount(DesignPageTexts &page, DesignEditorState &editor, int count,
-                         const std::filesystem::path &dataFolder) {
+                         const Catalogue &catalogue) {
     page.passCount = std::to_string(std::clamp(count, 1, kMaxPasses));
-    return passCountChanged(page, editor, dataFolder);
+    return passCountChanged(page, editor, catalogue);
 }
 
 Reaction passCountChanged(DesignPageTexts &page, DesignEditorState &editor,
-                          const std::filesystem::path &dataFolder) {
+                          const Catalogue &catalogue) {
     const auto passes = parseInteger(page.passCount);
     if (passes == 1) {
         editor.pass2Shown = false;
@@ -227,7 +226,7 @@ Reaction passCountChanged(DesignPageTexts &page, DesignEditorState &editor,
         if (const auto r = showPassView(page, editor, 0); !r)
             return r.error();
         if (recount)
-            return recomputeElementTotals(page, dataFolder);
+            return recomputeElementTotals(page, catalogue);
         return kNothingToShow;
     }
     if (passes == 2) {
@@ -249,16 +248,16 @@ Reaction passCountChanged(DesignPageTexts &page, DesignEditorState &editor,
 }
 
 Reaction showSelectedPass(DesignPageTexts &page, DesignEditorState &editor,
-                          const std::filesystem::path &dataFolder) {
+                          const Catalogue &catalogue) {
     if (const auto r = showPassView(page, editor, passOfSelector(editor)); !r)
         return r.error();
-    return recomputeElementTotals(page, dataFolder);
+    return recomputeElementTotals(page, catalogue);
 }
 
 Reaction choosePass(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
-                    const std::filesystem::path &dataFolder) {
+                    const Catalogue &catalogue) {
     editor.selectedPass = std::clamp(passIndex, 0, static_cast<int>(editor.passItems.size()) - 1);
-    return showSelectedPass(page, editor, dataFolder);
+    return showSelectedPass(page, editor, catalogue);
 }
 
 void chooseStage(DesignEditorState &editor, int stageIndex) {
@@ -271,23 +270,23 @@ void chooseStage(DesignEditorState &editor, int stageIndex) {
 }
 
 Reaction changeStageCount(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
-                          int count, const std::filesystem::path &dataFolder) {
+                          int count, const Catalogue &catalogue) {
     page.passes[passIndex].stageCount = std::to_string(std::clamp(count, 1, kMaxStages));
-    return showSelectedPass(page, editor, dataFolder);
+    return showSelectedPass(page, editor, catalogue);
 }
 
 Reaction changeStageCountText(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
-                              std::string_view text, const std::filesystem::path &dataFolder) {
+                              std::string_view text, const Catalogue &catalogue) {
     const auto count = readInteger(fn::kStageCount[passIndex], std::string(text));
     if (!count)
         return count.error();
     return changeStageCount(page, editor, passIndex,
                             static_cast<int>(std::clamp<long long>(*count, 1, kMaxStages)),
-                            dataFolder);
+                            catalogue);
 }
 
 Reaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIndex, CountField field,
-                         const std::filesystem::path &dataFolder) {
+                         const Catalogue &catalogue) {
     StageTexts &stage = page.passes[passIndex].stages[stageIndex];
     std::string &text = field == CountField::Vessels ? stage.vessels : stage.elementsPerVessel;
     const std::string_view name = field == CountField::Vessels
@@ -325,29 +324,28 @@ Reaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIndex, C
     if (total == stage.elementTotal)
         return refused.value_or(kNothingToShow);
     stage.elementTotal = total;
-    const auto changed = stageElementTotalChanged(page, passIndex, dataFolder);
+    const auto changed = stageElementTotalChanged(page, passIndex, catalogue);
     if (changed && refused)
         return *refused;
     return changed;
 }
 
 Reaction stageElementTotalChanged(DesignPageTexts &page, int passIndex,
-                                  const std::filesystem::path &dataFolder) {
-    return updatePassElementTotal(page, passIndex, dataFolder);
+                                  const Catalogue &catalogue) {
+    return updatePassElementTotal(page, passIndex, catalogue);
 }
 
-Reaction refreshPassArea(DesignPageTexts &page, int passIndex,
-                         const std::filesystem::path &dataFolder) {
+Reaction refreshPassArea(DesignPageTexts &page, int passIndex, const Catalogue &catalogue) {
     return atomically(page, [&](DesignPageTexts &work) -> Reaction {
         const auto n = stageCountOf(work, passIndex);
         if (!n)
             return n.error();
         // An unreadable catalogue is named as it is, before any stage.
-        if (const auto catalogue = readDataFile(catalogueFile(dataFolder)); !catalogue)
-            return catalogue.error();
+        if (const auto lines = readDataFile(catalogueFile(catalogue.dataFolder)); !lines)
+            return lines.error();
         PassTexts &pass = work.passes[passIndex];
         for (int s = 0; s < kMaxStages; ++s) {
-            const auto record = lookUpModel(dataFolder, pass.stages[s].model);
+            const auto record = lookUpModel(catalogue, pass.stages[s].model);
             if (record)
                 pass.catalogue[s].area = record->area;
             else if (s < *n)
@@ -602,12 +600,12 @@ const LoopTexts &loopTexts(const DesignPageTexts &page, Loop loop) {
 }
 
 Reaction setLoop(DesignPageTexts &page, DesignEditorState &editor, Loop loop, bool ticked,
-                 const std::filesystem::path &dataFolder) {
+                 const Catalogue &catalogue) {
     LoopTexts &texts = loopTexts(page, loop);
     texts.ticked = ticked;
     if (!ticked)
         texts.flow = kUntickedLoopFlowText;
-    return showSelectedPass(page, editor, dataFolder);
+    return showSelectedPass(page, editor, catalogue);
 }
 
 Reaction pressMax(DesignPageTexts &page) {
@@ -651,10 +649,10 @@ Reaction leavePumpEfficiency(DesignPageTexts &page) {
 // ---- Membrane selection ----
 
 Reaction applyCatalogueSelection(DesignPageTexts &page, const DesignEditorState &editor,
-                                 std::string_view model, const std::filesystem::path &dataFolder) {
+                                 std::string_view model, const Catalogue &catalogue) {
     if (model.empty())
         return Error{"The selected row holds no membrane model"};
-    const auto record = lookUpModel(dataFolder, model);
+    const auto record = lookUpModel(catalogue, model);
     if (!record)
         return record.error();
     const int passIndex = passOfSelector(editor);

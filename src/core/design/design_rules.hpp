@@ -2,6 +2,7 @@
 
 #include "common/reaction.hpp"
 #include "common/result.hpp"
+#include "design/catalogue.hpp"
 #include "design/design_page.hpp"
 #include "design/unit_set.hpp"
 
@@ -99,33 +100,33 @@ int passCountOf(const DesignPageTexts &page);
 
 /// The pass count stepped to `count` (kept within 1..2); runs `passCountChanged`.
 Reaction changePassCount(DesignPageTexts &page, DesignEditorState &editor, int count,
-                         const std::filesystem::path &dataFolder);
+                         const Catalogue &catalogue);
 /// passsetedt changed. "1": pass 2 back to one stage and its two loops unticked, the pass-2
 /// parts hidden, the selector holding "1 pass" only, pass 1 stage 1 shown. "2": the pass-2 parts
 /// shown, the selector holding both passes with "1 pass" selected, the pass-1 permeate text
 /// copied into the pass-2 feed flow, the diagram of the two passes shown. Any other text changes
 /// nothing.
 Reaction passCountChanged(DesignPageTexts &page, DesignEditorState &editor,
-                          const std::filesystem::path &dataFolder);
+                          const Catalogue &catalogue);
 
 /// A pass's stage count stepped or typed to `count` (kept within 1..4); runs
 /// `showSelectedPass`.
 Reaction changeStageCount(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
-                          int count, const std::filesystem::path &dataFolder);
+                          int count, const Catalogue &catalogue);
 /// The same with the typed text; a text that is not a whole number changes nothing.
 Reaction changeStageCountText(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
-                              std::string_view text, const std::filesystem::path &dataFolder);
+                              std::string_view text, const Catalogue &catalogue);
 
 /// Another pass chosen in the pass selector (index into `editor.passItems`); runs
 /// `showSelectedPass`.
 Reaction choosePass(DesignPageTexts &page, DesignEditorState &editor, int passIndex,
-                    const std::filesystem::path &dataFolder);
+                    const Catalogue &catalogue);
 /// The reaction of the pass selector, also run by a stage count change and a loop box: the
 /// stage selector rebuilt for the selected pass with stage 1 selected, its title, panels,
 /// same-model box and diagram; then both pass element totals (Edit58, Edit59) recomputed, each
 /// changed total refreshing its pass's areas and flux.
 Reaction showSelectedPass(DesignPageTexts &page, DesignEditorState &editor,
-                          const std::filesystem::path &dataFolder);
+                          const Catalogue &catalogue);
 /// Another stage chosen in the stage selector: the title and the panels of that stage.
 void chooseStage(DesignEditorState &editor, int stageIndex);
 
@@ -135,16 +136,14 @@ enum class CountField { Vessels, ElementsPerVessel };
 /// its limit (`design_fields`) shows the limit message and becomes "1"; then the stage's element
 /// total = vessels x elements per vessel; a changed total runs `stageElementTotalChanged`.
 Reaction leaveCountField(DesignPageTexts &page, int passIndex, int stageIndex, CountField field,
-                         const std::filesystem::path &dataFolder);
+                         const Catalogue &catalogue);
 /// A stage element total changed (Edit3Change, Edit20Change): the pass's total (Edit58 or
 /// Edit59) becomes the sum over its stages in use; a changed total runs `refreshPassArea`.
-Reaction stageElementTotalChanged(DesignPageTexts &page, int passIndex,
-                                  const std::filesystem::path &dataFolder);
+Reaction stageElementTotalChanged(DesignPageTexts &page, int passIndex, const Catalogue &catalogue);
 /// The pass element total changed: the areas of all four stages are read again from the
 /// catalogue, then the pass area and flux recomputed. A model missing from the catalogue is an
 /// error for a stage in use (nothing changes) and keeps its area for a stage beyond the count.
-Reaction refreshPassArea(DesignPageTexts &page, int passIndex,
-                         const std::filesystem::path &dataFolder);
+Reaction refreshPassArea(DesignPageTexts &page, int passIndex, const Catalogue &catalogue);
 
 /// The same-model box of a pass clicked to `ticked`. Ticking copies the model of the stage
 /// selected in the stage selector into the other three stages of the pass; unticking copies
@@ -207,7 +206,7 @@ const LoopTexts &loopTexts(const DesignPageTexts &page, Loop loop);
 /// ticked; unticking sets the flow to "0.0". Then `showSelectedPass` runs (the diagram follows
 /// the loops).
 Reaction setLoop(DesignPageTexts &page, DesignEditorState &editor, Loop loop, bool ticked,
-                 const std::filesystem::path &dataFolder);
+                 const Catalogue &catalogue);
 /// "Max": with the pass-2-to-pass-1 loop ticked its recycle flow becomes pass-2 feed minus
 /// pass-2 permeate (".00"); otherwise nothing happens.
 Reaction pressMax(DesignPageTexts &page);
@@ -228,7 +227,7 @@ Reaction leavePumpEfficiency(DesignPageTexts &page);
 /// pass's same-model box is ticked, else the selected stage. Then the pass flux is refreshed.
 /// A model not in the catalogue is an error and changes nothing (the dialog stays open).
 Reaction applyCatalogueSelection(DesignPageTexts &page, const DesignEditorState &editor,
-                                 std::string_view model, const std::filesystem::path &dataFolder);
+                                 std::string_view model, const Catalogue &catalogue);
 
 // ---- Keys ------------------------------------------------------------------------------------
 

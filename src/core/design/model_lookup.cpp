@@ -74,31 +74,29 @@ RecordMemo &recordMemo() {
 
 } // namespace
 
-Result<MembraneRecord> lookUpModel(const std::filesystem::path &dataFolder,
-                                   std::string_view designation) {
+Result<MembraneRecord> lookUpModel(const Catalogue &catalogue, std::string_view designation) {
     if (const auto breach = ruleBreach(design_fields::kModel, designation))
         return Error{"The membrane model " + *breach};
-    const auto catalogue = readDataFile(catalogueFile(dataFolder));
-    if (!catalogue)
-        return catalogue.error();
-    if (auto known = recordMemo().find(*catalogue, designation))
+    const auto lines = readDataFile(catalogueFile(catalogue.dataFolder));
+    if (!lines)
+        return lines.error();
+    if (auto known = recordMemo().find(*lines, designation))
         return *std::move(known);
-    if (findRecord((*catalogue)->lines, designation, kCatalogueRecordLines)) {
-        auto record = readMembraneRecord(**catalogue, designation);
+    if (findRecord((*lines)->lines, designation, kCatalogueRecordLines)) {
+        auto record = readMembraneRecord(**lines, designation);
         if (record)
-            recordMemo().keep(*catalogue, designation, *record);
+            recordMemo().keep(*lines, designation, *record);
         return record;
     }
-    const std::filesystem::path userFile = userElementsFile();
-    const auto user = loadUserElements(userFile);
+    const auto user = loadUserElements(catalogue.userElementsFile);
     if (!user)
         return user.error();
     const UserElement *element = findUserElement(*user, designation);
     if (!element)
         return Error{"Membrane model \"" + std::string(designation) + "\" not found in " +
-                     catalogueFile(dataFolder).string() + " nor in the user elements " +
-                     userFile.string()};
-    return userElementRecord(*element, **catalogue);
+                     catalogueFile(catalogue.dataFolder).string() + " nor in the user elements " +
+                     catalogue.userElementsFile.string()};
+    return userElementRecord(*element, **lines);
 }
 
 Result<ElementLimits> lookUpLimits(const TextLines &limitFile, const MembraneRecord &record) {
@@ -108,13 +106,13 @@ Result<ElementLimits> lookUpLimits(const TextLines &limitFile, const MembraneRec
     return limits;
 }
 
-Result<ModelList> modelList(const std::filesystem::path &dataFolder) {
-    const auto catalogue = readDataFile(catalogueFile(dataFolder));
-    if (!catalogue)
-        return catalogue.error();
+Result<ModelList> modelList(const Catalogue &catalogue) {
+    const auto lines = readDataFile(catalogueFile(catalogue.dataFolder));
+    if (!lines)
+        return lines.error();
     ModelList list;
-    list.names.catalogue = catalogueModelNames((*catalogue)->lines);
-    const auto user = loadUserElements(userElementsFile());
+    list.names.catalogue = catalogueModelNames((*lines)->lines);
+    const auto user = loadUserElements(catalogue.userElementsFile);
     if (!user)
         list.userError = user.error().message;
     else

@@ -2,6 +2,7 @@
 
 #include "common/result.hpp"
 #include "common/text_file.hpp"
+#include "design/catalogue.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "design/user_elements.hpp"
 
@@ -13,15 +14,15 @@
 namespace haldren {
 
 // The models a design can name: those of the catalogue dat/membrane.dat, then the user elements
-// of `userElementsFile()`. A name the catalogue holds is always the catalogue's model.
+// of the catalogue's user-elements file. A name the catalogue holds is always the catalogue's
+// model.
 
 /// The record of `designation` (letter case ignored): the catalogue's, else the user element's
 /// as a catalogue record of its own (its datasheet flow and rejection, area, size and spacer)
 /// with the fits key of its base and `user` set. A designation that reads as a number is refused
 /// as the model field refuses it; one found nowhere is an error naming the catalogue and the
 /// user-elements file that would hold it.
-Result<MembraneRecord> lookUpModel(const std::filesystem::path &dataFolder,
-                                   std::string_view designation);
+Result<MembraneRecord> lookUpModel(const Catalogue &catalogue, std::string_view designation);
 
 /// The user element `element` as a catalogue record, its base read from `catalogue`: an error
 /// names the element's file and line when the catalogue does not hold its base.
@@ -42,6 +43,6 @@ struct ModelList {
     ModelNames names;
     std::string userError;
 };
-Result<ModelList> modelList(const std::filesystem::path &dataFolder);
+Result<ModelList> modelList(const Catalogue &catalogue);
 
 } // namespace haldren

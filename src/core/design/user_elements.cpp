@@ -58,17 +58,6 @@ std::string joinedChoices(std::span<const std::string_view> choices) {
     return text;
 }
 
-// The user-elements file set for the look-ups, if any.
-struct FileSetting {
-    std::mutex mutex;
-    std::optional<std::filesystem::path> file;
-};
-
-FileSetting &fileSetting() {
-    static FileSetting setting;
-    return setting;
-}
-
 // The records of the file last read, kept with the lines they were read from: a design looks its
 // models up on nearly every reaction, and the array search on every array.
 struct ParsedFile {
@@ -265,26 +254,6 @@ std::filesystem::path defaultUserElementsFile() {
     if (const char *home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / relative;
     return relative;
-}
-
-std::filesystem::path userElementsFile() {
-    FileSetting &s = fileSetting();
-    const std::lock_guard lock(s.mutex);
-    return s.file ? *s.file : defaultUserElementsFile();
-}
-
-UserElementsFileScope::UserElementsFileScope(const std::filesystem::path &file) {
-    FileSetting &s = fileSetting();
-    const std::lock_guard lock(s.mutex);
-    previous_ = s.file;
-    if (!file.empty())
-        s.file = file;
-}
-
-UserElementsFileScope::~UserElementsFileScope() {
-    FileSetting &s = fileSetting();
-    const std::lock_guard lock(s.mutex);
-    s.file = previous_;
 }
 
 } // namespace haldren

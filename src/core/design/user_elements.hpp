@@ -123,22 +123,5 @@ const UserElement *findUserElement(const std::vector<UserElement> &elements, std
 /// $XDG_DATA_HOME, else in ~/.local/share (where the window keeps its data, as its settings
 /// are kept in ~/.config/haldren).
 std::filesystem::path defaultUserElementsFile();
-/// The user-elements file every look-up of a model reads: the one a `UserElementsFileScope`
-/// set, else `defaultUserElementsFile()`.
-std::filesystem::path userElementsFile();
-
-/// Makes the look-ups read `file` while it lives (haldren-calc --user-elements, tests); an
-/// empty path keeps the file in force. The one before is back when it ends. Not for use while
-/// another thread looks models up.
-class UserElementsFileScope {
-public:
-    explicit UserElementsFileScope(const std::filesystem::path &file);
-    ~UserElementsFileScope();
-    UserElementsFileScope(const UserElementsFileScope &) = delete;
-    UserElementsFileScope &operator=(const UserElementsFileScope &) = delete;
-
-private:
-    std::optional<std::filesystem::path> previous_;
-};
 
 } // namespace haldren

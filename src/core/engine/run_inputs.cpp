@@ -47,14 +47,14 @@ Result<int> boundedCount(const FieldRule &rule, int pass, int stage, const std::
 
 Result<std::vector<std::string>> loadStageCatalogueValues(DesignPageTexts &page, int pass,
                                                           int waterType,
-                                                          const std::filesystem::path &dataFolder) {
+                                                          const Catalogue &catalogue) {
     const auto stages = stageCountOf(page, pass);
     if (!stages)
         return stages.error();
-    if (const auto catalogue = readDataFile(catalogueFile(dataFolder)); !catalogue)
-        return catalogue.error();
+    if (const auto lines = readDataFile(catalogueFile(catalogue.dataFolder)); !lines)
+        return lines.error();
     const int limitType = pass == 0 ? waterType : 0;
-    const auto limits = readDataFile(limitFile(dataFolder, limitType));
+    const auto limits = readDataFile(limitFile(catalogue.dataFolder, limitType));
     if (!limits)
         return limits.error();
 
@@ -63,7 +63,7 @@ Result<std::vector<std::string>> loadStageCatalogueValues(DesignPageTexts &page,
     std::vector<std::string> warnings;
     for (int s = 0; s < *stages; ++s) {
         const std::string &model = page.passes[pass].stages[s].model;
-        const auto record = lookUpModel(dataFolder, model);
+        const auto record = lookUpModel(catalogue, model);
         if (!record)
             return record.error();
         const auto limit = lookUpLimits(**limits, *record);
@@ -86,7 +86,7 @@ Result<std::vector<std::string>> loadStageCatalogueValues(DesignPageTexts &page,
         if (record->user) {
             // The recycle blends take a pass's permeate from the nominal rejection of its model:
             // a user element's is its base's with the salt factor, as all its rejections are.
-            const auto base = lookUpModel(dataFolder, record->user->base);
+            const auto base = lookUpModel(catalogue, record->user->base);
             if (!base)
                 return base.error();
             slot.nominalRejection = withSaltFactor(single(double(base->nominalRejection) / 100),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.hpp"
+#include "design/catalogue.hpp"
 #include "design/design_page.hpp"
 #include "water/solute.hpp"
 
@@ -78,7 +79,7 @@ struct RunInputs {
 /// its file and line.
 Result<std::vector<std::string>> loadStageCatalogueValues(DesignPageTexts &page, int pass,
                                                           int waterType,
-                                                          const std::filesystem::path &dataFolder);
+                                                          const Catalogue &catalogue);
 
 /// Reads the run inputs from the page texts (the catalogue slots must be loaded) and converts
 /// flows and pressures to engine units. A field that is not a number is an error naming it.

@@ -46,8 +46,7 @@ int elementCount(const ArrayChoice &a) {
     return n;
 }
 
-Result<void> applyArray(Project &p, const ArrayChoice &array,
-                        const std::filesystem::path &dataFolder) {
+Result<void> applyArray(Project &p, const ArrayChoice &array, const Catalogue &catalogue) {
     const int n = static_cast<int>(array.stages.size());
     if (n < 1 || n > kMaxStages)
         return Error{"an array holds 1 to 4 stages"};
@@ -58,26 +57,26 @@ Result<void> applyArray(Project &p, const ArrayChoice &array,
         return before.error();
     const std::string lastBackPressure = pass.stages[*before - 1].backPressure;
     if (d.pass1ToPass1.ticked)
-        if (auto e = refusal(setLoop(d, p.editor, Loop::Pass1ToPass1, false, dataFolder)))
+        if (auto e = refusal(setLoop(d, p.editor, Loop::Pass1ToPass1, false, catalogue)))
             return *e;
     if (p.editor.selectedPass != 0)
-        if (auto e = refusal(choosePass(d, p.editor, 0, dataFolder)))
+        if (auto e = refusal(choosePass(d, p.editor, 0, catalogue)))
             return *e;
-    if (auto e = refusal(changeStageCount(d, p.editor, 0, n, dataFolder)))
+    if (auto e = refusal(changeStageCount(d, p.editor, 0, n, catalogue)))
         return *e;
     for (int s = 0; s < n; ++s) {
         chooseStage(p.editor, s);
         if (auto e =
-                refusal(applyCatalogueSelection(d, p.editor, array.stages[s].model, dataFolder)))
+                refusal(applyCatalogueSelection(d, p.editor, array.stages[s].model, catalogue)))
             return *e;
     }
     for (int s = 0; s < n; ++s) {
         StageTexts &st = pass.stages[s];
         st.vessels = std::to_string(array.stages[s].vessels);
-        if (auto e = refusal(leaveCountField(d, 0, s, CountField::Vessels, dataFolder)))
+        if (auto e = refusal(leaveCountField(d, 0, s, CountField::Vessels, catalogue)))
             return *e;
         st.elementsPerVessel = std::to_string(array.stages[s].elementsPerVessel);
-        if (auto e = refusal(leaveCountField(d, 0, s, CountField::ElementsPerVessel, dataFolder)))
+        if (auto e = refusal(leaveCountField(d, 0, s, CountField::ElementsPerVessel, catalogue)))
             return *e;
         if (s >= *before)
             st.backPressure = lastBackPressure;

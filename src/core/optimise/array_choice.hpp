@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.hpp"
+#include "design/catalogue.hpp"
 #include "project/project.hpp"
 
 #include <filesystem>
@@ -27,8 +28,7 @@ struct ArrayChoice {
 /// follow). Stages added beyond the project's own take the back pressure of its last stage and
 /// no booster pressure; the boosters of stages 2 and on are set to 0. Errors name the field or
 /// the model.
-Result<void> applyArray(Project &project, const ArrayChoice &array,
-                        const std::filesystem::path &dataFolder);
+Result<void> applyArray(Project &project, const ArrayChoice &array, const Catalogue &catalogue);
 
 /// The run inputs of `array` from `shape`, those `applyArray` and `calculationInputs` give another
 /// array of the same stage count and the same model in every stage: the arrays differ only in

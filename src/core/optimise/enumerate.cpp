@@ -19,22 +19,22 @@ namespace {
 constexpr double kMinutesPerDay = 1440;
 
 Result<std::vector<SearchModel>> modelsOf(const OptimiseOptions &options, int waterType,
-                                          const std::filesystem::path &dataFolder) {
-    const auto catalogue = readDataFile(catalogueFile(dataFolder));
-    if (!catalogue)
-        return catalogue.error();
-    const auto limitPath = limitFile(dataFolder, waterType);
+                                          const Catalogue &catalogue) {
+    const auto lines = readDataFile(catalogueFile(catalogue.dataFolder));
+    if (!lines)
+        return lines.error();
+    const auto limitPath = limitFile(catalogue.dataFolder, waterType);
     const auto limitLines = readDataFile(limitPath);
     if (!limitLines)
         return limitLines.error();
     const std::vector<std::string> names =
-        options.models.empty() ? catalogueModelNames((*catalogue)->lines) : options.models;
+        options.models.empty() ? catalogueModelNames((*lines)->lines) : options.models;
     std::vector<SearchModel> models;
     for (const std::string &name : names) {
         if (const auto breach = ruleBreach(design_fields::kModel, name))
             return Error{"membrane model " + *breach};
         // The catalogue's models, and the user elements when named.
-        const auto record = lookUpModel(dataFolder, name);
+        const auto record = lookUpModel(catalogue, name);
         if (!record)
             return record.error();
         const auto limits = lookUpLimits(**limitLines, *record);
@@ -200,13 +200,13 @@ private:
 
 } // namespace
 
-Result<Basis> basisOf(const Project &project, const std::filesystem::path &dataFolder) {
+Result<Basis> basisOf(const Project &project, const Catalogue &catalogue) {
     if (passCountOf(project.design) != 1)
         return Error{kSinglePassOnlyMessage};
     Basis b{project, {}, project.analysis.waterType, 0, false, {}};
     changePage(b.project, Page::DesignSystem);
     Project read = b.project;
-    const auto inputs = calculationInputs(read, dataFolder);
+    const auto inputs = calculationInputs(read, catalogue);
     if (!inputs)
         return inputs.error();
     b.pass = inputs->passes[0];
@@ -220,10 +220,10 @@ Result<Basis> basisOf(const Project &project, const std::filesystem::path &dataF
 }
 
 Result<ArraySpace> ArraySpace::of(const Basis &basis, const OptimiseOptions &options,
-                                  const std::filesystem::path &dataFolder) {
+                                  const Catalogue &catalogue) {
     if (auto why = rangeError(options))
         return *why;
-    const auto found = modelsOf(options, basis.waterType, dataFolder);
+    const auto found = modelsOf(options, basis.waterType, catalogue);
     if (!found)
         return found.error();
     std::vector<SearchModel> models = *found;
@@ -272,8 +272,8 @@ ArrayChoice ArraySpace::expand(const PackedArray &a) const {
 }
 
 Result<ArraySpace> countedSpace(const Basis &basis, const OptimiseOptions &o,
-                                const std::filesystem::path &dataFolder) {
-    auto space = ArraySpace::of(basis, o, dataFolder);
+                                const Catalogue &catalogue) {
+    auto space = ArraySpace::of(basis, o, catalogue);
     if (!space)
         return space.error();
     // Counted well past the limit, so that the refusal says how far the search is from it.
@@ -292,9 +292,8 @@ Result<ArraySpace> countedSpace(const Basis &basis, const OptimiseOptions &o,
 }
 
 Result<Enumeration> enumerateFrom(const Basis &basis, const OptimiseOptions &o,
-                                  const std::filesystem::path &dataFolder,
-                                  const std::atomic<bool> *cancel) {
-    const auto space = countedSpace(basis, o, dataFolder);
+                                  const Catalogue &catalogue, const std::atomic<bool> *cancel) {
+    const auto space = countedSpace(basis, o, catalogue);
     if (!space)
         return space.error();
     Enumeration e;
@@ -315,11 +314,11 @@ Result<Enumeration> enumerateFrom(const Basis &basis, const OptimiseOptions &o,
 
 Result<optimiser::Enumeration> enumerateArrays(const Project &project,
                                                const OptimiseOptions &options,
-                                               const std::filesystem::path &dataFolder) {
-    const auto basis = optimiser::basisOf(project, dataFolder);
+                                               const Catalogue &catalogue) {
+    const auto basis = optimiser::basisOf(project, catalogue);
     if (!basis)
         return basis.error();
-    return optimiser::enumerateFrom(*basis, options, dataFolder);
+    return optimiser::enumerateFrom(*basis, options, catalogue);
 }
 
 } // namespace haldren

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.hpp"
+#include "design/catalogue.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "optimise/array_choice.hpp"
 #include "optimise/limit_breach.hpp"
@@ -36,7 +37,7 @@ struct Basis {
     std::vector<std::string> sharedWarnings;
 };
 
-Result<Basis> basisOf(const Project &project, const std::filesystem::path &dataFolder);
+Result<Basis> basisOf(const Project &project, const Catalogue &catalogue);
 
 /// A model searched, with what the enumeration reads of it.
 struct SearchModel {
@@ -63,7 +64,7 @@ struct PackedArray {
 class ArraySpace {
 public:
     static Result<ArraySpace> of(const Basis &basis, const OptimiseOptions &options,
-                                 const std::filesystem::path &dataFolder);
+                                 const Catalogue &catalogue);
 
     /// How many arrays the space holds; once past `atMost` the count stops there and says so.
     struct Count {
@@ -97,7 +98,7 @@ private:
     std::size_t fourInchLeftOut_ = 0;
     std::uintmax_t counted_ = 0;
     friend Result<ArraySpace> countedSpace(const Basis &, const OptimiseOptions &,
-                                           const std::filesystem::path &);
+                                           const Catalogue &);
 };
 
 /// The arrays of `options` around `basis`, listed whole with the reasons the prefilter gives
@@ -111,16 +112,15 @@ struct Enumeration {
 /// The space of `options`, counted: an error with the count and the options that narrow it
 /// when it holds more than `options.maxArrays` arrays.
 Result<ArraySpace> countedSpace(const Basis &basis, const OptimiseOptions &options,
-                                const std::filesystem::path &dataFolder);
+                                const Catalogue &catalogue);
 
 Result<Enumeration> enumerateFrom(const Basis &basis, const OptimiseOptions &options,
-                                  const std::filesystem::path &dataFolder,
+                                  const Catalogue &catalogue,
                                   const std::atomic<bool> *cancel = nullptr);
 
 } // namespace optimiser
 
-Result<optimiser::Enumeration> enumerateArrays(const Project &project,
-                                               const OptimiseOptions &options,
-                                               const std::filesystem::path &dataFolder);
+Result<optimiser::Enumeration>
+enumerateArrays(const Project &project, const OptimiseOptions &options, const Catalogue &catalogue);
 
 } // namespace haldren

@@ -60,13 +60,12 @@ double estimateMargin(LimitKind kind) {
 }
 
 Estimate estimateArray(std::size_t index, const Project &base, const ArrayChoice &array,
-                       const std::filesystem::path &dataFolder,
-                       const std::optional<double> &maxPermeateTds, RankKey key,
-                       const CostInputs &costs) {
+                       const Catalogue &catalogue, const std::optional<double> &maxPermeateTds,
+                       RankKey key, const CostInputs &costs) {
     Project p = base;
-    if (const auto applied = applyArray(p, array, dataFolder); !applied)
+    if (const auto applied = applyArray(p, array, catalogue); !applied)
         return knownEstimate(index, array, {std::nullopt, applied.error().message}, maxPermeateTds);
-    auto inputs = calculationInputs(p, dataFolder);
+    auto inputs = calculationInputs(p, catalogue);
     if (!inputs)
         return knownEstimate(index, array, {std::nullopt, inputs.error().message}, maxPermeateTds);
     return estimateInputs(index, base, array, std::move(*inputs), maxPermeateTds, key, costs);

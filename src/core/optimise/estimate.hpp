@@ -1,6 +1,7 @@
 #pragma once
 
 #include "costs/cost_model.hpp"
+#include "design/catalogue.hpp"
 #include "optimise/candidate.hpp"
 #include "optimise/ranking.hpp"
 
@@ -38,9 +39,8 @@ struct Estimate {
 /// The estimate of the array at `index` of the enumeration, set on a copy of `base`, for the
 /// ranking key `key` (a cost of water with `costs`).
 Estimate estimateArray(std::size_t index, const Project &base, const ArrayChoice &array,
-                       const std::filesystem::path &dataFolder,
-                       const std::optional<double> &maxPermeateTds, RankKey key,
-                       const CostInputs &costs);
+                       const Catalogue &catalogue, const std::optional<double> &maxPermeateTds,
+                       RankKey key, const CostInputs &costs);
 
 /// The same from the array's run inputs (`withCountsOf`); `base` gives the costs the pages they
 /// read (the analysis and the scaling), which no array changes.

@@ -44,16 +44,15 @@ const PassResult *takeFigures(Figures &r, const Computed &c,
 
 } // namespace
 
-Computed computeArray(const Project &base, const ArrayChoice &array,
-                      const std::filesystem::path &dataFolder, const OperatingCase *corner,
-                      const CostInputs *costs) {
+Computed computeArray(const Project &base, const ArrayChoice &array, const Catalogue &catalogue,
+                      const OperatingCase *corner, const CostInputs *costs) {
     Project p = base;
     Computed computed;
-    if (const auto applied = applyArray(p, array, dataFolder); !applied) {
+    if (const auto applied = applyArray(p, array, catalogue); !applied) {
         computed.error = applied.error().message;
         return computed;
     }
-    auto c = corner ? calculateOperatingCase(p, *corner, dataFolder) : calculate(p, dataFolder);
+    auto c = corner ? calculateOperatingCase(p, *corner, catalogue) : calculate(p, catalogue);
     if (!c) {
         computed.error = c.error().message;
         return computed;
@@ -64,8 +63,8 @@ Computed computeArray(const Project &base, const ArrayChoice &array,
     return computed;
 }
 
-ArrayRunner::ArrayRunner(const Project &base, std::filesystem::path dataFolder)
-    : base_(base), dataFolder_(std::move(dataFolder)) {}
+ArrayRunner::ArrayRunner(const Project &base, Catalogue catalogue)
+    : base_(base), catalogue_(std::move(catalogue)) {}
 
 Result<RunInputs> ArrayRunner::inputsOf(const ArrayChoice &array, const OperatingCase *corner) {
     std::string key = array.stages.empty() ? std::string() : array.stages.front().model;
@@ -83,12 +82,12 @@ Result<RunInputs> ArrayRunner::inputsOf(const ArrayChoice &array, const Operatin
         if (found == shapes_.end()) {
             Project p = base_;
             Result<RunInputs> read = [&]() -> Result<RunInputs> {
-                if (const auto applied = applyArray(p, array, dataFolder_); !applied)
+                if (const auto applied = applyArray(p, array, catalogue_); !applied)
                     return applied.error();
                 if (corner)
                     if (const auto typed = typeOperatingCase(p, *corner); !typed)
                         return typed.error();
-                return calculationInputs(p, dataFolder_);
+                return calculationInputs(p, catalogue_);
             }();
             found = shapes_.emplace(key, std::move(read)).first;
         }
@@ -103,7 +102,7 @@ Computed ArrayRunner::compute(const ArrayChoice &array, const OperatingCase *cor
                               const CostInputs *costs) {
     auto inputs = inputsOf(array, corner);
     if (!inputs) // the page's own message, as the array set on it gives it
-        return computeArray(base_, array, dataFolder_, corner, costs);
+        return computeArray(base_, array, catalogue_, corner, costs);
     Computed computed;
     Calculation c{std::move(*inputs), {}, {}};
     c.result = runCalculation(c.inputs);

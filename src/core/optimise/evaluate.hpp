@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "design/catalogue.hpp"
 #include "engine/calculation.hpp"
 #include "optimise/candidate.hpp"
 
@@ -27,9 +28,8 @@ struct Computed {
 
 /// `array` on a copy of `base`, at `corner` when given, its cost of water with `costs` when
 /// given.
-Computed computeArray(const Project &base, const ArrayChoice &array,
-                      const std::filesystem::path &dataFolder, const OperatingCase *corner,
-                      const CostInputs *costs = nullptr);
+Computed computeArray(const Project &base, const ArrayChoice &array, const Catalogue &catalogue,
+                      const OperatingCase *corner, const CostInputs *costs = nullptr);
 
 /// The arrays of one search computed as `computeArray` computes them, without setting each on the
 /// design page: the page is read once per model, stage count and operating point (the design
@@ -38,7 +38,7 @@ Computed computeArray(const Project &base, const ArrayChoice &array,
 /// candidate shows of them. Safe to call from several threads.
 class ArrayRunner {
 public:
-    ArrayRunner(const Project &base, std::filesystem::path dataFolder);
+    ArrayRunner(const Project &base, Catalogue catalogue);
 
     /// The run inputs of `array` at `corner` (the design point when null), as `applyArray`,
     /// the corner's fields and `calculationInputs` give them; an error when the page refuses
@@ -53,7 +53,7 @@ public:
 
 private:
     const Project &base_;
-    std::filesystem::path dataFolder_;
+    Catalogue catalogue_;
     std::mutex mutex_;
     /// By model, stage count and operating point: the inputs read for one array of them.
     std::map<std::string, Result<RunInputs>, std::less<>> shapes_;

@@ -158,13 +158,13 @@ std::string tierCountsText(const OptimiseResult &result) {
 }
 
 Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &options,
-                                const std::filesystem::path &dataFolder,
-                                const OptimiseProgress &progress, const std::atomic<bool> *cancel) {
+                                const Catalogue &catalogue, const OptimiseProgress &progress,
+                                const std::atomic<bool> *cancel) {
     const DataFilesHeld dataFilesAsTheyAre;
-    const auto basis = basisOf(project, dataFolder);
+    const auto basis = basisOf(project, catalogue);
     if (!basis)
         return basis.error();
-    const auto space = countedSpace(*basis, options, dataFolder);
+    const auto space = countedSpace(*basis, options, catalogue);
     if (!space)
         return space.error();
     OptimiseResult result;
@@ -178,7 +178,7 @@ Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &o
     result.notes = notesOf(*basis, *space);
 
     SearchResult searched =
-        searchArrays(*basis, *space, result.corners, options, dataFolder, progress, cancel);
+        searchArrays(*basis, *space, result.corners, options, catalogue, progress, cancel);
     result.candidates = std::move(searched.candidates);
     result.enumerated = searched.enumerated;
     result.prefiltered = searched.prefiltered;
@@ -205,7 +205,7 @@ Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &o
         for (Candidate &c : result.candidates)
             if (top.size() < options.robustCount && c.status == CaseStatus::Ok)
                 top.push_back(&c);
-        ArrayRunner runner(basis->project, dataFolder);
+        ArrayRunner runner(basis->project, catalogue);
         checkCorners(top, result.corners, runner, options, cancel);
         result.cancelled = cancel && cancel->load();
     }

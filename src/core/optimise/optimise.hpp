@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.hpp"
+#include "design/catalogue.hpp"
 #include "optimise/array_choice.hpp"
 #include "optimise/candidate.hpp"
 #include "optimise/candidate_table.hpp"
@@ -85,8 +86,7 @@ std::string cornerText(float temperature, float foulingFactor);
 /// seen between arrays, their listing included: the search stops and returns what it had,
 /// ranked.
 Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &options,
-                                const std::filesystem::path &dataFolder,
-                                const OptimiseProgress &progress = {},
+                                const Catalogue &catalogue, const OptimiseProgress &progress = {},
                                 const std::atomic<bool> *cancel = nullptr);
 
 } // namespace haldren

@@ -64,11 +64,10 @@ static_assert((kWarningKinds + 1) * (kMaxStages + 1) <= 32, "one bit a limit and
 class Search {
 public:
     Search(const Basis &basis, const ArraySpace &space, const std::vector<OperatingCase> &corners,
-           const OptimiseOptions &options, const std::filesystem::path &dataFolder,
+           const OptimiseOptions &options, const Catalogue &catalogue,
            const OptimiseProgress &progress, const std::atomic<bool> *cancel)
-        : basis_(basis), space_(space), corners_(corners), options_(options),
-          dataFolder_(dataFolder), progress_(progress),
-          cancel_(cancel), order_{options.rankBy, options.designPointOnly} {}
+        : basis_(basis), space_(space), corners_(corners), options_(options), catalogue_(catalogue),
+          progress_(progress), cancel_(cancel), order_{options.rankBy, options.designPointOnly} {}
 
     SearchResult run() {
         list();
@@ -443,7 +442,7 @@ private:
         const ArrayChoice array = space_.expand(s.array);
         auto inputs = runner_.inputsOf(array, nullptr);
         if (!inputs) // the page's own message, as the array set on it gives it
-            return estimateArray(s.index, basis_.project, array, dataFolder_,
+            return estimateArray(s.index, basis_.project, array, catalogue_,
                                  options_.maxPermeateTds, options_.rankBy, options_.costs);
         return estimateInputs(s.index, basis_.project, array, std::move(*inputs),
                               options_.maxPermeateTds, options_.rankBy, options_.costs);
@@ -545,7 +544,7 @@ private:
     const ArraySpace &space_;
     const std::vector<OperatingCase> &corners_;
     const OptimiseOptions &options_;
-    const std::filesystem::path &dataFolder_;
+    const Catalogue &catalogue_;
     const OptimiseProgress &progress_;
     const std::atomic<bool> *cancel_;
     const RankOrder order_;
@@ -554,7 +553,7 @@ private:
     std::optional<PlantFigures> figures_;
     /// The estimates lay within their margins and their floors so far.
     bool held_ = true;
-    ArrayRunner runner_{basis_.project, dataFolder_};
+    ArrayRunner runner_{basis_.project, catalogue_};
     SearchResult result_;
     std::mutex told_;
     std::size_t done_ = 0, total_ = 0;
@@ -614,9 +613,9 @@ void checkCorners(std::vector<Candidate *> candidates, const std::vector<Operati
 
 SearchResult searchArrays(const Basis &basis, const ArraySpace &space,
                           const std::vector<OperatingCase> &corners, const OptimiseOptions &options,
-                          const std::filesystem::path &dataFolder, const OptimiseProgress &progress,
+                          const Catalogue &catalogue, const OptimiseProgress &progress,
                           const std::atomic<bool> *cancel) {
-    return Search(basis, space, corners, options, dataFolder, progress, cancel).run();
+    return Search(basis, space, corners, options, catalogue, progress, cancel).run();
 }
 
 } // namespace haldren::optimiser

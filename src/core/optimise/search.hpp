@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/catalogue.hpp"
 #include "optimise/candidate.hpp"
 #include "optimise/enumerate.hpp"
 #include "optimise/evaluate.hpp"
@@ -73,7 +74,7 @@ void checkCorners(std::vector<Candidate *> candidates, const std::vector<Operati
 /// arrays, the listing included.
 SearchResult searchArrays(const Basis &basis, const ArraySpace &space,
                           const std::vector<OperatingCase> &corners, const OptimiseOptions &options,
-                          const std::filesystem::path &dataFolder, const OptimiseProgress &progress,
+                          const Catalogue &catalogue, const OptimiseProgress &progress,
                           const std::atomic<bool> *cancel);
 
 } // namespace haldren::optimiser

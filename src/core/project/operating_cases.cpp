@@ -165,14 +165,14 @@ Result<void> typeOperatingCase(Project &p, const OperatingCase &c) {
 }
 
 Result<Calculation> calculateOperatingCase(Project &p, const OperatingCase &c,
-                                           const std::filesystem::path &dataFolder) {
+                                           const Catalogue &catalogue) {
     if (const auto typed = typeOperatingCase(p, c); !typed)
         return typed.error();
-    return calculate(p, dataFolder);
+    return calculate(p, catalogue);
 }
 
 CaseResult runOperatingCase(const Project &project, const OperatingCase &c,
-                            const std::filesystem::path &dataFolder, const CostInputs &costs) {
+                            const Catalogue &catalogue, const CostInputs &costs) {
     Project p = project;
     CaseResult r;
     r.temperature = c.temperature.value_or(shownValue(p.design.passes[0].temperature));
@@ -185,7 +185,7 @@ CaseResult runOperatingCase(const Project &project, const OperatingCase &c,
         r.message = std::move(message);
         return r;
     };
-    auto calculation = calculateOperatingCase(p, c, dataFolder);
+    auto calculation = calculateOperatingCase(p, c, catalogue);
     if (!calculation)
         return stop(calculation.error().message);
     const RunResult &run = calculation->result;
@@ -214,12 +214,12 @@ CaseResult runOperatingCase(const Project &project, const OperatingCase &c,
 }
 
 std::vector<CaseResult> runOperatingCases(const Project &project, const CaseSpec &plan,
-                                          const std::filesystem::path &dataFolder, unsigned threads,
+                                          const Catalogue &catalogue, unsigned threads,
                                           const CostInputs &costs) {
     const std::vector<OperatingCase> cases = operatingCases(plan);
     std::vector<CaseResult> results(cases.size());
     parallelFor(cases.size(), threads, [&](std::size_t i) {
-        results[i] = runOperatingCase(project, cases[i], dataFolder, costs);
+        results[i] = runOperatingCase(project, cases[i], catalogue, costs);
     });
     return results;
 }

@@ -2,6 +2,7 @@
 
 #include "common/result.hpp"
 #include "costs/cost_inputs.hpp"
+#include "design/catalogue.hpp"
 #include "project/project.hpp"
 
 #include <cstdint>
@@ -76,21 +77,21 @@ Result<void> typeOperatingCase(Project &project, const OperatingCase &operatingC
 /// One case typed into `project` as a user does it in the window (see `runOperatingCase`), then
 /// "Calculation" pressed. A field that refuses the value typed is an error with its message.
 Result<Calculation> calculateOperatingCase(Project &project, const OperatingCase &operatingCase,
-                                           const std::filesystem::path &dataFolder);
+                                           const Catalogue &catalogue);
 
 /// One case on a copy of `project`, as a user does it in the window: the temperature typed
 /// into the analysis page (and copied on to the scaling page and the passes), the scaling page
 /// visited (with its "Scale Calculation" for pH adjustment or softening) and the design page
 /// shown again, the fouling factor typed into every pass, then "Calculation" pressed.
 CaseResult runOperatingCase(const Project &project, const OperatingCase &operatingCase,
-                            const std::filesystem::path &dataFolder, const CostInputs &costs = {});
+                            const Catalogue &catalogue, const CostInputs &costs = {});
 
 /// Every case of `plan` on `threads` threads (0: one per core), each on its own copy of
 /// `project`, its cost figures computed with `costs`; the results in the order of
 /// `operatingCases(plan)`.
 std::vector<CaseResult> runOperatingCases(const Project &project, const CaseSpec &plan,
-                                          const std::filesystem::path &dataFolder,
-                                          unsigned threads = 0, const CostInputs &costs = {});
+                                          const Catalogue &catalogue, unsigned threads = 0,
+                                          const CostInputs &costs = {});
 
 /// The "Case Comparison" table: a heading row, then a row per case with its temperature,
 /// fouling factor, status, for each pass the feed pressure the page shows and stage 1's [psi]

@@ -315,7 +315,7 @@ public:
             f.next =
                 nextField(std::string(vessels ? fn::kElementsPerVessel[p][s] : fn::kModel[p][s]));
             f.leave = [p, s, count](PageContext &c) {
-                return leaveCountField(c.project.design, p, s, count, c.dataFolder);
+                return leaveCountField(c.project.design, p, s, count, c.catalogue);
             };
         }
         shown(fn::kElementTotal[p][s]);
@@ -342,7 +342,7 @@ public:
         count.change = [p](PageContext &c, const std::string &t) -> std::optional<Reaction> {
             if (!parseInteger(t))
                 return std::nullopt;
-            return changeStageCountText(c.project.design, c.project.editor, p, t, c.dataFolder);
+            return changeStageCountText(c.project.design, c.project.editor, p, t, c.catalogue);
         };
         count.leave = [](PageContext &) { return Reaction{}; };
     }

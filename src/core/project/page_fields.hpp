@@ -2,6 +2,7 @@
 
 #include "common/field_rule.hpp"
 #include "common/reaction.hpp"
+#include "design/catalogue.hpp"
 #include "design/design_rules.hpp"
 #include "project/project.hpp"
 
@@ -18,10 +19,10 @@ namespace haldren {
 // in it, take the text typed, and run the field's rules. The window has one binder for all
 // three tables; a new field is a new row.
 
-/// What a field's rules work on: the project and the data folder of the catalogue and limits.
+/// What a field's rules work on: the project and the catalogue its models are looked up in.
 struct PageContext {
     Project &project;
-    std::filesystem::path dataFolder;
+    Catalogue catalogue;
 };
 
 /// The keys a field takes.

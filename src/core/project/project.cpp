@@ -179,7 +179,7 @@ void applyScalingLines(Project &p, const ProjectFileData &f, Reactions &r) {
 
 // The element areas, the stages' counts and models, their pressures and the pass totals.
 void applyStageLines(Project &p, const ProjectFileData &f, Reactions &r,
-                     const std::filesystem::path &dataFolder) {
+                     const Catalogue &catalogue) {
     DesignPageTexts &d = p.design;
     for (int pass = 0; pass < kMaxPasses; ++pass)
         for (int s = 0; s < kMaxStages; ++s)
@@ -192,7 +192,7 @@ void applyStageLines(Project &p, const ProjectFileData &f, Reactions &r,
             st.elementsPerVessel = fs.elementsPerVessel;
             assign(st.elementTotal, fs.elementTotal, [&] {
                 st.elementTotal = fs.elementTotal;
-                r.take(stageElementTotalChanged(d, pass, dataFolder));
+                r.take(stageElementTotalChanged(d, pass, catalogue));
             });
             st.model = fs.model;
         }
@@ -204,34 +204,34 @@ void applyStageLines(Project &p, const ProjectFileData &f, Reactions &r,
     for (int pass = 0; pass < kMaxPasses && r.ok(); ++pass)
         assign(d.passes[pass].elementTotal, f.passElementTotal[pass], [&] {
             d.passes[pass].elementTotal = f.passElementTotal[pass];
-            r.take(refreshPassArea(d, pass, dataFolder));
+            r.take(refreshPassArea(d, pass, catalogue));
         });
 }
 
 // The unit set, the stage counts and the pass count.
 void applyCountLines(Project &p, const ProjectFileData &f, Reactions &r,
-                     const std::filesystem::path &dataFolder) {
+                     const Catalogue &catalogue) {
     DesignPageTexts &d = p.design;
     applyUnitSetCaptions(d, static_cast<UnitSet>(f.unitSet));
     assign(d.passes[0].stageCount, f.stageCount[0], [&] {
-        r.take(changeStageCountText(p.design, p.editor, 0, f.stageCount[0], dataFolder));
+        r.take(changeStageCountText(p.design, p.editor, 0, f.stageCount[0], catalogue));
     });
     assign(d.passCount, f.passCount, [&] {
         d.passCount = f.passCount;
-        r.take(passCountChanged(d, p.editor, dataFolder));
+        r.take(passCountChanged(d, p.editor, catalogue));
     });
     assign(d.passes[1].stageCount, f.stageCount[1], [&] {
-        r.take(changeStageCountText(p.design, p.editor, 1, f.stageCount[1], dataFolder));
+        r.take(changeStageCountText(p.design, p.editor, 1, f.stageCount[1], catalogue));
     });
 }
 
 // The flows of each pass, the same-element and same-back-pressure boxes and the loops.
 void applyFlowAndLoopLines(Project &p, const ProjectFileData &f, Reactions &r,
-                           const std::filesystem::path &dataFolder) {
+                           const Catalogue &catalogue) {
     DesignPageTexts &d = p.design;
     // The stage selector shows the stages of pass 1 again.
     if (p.editor.selectedPass != 0)
-        r.take(choosePass(d, p.editor, 0, dataFolder));
+        r.take(choosePass(d, p.editor, 0, catalogue));
 
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         PassTexts &pt = d.passes[pass];
@@ -256,20 +256,18 @@ void applyFlowAndLoopLines(Project &p, const ProjectFileData &f, Reactions &r,
         if (!r.ok())
             break;
         if (loopTexts(d, loop).ticked != value.first)
-            r.take(setLoop(d, p.editor, loop, value.first, dataFolder));
+            r.take(setLoop(d, p.editor, loop, value.first, catalogue));
         loopTexts(d, loop).flow = *value.second;
     }
 }
 
 // The first model of a stage in use that this machine does not hold (a user element fitted on
 // another machine, say), named with its field, the catalogue and the user-elements file.
-std::optional<Error> missingModel(const DesignPageTexts &d,
-                                  const std::filesystem::path &dataFolder) {
+std::optional<Error> missingModel(const DesignPageTexts &d, const Catalogue &catalogue) {
     for (int pass = 0; pass < passCountOf(d); ++pass) {
         const auto stages = design_fields::stageCountOf(d, pass);
         for (int s = 0; stages && s < *stages; ++s)
-            if (const auto record = lookUpModel(dataFolder, d.passes[pass].stages[s].model);
-                !record)
+            if (const auto record = lookUpModel(catalogue, d.passes[pass].stages[s].model); !record)
                 return Error{fieldLabel(design_fields::kModel, pass, s) + ": " +
                              record.error().message};
     }
@@ -279,21 +277,21 @@ std::optional<Error> missingModel(const DesignPageTexts &d,
 } // namespace
 
 Result<ProjectNotices> applyFileData(Project &p, const ProjectFileData &f,
-                                     const std::filesystem::path &dataFolder) {
+                                     const Catalogue &catalogue) {
     ProjectNotices notices;
     Reactions r(notices);
     applyAnalysisLines(p, f, r);
     if (r.ok())
         applyScalingLines(p, f, r);
     if (r.ok())
-        applyStageLines(p, f, r, dataFolder);
+        applyStageLines(p, f, r, catalogue);
     if (r.ok())
-        applyCountLines(p, f, r, dataFolder);
+        applyCountLines(p, f, r, catalogue);
     if (r.ok())
-        applyFlowAndLoopLines(p, f, r, dataFolder);
+        applyFlowAndLoopLines(p, f, r, catalogue);
     if (!r.ok())
         return r.error();
-    if (auto missing = missingModel(p.design, dataFolder))
+    if (auto missing = missingModel(p.design, catalogue))
         return *missing;
     if (f.extraMessage)
         p.scaling.messages.push_back(*f.extraMessage);
@@ -380,14 +378,14 @@ Result<EngineFeed> settleFeed(Project &p) {
     return feed;
 }
 
-Result<RunInputs> calculationInputs(Project &p, const std::filesystem::path &dataFolder) {
+Result<RunInputs> calculationInputs(Project &p, const Catalogue &catalogue) {
     DesignPageTexts &d = p.design;
     const int passes = passCountOf(d);
     // Every model in use is checked against the catalogue, its limit file and the model
     // coefficients before anything is computed.
     std::vector<std::string> warnings;
     for (int pass = 0; pass < passes; ++pass) {
-        const auto loaded = loadStageCatalogueValues(d, pass, p.analysis.waterType, dataFolder);
+        const auto loaded = loadStageCatalogueValues(d, pass, p.analysis.waterType, catalogue);
         if (!loaded)
             return loaded.error();
         for (const std::string &w : *loaded)
@@ -403,8 +401,8 @@ Result<RunInputs> calculationInputs(Project &p, const std::filesystem::path &dat
     return inputs;
 }
 
-Result<Calculation> calculate(Project &p, const std::filesystem::path &dataFolder) {
-    auto inputs = calculationInputs(p, dataFolder);
+Result<Calculation> calculate(Project &p, const Catalogue &catalogue) {
+    auto inputs = calculationInputs(p, catalogue);
     if (!inputs)
         return inputs.error();
     Calculation c{std::move(*inputs), {}, {}};
@@ -415,7 +413,7 @@ Result<Calculation> calculate(Project &p, const std::filesystem::path &dataFolde
 }
 
 Result<OpenedCalculation> openAndCalculate(const std::filesystem::path &file,
-                                           const std::filesystem::path &dataFolder) {
+                                           const Catalogue &catalogue) {
     const auto opened = openProjectFile(file);
     if (!opened) {
         // The reader names the file in its messages, except in "The File not Exist".
@@ -423,19 +421,19 @@ Result<OpenedCalculation> openAndCalculate(const std::filesystem::path &file,
             return Error{file.string() + ": " + opened.error().message};
         return opened.error();
     }
-    return calculateOpened(file.string(), *opened, dataFolder);
+    return calculateOpened(file.string(), *opened, catalogue);
 }
 
 Result<OpenedCalculation> calculateOpened(const std::string &name, const ProjectFileData &file,
-                                          const std::filesystem::path &dataFolder) {
+                                          const Catalogue &catalogue) {
     const auto named = [&name](const Error &e) { return Error{name + ": " + e.message}; };
     OpenedCalculation c;
-    auto notices = applyFileData(c.project, file, dataFolder);
+    auto notices = applyFileData(c.project, file, catalogue);
     if (!notices)
         return named(notices.error());
     c.notices = std::move(*notices);
     changePage(c.project, Page::DesignSystem);
-    auto calculation = calculate(c.project, dataFolder);
+    auto calculation = calculate(c.project, catalogue);
     if (!calculation)
         return named(calculation.error());
     c.calculation = std::move(*calculation);

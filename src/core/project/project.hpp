@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.hpp"
+#include "design/catalogue.hpp"
 #include "design/design_page.hpp"
 #include "design/design_rules.hpp"
 #include "engine/calculation.hpp"
@@ -49,7 +50,7 @@ ProjectFileData toFileData(const Project &project);
 /// caller has already switched to the analysis page. A reaction that fails stops the opening
 /// with its error (the file itself was checked before).
 Result<ProjectNotices> applyFileData(Project &project, const ProjectFileData &file,
-                                     const std::filesystem::path &dataFolder);
+                                     const Catalogue &catalogue);
 
 /// Before every calculation: the scaling streams are brought up to date with the analysis page
 /// as it stands. The chosen pre-treatment runs again with the page's current inputs exactly as
@@ -73,7 +74,7 @@ Result<EngineFeed> settleFeed(Project &project);
 
 /// What "Calculation" computes from: the catalogue values and limits of every model in use
 /// read and checked, the feed settled and the design page's inputs read.
-Result<RunInputs> calculationInputs(Project &project, const std::filesystem::path &dataFolder);
+Result<RunInputs> calculationInputs(Project &project, const Catalogue &catalogue);
 
 /// One press of "Calculation": the catalogue values and limits of every model in use are read
 /// and checked first, then the passes are computed.
@@ -82,7 +83,7 @@ struct Calculation {
     RunResult result;
     ResultTables tables; ///< the tables of the passes that completed
 };
-Result<Calculation> calculate(Project &project, const std::filesystem::path &dataFolder);
+Result<Calculation> calculate(Project &project, const Catalogue &catalogue);
 
 /// A project file opened and computed as a user does it in the window: the file read and
 /// checked, applied through the page rules, the design page shown, then "Calculation" pressed.
@@ -95,11 +96,11 @@ struct OpenedCalculation {
 };
 /// Errors name the file once.
 Result<OpenedCalculation> openAndCalculate(const std::filesystem::path &file,
-                                           const std::filesystem::path &dataFolder);
+                                           const Catalogue &catalogue);
 /// The same from the values of a file already read and checked; `name` stands for the file in
 /// the errors.
 Result<OpenedCalculation> calculateOpened(const std::string &name, const ProjectFileData &file,
-                                          const std::filesystem::path &dataFolder);
+                                          const Catalogue &catalogue);
 
 /// What the report prints after a calculation: its tables, the scaling grid and unit texts.
 ReportData reportData(const Project &project, const Calculation &calculation);
