@@ -3,6 +3,7 @@
 #include "common/data_file_cache.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "design/user_elements.hpp"
+#include "optimise/pareto.hpp"
 #include "ui/notifier.hpp"
 #include "ui/settings.hpp"
 #include "ui/window_room.hpp"
@@ -101,34 +102,6 @@ static_assert(kRankByTexts.size() == kRankKeyTexts.size());
 /// cost of water otherwise.
 double plottedKey(const Candidate &c, RankKey key) {
     return key == RankKey::Energy ? c.specificEnergyKwhM3 : c.lcowPerM3;
-}
-
-/// Which of `points` no other point betters: as low or lower in every figure and lower in one.
-/// In the order of the figures a point can only be bettered by one before it, and then also by
-/// one already on the front, so each point is compared with the front found so far only.
-std::vector<bool> paretoFront(const std::vector<std::array<double, 3>> &points) {
-    std::vector<std::size_t> order(points.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return points[a] < points[b]; });
-    const auto betters = [](const std::array<double, 3> &a, const std::array<double, 3> &b) {
-        bool lower = false;
-        for (std::size_t k = 0; k < a.size(); ++k) {
-            if (a[k] > b[k])
-                return false;
-            lower = lower || a[k] < b[k];
-        }
-        return lower;
-    };
-    std::vector<std::size_t> front;
-    std::vector<bool> on(points.size(), false);
-    for (const std::size_t i : order)
-        if (std::none_of(front.begin(), front.end(),
-                         [&](std::size_t f) { return betters(points[f], points[i]); })) {
-            front.push_back(i);
-            on[i] = true;
-        }
-    return on;
 }
 
 /// A cell that sorts by its number, not its text.
@@ -803,7 +776,7 @@ void OptimiserDialog::plot(const std::vector<Candidate> &candidates) {
     const RankKey key = result_.order.key;
     setChartKey(key);
     // The plotted arrays as (ranking key, element count, permeate TDS), all to be low.
-    std::vector<std::array<double, 3>> points;
+    std::vector<optimiser::ParetoFigures> points;
     for (const Candidate &c : candidates) {
         const double y = plottedKey(c, key);
         if (!std::isfinite(c.permeateTds) || !std::isfinite(y))
@@ -813,7 +786,7 @@ void OptimiserDialog::plot(const std::vector<Candidate> &candidates) {
     }
     if (points.empty())
         return;
-    const std::vector<bool> front = paretoFront(points);
+    const std::vector<bool> front = optimiser::paretoFront(points);
     double minX = HUGE_VAL, maxX = -HUGE_VAL, minY = HUGE_VAL, maxY = -HUGE_VAL;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const auto [y, elements, x] = points[i];

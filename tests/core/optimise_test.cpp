@@ -8,8 +8,11 @@
 #include "design/membrane_catalogue.hpp"
 #include "optimise/evaluate.hpp"
 #include "optimise/optimise.hpp"
+#include "optimise/pareto.hpp"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include <algorithm>
 #include <atomic>
@@ -635,5 +638,48 @@ TEST(Optimise, TheSearchComputesEachArrayAsTheDesignPageDoes) {
         }
         EXPECT_GT(warned, 0u) << "arrays with design warnings among those compared";
         EXPECT_GT(abnormal, 0u) << "arrays ending abnormally among those compared";
+    }
+}
+
+// The Pareto front is exactly the points no other point betters (as low or lower in every figure,
+// lower in one): worked cases, then 300 random points with many ties checked against that
+// definition directly.
+TEST(ParetoFront, HoldsExactlyThePointsNoOtherBetters) {
+    using optimiser::ParetoFigures;
+    struct Case {
+        const char *what;
+        std::vector<ParetoFigures> points;
+        std::vector<bool> front;
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"one", {{1, 2, 3}}, {true}},
+        {"equal points both stay", {{1, 2, 3}, {1, 2, 3}}, {true, true}},
+        {"lower in one figure betters", {{1, 2, 3}, {1, 2, 2.5}}, {false, true}},
+        {"a trade-off keeps both", {{0.13, 200, 20}, {0.14, 180, 20}}, {true, true}},
+        {"bettered by a point after it in input order",
+         {{2, 9, 9}, {3, 9, 9}, {1, 1, 1}},
+         {false, false, true}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(optimiser::paretoFront(c.points), c.front) << c.what;
+
+    std::mt19937 random(35);
+    std::uniform_int_distribution<int> figure(0, 6);
+    std::vector<ParetoFigures> points(300);
+    for (ParetoFigures &p : points)
+        p = {0.1 + 0.01 * figure(random), double(figure(random)), 10.0 + figure(random)};
+    const std::vector<bool> front = optimiser::paretoFront(points);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        bool bettered = false;
+        for (const ParetoFigures &other : points) {
+            bool noWorse = true, lower = false;
+            for (std::size_t k = 0; k < 3; ++k) {
+                noWorse = noWorse && other[k] <= points[i][k];
+                lower = lower || other[k] < points[i][k];
+            }
+            bettered = bettered || (noWorse && lower);
+        }
+        EXPECT_EQ(front[i], !bettered) << i;
     }
 }

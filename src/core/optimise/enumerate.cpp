@@ -3,6 +3,7 @@
 #include "common/data_file_cache.hpp"
 #include "common/field_rule.hpp"
 #include "common/number_text.hpp"
+#include "common/units.hpp"
 #include "design/design_fields.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "design/model_lookup.hpp"
@@ -15,8 +16,6 @@
 namespace haldren {
 namespace optimiser {
 namespace {
-
-constexpr double kMinutesPerDay = 1440;
 
 Result<std::vector<SearchModel>> modelsOf(const OptimiseOptions &options, int waterType,
                                           const Catalogue &catalogue) {
@@ -229,7 +228,7 @@ Result<ArraySpace> ArraySpace::of(const Basis &basis, const OptimiseOptions &opt
     std::vector<SearchModel> models = *found;
     ArraySpace space;
     space.options_ = options;
-    space.permeateGpd_ = double(basis.pass.permeateFlow) * kMinutesPerDay;
+    space.permeateGpd_ = double(basis.pass.permeateFlow) * units::kMinutesPerDay;
     const int waterType = std::clamp(basis.waterType, 0, kWaterTypeCount - 1);
     space.designFlux_ = options.designFluxGfd.value_or(kUsualDesignFluxGfd[waterType]);
     // 4-inch elements only for small plants, unless the user names them.

@@ -1,5 +1,6 @@
 #include "optimise/evaluate.hpp"
 
+#include "common/units.hpp"
 #include "optimise/array_choice.hpp"
 #include "project/operating_cases.hpp"
 #include "project/project_costs.hpp"
@@ -132,7 +133,7 @@ Candidate candidateOf(std::size_t index, const ArrayChoice &array, const Compute
         for (int s = 0; s < in.stageCount; ++s)
             areaFt2 += double(in.stages[s].vessels) * in.stages[s].elementsPerVessel *
                        in.stages[s].catalogue.area;
-        r.meanFluxGfd = areaFt2 > 0 ? double(pass->permFlowTarget) * 1440 / areaFt2
+        r.meanFluxGfd = areaFt2 > 0 ? double(pass->permFlowTarget) * units::kMinutesPerDay / areaFt2
                                     : std::numeric_limits<double>::quiet_NaN();
         r.warnings = designWarningLines(c.calculation->tables);
     }

@@ -2,6 +2,7 @@
 
 #include "common/data_file_cache.hpp"
 #include "common/number_text.hpp"
+#include "common/units.hpp"
 #include "optimise/evaluate.hpp"
 
 #include <algorithm>
@@ -96,7 +97,7 @@ std::string nothingFoundText(const OptimiseResult &r, const ArraySpace &space, c
             return text + ": no model is searched";
         const SearchModel &m = space.models().front();
         const double elements =
-            double(basis.pass.permeateFlow) * 1440 / (r.designFluxGfd * m.areaFt2);
+            double(basis.pass.permeateFlow) * units::kMinutesPerDay / (r.designFluxGfd * m.areaFt2);
         const double most = double(kMaxStages) * kMostVessels * kMostElementsPerVessel;
         return text + ": the permeate of " + number(basis.pass.permeateFlow) + " gpm needs " +
                number(elements) + " elements of " + m.model + " (" + number(m.areaFt2) +
