@@ -8,8 +8,11 @@
 #include <QPainterPath>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
+#include <stdexcept>
+#include <string_view>
 
 namespace haldren::report {
 
@@ -365,66 +368,110 @@ void addRequestedPages(const ReportData &data, const Measure &measure,
     }
 }
 
-/// The bands of page 1 and, with two passes, page 2, in print order.
+/// How the report prints one result of `namedResults`, by its key: the heading over it (none
+/// for a table that follows the one before), the unit line beside the heading, its column
+/// widths, bold or centred cells, and whether it opens a page.
+struct PrintedResult {
+    std::string_view key;
+    const char *heading;
+    bool unitLine;
+    WidthRange widths;
+    bool bold;
+    bool centred;
+    bool startsPage;
+};
+
+// clang-format off
+constexpr std::array<PrintedResult, 12> kPrintedResults{{
+    // key                  heading              unit   widths          bold   centred page
+    {"projectInformation", kProjectInformation, false, kProjectWidths, true,  false,  false},
+    {"systemSummary1",     kSystemSummary1,     false, kSystemWidths,  false, false,  false},
+    {"array1",             nullptr,             false, kSystemWidths,  false, false,  false},
+    {"stageSummary1",      kStages1,            true,  kStageWidths,   false, true,   false},
+    {"ionicSummary1",      kIons1,              false, kIonWidths,     false, false,  false},
+    {"arrayDetails1",      kElements1,          true,  kElementWidths, false, true,   false},
+    {"warnings1",          kWarnings1,          false, kSystemWidths,  false, false,  true},
+    // Pass 2's summary follows its page's project information without a heading of its own.
+    {"systemSummary2",     nullptr,             false, kSystemWidths,  false, false,  false},
+    {"stageSummary2",      kStages2,            true,  kStageWidths,   false, true,   false},
+    {"ionicSummary2",      kIons2,              false, kIonWidths,     false, false,  false},
+    {"arrayDetails2",      kElements2,          true,  kElementWidths, false, true,   false},
+    {"warnings2",          kWarnings2,          false, kSystemWidths,  false, false,  true},
+}};
+// clang-format on
+
+const PrintedResult &printedResult(std::string_view key) {
+    for (const PrintedResult &p : kPrintedResults)
+        if (p.key == key)
+            return p;
+    throw std::logic_error("the report has no print style for the result " + std::string(key));
+}
+
+/// The scaling table under pass 1's warnings: the page's grid, the recovery it was computed at,
+/// and the concentrate at the design's recovery where that differs.
+void addScaling(const ReportData &data, const Measure &measure, std::vector<ReportBand> &bands) {
+    const auto add = [&](ReportBand b) { bands.push_back(std::move(b)); };
+    add(heading(kScaling));
+    std::vector<QStringList> grid;
+    for (const auto &row : data.scalingGrid) {
+        QStringList cells;
+        for (const std::string &cell : row)
+            cells << qs(cell);
+        grid.push_back(cells);
+    }
+    add(table(std::move(grid), kScalingWidths, false, false, measure));
+    if (!data.scalingRecoveryLine.empty())
+        add(text({data.scalingRecoveryLine}, measure));
+    if (const auto &at = data.scalingAtDesignRecovery) {
+        // The concentrate the design itself makes, beside the page's: its column of the
+        // scaling table and its messages.
+        add(text({at->caption()}, measure));
+        std::vector<QStringList> rows;
+        for (const auto &row : at->rows())
+            rows.push_back({qs(row[0]), qs(row[1])});
+        add(table(std::move(rows), kScalingWidths, false, false, measure));
+        if (!at->messages.empty())
+            add(text(at->messages, measure));
+    }
+}
+
+/// The bands of page 1 and, with two passes, page 2, in print order: the results in the order
+/// of `namedResults`, the scaling table after pass 1's, and pass 2's page opening with the
+/// project information again.
 std::vector<ReportBand> fillTemplate(const ReportData &data) {
     const Measure measure;
     const ResultTables &t = data.tables;
     const QString unitLine = qs(data.unitLine());
     std::vector<ReportBand> bands;
     const auto add = [&](ReportBand b) { bands.push_back(std::move(b)); };
+    const auto afterPass = [&](int pass) {
+        if (pass == 1 && data.individualSolutes)
+            addScaling(data, measure, bands);
+    };
 
-    add(heading(kProjectInformation));
-    add(table(rowsOf(t.projectInformation), kProjectWidths, true, false, measure));
-    add(heading(kSystemSummary1));
-    add(table(rowsOf(t.systemSummary1), kSystemWidths, false, false, measure));
-    add(table(rowsOf(t.array1), kSystemWidths, false, false, measure));
-    add(heading(kStages1, unitLine));
-    add(table(rowsOf(t.stageSummary1), kStageWidths, false, true, measure));
-    add(heading(kIons1));
-    add(table(rowsOf(t.ionicSummary1), kIonWidths, false, false, measure));
-    add(heading(kElements1, unitLine));
-    add(table(rowsOf(t.arrayDetails1), kElementWidths, false, true, measure));
-    add(startingNewPage(heading(kWarnings1)));
-    add(text(t.warnings1, measure));
-    if (data.individualSolutes) {
-        add(heading(kScaling));
-        std::vector<QStringList> grid;
-        for (const auto &row : data.scalingGrid) {
-            QStringList cells;
-            for (const std::string &cell : row)
-                cells << qs(cell);
-            grid.push_back(cells);
+    int pass = 1;
+    for (const NamedResult &n : namedResults(t)) {
+        if (n.pass > data.passCount)
+            break;
+        if (n.pass != pass) {
+            afterPass(pass);
+            pass = n.pass;
+            const PrintedResult &project = printedResult("projectInformation");
+            add(startingNewPage(heading(project.heading)));
+            add(table(rowsOf(t.projectInformation), project.widths, project.bold, project.centred,
+                      measure));
         }
-        add(table(std::move(grid), kScalingWidths, false, false, measure));
-        if (!data.scalingRecoveryLine.empty())
-            add(text({data.scalingRecoveryLine}, measure));
-        if (const auto &at = data.scalingAtDesignRecovery) {
-            // The concentrate the design itself makes, beside the page's: its column of the
-            // scaling table and its messages.
-            add(text({at->caption()}, measure));
-            std::vector<QStringList> rows;
-            for (const auto &row : at->rows())
-                rows.push_back({qs(row[0]), qs(row[1])});
-            add(table(std::move(rows), kScalingWidths, false, false, measure));
-            if (!at->messages.empty())
-                add(text(at->messages, measure));
+        const PrintedResult &p = printedResult(n.key);
+        if (p.heading) {
+            ReportBand h = heading(p.heading, p.unitLine ? unitLine : QString());
+            add(p.startsPage ? startingNewPage(std::move(h)) : std::move(h));
         }
+        if (n.table)
+            add(table(rowsOf(*n.table), p.widths, p.bold, p.centred, measure));
+        else
+            add(text(*n.lines, measure));
     }
-
-    if (data.passCount == 2) {
-        add(startingNewPage(heading(kProjectInformation)));
-        add(table(rowsOf(t.projectInformation), kProjectWidths, true, false, measure));
-        // The pass-2 system summary follows without a heading of its own.
-        add(table(rowsOf(t.systemSummary2), kSystemWidths, false, false, measure));
-        add(heading(kStages2, unitLine));
-        add(table(rowsOf(t.stageSummary2), kStageWidths, false, true, measure));
-        add(heading(kIons2));
-        add(table(rowsOf(t.ionicSummary2), kIonWidths, false, false, measure));
-        add(heading(kElements2, unitLine));
-        add(table(rowsOf(t.arrayDetails2), kElementWidths, false, true, measure));
-        add(startingNewPage(heading(kWarnings2)));
-        add(text(t.warnings2, measure));
-    }
+    afterPass(pass);
     addRequestedPages(data, measure, bands);
     return bands;
 }

@@ -81,26 +81,57 @@ std::vector<std::string> loopRow(std::string label, const LoopTexts &loop, const
 }
 
 // The feed pressure a pass's system summary prints, in the display unit.
-std::string feedPressure1(const PassResult &r, const Units &u) {
-    return fixed8(systemFeedPressurePsi(r, 0) * u.pressure, 1);
-}
-std::string feedPressure2(const PassResult &r, const Units &u) {
-    return fixed8(systemFeedPressurePsi(r, 1) * u.pressure, 1);
+std::string feedPressure(const PassResult &r, int pass, const Units &u) {
+    return fixed8(systemFeedPressurePsi(r, pass) * u.pressure, 1);
 }
 
-TextTable systemSummary1(const ResultContext &c, const PassResult &r, const Units &u) {
-    const PassTexts &pt = c.design.passes[0];
-    TextTable t = blankTable("System Summary -- Pass 1", 6, 8);
+/// A recirculation loop a pass's summary lists when it is ticked: its caption and its texts.
+struct SummaryLoop {
+    std::string_view caption;
+    LoopTexts DesignPageTexts::*loop = nullptr;
+};
+
+/// What sets the system summaries of the two passes apart; everything else they print alike.
+struct PassSummaryLayout {
+    std::string_view title;
+    std::string_view feedPressureCaption;
+    std::string_view elementsUnit; ///< the cell after the element count
+    std::string_view waterTypeCaption;
+    /// The water type printed; empty: the analysis page's.
+    std::string_view fixedWaterType;
+    /// Pass 1 shows its area in the unit set's area unit with one decimal, pass 2 in ft2 whole.
+    bool areaInDisplayUnit;
+    /// Pass 1 adds the power and specific energy, and the chemical dose and softening.
+    bool energyAndDoseRows;
+    /// Pass 1's raw water leaves out the pass-2 concentrate recycled into its feed.
+    bool rawFlowLessPass2Recycle;
+    std::array<SummaryLoop, 2> loops;
+};
+
+// clang-format off
+const std::array<PassSummaryLayout, kMaxPasses> kPassSummaries{{
+    {"System Summary -- Pass 1", "Feed Pressure:", " ", "WaterType", "", true, true, true,
+     {{{"Pass 1 Conc to Pass 1 Feed", &DesignPageTexts::pass1ToPass1},
+       {"Pass 2 Conc to Pass 1 Feed", &DesignPageTexts::pass2ToPass1}}}},
+    {"?System Summary -- Pass 2", "Feed Pressure", "", "Water Type", "RO Permeate SDI<1", false,
+     false, false,
+     {{{"Pass 2 Conc to Pass 2 Feed", &DesignPageTexts::pass2ToPass2}, {}}}},
+}};
+// clang-format on
+
+TextTable systemSummary(const ResultContext &c, int pass, const PassResult &r, const Units &u) {
+    const PassSummaryLayout &l = kPassSummaries[pass];
+    const PassTexts &pt = c.design.passes[pass];
+    TextTable t = blankTable(std::string(l.title), 6, l.energyAndDoseRows ? 8 : 6);
 
     // The recycled pass-2 concentrate is part of the pass-1 feed input, not raw water.
     double rawFlow = r.rawFeedFlow;
-    if (c.inputs.pass2ToPass1.active)
+    if (l.rawFlowLessPass2Recycle && c.inputs.pass2ToPass1.active)
         rawFlow -= c.inputs.pass2ToPass1.flow;
-
-    const double area = u.metric ? r.activeArea / units::kSquareFeetPerSquareMetre : r.activeArea;
-    // Specific energy per m3 of permeate, or per thousand gallons (3.785 m3 each).
-    const double energyPerM3 = specificEnergyKwhM3(r);
-    const double energy = u.metric ? energyPerM3 : energyPerM3 * units::kLitresPerGallon;
+    const bool m2 = l.areaInDisplayUnit && u.metric;
+    const double area = m2 ? r.activeArea / units::kSquareFeetPerSquareMetre : r.activeArea;
+    const std::string waterType =
+        l.fixedWaterType.empty() ? c.waterTypeText : std::string(l.fixedWaterType);
 
     setRow(t, 0,
            {"Feed Flow to Stage 1", fixed8(r.feedFlow * u.flow, 1), u.flowText,
@@ -109,54 +140,34 @@ TextTable systemSummary1(const ResultContext &c, const PassResult &r, const Unit
            {"Raw Water Flow to System", fixed8(rawFlow * u.flow, 1), u.flowText,
             "Recovery:", fixed8(r.recoveryTarget * 100.0, 1), "%"});
     setRow(t, 2,
-           {"Feed Pressure:", feedPressure1(r, u), u.pressureText,
+           {std::string(l.feedPressureCaption), feedPressure(r, pass, u), u.pressureText,
             "Feed Temp:", fixed8(r.temperature, 1), "C"});
-    setRow(
-        t, 3,
-        {"Feed TDS", fixed8(r.referenceTds, 1), "ppm", "Number of Elements", pt.elementTotal, " "});
+    setRow(t, 3,
+           {"Feed TDS", fixed8(r.referenceTds, 1), "ppm", "Number of Elements", pt.elementTotal,
+            std::string(l.elementsUnit)});
     setRow(t, 4,
-           {"Total Active Area", fixed8(area, 1), u.metric ? "m2" : "ft2", "Average System Flux",
-            pt.flux, u.fluxText});
-    setRow(t, 5, {"Fouling Factor", pt.foulingFactor, "", "WaterType", c.waterTypeText, ""});
-    setRow(t, 6,
-           {"Power", fixed8(r.powerKw, 2), "KW", "Specific Energy", fixed8(energy, 2),
-            u.metric ? "KWh/m3" : "KWh/kgal"});
-    setRow(t, 7, doseRow(c));
-
-    const DesignPageTexts &d = c.design;
-    if (d.pass1ToPass1.ticked || d.pass2ToPass1.ticked)
-        appendRow(t, {"Recirculation Loops:"});
-    if (d.pass1ToPass1.ticked)
-        appendRow(t, loopRow("Pass 1 Conc to Pass 1 Feed", d.pass1ToPass1, u));
-    if (d.pass2ToPass1.ticked)
-        appendRow(t, loopRow("Pass 2 Conc to Pass 1 Feed", d.pass2ToPass1, u));
-    return t;
-}
-
-TextTable systemSummary2(const ResultContext &c, const PassResult &r, const Units &u) {
-    const PassTexts &pt = c.design.passes[1];
-    TextTable t = blankTable("?System Summary -- Pass 2", 6, 6);
-    setRow(t, 0,
-           {"Feed Flow to Stage 1", fixed8(r.feedFlow * u.flow, 1), u.flowText,
-            "PermeateFlow:", fixed8(r.permFlowTarget * u.flow, 1), u.flowText});
-    setRow(t, 1,
-           {"Raw Water Flow to System", fixed8(r.rawFeedFlow * u.flow, 1), u.flowText,
-            "Recovery:", fixed8(r.recoveryTarget * 100.0, 1), "%"});
-    setRow(t, 2,
-           {"Feed Pressure", feedPressure2(r, u), u.pressureText,
-            "Feed Temp:", fixed8(r.temperature, 1), "C"});
+           {"Total Active Area", fixed8(area, l.areaInDisplayUnit ? 1 : 0), m2 ? "m2" : "ft2",
+            "Average System Flux", pt.flux, u.fluxText});
     setRow(
-        t, 3,
-        {"Feed TDS", fixed8(r.referenceTds, 1), "ppm", "Number of Elements", pt.elementTotal, ""});
-    // Pass 2 shows its area in ft2 whatever the unit set.
-    setRow(t, 4,
-           {"Total Active Area", fixed8(r.activeArea, 0), "ft2", "Average System Flux", pt.flux,
-            u.fluxText});
-    setRow(t, 5, {"Fouling Factor", pt.foulingFactor, "", "Water Type", "RO Permeate SDI<1", ""});
+        t, 5,
+        {"Fouling Factor", pt.foulingFactor, "", std::string(l.waterTypeCaption), waterType, ""});
+    if (l.energyAndDoseRows) {
+        // Specific energy per m3 of permeate, or per thousand gallons (3.785 m3 each).
+        const double energyPerM3 = specificEnergyKwhM3(r);
+        const double energy = u.metric ? energyPerM3 : energyPerM3 * units::kLitresPerGallon;
+        setRow(t, 6,
+               {"Power", fixed8(r.powerKw, 2), "KW", "Specific Energy", fixed8(energy, 2),
+                u.metric ? "KWh/m3" : "KWh/kgal"});
+        setRow(t, 7, doseRow(c));
+    }
 
-    if (c.design.pass2ToPass2.ticked) {
-        appendRow(t, {"Recirculation Loops:"});
-        appendRow(t, loopRow("Pass 2 Conc to Pass 2 Feed", c.design.pass2ToPass2, u));
+    bool listed = false;
+    for (const SummaryLoop &loop : l.loops) {
+        if (!loop.loop || !(c.design.*loop.loop).ticked)
+            continue;
+        if (!std::exchange(listed, true))
+            appendRow(t, {"Recirculation Loops:"});
+        appendRow(t, loopRow(std::string(loop.caption), c.design.*loop.loop, u));
     }
     return t;
 }
@@ -490,24 +501,24 @@ ResultTables buildPass1Tables(const ResultContext &context, const PassResult &pa
     const Units u = unitsOf(context.design);
     ResultTables t;
     t.projectInformation = projectInformation(context.project);
-    t.systemSummary1 = systemSummary1(context, pass1, u);
+    t.systemSummary1 = systemSummary(context, 0, pass1, u);
     t.array1 = array1(context, static_cast<int>(pass1.stages.size()));
     t.stageSummary1 = stageSummary(context, 0, pass1, u);
     t.ionicSummary1 = ionicSummary1(context, pass1);
     t.arrayDetails1 = arrayDetails(0, pass1, u);
     t.warnings1 = warnings1(context, pass1, u);
-    t.feedPressure[0] = feedPressure1(pass1, u);
+    t.feedPressure[0] = feedPressure(pass1, 0, u);
     return t;
 }
 
 void addPass2Tables(const ResultContext &context, const PassResult &pass2, ResultTables &tables) {
     const Units u = unitsOf(context.design);
-    tables.systemSummary2 = systemSummary2(context, pass2, u);
+    tables.systemSummary2 = systemSummary(context, 1, pass2, u);
     tables.stageSummary2 = stageSummary(context, 1, pass2, u);
     tables.ionicSummary2 = ionicSummary2(context, pass2);
     tables.arrayDetails2 = arrayDetails(1, pass2, u);
     tables.warnings2 = warnings2(context, pass2, u);
-    tables.feedPressure[1] = feedPressure2(pass2, u);
+    tables.feedPressure[1] = feedPressure(pass2, 1, u);
     tables.hasPass2 = true;
 }
 
@@ -556,19 +567,11 @@ std::vector<std::string> pass1DesignWarnings(const DesignPageTexts &design,
 
 std::string formatTablesAsText(const ResultTables &t) {
     std::string out;
-    appendTableText(out, t.projectInformation);
-    appendTableText(out, t.systemSummary1);
-    appendTableText(out, t.array1);
-    appendTableText(out, t.stageSummary1);
-    appendTableText(out, t.ionicSummary1);
-    appendTableText(out, t.arrayDetails1);
-    appendLinesText(out, t.warnings1);
-    if (t.hasPass2) {
-        appendTableText(out, t.systemSummary2);
-        appendTableText(out, t.stageSummary2);
-        appendTableText(out, t.ionicSummary2);
-        appendTableText(out, t.arrayDetails2);
-        appendLinesText(out, t.warnings2);
+    for (const NamedResult &n : namedResults(t)) {
+        if (n.table)
+            appendTableText(out, *n.table);
+        else
+            appendLinesText(out, *n.lines);
     }
     return out;
 }
@@ -590,11 +593,11 @@ std::vector<NamedResult> namedResults(const ResultTables &t) {
         {"warnings1", nullptr, &t.warnings1},
     };
     if (t.hasPass2) {
-        named.insert(named.end(), {{"systemSummary2", &t.systemSummary2},
-                                   {"stageSummary2", &t.stageSummary2},
-                                   {"ionicSummary2", &t.ionicSummary2},
-                                   {"arrayDetails2", &t.arrayDetails2},
-                                   {"warnings2", nullptr, &t.warnings2}});
+        named.insert(named.end(), {{"systemSummary2", &t.systemSummary2, nullptr, 2},
+                                   {"stageSummary2", &t.stageSummary2, nullptr, 2},
+                                   {"ionicSummary2", &t.ionicSummary2, nullptr, 2},
+                                   {"arrayDetails2", &t.arrayDetails2, nullptr, 2},
+                                   {"warnings2", nullptr, &t.warnings2, 2}});
     }
     return named;
 }

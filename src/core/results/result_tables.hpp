@@ -161,10 +161,13 @@ struct NamedResult {
     std::string_view key;
     const TextTable *table = nullptr;                ///< the table, or
     const std::vector<std::string> *lines = nullptr; ///< the warning list
+    int pass = 1;                                    ///< the pass it belongs to, 1 or 2
 };
 
-/// Every table and warning list of `tables` in the order the outputs list them, the pass-2 ones
-/// only with two passes. The entries point into `tables`.
+/// Every table and warning list of `tables` in the one order every output follows (the text,
+/// JSON and CSV outputs and the printed report): the project information, then each pass's
+/// summary, array, stages, ions, elements and warnings; the pass-2 ones only with two passes.
+/// The entries point into `tables`.
 std::vector<NamedResult> namedResults(const ResultTables &tables);
 
 /// A member of a JSON object: its key and its value as JSON text.
