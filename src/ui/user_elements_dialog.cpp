@@ -2,8 +2,7 @@
 
 #include "common/number_text.hpp"
 #include "common/text_encoding.hpp"
-#include "engine/element_fit.hpp"
-#include "engine/pressure_drop.hpp"
+#include "project/user_element_library.hpp"
 #include "ui/notifier.hpp"
 #include "ui/window_room.hpp"
 
@@ -46,10 +45,10 @@ constexpr std::array<const char *, 11> kColumns{
 
 // ---- One element ----
 
-UserElementEditor::UserElementEditor(Notifier &notifier, std::filesystem::path dataFolder,
+UserElementEditor::UserElementEditor(Notifier &notifier, Catalogue catalogue,
                                      const UserElement &element,
                                      std::vector<std::string> otherNames, QWidget *parent)
-    : QDialog(parent), notifier_(notifier), dataFolder_(std::move(dataFolder)),
+    : QDialog(parent), notifier_(notifier), catalogue_(std::move(catalogue)),
       otherNames_(std::move(otherNames)), element_(element) {
     setObjectName("UserElementEditor");
     setWindowTitle(element.name.empty() ? "Add Membrane Element"
@@ -66,7 +65,7 @@ UserElementEditor::UserElementEditor(Notifier &notifier, std::filesystem::path d
                 for (const std::string_view size : f.choices)
                     box->addItem(qs(size));
             else if (f.key == "spacer")
-                for (const std::string_view code : knownSpacers())
+                for (const std::string_view code : feedSpacerCodes())
                     box->addItem(qs(code));
             if (f.key != "base")
                 box->setCurrentText(text);
@@ -140,8 +139,8 @@ void UserElementEditor::refreshBases() {
     QComboBox *box = choices_["base"];
     const QString kept = box->currentText();
     const auto pressure = parseNumber(fields_["testPressurePsi"]->text().toStdString());
-    const auto choice = baseModelChoice(dataFolder_, choices_["size"]->currentText().toStdString(),
-                                        pressure.value_or(0));
+    const auto choice = suggestedBaseModels(
+        catalogue_, choices_["size"]->currentText().toStdString(), pressure.value_or(0));
     if (!choice)
         return;
     box->clear();
@@ -194,7 +193,7 @@ bool UserElementEditor::fit() {
     auto e = readFields();
     if (!e)
         return false;
-    const auto fitted = fitUserElement(*e, dataFolder_);
+    const auto fitted = fitDatasheet(*e, catalogue_);
     if (!fitted) {
         const std::string &why = fitted.error().message;
         fitResult_->setText("Not fitted: " + qs(why));
@@ -309,7 +308,7 @@ void UserElementsDialog::refill() {
                           qs(shortestText(e.waterFactor)),
                           qs(shortestText(e.saltFactor))};
         QString why;
-        if (const auto fit = storedFit(e, catalogue_.dataFolder)) {
+        if (const auto fit = fitOfStoredElement(e, catalogue_)) {
             cells << differenceText(fit->residualFlow) << differenceText(fit->residualRejection);
         } else {
             why = qs(fit.error().message);
@@ -361,7 +360,7 @@ void UserElementsDialog::runEditor(const UserElement &element, const std::string
     for (const UserElement &e : elements_)
         if (replacing.empty() || !equalsIgnoringCase(e.name, replacing))
             others.push_back(e.name);
-    UserElementEditor editor(notifier_, catalogue_.dataFolder, element, others, this);
+    UserElementEditor editor(notifier_, catalogue_, element, others, this);
     if (editor.exec() != QDialog::Accepted)
         return;
     std::vector<UserElement> changed = elements_;

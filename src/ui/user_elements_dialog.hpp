@@ -30,9 +30,8 @@ class UserElementEditor : public QDialog {
 public:
     /// `element`: the one to edit, or the defaults of a new one; `otherNames`: the user elements
     /// the name must differ from.
-    UserElementEditor(Notifier &notifier, std::filesystem::path dataFolder,
-                      const UserElement &element, std::vector<std::string> otherNames,
-                      QWidget *parent = nullptr);
+    UserElementEditor(Notifier &notifier, Catalogue catalogue, const UserElement &element,
+                      std::vector<std::string> otherNames, QWidget *parent = nullptr);
 
     /// The element accepted with OK, its factors fitted.
     const UserElement &element() const { return element_; }
@@ -56,7 +55,7 @@ private:
     void refreshBases();
 
     Notifier &notifier_;
-    std::filesystem::path dataFolder_;
+    Catalogue catalogue_;
     std::vector<std::string> otherNames_;
     UserElement element_;
     std::map<std::string_view, QLineEdit *> fields_;

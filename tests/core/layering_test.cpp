@@ -136,4 +136,39 @@ TEST(CoreLayering, EveryFileIncludesOnlyTheStandardLibraryAndItsOwnOrEarlierFold
     EXPECT_GT(files, 100) << "the core's files were not found under " << core;
 }
 
+/// The window reaches the engine and the water chemistry through the project: of those two
+/// folders it reads only the pages' own field tables and page records.
+constexpr std::string_view kWindowReadsOfCore =
+    " water/analysis_fields.hpp water/analysis_page.hpp water/scaling_fields.hpp"
+    " water/scaling_page.hpp ";
+
+/// Why `line` of a file of the window breaks that rule; nothing when it keeps it.
+std::optional<std::string> windowFault(const std::string &line) {
+    static const std::regex include(R"re(^\s*#\s*include\s*"((engine|water)/[^"]*)")re");
+    std::smatch m;
+    if (!std::regex_search(line, m, include) || listed(kWindowReadsOfCore, m[1]))
+        return std::nullopt;
+    return "includes \"" + std::string(m[1]) + "\"; the window reaches " + std::string(m[2]) +
+           " through the project";
+}
+
+TEST(WindowLayering, TheWindowReachesTheEngineAndTheWaterChemistryThroughTheProject) {
+    EXPECT_TRUE(windowFault("#include \"engine/element_fit.hpp\""));
+    EXPECT_TRUE(windowFault("#include \"water/scaling.hpp\""));
+    EXPECT_FALSE(windowFault("#include \"water/scaling_fields.hpp\""));
+    EXPECT_FALSE(windowFault("#include \"project/user_element_library.hpp\""));
+    const std::filesystem::path ui = haldren::testing::kSourceFolder / "src" / "ui";
+    int files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(ui)) {
+        ++files;
+        std::ifstream in(entry.path());
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number)
+            if (const auto fault = windowFault(line))
+                ADD_FAILURE() << "src/ui/" << entry.path().filename().string() << ":" << number
+                              << ": " << *fault;
+    }
+    EXPECT_GT(files, 20) << "the window's files were not found under " << ui;
+}
+
 } // namespace

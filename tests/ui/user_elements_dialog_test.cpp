@@ -198,7 +198,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, typed);
         QFETCH(QString, message);
-        UserElementEditor editor(w_.notifier, defaultDataFolder(), newUserElement(), {"Taken"});
+        UserElementEditor editor(w_.notifier, w_.catalogue, newUserElement(), {"Taken"});
         editor.show();
         QVERIFY(QTest::qWaitForWindowActive(&editor));
         typeBrackishSheet(editor, "New one");

@@ -191,7 +191,7 @@ private slots:
         clipped += shown(&membranes, "membranes");
         UserElementsDialog elements(f.notifier, f.catalogue, parent);
         clipped += shown(&elements, "user-elements");
-        UserElementEditor editor(f.notifier, f.catalogue.dataFolder, UserElement{}, {}, parent);
+        UserElementEditor editor(f.notifier, f.catalogue, UserElement{}, {}, parent);
         clipped += shown(&editor, "user-element");
         OperatingCasesDialog cases(f.notifier, parent);
         clipped += shown(&cases, "operating-cases");
