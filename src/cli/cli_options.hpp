@@ -81,4 +81,18 @@ using ParsedArguments = std::variant<CliOptions, CliAnswer, CliRefusal>;
 /// --version ends the reading.
 ParsedArguments parseArguments(const std::vector<std::string> &args);
 
+/// What --help prints, and what follows a refused argument: the synopsis, each option's help
+/// from its row of the option table (the optimiser's own under --optimise), then the export
+/// names, CSV files and exit statuses.
+std::string usageText();
+
+/// One row of the option table as the help and the tests see it.
+struct OptionSummary {
+    std::string_view name;      ///< "--pdf"
+    std::string_view valueName; ///< "FILE"; empty for an option without a value
+    bool documented = false;    ///< the help lists it
+};
+/// Every option the command line takes, in the order of its table.
+std::vector<OptionSummary> optionSummaries();
+
 } // namespace haldren

@@ -1,11 +1,12 @@
 // The arguments of the command line read into its options: every option's value, the answers
 // that end the reading, and the exact messages of what is refused.
 #include "cli/cli_options.hpp"
-#include "cli/usage.hpp"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,7 +114,7 @@ TEST(CliOptions, HelpAndVersionEndTheReading) {
              {"--help"}, {"-h", "--bogus"}, {"a.hdp", "--help", "--pdf"}}) {
         const ParsedArguments parsed = parseArguments(args);
         ASSERT_TRUE(std::holds_alternative<CliAnswer>(parsed)) << args[0];
-        EXPECT_EQ(std::get<CliAnswer>(parsed).text, kUsage);
+        EXPECT_EQ(std::get<CliAnswer>(parsed).text, usageText());
     }
     const ParsedArguments version = parseArguments({"--version", "a.hdp"});
     ASSERT_TRUE(std::holds_alternative<CliAnswer>(version));
@@ -121,7 +122,38 @@ TEST(CliOptions, HelpAndVersionEndTheReading) {
     EXPECT_EQ(refusal({"--bogus", "--help"}).rfind("haldren-calc: unknown option --bogus\n", 0),
               0u);
     // An option's value is taken as it is, even one that looks like an option.
-    EXPECT_EQ(refusal({"--pdf", "--help"}), kUsage);
+    EXPECT_EQ(refusal({"--pdf", "--help"}), usageText());
+}
+
+// The help is made from the option table: each documented row heads a line with its value's
+// name, the optimiser's own under --optimise, and no line documents an option the table lacks.
+TEST(CliOptions, TheHelpListsEveryOptionRowWithItsValue) {
+    const std::string help = usageText();
+    std::set<std::string> heads;
+    static const std::regex head(R"(^ {2,4}(--[a-z-]+))");
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);)
+        if (std::smatch m; std::regex_search(line, m, head))
+            heads.insert(m[1]);
+    std::size_t documented = 0;
+    for (const OptionSummary &o : optionSummaries()) {
+        const std::string name(o.name);
+        EXPECT_EQ(heads.count(name), o.documented ? 1u : 0u) << name;
+        if (!o.documented)
+            continue;
+        ++documented;
+        const std::string shown =
+            o.valueName.empty() ? name : name + " " + std::string(o.valueName);
+        EXPECT_TRUE(std::regex_search(
+            help,
+            std::regex("\\n {2,4}" +
+                       std::regex_replace(shown, std::regex(R"([.+*?^$()\[\]{}|\\])"), R"(\$&)") +
+                       "( {2,}|\\n)")))
+            << shown;
+    }
+    EXPECT_EQ(heads.size(), documented) << "a help line names an option the table lacks";
+    EXPECT_GT(help.find("--optimise   "), help.find("--fit-element"));
+    EXPECT_LT(help.find("--optimise   "), help.find("    --top N "));
 }
 
 // A missing value names what the option takes, the usage text after it.
@@ -147,12 +179,12 @@ TEST(CliOptions, AMissingValueIsNamed) {
                  {"--user-elements", "a file"},
                  {"--fit-element", "KEY=VALUE,..."}};
     for (const auto &c : cases)
-        EXPECT_EQ(refusal({"a.hdp", c.option}),
-                  "haldren-calc: " + std::string(c.option) + " needs " + c.needs + "\n" + kUsage);
+        EXPECT_EQ(refusal({"a.hdp", c.option}), "haldren-calc: " + std::string(c.option) +
+                                                    " needs " + c.needs + "\n" + usageText());
 }
 
 TEST(CliOptions, RefusalsNameWhatIsWrong) {
-    const std::string usage = kUsage;
+    const std::string usage = usageText();
     const struct {
         std::vector<std::string> args;
         std::string message;
