@@ -29,7 +29,7 @@ QApplication &widgetApplication() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
-    static char name[] = "haldren_bench";
+    static char name[] = "haldren_window_bench";
     static char *argv[] = {name, nullptr};
     static QApplication application(argc, argv);
     return application;
