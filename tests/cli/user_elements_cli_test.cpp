@@ -9,7 +9,9 @@
 #include "cli/cli.hpp"
 #include "common/number_text.hpp"
 #include "common/text_file.hpp"
+#include "design/design_fields.hpp"
 #include "design/membrane_catalogue.hpp"
+#include "project/file_lines.hpp"
 #include "project/project_file.hpp"
 
 #include <gtest/gtest.h>
@@ -196,10 +198,11 @@ TEST_F(UserElementsCli, ElementsFittedToTheirBasesOwnFiguresComputeEveryExampleA
     std::set<std::string> used;
     for (const std::string &name : examples) {
         const auto data = openProjectFile(exampleFile(name)).value();
-        for (const auto &pass : data.stages)
-            for (const auto &stage : pass)
-                if (findRecord(catalogue.lines, stage.model, kCatalogueRecordLines))
-                    used.insert(stage.model);
+        for (const FileLine &row : projectFileTable())
+            if (const std::string &model = data.line(row.line);
+                row.rule == &design_fields::kModel &&
+                findRecord(catalogue.lines, model, kCatalogueRecordLines))
+                used.insert(model);
     }
     ASSERT_FALSE(used.empty());
     std::vector<std::pair<std::string, std::string>> names;

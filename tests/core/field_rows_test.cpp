@@ -9,6 +9,7 @@
 #include "design/field_names.hpp"
 #include "project/design_history.hpp"
 #include "project/feed_pressure_display.hpp"
+#include "project/file_lines.hpp"
 #include "project/page_fields.hpp"
 #include "project/project_file.hpp"
 
@@ -164,4 +165,27 @@ TEST(FieldRows, EveryInputRowMakesAnUndoStepAndHasItsFileLine) {
         }
     EXPECT_EQ(views, 2 * static_cast<int>(kSoluteCount));
     EXPECT_GT(inputs, 60);
+}
+
+// The project file is one table: its 118 lines each once, in order, under keys of their own; and
+// every input row of the pages is one of its lines, but for the inputs the file does not keep,
+// named here.
+TEST(FieldRows, EveryInputRowIsALineOfTheFileTable) {
+    const std::set<std::string> notInTheFile = {std::string(field_names::kPumpEfficiency)};
+    const std::vector<FileLine> &table = projectFileTable();
+    ASSERT_EQ(table.size(), static_cast<std::size_t>(kProjectFileLines));
+    std::set<std::string> keys;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].line, static_cast<int>(i) + 1);
+        EXPECT_TRUE(keys.insert(table[i].key).second) << table[i].key << " twice";
+        EXPECT_TRUE(table[i].rule && table[i].write && table[i].read) << table[i].key;
+    }
+    for (const auto &rows : {analysisPageFields(), scalingPageFields(), designPageFields()})
+        for (const PageField &row : rows) {
+            if (row.keys == FieldKeys::None || !row.text || row.view)
+                continue;
+            EXPECT_NE(keys.count(row.name), notInTheFile.count(row.name))
+                << row.name << " (" << row.label << ") is "
+                << (keys.count(row.name) ? "in the file" : "in no line of the file");
+        }
 }

@@ -171,13 +171,13 @@ TEST(FileRules, TheSavedTdsOfTheSolutesComesBack) {
     const std::string whole = std::to_string(static_cast<long>(std::stod(shown) + 0.5));
     for (const std::string &line : {shown, whole}) {
         ProjectFileData saved = toFileData(typed);
-        saved.tds = line;
+        saved.line(9) = line;
         Project reopened;
         ASSERT_TRUE(applyFileData(reopened, saved, kCatalogue).ok());
         EXPECT_EQ(reopened.analysis.tds, line);
     }
     ProjectFileData edited = toFileData(typed);
-    edited.tds = "1500";
+    edited.line(9) = "1500";
     Project reopened;
     ASSERT_TRUE(applyFileData(reopened, edited, kCatalogue).ok());
     // The sum with two decimals, as the silica line last wrote it.

@@ -1,6 +1,8 @@
 #include "../failing_writes.hpp"
+#include "common/number_text.hpp"
 #include "common/text_encoding.hpp"
 #include "common/text_file.hpp"
+#include "project/project.hpp"
 #include "project/project_file.hpp"
 
 #include <gtest/gtest.h>
@@ -12,47 +14,70 @@ using namespace haldren;
 
 namespace {
 
+// A saved two-stage design, line by line as the file holds it.
 ProjectFileData sample() {
     ProjectFileData d;
-    d.projectName = "Well 4";
-    d.date = "2026-12-12";
-    d.designer = "A. Engineer";
-    d.company = "Waterworks";
-    d.balanceMessage = "Nothing";
-    d.waterType = 1;
-    d.individualSolutes = true;
-    d.tds = "1500.0";
-    d.temperature = "18";
-    d.ph = "7.6";
-    for (auto &s : d.solutes)
-        s = ".00";
-    d.solutes[0] = "350.00";
-    d.splitNa = "786.47";
-    d.splitCl = "1213.53";
-    d.scalingOption = 1;
-    d.scalingRecovery = "75";
-    d.scalingTemperature = "18";
-    d.chemical = 0;
-    d.targetPh = "6.80";
-    d.caLeakage = "0.1";
-    d.mgLeakage = "0.1";
-    for (auto &pass : d.area)
-        pass.fill(365);
-    d.area[0][1] = 400.0 / 4.923;
-    for (auto &pass : d.stages)
-        for (auto &st : pass)
-            st = {"1", "1", "1", "EM-115", "0.0", "0.0"};
-    d.stages[0][0] = {"2", "6", "12", "EM-116", "5.0", "0.0"};
-    d.passElementTotal = {"18", "1"};
-    d.unitSet = 2;
-    d.stageCount = {"2", "1"};
-    d.passCount = "1";
-    d.flows[0] = {"13.61", "75", "10.21", "14.2", "18", "0.85"};
-    d.flows[1] = {"10.21", "85", "8.678", "16.8", "25", "0.85"};
-    d.loop11 = true;
-    d.loop11Flow = "2.00";
-    d.loop21Flow = "0.0";
-    d.loop22Flow = "0.0";
+    d.lines = {
+        "Well 4",      "2026-12-12",
+        "A. Engineer", "Waterworks",
+        "Nothing",     "0",
+        "1",           "-1",
+        "1500.0",      "18",
+        "7.6",         "350.00",
+        ".00",         ".00",
+        ".00",         ".00",
+        ".00",         ".00",
+        ".00",         ".00",
+        ".00",         ".00",
+        ".00",         ".00",
+        ".00",         ".00",
+        "786.47",      "1213.53",
+        "1",           "75",
+        "18",          "0",
+        "6.80",        "0.1",
+        "0.1",         "365",
+        "365",         "81.2512695510867",
+        "365",         "365",
+        "365",         "365",
+        "365",         "2",
+        "6",           "12",
+        "EM-116",      "1",
+        "1",           "1",
+        "EM-115",      "1",
+        "1",           "1",
+        "EM-115",      "1",
+        "1",           "1",
+        "EM-115",      "1",
+        "1",           "1",
+        "EM-115",      "1",
+        "1",           "1",
+        "EM-115",      "1",
+        "1",           "1",
+        "EM-115",      "1",
+        "1",           "1",
+        "EM-115",      "5.0",
+        "0.0",         "0.0",
+        "0.0",         "0.0",
+        "0.0",         "0.0",
+        "0.0",         "0.0",
+        "0.0",         "0.0",
+        "0.0",         "0.0",
+        "0.0",         "0.0",
+        "0.0",         "18",
+        "1",           "2",
+        "2",           "1",
+        "1",           "13.61",
+        "75",          "10.21",
+        "14.2",        "18",
+        "0.85",        "10.21",
+        "85",          "8.678",
+        "16.8",        "25",
+        "0.85",        "-1",
+        "-1",          "-1",
+        "-1",          "2.00",
+        "0",           "0.0",
+        "0",           "0.0",
+    };
     return d;
 }
 
@@ -88,6 +113,36 @@ TEST(ProjectFile, WritesExactly118LinesAndReadsThemBack) {
     ASSERT_TRUE(back.ok()) << back.error().message;
     EXPECT_EQ(projectFileLines(*back), lines);
     EXPECT_FALSE(back->extraMessage);
+}
+
+// A project is written in the kinds of the file: boxes as -1 and 0, lists as their index, an
+// area in its shortest general form, every field's text as it stands; and what is written reads
+// back into the same lines.
+TEST(ProjectFile, AProjectIsWrittenInTheKindsOfItsLines) {
+    Project p;
+    p.info.name = "Well 4";
+    p.analysis.memoVisible = false;
+    p.analysis.individualSolutes = true;
+    p.analysis.waterType = 1;
+    p.design.passes[0].catalogue[1].area = 400.0f / 4.923f;
+    p.design.unitSet = UnitSet::M3hBar;
+    p.design.pass1ToPass1.ticked = true;
+    p.design.pass1ToPass1.flow = "2.00";
+    p.scaling.chemical.reset();
+    const ProjectFileData d = toFileData(p);
+    ASSERT_EQ(d.lines.size(), 118u);
+    EXPECT_EQ(d.line(1), "Well 4");
+    EXPECT_EQ(d.line(6), "0");
+    EXPECT_EQ(d.line(7), "1");
+    EXPECT_EQ(d.line(8), "-1");
+    EXPECT_EQ(d.line(32), "-1") << "no chemical chosen";
+    EXPECT_EQ(d.line(38), fmt::general(400.0f / 4.923f));
+    EXPECT_EQ(d.line(94), "2");
+    EXPECT_EQ(d.line(113), "-1");
+    EXPECT_EQ(d.line(114), "2.00");
+    const auto back = parseProjectFile(projectFileLines(d));
+    ASSERT_TRUE(back.ok()) << back.error().message;
+    EXPECT_EQ(*back, d);
 }
 
 TEST(ProjectFile, OptionalLine119IsKept) {
@@ -192,7 +247,7 @@ TEST(ProjectFile, FailedSaveKeepsThePreviousFile) {
     };
     for (const Case &c : cases) {
         ProjectFileData changed = sample();
-        changed.projectName = "Changed";
+        changed.line(1) = "Changed";
         test_support::ScopedWriteFault fault(c.fault);
         const auto saved = saveProjectFile(path, changed);
         ASSERT_FALSE(saved.ok()) << c.what;
@@ -203,7 +258,7 @@ TEST(ProjectFile, FailedSaveKeepsThePreviousFile) {
                   1)
             << c.what; // no temporary file left behind
     }
-    EXPECT_EQ(openProjectFile(path)->projectName, "Well 4");
+    EXPECT_EQ(openProjectFile(path)->line(1), "Well 4");
     std::filesystem::remove_all(folder);
 }
 
@@ -227,13 +282,13 @@ TEST(ProjectFile, SaveKeepsLinksAndPermissions) {
         std::filesystem::permissions(real, c.mode);
         const std::string before = bytesOf(real);
         ProjectFileData changed = sample();
-        changed.company = "Mode " + std::to_string(static_cast<int>(c.mode));
+        changed.line(4) = "Mode " + std::to_string(static_cast<int>(c.mode));
         const auto saved = saveProjectFile(link, changed);
-        EXPECT_EQ(saved.ok(), c.saves) << changed.company;
+        EXPECT_EQ(saved.ok(), c.saves) << changed.line(4);
         EXPECT_TRUE(std::filesystem::is_symlink(link));
-        EXPECT_EQ(std::filesystem::status(real).permissions(), c.mode) << changed.company;
+        EXPECT_EQ(std::filesystem::status(real).permissions(), c.mode) << changed.line(4);
         if (c.saves) {
-            EXPECT_EQ(openProjectFile(real)->company, changed.company);
+            EXPECT_EQ(openProjectFile(real)->line(4), changed.line(4));
         } else {
             EXPECT_EQ(saved.error().message,
                       "Cannot write " + link.string() + ": Permission denied");
@@ -280,9 +335,9 @@ TEST(ProjectFile, Windows1252TextsReadAndSaveBackUnchanged) {
         }
         const auto opened = openProjectFile(original);
         ASSERT_TRUE(opened.ok()) << opened.error().message;
-        EXPECT_EQ(opened->projectName, c.nameText);
-        EXPECT_EQ(opened->designer, decodeFileLine(c.designer));
-        EXPECT_EQ(opened->company, decodeFileLine(c.company));
+        EXPECT_EQ(opened->line(1), c.nameText);
+        EXPECT_EQ(opened->line(3), decodeFileLine(c.designer));
+        EXPECT_EQ(opened->line(4), decodeFileLine(c.company));
 
         const auto again = folder / "again.hdp";
         ASSERT_TRUE(saveProjectFile(again, *opened).ok());

@@ -3,6 +3,8 @@
 #include "design/design_fields.hpp"
 #include "design/model_lookup.hpp"
 #include "project/feed_pressure_display.hpp"
+#include "project/file_lines.hpp"
+#include "project/reactions.hpp"
 #include "results/user_elements_used.hpp"
 #include "water/analysis_fields.hpp"
 
@@ -13,42 +15,6 @@
 #include <cmath>
 
 namespace haldren {
-namespace {
-
-// Collects what the reactions ask the window to show, and stops at the first failure.
-class Reactions {
-public:
-    explicit Reactions(ProjectNotices &notices) : notices_(notices) {}
-
-    bool ok() const { return !error_; }
-    const Error &error() const { return *error_; }
-
-    void take(const Reaction &r) {
-        if (r.error)
-            fail(r.error->message);
-        else if (r.message)
-            notices_.messages.push_back(*r.message);
-        notices_.returnToAnalysisPage |= r.returnToAnalysisPage;
-        notices_.markIndividualSolutesCaption |= r.markIndividualSolutesCaption;
-    }
-    void fail(std::string message) {
-        if (!error_)
-            error_ = Error{std::move(message)};
-    }
-
-private:
-    ProjectNotices &notices_;
-    std::optional<Error> error_;
-};
-
-// Sets a field and runs its change reaction when the text really changes, as a toolkit does.
-template <class React> void assign(std::string &field, const std::string &value, React react) {
-    if (field == value)
-        return;
-    react();
-}
-
-} // namespace
 
 void copyAnalysisTemperature(Project &p) {
     p.scaling.temperatureText = p.analysis.temperature;
@@ -58,207 +24,20 @@ void copyAnalysisTemperature(Project &p) {
 
 ProjectFileData toFileData(const Project &p) {
     ProjectFileData d;
-    d.projectName = p.info.name;
-    d.date = p.info.date;
-    d.designer = p.info.designer;
-    d.company = p.info.company;
-    d.balanceMessage = p.analysis.memo;
-    d.balanceMessageVisible = p.analysis.memoVisible;
-    d.waterType = p.analysis.waterType;
-    d.individualSolutes = p.analysis.individualSolutes;
-    d.tds = p.analysis.tds;
-    d.temperature = p.analysis.temperature;
-    d.ph = p.analysis.ph;
-    for (std::size_t i = 0; i < d.solutes.size(); ++i)
-        d.solutes[i] = p.analysis.text(static_cast<Solute>(kProjectSoluteOrder[i]),
-                                       ConcentrationUnit::MgPerLitre);
-    d.splitNa = p.analysis.panelNa[0];
-    d.splitCl = p.analysis.panelCl[0];
-    d.scalingOption = static_cast<int>(p.scaling.option);
-    d.scalingRecovery = p.scaling.recoveryText;
-    d.scalingTemperature = p.scaling.temperatureText;
-    d.chemical = p.scaling.chemical ? static_cast<int>(*p.scaling.chemical) : -1;
-    d.targetPh = p.scaling.targetPhText;
-    d.caLeakage = p.scaling.caLeakageText;
-    d.mgLeakage = p.scaling.mgLeakageText;
-    for (int pass = 0; pass < kMaxPasses; ++pass) {
-        const PassTexts &pt = p.design.passes[pass];
-        for (int s = 0; s < kMaxStages; ++s) {
-            d.area[pass][s] = pt.catalogue[s].area;
-            const StageTexts &st = pt.stages[s];
-            d.stages[pass][s] = {st.vessels, st.elementsPerVessel, st.elementTotal,
-                                 st.model,   st.backPressure,      st.boosterPressure};
-        }
-        d.passElementTotal[pass] = pt.elementTotal;
-        d.stageCount[pass] = pt.stageCount;
-        d.flows[pass] = {pt.feedFlow, pt.recovery,    pt.permeateFlow,
-                         pt.flux,     pt.temperature, pt.foulingFactor};
-        d.sameModel[pass] = pt.sameModel;
-    }
-    d.unitSet = static_cast<int>(p.design.unitSet);
-    d.passCount = p.design.passCount;
-    d.sameBackPressure1 = p.design.passes[0].sameBackPressure;
-    d.loop11 = p.design.pass1ToPass1.ticked;
-    d.loop11Flow = p.design.pass1ToPass1.flow;
-    d.loop21 = p.design.pass2ToPass1.ticked;
-    d.loop21Flow = p.design.pass2ToPass1.flow;
-    d.loop22 = p.design.pass2ToPass2.ticked;
-    d.loop22Flow = p.design.pass2ToPass2.flow;
+    for (const FileLine &row : projectFileTable())
+        d.line(row.line) = row.write(p);
     return d;
 }
 
 namespace {
 
-// The file's lines in the order the file reader applies them, each group with the reactions a
-// user's typing would run; a group stops at the first error, which `r` keeps.
-
-// The project information, the feed water and its solutes.
-void applyAnalysisLines(Project &p, const ProjectFileData &f, Reactions &r) {
-    AnalysisPageTexts &a = p.analysis;
-    p.info = {f.projectName, f.date, f.designer, f.company};
-    a.memo = f.balanceMessage;
-    a.memoVisible = f.balanceMessageVisible;
-    a.waterType = f.waterType;
-    if (f.individualSolutes != a.individualSolutes)
-        r.take(f.individualSolutes ? enterIndividualSolutes(a) : enterTdsOnly(a));
-    assign(a.tds, f.tds, [&] { r.take(changeTds(a, f.tds)); });
-    assign(a.temperature, f.temperature, [&] {
-        const Reaction o = changeTemperature(a, f.temperature);
-        r.take(o);
-        if (o.copyTemperature)
-            copyAnalysisTemperature(p);
-    });
-    a.ph = f.ph;
-    for (std::size_t i = 0; i < f.solutes.size() && r.ok(); ++i) {
-        const Solute s = static_cast<Solute>(kProjectSoluteOrder[i]);
-        const std::string &value = f.solutes[i];
-        assign(a.text(s, ConcentrationUnit::MgPerLitre), value, [&] {
-            if (s == Solute::B || s == Solute::SiO2)
-                r.take(changeBoronOrSilica(a, s, value));
-            else
-                r.take(changeSoluteField(a, s, ConcentrationUnit::MgPerLitre, value));
-        });
-    }
-    if (r.ok())
-        keepSavedTds(a, f.tds);
-    a.panelNa[0] = f.splitNa;
-    a.panelCl[0] = f.splitCl;
-}
-
-// The scaling option (its click reaction runs; its calculation follows the leakages).
-void applyScalingLines(Project &p, const ProjectFileData &f, Reactions &r) {
-    ScalingPage &sc = p.scaling;
-    FeedAnalysisValues feed;
-    if (const auto e = readFeedAnalysis(p.analysis, feed)) {
-        r.fail(e->message());
-        return;
-    }
-    r.take(chooseScalingOption(sc, static_cast<ScalingOption>(f.scalingOption), feed));
-    sc.recoveryText = f.scalingRecovery;
-    sc.temperatureText = f.scalingTemperature;
-    if (f.chemical >= 0)
-        selectChemical(sc, static_cast<DosingChemical>(f.chemical));
-    sc.targetPhText = f.targetPh;
-    sc.targetPhOnEntry = f.targetPh;
-    sc.caLeakageText = f.caLeakage;
-    sc.mgLeakageText = f.mgLeakage;
-    switch (sc.option) {
-    case ScalingOption::NoChemicals:
-        r.take(calculateFeedWater(sc, feed));
-        break;
-    case ScalingOption::AdjustedPh:
-        r.take(calculateAdjustedPh(sc));
-        break;
-    case ScalingOption::Softening:
-        r.take(calculateSoftening(sc));
-        break;
-    case ScalingOption::Antiscalant:
-        break;
-    }
-}
-
-// The element areas, the stages' counts and models, their pressures and the pass totals.
-void applyStageLines(Project &p, const ProjectFileData &f, Reactions &r,
-                     const Catalogue &catalogue) {
-    DesignPageTexts &d = p.design;
-    for (int pass = 0; pass < kMaxPasses; ++pass)
-        for (int s = 0; s < kMaxStages; ++s)
-            d.passes[pass].catalogue[s].area = single(f.area[pass][s]);
-    for (int pass = 0; pass < kMaxPasses && r.ok(); ++pass)
-        for (int s = 0; s < kMaxStages && r.ok(); ++s) {
-            StageTexts &st = d.passes[pass].stages[s];
-            const auto &fs = f.stages[pass][s];
-            st.vessels = fs.vessels;
-            st.elementsPerVessel = fs.elementsPerVessel;
-            assign(st.elementTotal, fs.elementTotal, [&] {
-                st.elementTotal = fs.elementTotal;
-                r.take(stageElementTotalChanged(d, pass, catalogue));
-            });
-            st.model = fs.model;
-        }
-    for (int pass = 0; pass < kMaxPasses; ++pass)
-        for (int s = 0; s < kMaxStages; ++s) {
-            d.passes[pass].stages[s].backPressure = f.stages[pass][s].backPressure;
-            d.passes[pass].stages[s].boosterPressure = f.stages[pass][s].boosterPressure;
-        }
-    for (int pass = 0; pass < kMaxPasses && r.ok(); ++pass)
-        assign(d.passes[pass].elementTotal, f.passElementTotal[pass], [&] {
-            d.passes[pass].elementTotal = f.passElementTotal[pass];
-            r.take(refreshPassArea(d, pass, catalogue));
-        });
-}
-
-// The unit set, the stage counts and the pass count.
-void applyCountLines(Project &p, const ProjectFileData &f, Reactions &r,
-                     const Catalogue &catalogue) {
-    DesignPageTexts &d = p.design;
-    applyUnitSetCaptions(d, static_cast<UnitSet>(f.unitSet));
-    assign(d.passes[0].stageCount, f.stageCount[0], [&] {
-        r.take(changeStageCountText(p.design, p.editor, 0, f.stageCount[0], catalogue));
-    });
-    assign(d.passCount, f.passCount, [&] {
-        d.passCount = f.passCount;
-        r.take(passCountChanged(d, p.editor, catalogue));
-    });
-    assign(d.passes[1].stageCount, f.stageCount[1], [&] {
-        r.take(changeStageCountText(p.design, p.editor, 1, f.stageCount[1], catalogue));
-    });
-}
-
-// The flows of each pass, the same-element and same-back-pressure boxes and the loops.
-void applyFlowAndLoopLines(Project &p, const ProjectFileData &f, Reactions &r,
-                           const Catalogue &catalogue) {
-    DesignPageTexts &d = p.design;
-    // The stage selector shows the stages of pass 1 again.
-    if (p.editor.selectedPass != 0)
-        r.take(choosePass(d, p.editor, 0, catalogue));
-
-    for (int pass = 0; pass < kMaxPasses; ++pass) {
-        PassTexts &pt = d.passes[pass];
-        const auto &ff = f.flows[pass];
-        pt.feedFlow = ff.feedFlow;
-        pt.recovery = ff.recovery;
-        pt.permeateFlow = ff.permeateFlow;
-        pt.flux = ff.flux;
-        pt.temperature = ff.temperature;
-        pt.foulingFactor = ff.foulingFactor;
-    }
-    d.passes[0].sameBackPressure = f.sameBackPressure1;
-    for (int pass = 0; pass < kMaxPasses; ++pass)
-        if (d.passes[pass].sameModel != f.sameModel[pass])
-            setSameModel(d, p.editor, pass, f.sameModel[pass]);
-    const std::pair<Loop, std::pair<bool, const std::string *>> loops[] = {
-        {Loop::Pass1ToPass1, {f.loop11, &f.loop11Flow}},
-        {Loop::Pass2ToPass1, {f.loop21, &f.loop21Flow}},
-        {Loop::Pass2ToPass2, {f.loop22, &f.loop22Flow}},
-    };
-    for (const auto &[loop, value] : loops) {
-        if (!r.ok())
-            break;
-        if (loopTexts(d, loop).ticked != value.first)
-            r.take(setLoop(d, p.editor, loop, value.first, catalogue));
-        loopTexts(d, loop).flow = *value.second;
-    }
+// Reads lines `first` to `last` of `f` into the project in the order of the file, each with
+// the reactions a user's typing would run; stops at the first error, which `r` keeps.
+void readLines(Project &p, const ProjectFileData &f, Reactions &r, const Catalogue &catalogue,
+               int first = 1, int last = kProjectFileLines) {
+    FileReading reading{p, f, r, catalogue};
+    for (int n = first; n <= last && r.ok(); ++n)
+        fileLine(n).read(reading, f.line(n));
 }
 
 // The first model of a stage in use that this machine does not hold (a user element fitted on
@@ -274,21 +53,17 @@ std::optional<Error> missingModel(const DesignPageTexts &d, const Catalogue &cat
     return std::nullopt;
 }
 
+/// The lines of the scaling page: its option, its inputs and the option's calculation.
+constexpr int kFirstScalingLine = 29;
+constexpr int kLastScalingLine = 35;
+
 } // namespace
 
 Result<ProjectNotices> applyFileData(Project &p, const ProjectFileData &f,
                                      const Catalogue &catalogue) {
     ProjectNotices notices;
     Reactions r(notices);
-    applyAnalysisLines(p, f, r);
-    if (r.ok())
-        applyScalingLines(p, f, r);
-    if (r.ok())
-        applyStageLines(p, f, r, catalogue);
-    if (r.ok())
-        applyCountLines(p, f, r, catalogue);
-    if (r.ok())
-        applyFlowAndLoopLines(p, f, r, catalogue);
+    readLines(p, f, r, catalogue);
     if (!r.ok())
         return r.error();
     if (auto missing = missingModel(p.design, catalogue))
@@ -303,7 +78,7 @@ Result<void> bringFeedUpToDate(Project &p) {
         return {};
     ProjectNotices notices;
     Reactions r(notices);
-    applyScalingLines(p, toFileData(p), r);
+    readLines(p, toFileData(p), r, Catalogue{}, kFirstScalingLine, kLastScalingLine);
     FeedAnalysisValues feed;
     if (r.ok() && !readFeedAnalysis(p.analysis, feed))
         r.take(pageChanged(p.scaling, feed, true, false));
