@@ -148,6 +148,7 @@ Refusal setCostsFile(CliOptions &o, const std::string &option, const std::string
     auto read = readCostFile(value, o.costInputs);
     if (!read)
         return option + " " + value + ": " + read.error().message;
+    o.costInputsGiven = true;
     return std::nullopt;
 }
 
@@ -156,6 +157,7 @@ Refusal addCost(CliOptions &o, const std::string &option, const std::string &val
     if (value.find('=') == std::string::npos)
         return option + " needs KEY=VALUE, not \"" + value + "\"";
     o.costSettings.push_back(value);
+    o.costInputsGiven = true;
     return std::nullopt;
 }
 
@@ -280,6 +282,13 @@ Refusal setFitElement(CliOptions &o, const std::string &option, const std::strin
     if (o.fitElement)
         return option + " is given twice; fit one element at a time";
     o.fitElement = value;
+    return std::nullopt;
+}
+
+Refusal setSaveAs(CliOptions &o, const std::string &option, const std::string &value) {
+    if (value.empty())
+        return option + " needs the name of a file, not an empty one";
+    o.saveAs = value;
     return std::nullopt;
 }
 
@@ -449,6 +458,16 @@ constexpr OptionRow kOptionRows[] = {
              "\"baseRejectionPercent\", \"residualFlow\", \"residualRejection\"}. A datasheet\n"
              "that no factors from 0.2 to 5 can meet, or a value refused: exit status 2,\n"
              "the reason on standard error, the file as it was"},
+    {.name = "--save-as",
+     .value = "a file",
+     .apply = setSaveAs,
+     .valueName = "FILE",
+     .help = "also write the one project given to FILE, as opened (its user elements and\n"
+             "cost inputs with it): a project document (JSON, every input of the design,\n"
+             "the records of the user elements it names, its own cost inputs) when FILE\n"
+             "ends in \".hdpx\" (letter case ignored), else the 118-line project file, for\n"
+             "which standard error names what that file cannot keep. A project is read in\n"
+             "either format the same way. A file that cannot be written: exit status 4"},
     {.name = "--optimise",
      .apply = setFlag<&CliOptions::optimise>,
      .help =
@@ -578,8 +597,10 @@ constexpr OptionRow kOptionRows[] = {
      .optimiseOnly = true,
      .valueName = "FILE",
      .help = "save the best array as a project file when it is in tier a\n"
-             "(else nothing is written: exit status 5); a FILE without\n"
-             "\".hdp\" gets it, and standard error names the file written"},
+             "(else nothing is written: exit status 5): a project document\n"
+             "when FILE ends in \".hdpx\", else a 118-line file (a FILE\n"
+             "without \".hdp\" gets it, and standard error names the file\n"
+             "written)"},
     {.name = "--help", .alias = "-h", .answer = usageText, .help = "show this text"},
     {.name = "--version", .answer = versionText, .help = "print the program's version"},
 };
@@ -628,6 +649,8 @@ ParsedArguments checked(CliOptions options) {
         return CliRefusal{usageText()};
     if (!options.optimise && !options.optimiseOnly.empty())
         return refusal(options.optimiseOnly.front() + " needs --optimise", false);
+    if (options.saveAs && (options.files.size() != 1 || options.optimise))
+        return refusal("--save-as takes one project and no --optimise", false);
     if (options.optimise && (options.files.size() != 1 || !options.exports.empty()))
         return refusal("--optimise takes one project and no report or CSV export", false);
     if (options.optimiseRequest.robustGiven && !options.optimiseRequest.options.designPointOnly)

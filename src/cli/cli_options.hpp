@@ -46,6 +46,11 @@ struct CliOptions {
     bool costs = false;
     /// The cost inputs: the defaults, then --costs-file, then every --cost.
     CostInputs costInputs;
+    /// Whether --costs-file or --cost gave any: then they price every project, else a project
+    /// document's own cost inputs do where it has them.
+    bool costInputsGiven = false;
+    /// --save-as: the file the one project is written to, in the format its name says.
+    std::optional<std::string> saveAs;
     std::vector<std::string> costSettings; ///< the --cost KEY=VALUE given, applied last
     bool scalingChart = false;
     bool optimise = false;
@@ -55,6 +60,10 @@ struct CliOptions {
     std::filesystem::path userElementsFile;
     /// The models every look-up of this run reads: the data folder's catalogue and the user
     /// elements of --user-elements, else the user's own.
+    /// The cost inputs `project` is priced with.
+    CostInputs costInputsFor(const Project &project) const {
+        return costInputsGiven || !project.document.costs ? costInputs : *project.document.costs;
+    }
     Catalogue catalogue() const {
         return {dataFolder,
                 userElementsFile.empty() ? defaultUserElementsFile() : userElementsFile};

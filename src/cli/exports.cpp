@@ -95,7 +95,7 @@ ExportOutcome writeCsv(const CliOptions &options, const ExportRequest &request,
     if (options.costs)
         files.push_back(
             {"costs.csv", csvText(costTable(projectCosts(computed.project, computed.calculation,
-                                                         options.costInputs))
+                                                         options.costInputsFor(computed.project)))
                                       .rows)});
     return writeCsvFiles(*folder, files);
 }
@@ -111,9 +111,10 @@ ExportOutcome writeReport(const CliOptions &options, const ExportRequest &reques
     if (path->has_parent_path())
         std::filesystem::create_directories(path->parent_path(), ignored);
     ReportData report = reportData(computed.project, computed.calculation);
-    addReportExtras(report, computed.project, computed.calculation,
-                    {options.profiles, options.scalingChart, cases,
-                     options.costs ? &options.costInputs : nullptr});
+    const CostInputs costs = options.costInputsFor(computed.project);
+    addReportExtras(
+        report, computed.project, computed.calculation,
+        {options.profiles, options.scalingChart, cases, options.costs ? &costs : nullptr});
     return exporter.exportReport(report, *request.format, path->string());
 }
 

@@ -4,6 +4,7 @@
 #include "cli/run_projects.hpp"
 #include "common/text_encoding.hpp"
 #include "optimise/optimise_json.hpp"
+#include "project/project_document.hpp"
 #include "project/project_file.hpp"
 #include "results/result_tables.hpp"
 
@@ -17,12 +18,12 @@ namespace {
 
 // The search's options: the listed ranks are the exact ones, and the corners are those of
 // --cases when given.
-OptimiseOptions searchOptions(const CliOptions &options) {
+OptimiseOptions searchOptions(const CliOptions &options, const Project &project) {
     const OptimiseRequest &request = options.optimiseRequest;
     OptimiseOptions search = request.options;
     search.exactTop = request.everyArray ? 0 : request.top;
     search.keep = std::max(search.keep, request.top);
-    search.costs = options.costInputs;
+    search.costs = options.costInputsFor(project);
     if (options.cases) {
         search.cornerTemperatures = options.cases->temperatures;
         search.cornerFoulingFactors = options.cases->foulingFactors;
@@ -71,15 +72,19 @@ int writeBest(const Project &project, const OptimiseResult &result, const std::s
     }
     Project best = project;
     const auto applied = applyArray(best, result.candidates.front().array, catalogue);
-    const auto saved =
-        applied ? saveProjectFile(path, toFileData(best)) : Result<void>(applied.error());
+    const bool document = isProjectDocumentName(path);
+    const auto saved = !applied   ? Result<void>(applied.error())
+                       : document ? saveProjectDocument(path, best, catalogue)
+                                  : saveProjectFile(path, toFileData(best));
     if (!saved) {
         err << "haldren-calc: --write-best: " << printableText(saved.error().message) << '\n';
         return kExitExportFailed;
     }
     // A name without ".hdp" gets it, as the window's save gives it; the user learns where the
     // project went.
-    if (const std::filesystem::path written = projectFileName(path); written != path)
+    if (const std::filesystem::path written =
+            document ? std::filesystem::path(path) : projectFileName(path);
+        written != path)
         err << "haldren-calc: --write-best: wrote " << printableText(written.string()) << '\n';
     return kExitOk;
 }
@@ -100,7 +105,7 @@ int runOptimise(const CliOptions &options, std::ostream &out, std::ostream &err)
         return kExitInvalidInput;
     }
     const auto started = std::chrono::steady_clock::now();
-    const auto result = optimise(project, searchOptions(options), options.catalogue());
+    const auto result = optimise(project, searchOptions(options, project), opened->catalogue);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!result) {
@@ -122,7 +127,7 @@ int runOptimise(const CliOptions &options, std::ostream &out, std::ostream &err)
     }
     if (!request.writeBest)
         return kExitOk;
-    return writeBest(project, *result, *request.writeBest, options.catalogue(), err);
+    return writeBest(project, *result, *request.writeBest, opened->catalogue, err);
 }
 
 } // namespace haldren

@@ -4,6 +4,7 @@
 #include "cli/exports.hpp"
 #include "common/text_encoding.hpp"
 #include "project/project_costs.hpp"
+#include "project/project_document.hpp"
 #include "results/result_tables.hpp"
 #include "results/scaling_by_recovery.hpp"
 #include "results/user_elements_used.hpp"
@@ -63,21 +64,57 @@ void printText(std::ostream &out, const std::string &file, const ProjectOutcome 
     out << '\n';
 }
 
+// --save-as: the project as opened, before any calculation moved a text (with the cost inputs
+// given, when any were), in the format its name says; a 118-line file names on standard error
+// what it cannot keep.
+int saveAs(const CliOptions &options, const std::string &file, std::ostream &err) {
+    const std::string &path = *options.saveAs;
+    Project project;
+    Catalogue catalogue = options.catalogue();
+    const auto source = openProjectSource(file);
+    const auto applied = source ? applyProjectSource(project, *source, catalogue)
+                                : Result<ProjectNotices>(source.error());
+    if (!applied) {
+        err << "haldren-calc: --save-as: " << printableText(applied.error().message) << '\n';
+        return kExitInvalidInput;
+    }
+    if (options.costInputsGiven)
+        project.document.costs = options.costInputs;
+    const bool document = isProjectDocumentName(path);
+    const auto saved = document ? saveProjectDocument(path, project, catalogue)
+                                : saveProjectFile(path, toFileData(project));
+    if (!saved) {
+        err << "haldren-calc: --save-as: " << printableText(saved.error().message) << '\n';
+        return kExitExportFailed;
+    }
+    if (!document)
+        if (const auto left = leftOutOfProjectFile(project, catalogue); !left.empty()) {
+            err << "haldren-calc: --save-as: " << printableText(projectFileName(path).string())
+                << " keeps no ";
+            for (std::size_t i = 0; i < left.size(); ++i)
+                err << (i == 0 ? "" : i + 1 == left.size() ? " and " : ", ") << left[i];
+            err << "; a name ending in \".hdpx\" keeps them\n";
+        }
+    return kExitOk;
+}
+
 // One project: computed with its cases, printed, and exported when its run ended normally.
 int runProject(const CliOptions &options, const std::string &file, std::ostream &out,
                std::ostream &err, ReportExporter *exporter) {
     ProjectOutcome r = outcomeOf(file, openAndCalculate(file, options.catalogue()));
     if (options.cases && r.computed)
-        r.cases = runOperatingCases(r.computed->project, *options.cases, options.catalogue(), 0,
-                                    options.costInputs);
+        r.cases = runOperatingCases(r.computed->project, *options.cases, r.computed->catalogue, 0,
+                                    options.costInputsFor(r.computed->project));
     if (options.costs && r.computed && r.computed->calculation.result.status == RunStatus::Ok) {
-        r.costs = projectCosts(r.computed->project, r.computed->calculation, options.costInputs);
-        r.costInputs = options.costInputs;
+        r.costInputs = options.costInputsFor(r.computed->project);
+        r.costs = projectCosts(r.computed->project, r.computed->calculation, r.costInputs);
     }
     printOutcome(out, err, file, r, options.json);
-    const int exit = exitStatus(r.status);
+    int exit = exitStatus(r.status);
     if (!r.computed)
         return exit;
+    if (options.saveAs)
+        exit = std::max(exit, saveAs(options, file, err));
     if (options.scalingChart && !r.computed->project.analysis.individualSolutes)
         err << printableText(file) << ": " << kScalingByRecoveryTdsOnlyMessage << '\n';
     if (r.computed->calculation.result.status != RunStatus::Ok)
@@ -147,6 +184,9 @@ void printOutcome(std::ostream &out, std::ostream &err, const std::string &file,
     // Every line on stderr names its project, so a long batch tells which one failed.
     if (outcome.computed)
         printDataFileWarnings(err, file, outcome.computed->calculation.inputs);
+    if (outcome.computed)
+        for (const std::string &note : outcome.computed->notices.notes)
+            err << printableText(file) << ": warning: " << printableText(note) << '\n';
     if (outcome.status == CaseStatus::AbnormalPermeate)
         err << printableText(file) << ": " << printableText(outcome.message) << '\n';
     else if (!outcome.message.empty())

@@ -278,6 +278,49 @@ TEST_F(UserElementsCli, ProjectsNameTheUserElementsTheyComputeWith) {
     EXPECT_NE(std::regex_search(out, std::regex("BW-400 demo +EM-120 +0\\.9")), false) << out;
 }
 
+// A project document carries the records of the user elements its design names: saved with
+// the library that holds them, it opens and computes identically where the library is empty; a
+// 118-line file of the same design says it cannot keep them. A library element of the same name
+// that differs yields to the project's copy, which a notice names.
+TEST_F(UserElementsCli, AProjectDocumentCarriesItsUserElements) {
+    ASSERT_TRUE(fit(brackishSheet("BW-400 demo")));
+    const std::string project = renamedExample("brackish-2to1.hdp", {{"EM-115", "BW-400 demo"}});
+    const std::string document = (folder_ / "plant.HDPX").string();
+    std::string out, err;
+    ASSERT_EQ(runCli({"--save-as", document, "--user-elements", file(), project}, out, err),
+              kExitOk)
+        << err;
+    EXPECT_EQ(err, "");
+    std::string withLibrary, withoutLibrary;
+    ASSERT_EQ(runCli({"--json", "--user-elements", file(), project}, withLibrary, err), kExitOk);
+    const std::string empty = (folder_ / "empty.dat").string();
+    ASSERT_EQ(runCli({"--json", "--user-elements", empty, document}, withoutLibrary, err), kExitOk)
+        << err;
+    // The same document but for the file it names.
+    const auto named = [](std::string json, const std::string &file) {
+        return json.replace(json.find(file), file.size(), "FILE");
+    };
+    EXPECT_EQ(named(withoutLibrary, document), named(withLibrary, project));
+
+    const std::string flat = (folder_ / "plant").string();
+    ASSERT_EQ(runCli({"--save-as", flat, "--user-elements", file(), project}, out, err), kExitOk);
+    EXPECT_EQ(err, "haldren-calc: --save-as: " + flat +
+                       ".hdp keeps no the record of the user element \"BW-400 demo\"; a name "
+                       "ending in \".hdpx\" keeps them\n");
+
+    // The library's element refitted to other figures: the project's own copy computes, and
+    // a warning says so.
+    ASSERT_TRUE(fit(brackishSheet("BW-400 demo", "flowGpd=9000")));
+    std::string changed;
+    ASSERT_EQ(runCli({"--json", "--user-elements", file(), document}, changed, err), kExitOk);
+    EXPECT_EQ(changed, withoutLibrary);
+    EXPECT_EQ(err, document +
+                       ": warning: The user element \"BW-400 demo\" is computed with the "
+                       "project's own copy, which differs from the one of the same name "
+                       "in " +
+                       file() + ".\n");
+}
+
 TEST_F(UserElementsCli, AProjectNamingAnElementThisMachineLacksStopsNamingItAndTheFile) {
     ASSERT_TRUE(fit(brackishSheet("Present")));
     const std::string project = renamedExample("brackish-2to1.hdp", {{"EM-115", "NEW-9"}});

@@ -33,6 +33,10 @@ constexpr std::string_view kStandardHeaders =
     " typeindex typeinfo unordered_map unordered_set utility valarray variant vector"
     " version ";
 
+/// The one library the core builds on besides the standard library: JSON documents are read
+/// and written with it.
+constexpr std::string_view kLibraryHeaders = " nlohmann/json.hpp ";
+
 /// The one file of the core that talks to the operating system directly (a safe file
 /// replacement needs exclusive creation, permission bits and syncing), and the system headers
 /// it may use for that.
@@ -65,7 +69,7 @@ std::optional<std::string> layeringFault(std::string_view file, const std::strin
     if (angled) {
         if (header.starts_with('Q'))
             return "includes the Qt header <" + header + ">";
-        if (listed(kStandardHeaders, header) ||
+        if (listed(kStandardHeaders, header) || listed(kLibraryHeaders, header) ||
             (file == kSystemCallsFile && listed(kSystemHeaders, header)))
             return std::nullopt;
         return "includes <" + header + ">, which is neither the standard library nor the core";

@@ -136,8 +136,9 @@ private slots:
         const QString saved = folder.filePath("edited.hdp");
         QVERIFY(f.window->saveProject(saved));
         const std::string name = saved.toStdString();
-        const std::string window =
-            documentOf(name, haldren::OpenedCalculation{f.window->project(), {}, *calculation});
+        const std::string window = documentOf(
+            name,
+            haldren::OpenedCalculation{f.window->project(), {}, *calculation, windowCatalogue()});
         const std::string commandLine =
             documentOf(name, *haldren::openAndCalculate(name, windowCatalogue()));
         QCOMPARE(window, commandLine);

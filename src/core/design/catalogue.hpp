@@ -4,15 +4,19 @@
 
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 namespace haldren {
 
 /// Where the models a design can name come from, passed to every look-up: the data folder's
-/// catalogue (dat/membrane.dat) and limit files, and the user-elements file whose elements follow
-/// the catalogue's models. A look-up reads exactly these two, whoever calls it.
+/// catalogue (dat/membrane.dat) and limit files, the project's own copies of the user elements it
+/// uses (from its project document), and the user-elements file. A look-up reads exactly these,
+/// in that order, whoever calls it.
 struct Catalogue {
     std::filesystem::path dataFolder;       ///< membrane.dat and 0.dat .. 8.dat
     std::filesystem::path userElementsFile; ///< the user elements, read at each look-up
+    /// The user elements the open project carries: used before the file's of the same name.
+    std::vector<UserElement> projectElements;
 
     /// No catalogue, for what looks no model up (the analysis and scaling pages' rules): a
     /// look-up in it fails naming the catalogue file it cannot read.

@@ -88,6 +88,8 @@ Result<MembraneRecord> lookUpModel(const Catalogue &catalogue, std::string_view 
             recordMemo().keep(*lines, designation, *record);
         return record;
     }
+    if (const UserElement *own = findUserElement(catalogue.projectElements, designation))
+        return userElementRecord(*own, **lines);
     const auto user = loadUserElements(catalogue.userElementsFile);
     if (!user)
         return user.error();
@@ -112,12 +114,15 @@ Result<ModelList> modelList(const Catalogue &catalogue) {
         return lines.error();
     ModelList list;
     list.names.catalogue = catalogueModelNames((*lines)->lines);
+    for (const UserElement &e : catalogue.projectElements)
+        list.names.user.push_back(e.name);
     const auto user = loadUserElements(catalogue.userElementsFile);
     if (!user)
         list.userError = user.error().message;
     else
         for (const UserElement &e : *user)
-            list.names.user.push_back(e.name);
+            if (!findUserElement(catalogue.projectElements, e.name))
+                list.names.user.push_back(e.name);
     return list;
 }
 

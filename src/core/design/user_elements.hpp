@@ -39,6 +39,7 @@ struct UserElement {
 
     /// The factors and limit that make a catalogue record of its base this element.
     UserElementFactors factors() const { return {base, waterFactor, saltFactor, maxPressurePsi}; }
+    bool operator==(const UserElement &) const = default;
 };
 
 /// A new element's datasheet: an 8-inch brackish element of 400 ft2 with the 34 spacer, tested

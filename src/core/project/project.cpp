@@ -4,6 +4,7 @@
 #include "design/model_lookup.hpp"
 #include "project/feed_pressure_display.hpp"
 #include "project/file_lines.hpp"
+#include "project/project_document.hpp"
 #include "project/reactions.hpp"
 #include "results/user_elements_used.hpp"
 #include "water/analysis_fields.hpp"
@@ -189,7 +190,7 @@ Result<Calculation> calculate(Project &p, const Catalogue &catalogue) {
 
 Result<OpenedCalculation> openAndCalculate(const std::filesystem::path &file,
                                            const Catalogue &catalogue) {
-    const auto opened = openProjectFile(file);
+    const auto opened = openProjectSource(file);
     if (!opened) {
         // The reader names the file in its messages, except in "The File not Exist".
         if (opened.error().message == kFileNotExistMessage)
@@ -201,14 +202,20 @@ Result<OpenedCalculation> openAndCalculate(const std::filesystem::path &file,
 
 Result<OpenedCalculation> calculateOpened(const std::string &name, const ProjectFileData &file,
                                           const Catalogue &catalogue) {
+    return calculateOpened(name, ProjectSource{file, std::nullopt}, catalogue);
+}
+
+Result<OpenedCalculation> calculateOpened(const std::string &name, const ProjectSource &source,
+                                          const Catalogue &catalogue) {
     const auto named = [&name](const Error &e) { return Error{name + ": " + e.message}; };
     OpenedCalculation c;
-    auto notices = applyFileData(c.project, file, catalogue);
+    c.catalogue = catalogue;
+    auto notices = applyProjectSource(c.project, source, c.catalogue);
     if (!notices)
         return named(notices.error());
     c.notices = std::move(*notices);
     changePage(c.project, Page::DesignSystem);
-    auto calculation = calculate(c.project, catalogue);
+    auto calculation = calculate(c.project, c.catalogue);
     if (!calculation)
         return named(calculation.error());
     c.calculation = std::move(*calculation);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.hpp"
+#include "costs/cost_inputs.hpp"
 #include "design/catalogue.hpp"
 #include "design/design_page.hpp"
 #include "design/design_rules.hpp"
@@ -12,6 +13,7 @@
 #include "water/scaling_rules.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,19 @@ namespace haldren {
 
 /// The three pages of the main window, in order.
 enum class Page { WaterAnalysis = 0, Scaling = 1, DesignSystem = 2 };
+
+/// What the project document keeps of a design beyond the 118-line file.
+struct ProjectDocumentExtras {
+    /// The cost inputs and energy-recovery device of this design, when it has its own.
+    std::optional<CostInputs> costs;
+    /// The line after the 118 of the file it was opened from (a scaling message), if any.
+    std::optional<std::string> scalingMessage;
+    /// The members of an opened document this program does not know, as a JSON object (empty:
+    /// none); written back as they were.
+    std::string unknownMembers;
+
+    bool operator==(const ProjectDocumentExtras &) const = default;
+};
 
 /// A whole design as the main window holds it: the texts of every page and the state the pages
 /// keep. The window edits it through the page rules; the command line fills it from a file.
@@ -29,6 +44,7 @@ struct Project {
     DesignPageTexts design;
     DesignEditorState editor;
     Page page = Page::WaterAnalysis;
+    ProjectDocumentExtras document;
 
     bool operator==(const Project &) const = default;
 };
@@ -37,6 +53,9 @@ struct Project {
 /// the analysis page or mark the individual-solutes caption.
 struct ProjectNotices {
     std::vector<std::string> messages;
+    /// What opening says without a box: a project document's own copy of a user element that
+    /// differs from the user's library, say.
+    std::vector<std::string> notes;
     bool returnToAnalysisPage = false;
     bool markIndividualSolutesCaption = false;
 };
@@ -85,21 +104,29 @@ struct Calculation {
 };
 Result<Calculation> calculate(Project &project, const Catalogue &catalogue);
 
-/// A project file opened and computed as a user does it in the window: the file read and
-/// checked, applied through the page rules, the design page shown, then "Calculation" pressed.
-/// Every way into a computed example (the command line, tests, benchmarks) goes through here,
-/// so none of them can skip a step and compute other numbers.
+/// A project file or document opened and computed as a user does it in the window: the file
+/// read and checked, applied through the page rules, the design page shown, then "Calculation"
+/// pressed. Every way into a computed example (the command line, tests, benchmarks) goes through
+/// here, so none of them can skip a step and compute other numbers.
 struct OpenedCalculation {
     Project project;
     ProjectNotices notices;  ///< what opening asked the window to show
     Calculation calculation; ///< its `result.status` tells whether the run ended normally
+    /// The catalogue it was computed with: the one given, with the user elements a project
+    /// document carries as the project's own.
+    Catalogue catalogue;
 };
-/// Errors name the file once.
+/// Opens `file` in the format its name says (a project document for ".hdpx", else the 118-line
+/// file). Errors name the file once.
 Result<OpenedCalculation> openAndCalculate(const std::filesystem::path &file,
                                            const Catalogue &catalogue);
 /// The same from the values of a file already read and checked; `name` stands for the file in
 /// the errors.
 Result<OpenedCalculation> calculateOpened(const std::string &name, const ProjectFileData &file,
+                                          const Catalogue &catalogue);
+struct ProjectSource;
+/// The same from a design read from either format.
+Result<OpenedCalculation> calculateOpened(const std::string &name, const ProjectSource &source,
                                           const Catalogue &catalogue);
 
 /// What the report prints after a calculation: its tables, the scaling grid and unit texts.

@@ -1,0 +1,484 @@
+#include "project/project_document.hpp"
+
+#include "common/atomic_file.hpp"
+#include "common/number_text.hpp"
+#include "design/design_fields.hpp"
+#include "design/field_names.hpp"
+#include "design/model_lookup.hpp"
+#include "project/file_lines.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <system_error>
+
+namespace haldren {
+namespace {
+
+using Json = nlohmann::json;
+
+namespace df = design_fields;
+namespace fn = field_names;
+
+// Where the lines of the file stand in the document, besides "fields" (a line holding a field's
+// text, under its control name).
+constexpr std::string_view kMessageKey = "memo1";
+constexpr std::string_view kMessageShownKey = "memo1.visible";
+// The pump efficiency, which the 118-line file does not keep.
+constexpr std::string_view kPumpBoxKey = "pumpCheckBox9";
+
+/// The members a version-1 document holds; every other one is kept as it was.
+const std::set<std::string> &knownMembers() {
+    static const std::set<std::string> known{"format",       "version", "fields",  "checks",
+                                             "lists",        "areas",   "message", "scalingMessage",
+                                             "userElements", "costs"};
+    return known;
+}
+constexpr std::array<std::string_view, 3> kKeyedObjects{"fields", "checks", "lists"};
+
+// ---- Writing ----------------------------------------------------------------------------------
+
+/// The user elements the stages in use of `project` name, each once, in the order of the
+/// stages: the project's own copies first, else the user-elements file's.
+Result<std::vector<UserElement>> elementsUsed(const Project &project, const Catalogue &catalogue) {
+    std::vector<UserElement> used;
+    std::optional<std::vector<UserElement>> file;
+    const DesignPageTexts &d = project.design;
+    for (int pass = 0; pass < passCountOf(d); ++pass) {
+        const auto stages = df::stageCountOf(d, pass);
+        for (int s = 0; stages && s < *stages; ++s) {
+            const std::string &model = d.passes[pass].stages[s].model;
+            const auto record = lookUpModel(catalogue, model);
+            if (!record)
+                return record.error();
+            if (!record->user || findUserElement(used, record->model))
+                continue;
+            const UserElement *element = findUserElement(catalogue.projectElements, model);
+            if (!element) {
+                if (!file) {
+                    auto loaded = loadUserElements(catalogue.userElementsFile);
+                    if (!loaded)
+                        return loaded.error();
+                    file = std::move(*loaded);
+                }
+                element = findUserElement(*file, model);
+            }
+            if (element)
+                used.push_back(*element);
+        }
+    }
+    return used;
+}
+
+Json elementJson(const UserElement &e) {
+    Json o = Json::object();
+    for (const UserElementField &f : userElementFields())
+        o[std::string(f.key)] = userElementFieldText(e, f);
+    return o;
+}
+
+Json costsJson(const CostInputs &inputs) {
+    Json o = Json::object();
+    for (const std::string_view key : costInputKeys()) {
+        const std::string text = costInputText(inputs, key);
+        if (const auto number = parseNumber(text); number && key != kEnergyRecoveryKey)
+            o[std::string(key)] = *number;
+        else
+            o[std::string(key)] = text;
+    }
+    return o;
+}
+
+// ---- Reading ----------------------------------------------------------------------------------
+
+/// The member `key` of `object`, of the type `is` checks, or the error naming it by `path`.
+template <class Check>
+Result<const Json *> member(const Json &object, const std::string &key, const std::string &path,
+                            Check is, std::string_view what) {
+    const auto found = object.find(key);
+    if (found == object.end())
+        return Error{path + " is missing"};
+    if (!is(*found))
+        return Error{path + " must be " + std::string(what)};
+    return &*found;
+}
+
+const auto isString = [](const Json &j) { return j.is_string(); };
+const auto isBool = [](const Json &j) { return j.is_boolean(); };
+const auto isInteger = [](const Json &j) { return j.is_number_integer(); };
+const auto isNumber = [](const Json &j) { return j.is_number(); };
+const auto isObject = [](const Json &j) { return j.is_object(); };
+
+/// A document's JSON, from its text: the parser's complaint names the line and column.
+Result<Json> parsedJson(std::string_view text) {
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error &e) {
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the
+        // library's tag.
+        std::string why = e.what();
+        if (const auto tag = why.find("] "); tag != std::string::npos)
+            why.erase(0, tag + 2);
+        return Error{"is not a valid project document: " + why};
+    }
+}
+
+/// Brings a document of an older version up to this program's. Version 1 is the first: there
+/// is nothing older to bring up yet; a step for each later version goes here, oldest first.
+Result<void> migrate(Json &doc, int version) {
+    if (version < 1)
+        return Error{"\"version\" must be a whole number from 1"};
+    if (version > kProjectDocumentVersion)
+        return Error{"is a project document of version " + std::to_string(version) +
+                     ", which needs a newer HALDREN RO; this one reads versions up to " +
+                     std::to_string(kProjectDocumentVersion)};
+    doc["version"] = kProjectDocumentVersion;
+    return {};
+}
+
+/// The text of line `row` from the document, checked against its rule.
+Result<std::string> lineFromDocument(const Json &doc, const FileLine &row, std::size_t &area) {
+    const std::string key = row.key;
+    std::string text;
+    if (key == kMessageKey || key == kMessageShownKey) {
+        const auto message = member(doc, "message", "message", isObject, "an object");
+        if (!message)
+            return message.error();
+        if (key == kMessageKey) {
+            const auto t = member(**message, "text", "message.text", isString, "a text");
+            if (!t)
+                return t.error();
+            text = (*t)->get<std::string>();
+        } else {
+            const auto v = member(**message, "visible", "message.visible", isBool, "true or false");
+            if (!v)
+                return v.error();
+            text = (*v)->get<bool>() ? "-1" : "0";
+        }
+    } else if (row.kind == LineKind::Area) {
+        const auto areas = doc.find("areas");
+        const std::string path = "areas[" + std::to_string(area) + "]";
+        if (areas == doc.end() || !areas->is_array() || area >= areas->size())
+            return Error{"areas must be an array of " + std::to_string(kMaxPasses * kMaxStages) +
+                         " numbers"};
+        const Json &value = (*areas)[area++];
+        if (!value.is_number())
+            return Error{path + " must be a number"};
+        text = fmt::general(value.get<double>());
+    } else {
+        const std::string object = row.kind == LineKind::Box     ? "checks"
+                                   : row.kind == LineKind::Index ? "lists"
+                                                                 : "fields";
+        const auto values = member(doc, object, object, isObject, "an object");
+        if (!values)
+            return values.error();
+        const std::string path = object + "." + key;
+        if (row.kind == LineKind::Box) {
+            const auto v = member(**values, key, path, isBool, "true or false");
+            if (!v)
+                return v.error();
+            text = (*v)->get<bool>() ? "-1" : "0";
+        } else if (row.kind == LineKind::Index) {
+            const auto v = member(**values, key, path, isInteger, "a whole number");
+            if (!v)
+                return v.error();
+            text = std::to_string((*v)->get<long long>());
+        } else {
+            const auto v = member(**values, key, path, isString, "a text");
+            if (!v)
+                return v.error();
+            text = (*v)->get<std::string>();
+        }
+    }
+    const std::string place = row.kind == LineKind::Area ? "areas[" + std::to_string(area - 1) + "]"
+                              : row.key == kMessageKey   ? "message.text"
+                                                         : row.key;
+    if (const auto breach = ruleBreach(*row.rule, text))
+        return Error{place + ": " + fieldLabel(*row.rule, row.pass, row.stage) + " " + *breach};
+    return text;
+}
+
+Result<std::vector<UserElement>> elementsFromDocument(const Json &doc) {
+    std::vector<UserElement> elements;
+    const auto found = doc.find("userElements");
+    if (found == doc.end() || found->is_null())
+        return elements;
+    if (!found->is_array())
+        return Error{"userElements must be an array of user elements"};
+    for (std::size_t i = 0; i < found->size(); ++i) {
+        const std::string path = "userElements[" + std::to_string(i) + "]";
+        const Json &o = (*found)[i];
+        if (!o.is_object())
+            return Error{path + " must be an object"};
+        UserElement e;
+        for (const UserElementField &f : userElementFields()) {
+            const auto v =
+                member(o, std::string(f.key), path + "." + std::string(f.key), isString, "a text");
+            if (!v)
+                return v.error();
+            if (auto set = setUserElementField(e, f, (*v)->get<std::string>()); !set)
+                return Error{path + ": " + set.error().message};
+        }
+        if (findUserElement(elements, e.name))
+            return Error{path + ": the user element \"" + e.name + "\" is there twice"};
+        elements.push_back(std::move(e));
+    }
+    return elements;
+}
+
+Result<std::optional<CostInputs>> costsFromDocument(const Json &doc) {
+    const auto found = doc.find("costs");
+    if (found == doc.end() || found->is_null())
+        return std::optional<CostInputs>();
+    if (!found->is_object())
+        return Error{"costs must be an object of cost inputs or null"};
+    CostInputs inputs;
+    for (const auto &[key, value] : found->items()) {
+        std::string text;
+        if (value.is_string())
+            text = value.get<std::string>();
+        else if (value.is_number())
+            text = value.dump();
+        else
+            return Error{"costs." + key + " must be a number or a text"};
+        if (auto set = setCostInput(inputs, key, text); !set)
+            return Error{"costs." + key + ": " + set.error().message};
+    }
+    return std::optional<CostInputs>(inputs);
+}
+
+/// The members of `doc` this program does not know: at the top, and inside the objects keyed by
+/// control name.
+Json unknownMembers(const Json &doc, const std::set<std::string> &lineKeys) {
+    Json rest = Json::object();
+    for (const auto &[key, value] : doc.items())
+        if (!knownMembers().count(key))
+            rest[key] = value;
+    for (const std::string_view object : kKeyedObjects) {
+        const auto found = doc.find(std::string(object));
+        if (found == doc.end() || !found->is_object())
+            continue;
+        for (const auto &[key, value] : found->items())
+            if (!lineKeys.count(key))
+                rest[std::string(object)][key] = value;
+    }
+    return rest;
+}
+
+/// `e` as it stands in a record, without where it was read from.
+UserElement recordOf(UserElement e) {
+    e.file.clear();
+    e.line = 0;
+    return e;
+}
+
+} // namespace
+
+bool isProjectDocumentName(const std::filesystem::path &name) {
+    std::string extension = name.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".hdpx";
+}
+
+Result<ProjectSource> parseProjectDocument(std::string_view text) {
+    auto parsed = parsedJson(text);
+    if (!parsed)
+        return parsed.error();
+    Json &doc = parsed.value();
+    if (!doc.is_object())
+        return Error{"is not a project document: a JSON object was expected"};
+    const auto format = doc.find("format");
+    if (format == doc.end() || !format->is_string() ||
+        format->get<std::string>() != kProjectDocumentFormat)
+        return Error{"is not a HALDREN project document (its \"format\" must be \"" +
+                     std::string(kProjectDocumentFormat) + "\")"};
+    const auto version = doc.find("version");
+    if (version == doc.end() || !version->is_number_integer())
+        return Error{"\"version\" must be a whole number from 1"};
+    if (auto migrated = migrate(doc, version->get<int>()); !migrated)
+        return migrated.error();
+
+    ProjectSource source;
+    std::set<std::string> lineKeys;
+    std::size_t area = 0;
+    for (const FileLine &row : projectFileTable()) {
+        auto line = lineFromDocument(doc, row, area);
+        if (!line)
+            return line.error();
+        source.file.line(row.line) = std::move(*line);
+        lineKeys.insert(row.key);
+    }
+    if (const auto areas = doc.find("areas"); areas->size() != area)
+        return Error{"areas must be an array of " + std::to_string(area) + " numbers"};
+
+    ProjectSource::Document extra;
+    if (const auto message = doc.find("scalingMessage");
+        message != doc.end() && !message->is_null()) {
+        if (!message->is_string())
+            return Error{"scalingMessage must be a text or null"};
+        if (!message->get<std::string>().empty())
+            source.file.extraMessage = message->get<std::string>();
+    }
+    const std::string pumpKey(fn::kPumpEfficiency);
+    const auto pump = member(doc["fields"], pumpKey, "fields." + pumpKey, isString, "a text");
+    if (!pump)
+        return pump.error();
+    extra.pumpEfficiency = (*pump)->get<std::string>();
+    if (const auto breach = ruleBreach(df::kPumpEfficiency, extra.pumpEfficiency))
+        return Error{"fields." + pumpKey + ": " + fieldLabel(df::kPumpEfficiency) + " " + *breach};
+    const std::string pumpBox(kPumpBoxKey);
+    const auto ticked =
+        member(doc["checks"], pumpBox, "checks." + pumpBox, isBool, "true or false");
+    if (!ticked)
+        return ticked.error();
+    extra.pumpEfficiencyTicked = (*ticked)->get<bool>();
+    lineKeys.insert({pumpKey, pumpBox});
+
+    auto elements = elementsFromDocument(doc);
+    if (!elements)
+        return elements.error();
+    extra.userElements = std::move(*elements);
+    auto costs = costsFromDocument(doc);
+    if (!costs)
+        return costs.error();
+    extra.extras.costs = *costs;
+    const Json rest = unknownMembers(doc, lineKeys);
+    if (!rest.empty())
+        extra.extras.unknownMembers = rest.dump();
+    source.document = std::move(extra);
+    return source;
+}
+
+Result<ProjectSource> openProjectSource(const std::filesystem::path &name) {
+    if (!isProjectDocumentName(name)) {
+        auto file = openProjectFile(name);
+        if (!file)
+            return file.error();
+        return ProjectSource{std::move(*file), std::nullopt};
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(name, ec) && !ec)
+        return Error{kFileNotExistMessage};
+    const auto named = [&name](const std::string &why) { return Error{name.string() + " " + why}; };
+    if (std::filesystem::is_directory(name, ec))
+        return named("is a folder, not a project document");
+    const std::uintmax_t size = std::filesystem::file_size(name, ec);
+    if (ec)
+        return named("cannot be read (" + ec.message() + ")");
+    if (size > kMaxProjectDocumentBytes)
+        return named("is larger than a project document can be (" +
+                     std::to_string(kMaxProjectDocumentBytes) + " bytes)");
+    std::ifstream in(name, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in && !in.eof())
+        return named("cannot be read");
+    auto source = parseProjectDocument(text);
+    if (!source) {
+        const std::string &why = source.error().message;
+        // A message about a member names it; one about the whole document reads on from the name.
+        const bool aboutTheWhole = why.starts_with("is ") || why.starts_with("\"version\"");
+        return Error{name.string() + (aboutTheWhole ? " " : ": ") + why};
+    }
+    return source;
+}
+
+Result<ProjectNotices> applyProjectSource(Project &project, const ProjectSource &source,
+                                          Catalogue &catalogue) {
+    std::vector<std::string> notes;
+    if (source.document) {
+        catalogue.projectElements = source.document->userElements;
+        const auto library = loadUserElements(catalogue.userElementsFile);
+        for (const UserElement &own : catalogue.projectElements) {
+            const UserElement *mine = library ? findUserElement(*library, own.name) : nullptr;
+            if (mine && recordOf(*mine) != recordOf(own))
+                notes.push_back("The user element \"" + own.name +
+                                "\" is computed with the project's own copy, which differs from "
+                                "the one of the same name in " +
+                                catalogue.userElementsFile.string() + ".");
+        }
+    }
+    auto applied = applyFileData(project, source.file, catalogue);
+    if (!applied)
+        return applied;
+    project.document = {};
+    if (source.document) {
+        project.design.pumpEfficiencyTicked = source.document->pumpEfficiencyTicked;
+        project.design.pumpEfficiency = source.document->pumpEfficiency;
+        project.document = source.document->extras;
+    }
+    project.document.scalingMessage = source.file.extraMessage;
+    ProjectNotices notices = std::move(applied.value());
+    notices.notes.insert(notices.notes.end(), notes.begin(), notes.end());
+    return notices;
+}
+
+Result<std::string> projectDocumentText(const Project &project, const Catalogue &catalogue) {
+    Json doc = Json::object();
+    if (!project.document.unknownMembers.empty()) {
+        doc = Json::parse(project.document.unknownMembers, nullptr, false);
+        if (doc.is_discarded() || !doc.is_object())
+            doc = Json::object();
+    }
+    doc["format"] = kProjectDocumentFormat;
+    doc["version"] = kProjectDocumentVersion;
+    for (const std::string_view object : kKeyedObjects)
+        if (!doc.contains(std::string(object)))
+            doc[std::string(object)] = Json::object();
+    Json areas = Json::array();
+    for (const FileLine &row : projectFileTable()) {
+        const std::string text = row.write(project);
+        if (row.key == kMessageKey)
+            doc["message"]["text"] = text;
+        else if (row.key == kMessageShownKey)
+            doc["message"]["visible"] = text != "0";
+        else if (row.kind == LineKind::Area)
+            areas.push_back(double(project.design.passes[row.pass].catalogue[row.stage].area));
+        else if (row.kind == LineKind::Box)
+            doc["checks"][row.key] = text != "0";
+        else if (row.kind == LineKind::Index)
+            doc["lists"][row.key] = parseInteger(text).value_or(0);
+        else
+            doc["fields"][row.key] = text;
+    }
+    doc["areas"] = std::move(areas);
+    doc["fields"][std::string(fn::kPumpEfficiency)] = project.design.pumpEfficiency;
+    doc["checks"][std::string(kPumpBoxKey)] = project.design.pumpEfficiencyTicked;
+    doc["scalingMessage"] =
+        project.document.scalingMessage ? Json(*project.document.scalingMessage) : Json(nullptr);
+    const auto used = elementsUsed(project, catalogue);
+    if (!used)
+        return used.error();
+    doc["userElements"] = Json::array();
+    for (const UserElement &e : *used)
+        doc["userElements"].push_back(elementJson(e));
+    doc["costs"] = project.document.costs ? costsJson(*project.document.costs) : Json(nullptr);
+    // Text that is not UTF-8 (a project name typed in another code page) is written with U+FFFD
+    // in its place rather than refused.
+    return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+Result<void> saveProjectDocument(const std::filesystem::path &name, const Project &project,
+                                 const Catalogue &catalogue) {
+    const auto text = projectDocumentText(project, catalogue);
+    if (!text)
+        return text.error();
+    return writeFileAtomically(name, *text);
+}
+
+std::vector<std::string> leftOutOfProjectFile(const Project &project, const Catalogue &catalogue) {
+    std::vector<std::string> left;
+    if (const auto used = elementsUsed(project, catalogue))
+        for (const UserElement &e : *used)
+            left.push_back("the record of the user element \"" + e.name + "\"");
+    if (project.document.costs && *project.document.costs != CostInputs{})
+        left.push_back("the design's own cost inputs and energy-recovery device");
+    return left;
+}
+
+} // namespace haldren
