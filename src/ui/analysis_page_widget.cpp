@@ -300,7 +300,7 @@ void AnalysisPageWidget::buildBalanceRow(QVBoxLayout *page) {
 }
 
 void AnalysisPageWidget::attachRules() {
-    binder_ = new FieldBinder(this, analysisPageFields(), PageContext{project_, Catalogue{}},
+    binder_ = new FieldBinder(this, analysisPageFields(), PageContext{project_, noCatalogue()},
                               notifier_, [this](const auto &rule) { run(rule); });
 }
 

@@ -163,9 +163,9 @@ private:
 
 } // namespace
 
-DesignPageWidget::DesignPageWidget(Project &project, Notifier &notifier, Catalogue catalogue,
+DesignPageWidget::DesignPageWidget(Project &project, Notifier &notifier, const Catalogue &catalogue,
                                    QWidget *parent)
-    : PageWidget(project, notifier, Page::DesignSystem, parent), catalogue_(std::move(catalogue)),
+    : PageWidget(project, notifier, Page::DesignSystem, parent), catalogue_(catalogue),
       diagramFolder_(dataRoot() / "BMP"), reportSink_(showReportPreview) {
     setObjectName("TabSheet3");
 

@@ -37,7 +37,7 @@ class MembraneDialog;
 class DesignPageWidget : public PageWidget {
     Q_OBJECT
 public:
-    DesignPageWidget(Project &project, Notifier &notifier, Catalogue catalogue,
+    DesignPageWidget(Project &project, Notifier &notifier, const Catalogue &catalogue,
                      QWidget *parent = nullptr);
 
     /// The page was shown (the main window's page change): catalogue values go back to their
@@ -146,7 +146,8 @@ private:
     void stepStageCount(int pass, int delta);
     void openMembraneDialog();
 
-    Catalogue catalogue_;
+    /// The window's catalogue, which opening a project document changes.
+    const Catalogue &catalogue_;
     std::filesystem::path diagramFolder_;
     ReportSink reportSink_;
     std::optional<Calculation> lastCalculation_;

@@ -4,6 +4,7 @@
 #include "ui/chart_windows.hpp"
 
 #include "project/page_links.hpp"
+#include "project/project_document.hpp"
 #include "ui/analysis_page_widget.hpp"
 #include "ui/costs_dialog.hpp"
 #include "ui/design_page_widget.hpp"
@@ -83,6 +84,10 @@ constexpr const char *kMembraneElementsItem = "&Membrane Elements...";
 constexpr const char *kAboutCaption = "About HALDREN RO";
 constexpr const char *kFileFilter = "Project Data File (*.hdp)";
 constexpr const char *kFileSuffix = "hdp";
+/// The project document beside the 118-line file, and both together for opening.
+constexpr const char *kDocumentFilter = "Project Document (*.hdpx)";
+constexpr const char *kDocumentSuffix = "hdpx";
+constexpr const char *kEitherFilter = "HALDREN Projects (*.hdp *.hdpx)";
 
 /// The client area of the window below its menu bar [pixels].
 constexpr int kClientWidth = 767;
@@ -117,10 +122,12 @@ std::filesystem::path toPath(const QString &name) {
     return std::filesystem::path(name.toStdU16String());
 }
 
-/// The absolute name of the file a project name opens or saves (".hdp" added as the files do).
+/// The absolute name of the file a project name opens or saves: a project document's as it
+/// stands, else with ".hdp" added as the files do.
 QString projectFilePath(const QString &name) {
-    return QFileInfo(QString::fromStdU16String(projectFileName(toPath(name)).u16string()))
-        .absoluteFilePath();
+    const std::filesystem::path path = toPath(name);
+    const std::filesystem::path file = isProjectDocumentName(path) ? path : projectFileName(path);
+    return QFileInfo(QString::fromStdU16String(file.u16string())).absoluteFilePath();
 }
 
 /// The design date a new design starts with: today, in the system's short form.
@@ -134,7 +141,7 @@ QString StandardProjectFileDialogs::openFileName(QWidget *parent) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(kFileFilter);
+    dialog.setNameFilters({kEitherFilter, kFileFilter, kDocumentFilter});
     dialog.setDefaultSuffix(kFileSuffix);
     dialog.setDirectory(lastFileFolder());
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
@@ -143,8 +150,14 @@ QString StandardProjectFileDialogs::openFileName(QWidget *parent) {
 QString StandardProjectFileDialogs::saveFileName(QWidget *parent, const QString &proposed) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(kFileFilter);
+    dialog.setNameFilters({kFileFilter, kDocumentFilter});
     dialog.setDefaultSuffix(kFileSuffix);
+    // A name typed without an extension takes that of the format chosen.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &f) {
+        dialog.setDefaultSuffix(f == kDocumentFilter ? kDocumentSuffix : kFileSuffix);
+    });
+    if (isProjectDocumentName(toPath(proposed)))
+        dialog.selectNameFilter(kDocumentFilter);
     // A bare name (a new design's) goes into the folder last used; a path into its own folder.
     dialog.setDirectory(lastFileFolder());
     dialog.selectFile(proposed);
@@ -381,7 +394,8 @@ QString MainWindow::droppedProjectFile(const QMimeData *data) {
     if (!data || !data->hasUrls())
         return {};
     for (const QUrl &url : data->urls())
-        if (url.isLocalFile() && url.toLocalFile().endsWith(".hdp", Qt::CaseInsensitive))
+        if (url.isLocalFile() && (url.toLocalFile().endsWith(".hdp", Qt::CaseInsensitive) ||
+                                  isProjectDocumentName(toPath(url.toLocalFile()))))
             return url.toLocalFile();
     return {};
 }
@@ -541,6 +555,7 @@ void MainWindow::startNewProject() {
         return;
     Project fresh = newProject();
     fresh.info.date = today();
+    catalogue_.projectElements.clear();
     replaceDesign(std::move(fresh), false);
     filePath_.clear();
     updateCaption();
@@ -559,7 +574,7 @@ void MainWindow::openRecentProject(const QString &fileName) {
 }
 
 void MainWindow::openProject(const QString &fileName) {
-    const Result<ProjectFileData> file = openProjectFile(toPath(fileName));
+    const Result<ProjectSource> file = openProjectSource(toPath(fileName));
     if (!file) {
         notifier_.message(QString::fromStdString(file.error().message));
         return;
@@ -569,11 +584,15 @@ void MainWindow::openProject(const QString &fileName) {
     // selections), and a reaction that fails leaves the open design as it was.
     Project opened = newProject();
     opened.info.date = project_.info.date;
-    const Result<ProjectNotices> applied = applyFileData(opened, *file, catalogue_);
+    // A project document brings its own user elements; a 118-line file none.
+    Catalogue catalogue = catalogue_;
+    catalogue.projectElements.clear();
+    const Result<ProjectNotices> applied = applyProjectSource(opened, *file, catalogue);
     if (!applied) {
         notifier_.message(QString::fromStdString(applied.error().message));
         return;
     }
+    catalogue_ = std::move(catalogue);
     replaceDesign(std::move(opened), applied->markIndividualSolutesCaption);
     filePath_ = projectFilePath(fileName);
     rememberProjectFile(filePath_);
@@ -595,10 +614,26 @@ void MainWindow::replaceDesign(Project project, bool markIndividualSolutes) {
 }
 
 bool MainWindow::saveProject(const QString &fileName) {
-    const Result<void> saved = saveProjectFile(toPath(fileName), toFileData(project_));
+    const std::filesystem::path path = toPath(fileName);
+    const bool document = isProjectDocumentName(path);
+    const Result<void> saved = document ? saveProjectDocument(path, project_, catalogue_)
+                                        : saveProjectFile(path, toFileData(project_));
     if (!saved) {
         notifier_.message(QString::fromStdString(saved.error().message));
         return false;
+    }
+    // What a 118-line file cannot keep is said without a box; Save As offers the document.
+    if (const auto left =
+            document ? std::vector<std::string>{} : leftOutOfProjectFile(project_, catalogue_);
+        !left.empty()) {
+        QString text = "Saved without ";
+        for (std::size_t i = 0; i < left.size(); ++i)
+            text += (i == 0                 ? ""
+                     : i + 1 == left.size() ? " and "
+                                            : ", ") +
+                    QString::fromStdString(left[i]);
+        statusBar()->showMessage(text + ": Save As a Project Document (.hdpx) keeps them.",
+                                 kStatusMessageTime);
     }
     filePath_ = projectFilePath(fileName);
     history_.markSaved(project_);

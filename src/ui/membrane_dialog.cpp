@@ -24,8 +24,8 @@ constexpr int kUserWidth = 120;
 
 } // namespace
 
-MembraneDialog::MembraneDialog(Notifier &notifier, Catalogue catalogue, QWidget *parent)
-    : QDialog(parent), notifier_(notifier), catalogue_(std::move(catalogue)),
+MembraneDialog::MembraneDialog(Notifier &notifier, const Catalogue &catalogue, QWidget *parent)
+    : QDialog(parent), notifier_(notifier), catalogue_(catalogue),
       grid_(new QTableWidget(kRows, kColumns + 1, this)), ok_(new QPushButton("OK", this)),
       esc_(new QPushButton("ESC", this)) {
     setObjectName("MembraneDialog");

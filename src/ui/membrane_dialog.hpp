@@ -27,7 +27,7 @@ public:
     static constexpr int kColumns = 8; ///< the eight lines of a record; 6 and 7 are hidden
     static constexpr int kUserColumn = kColumns; ///< "on <base model>" for a user element
 
-    MembraneDialog(Notifier &notifier, Catalogue catalogue, QWidget *parent = nullptr);
+    MembraneDialog(Notifier &notifier, const Catalogue &catalogue, QWidget *parent = nullptr);
 
     /// What "OK" does with the model of the selected row. An error is shown and keeps the
     /// dialog open.
@@ -54,7 +54,7 @@ private:
     void pressOk();
 
     Notifier &notifier_;
-    Catalogue catalogue_;
+    const Catalogue &catalogue_; ///< the window's, which opening a project document changes
     Apply apply_;
     QTableWidget *grid_;
     QPushButton *ok_;

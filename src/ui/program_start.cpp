@@ -12,10 +12,10 @@
 namespace haldren::ui {
 namespace {
 
-constexpr const char *kUsage = R"(Usage: haldren-ro [PROJECT.hdp]
+constexpr const char *kUsage = R"(Usage: haldren-ro [PROJECT.hdp | PROJECT.hdpx]
 
-Opens the HALDREN RO design window. With a project file, the window opens it at start as
-File > Open Project... does.
+Opens the HALDREN RO design window. With a project file (a 118-line .hdp file, or a .hdpx
+project document), the window opens it at start as File > Open Project... does.
 
 Options:
   --help       show this text

@@ -305,7 +305,7 @@ void ScalingPageWidget::attachRules() {
     onClick(adjustPhButton_, [this](bool) { return calculateAdjustedPh(project_.scaling); });
     onClick(softeningButton_, [this](bool) { return calculateSoftening(project_.scaling); });
 
-    binder_ = new FieldBinder(this, scalingPageFields(), PageContext{project_, Catalogue{}},
+    binder_ = new FieldBinder(this, scalingPageFields(), PageContext{project_, noCatalogue()},
                               notifier_, [this](const auto &rule) { run(rule); });
 
     onList(chemical_, [this](int i) {

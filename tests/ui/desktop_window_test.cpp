@@ -150,7 +150,8 @@ private slots:
         QCOMPARE(v.err, QString());
         const Run h = runProgram({"--help"});
         QCOMPARE(h.status, 0);
-        QVERIFY2(h.out.startsWith("Usage: haldren-ro [PROJECT.hdp]"), qPrintable(h.out));
+        QVERIFY2(h.out.startsWith("Usage: haldren-ro [PROJECT.hdp | PROJECT.hdpx]"),
+                 qPrintable(h.out));
         QVERIFY(h.out.contains("--version"));
         QCOMPARE(h.err, QString());
         // In-process, the same answers; anything else is left to the window.

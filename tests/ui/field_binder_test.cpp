@@ -38,7 +38,7 @@ private slots:
         int reactions = 0;
         FieldBinder *binder = nullptr;
         std::optional<Reaction> last;
-        binder = new FieldBinder(&page, {row}, PageContext{project, {}}, notifier,
+        binder = new FieldBinder(&page, {row}, PageContext{project, noCatalogue()}, notifier,
                                  [&](const std::function<Reaction()> &reaction) {
                                      binder->readBack();
                                      last = reaction();

@@ -189,6 +189,46 @@ private slots:
         QCOMPARE(projectLines(f.window->project()), before);
     }
 
+    // A project document saved from the window opens to the same design, and the caption names
+    // it; one cut short or not UTF-8 is refused naming its file and place, and the open design
+    // stays as it was.
+    void aProjectDocumentSavesAndOpensAndABrokenOneChangesNothing() {
+        QVERIFY(folder.isValid());
+        f.window->openProject(examplePath("two-pass-recycle.hdp"));
+        const auto opened = projectLines(f.window->project());
+        const QString document = folder.filePath("plant.hdpx");
+        QVERIFY(f.window->saveProject(document));
+        QVERIFY(QFileInfo::exists(document));
+        QVERIFY(!QFileInfo::exists(document + ".hdp"));
+        QFile written(document);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray text = written.readAll();
+        QVERIFY(text.contains("\"format\": \"haldren-project\""));
+
+        f.window->openProject(examplePath("brackish-2to1.hdp"));
+        f.window->openProject(document);
+        QCOMPARE(projectLines(f.window->project()), opened);
+        QVERIFY2(f.window->windowTitle().contains("plant.hdpx"),
+                 qPrintable(f.window->windowTitle()));
+
+        const auto before = projectLines(f.window->project());
+        const int shown = f.notifier.shown.size();
+        const QString broken = folder.filePath("broken.HDPX");
+        for (const QByteArray &bytes : {text.left(text.size() / 2),
+                                        QByteArray(text).replace("Two passes", "Two\xff passes")}) {
+            QFile out(broken);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+            out.close();
+            f.window->openProject(broken);
+            QVERIFY2(f.lastShown().startsWith(broken + " is not a valid project document: parse "
+                                                       "error at line "),
+                     qPrintable(f.lastShown()));
+            QCOMPARE(projectLines(f.window->project()), before);
+        }
+        QCOMPARE(f.notifier.shown.size(), shown + 2);
+    }
+
     void commandLineFieldsAreWhatTheWindowShows() {
         // The JSON "fields" and "checks" of every example equal the window's own texts and
         // boxes after opening it and pressing Calculation in a fresh window.

@@ -89,6 +89,11 @@ PageField display(std::string name, std::string label,
 
 } // namespace
 
+const Catalogue &noCatalogue() {
+    static const Catalogue none;
+    return none;
+}
+
 std::function<std::string(const Project &)> nextField(std::string name) {
     return [name = std::move(name)](const Project &) { return name; };
 }

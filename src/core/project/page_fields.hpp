@@ -19,11 +19,15 @@ namespace haldren {
 // in it, take the text typed, and run the field's rules. The window has one binder for all
 // three tables; a new field is a new row.
 
-/// What a field's rules work on: the project and the catalogue its models are looked up in.
+/// What a field's rules work on: the project and the catalogue its models are looked up in
+/// (the window's own, which opening a project document changes).
 struct PageContext {
     Project &project;
-    Catalogue catalogue;
+    const Catalogue &catalogue;
 };
+
+/// No catalogue, for the pages whose rules look no model up.
+const Catalogue &noCatalogue();
 
 /// The keys a field takes.
 enum class FieldKeys {
