@@ -465,8 +465,14 @@ void MainWindow::askOptimiser() {
 
 void MainWindow::askCosts() {
     CostsDialog dialog(notifier_, *costDialogs_, costInputs(), this);
-    if (dialog.exec() == QDialog::Accepted)
-        rememberCostInputs(dialog.inputs());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The inputs become the design's own, one step of its history, and the program's defaults
+    // for the designs that have none.
+    const CostInputs inputs = dialog.inputs();
+    rememberCostInputs(inputs);
+    if (project_.document.costs != inputs)
+        commitDesignChange([&inputs](Project &p) { p.document.costs = inputs; });
 }
 
 void MainWindow::askMembraneElements() {
@@ -475,7 +481,7 @@ void MainWindow::askMembraneElements() {
 }
 
 CostInputs MainWindow::costInputs() const {
-    return rememberedCostInputs();
+    return project_.document.costs.value_or(rememberedCostInputs());
 }
 
 Result<void> MainWindow::applyArrayChoice(const ArrayChoice &array) {

@@ -379,7 +379,14 @@ private slots:
         w_.find<QAction>("Costs1")->trigger();
         QVERIFY(w_.notifier.shown.isEmpty());
         QVERIFY(w_.window->costInputs() == chosen);
+        // They are the design's own now: a change of it, undone and redone like a field's.
+        QVERIFY(w_.window->project().document.costs == chosen);
+        QVERIFY(w_.window->isDesignModified());
+        w_.window->undo();
+        QVERIFY(!w_.window->project().document.costs);
         QVERIFY(!w_.window->isDesignModified());
+        w_.window->redo();
+        QVERIFY(w_.window->project().document.costs == chosen);
 
         // Cancel keeps them; a new window has them and its dialog shows them.
         onNextDialog([](QWidget *shown) {

@@ -9,8 +9,14 @@ namespace haldren {
 
 namespace {
 
+// The lines of the project's file, then what its project document keeps besides: the design's
+// own cost inputs (a change of them is a change of the design).
 std::vector<std::string> fileLines(const Project &project) {
-    return projectFileLines(toFileData(project));
+    std::vector<std::string> lines = projectFileLines(toFileData(project));
+    if (const auto &costs = project.document.costs)
+        for (const std::string_view key : costInputKeys())
+            lines.push_back(std::string(key) + "=" + costInputText(*costs, key));
+    return lines;
 }
 
 } // namespace
