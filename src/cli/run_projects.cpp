@@ -80,6 +80,8 @@ int saveAs(const CliOptions &options, const std::string &file, std::ostream &err
     }
     if (options.costInputsGiven)
         project.document.costs = options.costInputs;
+    if (options.cases)
+        project.document.cases = *options.cases;
     const bool document = isProjectDocumentName(path);
     const auto saved = document ? saveProjectDocument(path, project, catalogue)
                                 : saveProjectFile(path, toFileData(project));

@@ -423,9 +423,14 @@ void MainWindow::calculateFromKeyboard() {
 }
 
 void MainWindow::askOperatingCases() {
-    OperatingCasesDialog dialog(notifier_, this);
-    if (dialog.exec() == QDialog::Accepted)
-        runCases(dialog.plan());
+    OperatingCasesDialog dialog(notifier_, project_.document.cases, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The cases run become the design's own, one step of its history.
+    const CaseSpec plan = dialog.plan();
+    if (project_.document.cases != plan)
+        commitDesignChange([&plan](Project &p) { p.document.cases = plan; });
+    runCases(plan);
 }
 
 void MainWindow::runCases(const CaseSpec &plan) {

@@ -1,6 +1,7 @@
 #include "ui/operating_cases_dialog.hpp"
 #include "ui/window_room.hpp"
 
+#include "common/number_text.hpp"
 #include "ui/notifier.hpp"
 #include "ui/settings.hpp"
 
@@ -40,17 +41,26 @@ std::optional<QString> readList(const QLineEdit *field, const char *label, CaseL
 
 } // namespace
 
-OperatingCasesDialog::OperatingCasesDialog(Notifier &notifier, QWidget *parent)
+OperatingCasesDialog::OperatingCasesDialog(Notifier &notifier, const std::optional<CaseSpec> &own,
+                                           QWidget *parent)
     : QDialog(parent), notifier_(notifier) {
     setObjectName("OperatingCasesDialog");
     setWindowTitle(kDialogCaption);
     const auto settings = programSettings();
+    const auto listText = [](const std::vector<float> &values) {
+        QStringList texts;
+        for (const float v : values)
+            texts << QString::fromStdString(shortestText(v));
+        return texts.join(", ");
+    };
     temperatures_ =
-        new QLineEdit(settings->value(kTemperaturesKey, kDefaultTemperatures).toString());
+        new QLineEdit(own ? listText(own->temperatures)
+                          : settings->value(kTemperaturesKey, kDefaultTemperatures).toString());
     temperatures_->setObjectName("CaseTemperatures");
     temperatures_->setToolTip("Feed temperatures in C, separated by commas; typed into the "
                               "Water Analysis page's temperature for each case");
-    foulingFactors_ = new QLineEdit(settings->value(kFoulingKey, kDefaultFouling).toString());
+    foulingFactors_ = new QLineEdit(own ? listText(own->foulingFactors)
+                                        : settings->value(kFoulingKey, kDefaultFouling).toString());
     foulingFactors_->setObjectName("CaseFoulingFactors");
     foulingFactors_->setToolTip("Fouling factors, separated by commas; typed into every pass "
                                 "for each case");

@@ -20,7 +20,9 @@ class Notifier;
 class OperatingCasesDialog : public QDialog {
     Q_OBJECT
 public:
-    OperatingCasesDialog(Notifier &notifier, QWidget *parent = nullptr);
+    /// The fields show `own`, the design's own cases, when it has them, else the lists last run.
+    OperatingCasesDialog(Notifier &notifier, const std::optional<CaseSpec> &own = std::nullopt,
+                         QWidget *parent = nullptr);
 
     QLineEdit *temperaturesField() const { return temperatures_; }
     QLineEdit *foulingFactorsField() const { return foulingFactors_; }

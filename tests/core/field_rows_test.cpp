@@ -11,6 +11,7 @@
 #include "project/feed_pressure_display.hpp"
 #include "project/file_lines.hpp"
 #include "project/page_fields.hpp"
+#include "project/project_document.hpp"
 #include "project/project_file.hpp"
 
 #include <gtest/gtest.h>
@@ -168,10 +169,10 @@ TEST(FieldRows, EveryInputRowMakesAnUndoStepAndHasItsFileLine) {
 }
 
 // The project file is one table: its 118 lines each once, in order, under keys of their own; and
-// every input row of the pages is one of its lines, but for the inputs the file does not keep,
-// named here.
-TEST(FieldRows, EveryInputRowIsALineOfTheFileTable) {
-    const std::set<std::string> notInTheFile = {std::string(field_names::kPumpEfficiency)};
+// every input row of the pages is one of its lines or, for an input the file does not keep, a
+// field of the project document.
+TEST(FieldRows, EveryInputRowIsALineOfTheFileTableOrOfTheDocument) {
+    const std::string document = projectDocumentText(Project{}, kCatalogue).value();
     const std::vector<FileLine> &table = projectFileTable();
     ASSERT_EQ(table.size(), static_cast<std::size_t>(kProjectFileLines));
     std::set<std::string> keys;
@@ -184,8 +185,10 @@ TEST(FieldRows, EveryInputRowIsALineOfTheFileTable) {
         for (const PageField &row : rows) {
             if (row.keys == FieldKeys::None || !row.text || row.view)
                 continue;
-            EXPECT_NE(keys.count(row.name), notInTheFile.count(row.name))
-                << row.name << " (" << row.label << ") is "
-                << (keys.count(row.name) ? "in the file" : "in no line of the file");
+            const bool inDocument = document.find("\"" + row.name + "\": ") != std::string::npos;
+            EXPECT_TRUE(keys.count(row.name) || inDocument)
+                << row.name << " (" << row.label
+                << ") is kept by neither the file nor the document";
+            EXPECT_TRUE(inDocument) << row.name << " is not in the project document";
         }
 }

@@ -68,6 +68,7 @@ TEST(ProjectDocument, EveryVersionWrittenOpensFromItsFixture) {
     ASSERT_TRUE(document->project.document.costs);
     EXPECT_EQ(document->project.document.costs->recovery, EnergyRecovery::PressureExchanger);
     EXPECT_EQ((*document->project.document.costs)[CostKey::ElectricityPrice], 0.12);
+    EXPECT_EQ(document->project.document.cases, (CaseSpec{{10, 30}, {0.85f}}));
     Project opened;
     Catalogue catalogue = kCatalogue;
     ASSERT_TRUE(applyProjectSource(opened, openProjectSource(fixture).value(), catalogue));
@@ -130,6 +131,10 @@ TEST(ProjectDocument, AMalformedDocumentIsRefusedNamingWhatIsWrong) {
         {"too few areas", replaced(good, "    365.0,\n", ""), "areas.*8 numbers"},
         {"an unknown cost input", replaced(good, "\"costs\": null", "\"costs\": {\"price\": 1}"),
          "costs.price: .*"},
+        {"a case its field refuses",
+         replaced(good, "\"operatingCases\": null",
+                  "\"operatingCases\": {\"temperatures\": [45], \"foulingFactors\": []}"),
+         "operatingCases.temperatures: .*45.*"},
     };
     for (const Case &c : cases) {
         const auto parsed = parseProjectDocument(c.text);

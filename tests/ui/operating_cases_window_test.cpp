@@ -97,7 +97,7 @@ private slots:
         };
         for (const auto &row : refused) {
             w_.notifier.clear();
-            OperatingCasesDialog dialog(w_.notifier, w_.window.get());
+            OperatingCasesDialog dialog(w_.notifier, std::nullopt, w_.window.get());
             dialog.temperaturesField()->setText(row.temperatures);
             dialog.foulingFactorsField()->setText(row.fouling);
             dialog.accept();
@@ -106,7 +106,7 @@ private slots:
         }
 
         {
-            OperatingCasesDialog dialog(w_.notifier, w_.window.get());
+            OperatingCasesDialog dialog(w_.notifier, std::nullopt, w_.window.get());
             dialog.temperaturesField()->setText("10, 30");
             dialog.foulingFactorsField()->setText("");
             dialog.accept();
@@ -115,7 +115,7 @@ private slots:
             QVERIFY(dialog.plan().foulingFactors.empty());
         }
         // A new dialog, as after a restart, offers the lists last run.
-        OperatingCasesDialog again(w_.notifier, w_.window.get());
+        OperatingCasesDialog again(w_.notifier, std::nullopt, w_.window.get());
         QCOMPARE(again.temperaturesField()->text(), QString("10, 30"));
         QCOMPARE(again.foulingFactorsField()->text(), QString(""));
     }

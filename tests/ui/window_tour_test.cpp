@@ -193,7 +193,7 @@ private slots:
         clipped += shown(&elements, "user-elements");
         UserElementEditor editor(f.notifier, f.catalogue, UserElement{}, {}, parent);
         clipped += shown(&editor, "user-element");
-        OperatingCasesDialog cases(f.notifier, parent);
+        OperatingCasesDialog cases(f.notifier, std::nullopt, parent);
         clipped += shown(&cases, "operating-cases");
         Project calculated = f.window->project();
         const auto calculation = calculate(calculated, f.catalogue);

@@ -1,5 +1,6 @@
 #include "project/design_history.hpp"
 
+#include "common/number_text.hpp"
 #include "project/page_fields.hpp"
 #include "project/project_file.hpp"
 
@@ -16,6 +17,15 @@ std::vector<std::string> fileLines(const Project &project) {
     if (const auto &costs = project.document.costs)
         for (const std::string_view key : costInputKeys())
             lines.push_back(std::string(key) + "=" + costInputText(*costs, key));
+    if (const auto &cases = project.document.cases) {
+        std::string line = "cases";
+        for (const auto *list : {&cases->temperatures, &cases->foulingFactors}) {
+            line += ";";
+            for (const float v : *list)
+                line += " " + fmt::general(v);
+        }
+        lines.push_back(line);
+    }
     return lines;
 }
 

@@ -3,6 +3,7 @@
 #include "common/result.hpp"
 #include "costs/cost_inputs.hpp"
 #include "design/catalogue.hpp"
+#include "project/case_spec.hpp"
 #include "project/project.hpp"
 
 #include <cstdint>
@@ -13,13 +14,6 @@
 #include <vector>
 
 namespace haldren {
-
-/// The operating cases of a design: every temperature [C] with every fouling factor. An empty
-/// list keeps what the design has.
-struct CaseSpec {
-    std::vector<float> temperatures;
-    std::vector<float> foulingFactors;
-};
 
 /// A list of case values as typed: numbers separated by commas, blanks allowed around them;
 /// an empty text is an empty list. The error names the first value that is not a number.

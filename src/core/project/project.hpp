@@ -6,6 +6,7 @@
 #include "design/design_page.hpp"
 #include "design/design_rules.hpp"
 #include "engine/calculation.hpp"
+#include "project/case_spec.hpp"
 #include "project/project_file.hpp"
 #include "results/report_data.hpp"
 #include "results/result_tables.hpp"
@@ -28,6 +29,8 @@ struct ProjectDocumentExtras {
     std::optional<CostInputs> costs;
     /// The line after the 118 of the file it was opened from (a scaling message), if any.
     std::optional<std::string> scalingMessage;
+    /// The operating cases of this design, when it has its own.
+    std::optional<CaseSpec> cases;
     /// The members of an opened document this program does not know, as a JSON object (empty:
     /// none); written back as they were.
     std::string unknownMembers;

@@ -6,6 +6,7 @@
 #include "design/field_names.hpp"
 #include "design/model_lookup.hpp"
 #include "project/file_lines.hpp"
+#include "project/operating_cases.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <set>
 #include <system_error>
+#include <tuple>
 
 namespace haldren {
 namespace {
@@ -34,9 +36,9 @@ constexpr std::string_view kPumpBoxKey = "pumpCheckBox9";
 
 /// The members a version-1 document holds; every other one is kept as it was.
 const std::set<std::string> &knownMembers() {
-    static const std::set<std::string> known{"format",       "version", "fields",  "checks",
-                                             "lists",        "areas",   "message", "scalingMessage",
-                                             "userElements", "costs"};
+    static const std::set<std::string> known{
+        "format",  "version",        "fields",       "checks", "lists",         "areas",
+        "message", "scalingMessage", "userElements", "costs",  "operatingCases"};
     return known;
 }
 constexpr std::array<std::string_view, 3> kKeyedObjects{"fields", "checks", "lists"};
@@ -231,6 +233,48 @@ Result<std::vector<UserElement>> elementsFromDocument(const Json &doc) {
     return elements;
 }
 
+/// A list of case values as the numbers typed (0.85, not the double nearest its float).
+Json caseValuesJson(const std::vector<float> &values) {
+    Json list = Json::array();
+    for (const float v : values)
+        list.push_back(parseNumber(shortestText(v)).value_or(v));
+    return list;
+}
+
+Json casesJson(const CaseSpec &cases) {
+    return Json{{"temperatures", caseValuesJson(cases.temperatures)},
+                {"foulingFactors", caseValuesJson(cases.foulingFactors)}};
+}
+
+/// The operating cases of a document, each list checked as the command line's --cases checks it.
+Result<std::optional<CaseSpec>> casesFromDocument(const Json &doc) {
+    const auto found = doc.find("operatingCases");
+    if (found == doc.end() || found->is_null())
+        return std::optional<CaseSpec>();
+    if (!found->is_object())
+        return Error{"operatingCases must be an object or null"};
+    CaseSpec cases;
+    for (const auto &[key, list, values] :
+         {std::tuple{"temperatures", CaseList::Temperatures, &cases.temperatures},
+          std::tuple{"foulingFactors", CaseList::FoulingFactors, &cases.foulingFactors}}) {
+        const std::string path = std::string("operatingCases.") + key;
+        const auto member = found->find(key);
+        if (member == found->end() || !member->is_array())
+            return Error{path + " must be an array of numbers"};
+        std::string text;
+        for (const Json &v : *member) {
+            if (!v.is_number())
+                return Error{path + " must be an array of numbers"};
+            text += (text.empty() ? "" : ",") + v.dump();
+        }
+        auto read = readCaseList(text, list);
+        if (!read)
+            return Error{path + ": " + read.error().message};
+        *values = std::move(*read);
+    }
+    return std::optional<CaseSpec>(std::move(cases));
+}
+
 Result<std::optional<CostInputs>> costsFromDocument(const Json &doc) {
     const auto found = doc.find("costs");
     if (found == doc.end() || found->is_null())
@@ -348,6 +392,10 @@ Result<ProjectSource> parseProjectDocument(std::string_view text) {
     if (!costs)
         return costs.error();
     extra.extras.costs = *costs;
+    auto cases = casesFromDocument(doc);
+    if (!cases)
+        return cases.error();
+    extra.extras.cases = *cases;
     const Json rest = unknownMembers(doc, lineKeys);
     if (!rest.empty())
         extra.extras.unknownMembers = rest.dump();
@@ -458,6 +506,8 @@ Result<std::string> projectDocumentText(const Project &project, const Catalogue 
     for (const UserElement &e : *used)
         doc["userElements"].push_back(elementJson(e));
     doc["costs"] = project.document.costs ? costsJson(*project.document.costs) : Json(nullptr);
+    doc["operatingCases"] =
+        project.document.cases ? casesJson(*project.document.cases) : Json(nullptr);
     // Text that is not UTF-8 (a project name typed in another code page) is written with U+FFFD
     // in its place rather than refused.
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
@@ -478,6 +528,8 @@ std::vector<std::string> leftOutOfProjectFile(const Project &project, const Cata
             left.push_back("the record of the user element \"" + e.name + "\"");
     if (project.document.costs && *project.document.costs != CostInputs{})
         left.push_back("the design's own cost inputs and energy-recovery device");
+    if (project.document.cases)
+        left.push_back("its operating cases");
     return left;
 }
 

@@ -24,7 +24,8 @@ namespace haldren {
 //    "fields": {control: text, ...}, "checks": {control: true | false, ...},
 //    "lists": {control: index, ...}, "areas": [8 numbers, in the file's order],
 //    "message": {"text": ..., "visible": true | false}, "scalingMessage": text | null,
-//    "userElements": [{key: text, ...}], "costs": {key: value, ...} | null}
+//    "userElements": [{key: text, ...}], "costs": {key: value, ...} | null,
+//    "operatingCases": {"temperatures": [...], "foulingFactors": [...]} | null}
 
 inline constexpr std::string_view kProjectDocumentFormat = "haldren-project";
 /// The version this program writes; it reads it and every older one.
@@ -79,8 +80,8 @@ Result<std::string> projectDocumentText(const Project &project, const Catalogue 
 Result<void> saveProjectDocument(const std::filesystem::path &name, const Project &project,
                                  const Catalogue &catalogue);
 
-/// What a 118-line file cannot keep of `project`: its user elements, cost inputs of its own and
-/// a pump efficiency other than the default; empty when it keeps everything.
+/// What a 118-line file cannot keep of `project`: its user elements, cost inputs of its own
+/// other than the defaults, and its operating cases; empty when it keeps everything.
 std::vector<std::string> leftOutOfProjectFile(const Project &project, const Catalogue &catalogue);
 
 } // namespace haldren
