@@ -466,6 +466,10 @@ void MainWindow::askOptimiser() {
         [this](const ArrayChoice &array) { return applyArrayChoice(array); }, this);
     dialog.setCostInputs(costInputs());
     dialog.exec();
+    // The settings the search was left with become the design's own, one step of its history.
+    if (const auto &chosen = dialog.chosenSettings();
+        dialog.settingsChanged() && chosen != project_.document.optimiserSettings)
+        commitDesignChange([&chosen](Project &p) { p.document.optimiserSettings = chosen; });
 }
 
 void MainWindow::askCosts() {

@@ -155,6 +155,8 @@ OptimiserDialog::OptimiserDialog(Notifier &notifier, Project project, Catalogue 
     fillModels();
     restoreSettings();
     leaveFourInchOutOfLargePlants();
+    rememberSettings(false);
+    initial_ = chosen_;
     flush_ = new QTimer(this);
     flush_->setInterval(kFlushInterval);
     connect(flush_, &QTimer::timeout, this, &OptimiserDialog::flushArrived);
@@ -424,8 +426,16 @@ void OptimiserDialog::leaveFourInchOutOfLargePlants() {
 
 void OptimiserDialog::restoreSettings() {
     const auto settings = programSettings();
+    // The design's own settings when it has them, else those the last dialog left.
+    const std::map<std::string, std::string> &own = project_.document.optimiserSettings;
+    const auto storedAs = [&](const QString &name, const QString &programKey) -> QVariant {
+        if (own.empty())
+            return settings->value(programKey);
+        const auto found = own.find(name.toStdString());
+        return found == own.end() ? QVariant() : QVariant(QString::fromStdString(found->second));
+    };
     const auto stored = [&](const QWidget *field) {
-        return settings->value(settingsKey(field->objectName()));
+        return storedAs(field->objectName(), settingsKey(field->objectName()));
     };
     // A value edited by hand into one a field refuses leaves the field's default; the boxes
     // bring a number outside their range within it.
@@ -445,21 +455,28 @@ void OptimiserDialog::restoreSettings() {
         rankBy_->setCurrentIndex(static_cast<int>(*key));
     // The models left unticked: a model new to the catalogue is searched, and a list that
     // would leave none ticked ticks them all.
-    const QStringList notTicked = settings->value(settingsKey("ModelsNotTicked")).toStringList();
+    const QVariant notTickedValue = storedAs("ModelsNotTicked", settingsKey("ModelsNotTicked"));
+    const QStringList notTicked = own.empty()
+                                      ? notTickedValue.toStringList()
+                                      : notTickedValue.toString().split('\n', Qt::SkipEmptyParts);
     int ticked = 0;
     for (int i = 0; i < models_->count(); ++i)
         ticked += notTicked.contains(models_->item(i)->text()) ? 0 : 1;
     for (int i = 0; i < models_->count() && ticked > 0; ++i)
         models_->item(i)->setCheckState(notTicked.contains(models_->item(i)->text()) ? Qt::Unchecked
                                                                                      : Qt::Checked);
-    if (const double flux = settings->value(designFluxKey(waterType_)).toDouble(&ok); ok)
+    if (const double flux = storedAs("DesignFlux", designFluxKey(waterType_)).toDouble(&ok); ok)
         designFlux_->setValue(flux);
 }
 
-void OptimiserDialog::rememberSettings() const {
+void OptimiserDialog::rememberSettings(bool asDefaults) {
+    // The design's own (`chosenSettings`), and, when the dialog closes, the program's defaults.
     const auto settings = programSettings();
+    chosen_.clear();
     const auto store = [&](const QWidget *field, const QVariant &value) {
-        settings->setValue(settingsKey(field->objectName()), value);
+        if (asDefaults)
+            settings->setValue(settingsKey(field->objectName()), value);
+        chosen_[field->objectName().toStdString()] = value.toString().toStdString();
     };
     for (const QSpinBox *box : {stagesLow_, stagesHigh_, elementsLow_, elementsHigh_, exactRanks_})
         store(box, box->value());
@@ -481,18 +498,24 @@ void OptimiserDialog::rememberSettings() const {
         if (unticked)
             notTicked << name;
     }
-    settings->setValue(settingsKey("ModelsNotTicked"), notTicked);
+    if (asDefaults)
+        settings->setValue(settingsKey("ModelsNotTicked"), notTicked);
+    chosen_["ModelsNotTicked"] = notTicked.join('\n').toStdString();
     // The design flux is kept for the water type only when it is not the usual one, so a
     // change to the usual values reaches every water type the user left alone.
     const double usual = kUsualDesignFluxGfd[waterType_];
-    if (std::fabs(designFlux_->value() - usual) < 0.5 * std::pow(10.0, -designFlux_->decimals()))
-        settings->remove(designFluxKey(waterType_));
-    else
-        settings->setValue(designFluxKey(waterType_), designFlux_->value());
+    if (std::fabs(designFlux_->value() - usual) < 0.5 * std::pow(10.0, -designFlux_->decimals())) {
+        if (asDefaults)
+            settings->remove(designFluxKey(waterType_));
+    } else {
+        if (asDefaults)
+            settings->setValue(designFluxKey(waterType_), designFlux_->value());
+        chosen_["DesignFlux"] = QString::number(designFlux_->value()).toStdString();
+    }
 }
 
 void OptimiserDialog::done(int result) {
-    rememberSettings();
+    rememberSettings(true);
     QDialog::done(result);
 }
 
@@ -539,7 +562,7 @@ void OptimiserDialog::startSearch() {
         notifier_.message(QString::fromStdString(o.error().message), kCaption);
         return;
     }
-    rememberSettings();
+    rememberSettings(true);
     joinWorker();
     arrived_.clear();
     shownArrived_ = 0;

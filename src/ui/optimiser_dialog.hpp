@@ -8,8 +8,10 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 class QCheckBox;
@@ -111,7 +113,19 @@ private:
     /// the project's water type unless the user changed it for that water type.
     void restoreSettings();
     void leaveFourInchOutOfLargePlants();
-    void rememberSettings() const;
+    /// Takes the search settings of the fields into `chosenSettings`, and with `asDefaults`
+    /// keeps them as the program's defaults too.
+    void rememberSettings(bool asDefaults);
+
+public:
+    /// The search settings the dialog was left with, to become the design's own.
+    const std::map<std::string, std::string> &chosenSettings() const { return chosen_; }
+    /// Whether the user changed them in the dialog.
+    bool settingsChanged() const { return chosen_ != initial_; }
+
+private:
+    std::map<std::string, std::string> chosen_;
+    std::map<std::string, std::string> initial_;
     /// What the search found, its tiers, notes and shared warnings, one paragraph a line.
     QString summaryText(double seconds) const;
     /// One candidate finished: `candidate` while the table still has room for it.

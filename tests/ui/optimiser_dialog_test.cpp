@@ -8,10 +8,13 @@
 #include "window_fixture.hpp"
 
 #include <QAction>
+#include <QApplication>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +75,11 @@ std::vector<std::pair<double, double>> pointsOf(const QScatterSeries *s) {
         points.emplace_back(p.x(), p.y());
     std::sort(points.begin(), points.end());
     return points;
+}
+
+/// Runs `step` on the modal dialog the next event loop shows.
+void onNextDialog(std::function<void(QWidget *)> step) {
+    QTimer::singleShot(0, [step = std::move(step)] { step(QApplication::activeModalWidget()); });
 }
 
 class OptimiserDialogTest : public QObject {
@@ -185,6 +193,43 @@ private slots:
         back->reject();
         QVERIFY(!programSettings()->contains(QString("optimiser/DesignFlux/%1").arg(brackish)));
         QVERIFY(programSettings()->contains(QString("optimiser/RankBy")));
+    }
+
+    // The settings a search was left with are the design's own: one undoable step of it, kept by
+    // its project document, and shown by the next dialog on it whatever the program's defaults.
+    void theSearchSettingsBecomeTheDesignsOwn() {
+        QVERIFY(w_.window->project().document.optimiserSettings.empty());
+        // Opened and closed unchanged, the dialog leaves the design as it was.
+        onNextDialog([](QWidget *shown) { qobject_cast<QDialog *>(shown)->reject(); });
+        w_.find<QAction>("Optimiser1")->trigger();
+        QVERIFY(w_.window->project().document.optimiserSettings.empty());
+        QVERIFY(!w_.window->isDesignModified());
+
+        onNextDialog([](QWidget *shown) {
+            auto *d = qobject_cast<OptimiserDialog *>(shown);
+            QVERIFY(d);
+            d->stagesTo()->setValue(2);
+            d->reject();
+        });
+        w_.find<QAction>("Optimiser1")->trigger();
+        const auto own = w_.window->project().document.optimiserSettings;
+        QCOMPARE(QString::fromStdString(own.at("StagesTo")), QString("2"));
+        QVERIFY(w_.window->isDesignModified());
+
+        // The program's defaults move on; the design's own settings stay what the next dialog
+        // on it shows.
+        programSettings()->setValue("optimiser/" + QString("StagesTo"), 3);
+        auto again = dialog();
+        QCOMPARE(again->stagesTo()->value(), 2);
+        again->reject();
+
+        const QString document = QDir(QDir::tempPath()).filePath("optimiser-own.hdpx");
+        QVERIFY(w_.window->saveProject(document));
+        w_.window->undo();
+        QVERIFY(w_.window->project().document.optimiserSettings.empty());
+        w_.window->openProject(document);
+        QCOMPARE(w_.window->project().document.optimiserSettings, own);
+        QFile::remove(document);
     }
 
     void aTwoPassDesignIsRefusedWhenTheDialogIsAskedFor() {

@@ -26,6 +26,8 @@ std::vector<std::string> fileLines(const Project &project) {
         }
         lines.push_back(line);
     }
+    for (const auto &[key, value] : project.document.optimiserSettings)
+        lines.push_back("optimiser " + key + "=" + value);
     return lines;
 }
 

@@ -14,6 +14,7 @@
 #include "water/scaling_rules.hpp"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ struct ProjectDocumentExtras {
     std::optional<std::string> scalingMessage;
     /// The operating cases of this design, when it has its own.
     std::optional<CaseSpec> cases;
+    /// The array optimiser's settings of this design (its window's fields by name, as their
+    /// texts); empty when it has none of its own.
+    std::map<std::string, std::string> optimiserSettings;
     /// The members of an opened document this program does not know, as a JSON object (empty:
     /// none); written back as they were.
     std::string unknownMembers;

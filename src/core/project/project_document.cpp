@@ -37,8 +37,8 @@ constexpr std::string_view kPumpBoxKey = "pumpCheckBox9";
 /// The members a version-1 document holds; every other one is kept as it was.
 const std::set<std::string> &knownMembers() {
     static const std::set<std::string> known{
-        "format",  "version",        "fields",       "checks", "lists",         "areas",
-        "message", "scalingMessage", "userElements", "costs",  "operatingCases"};
+        "format",  "version",        "fields",       "checks", "lists",          "areas",
+        "message", "scalingMessage", "userElements", "costs",  "operatingCases", "optimiser"};
     return known;
 }
 constexpr std::array<std::string_view, 3> kKeyedObjects{"fields", "checks", "lists"};
@@ -396,6 +396,15 @@ Result<ProjectSource> parseProjectDocument(std::string_view text) {
     if (!cases)
         return cases.error();
     extra.extras.cases = *cases;
+    if (const auto optimiser = doc.find("optimiser"); optimiser != doc.end()) {
+        if (!optimiser->is_object())
+            return Error{"optimiser must be an object of texts"};
+        for (const auto &[key, value] : optimiser->items()) {
+            if (!value.is_string())
+                return Error{"optimiser." + key + " must be a text"};
+            extra.extras.optimiserSettings[key] = value.get<std::string>();
+        }
+    }
     const Json rest = unknownMembers(doc, lineKeys);
     if (!rest.empty())
         extra.extras.unknownMembers = rest.dump();
@@ -508,6 +517,9 @@ Result<std::string> projectDocumentText(const Project &project, const Catalogue 
     doc["costs"] = project.document.costs ? costsJson(*project.document.costs) : Json(nullptr);
     doc["operatingCases"] =
         project.document.cases ? casesJson(*project.document.cases) : Json(nullptr);
+    doc["optimiser"] = Json::object();
+    for (const auto &[key, value] : project.document.optimiserSettings)
+        doc["optimiser"][key] = value;
     // Text that is not UTF-8 (a project name typed in another code page) is written with U+FFFD
     // in its place rather than refused.
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
@@ -530,6 +542,8 @@ std::vector<std::string> leftOutOfProjectFile(const Project &project, const Cata
         left.push_back("the design's own cost inputs and energy-recovery device");
     if (project.document.cases)
         left.push_back("its operating cases");
+    if (!project.document.optimiserSettings.empty())
+        left.push_back("its array optimiser settings");
     return left;
 }
 

@@ -25,7 +25,8 @@ namespace haldren {
 //    "lists": {control: index, ...}, "areas": [8 numbers, in the file's order],
 //    "message": {"text": ..., "visible": true | false}, "scalingMessage": text | null,
 //    "userElements": [{key: text, ...}], "costs": {key: value, ...} | null,
-//    "operatingCases": {"temperatures": [...], "foulingFactors": [...]} | null}
+//    "operatingCases": {"temperatures": [...], "foulingFactors": [...]} | null,
+//    "optimiser": {setting: text, ...}}
 
 inline constexpr std::string_view kProjectDocumentFormat = "haldren-project";
 /// The version this program writes; it reads it and every older one.
@@ -81,7 +82,8 @@ Result<void> saveProjectDocument(const std::filesystem::path &name, const Projec
                                  const Catalogue &catalogue);
 
 /// What a 118-line file cannot keep of `project`: its user elements, cost inputs of its own
-/// other than the defaults, and its operating cases; empty when it keeps everything.
+/// other than the defaults, its operating cases and optimiser settings; empty when it keeps
+/// everything.
 std::vector<std::string> leftOutOfProjectFile(const Project &project, const Catalogue &catalogue);
 
 } // namespace haldren
