@@ -100,15 +100,24 @@ std::function<std::string(const Project &)> nextField(std::string name) {
 
 std::vector<PageCheck> pageChecks() {
     std::vector<PageCheck> checks{
-        {"CheckBox1", [](const Project &p) { return p.analysis.individualSolutes; }},
-        {"CheckBox2", [](const Project &p) { return p.design.passes[0].sameBackPressure; }},
-        {"CheckBox8", [](const Project &p) { return p.design.passes[1].sameBackPressure; }},
-        {"CheckBox3", [](const Project &p) { return p.design.passes[0].sameModel; }},
-        {"CheckBox7", [](const Project &p) { return p.design.passes[1].sameModel; }},
-        {"CheckBox4", [](const Project &p) { return p.design.pass1ToPass1.ticked; }},
-        {"CheckBox5", [](const Project &p) { return p.design.pass2ToPass1.ticked; }},
-        {"CheckBox6", [](const Project &p) { return p.design.pass2ToPass2.ticked; }},
-        {"pumpCheckBox9", [](const Project &p) { return p.design.pumpEfficiencyTicked; }},
+        {"CheckBox1", [](const Project &p) { return p.analysis.individualSolutes; },
+         [](Project &p, bool b) { p.analysis.individualSolutes = b; }},
+        {"CheckBox2", [](const Project &p) { return p.design.passes[0].sameBackPressure; },
+         [](Project &p, bool b) { p.design.passes[0].sameBackPressure = b; }},
+        {"CheckBox8", [](const Project &p) { return p.design.passes[1].sameBackPressure; },
+         [](Project &p, bool b) { p.design.passes[1].sameBackPressure = b; }},
+        {"CheckBox3", [](const Project &p) { return p.design.passes[0].sameModel; },
+         [](Project &p, bool b) { p.design.passes[0].sameModel = b; }},
+        {"CheckBox7", [](const Project &p) { return p.design.passes[1].sameModel; },
+         [](Project &p, bool b) { p.design.passes[1].sameModel = b; }},
+        {"CheckBox4", [](const Project &p) { return p.design.pass1ToPass1.ticked; },
+         [](Project &p, bool b) { p.design.pass1ToPass1.ticked = b; }},
+        {"CheckBox5", [](const Project &p) { return p.design.pass2ToPass1.ticked; },
+         [](Project &p, bool b) { p.design.pass2ToPass1.ticked = b; }},
+        {"CheckBox6", [](const Project &p) { return p.design.pass2ToPass2.ticked; },
+         [](Project &p, bool b) { p.design.pass2ToPass2.ticked = b; }},
+        {"pumpCheckBox9", [](const Project &p) { return p.design.pumpEfficiencyTicked; },
+         [](Project &p, bool b) { p.design.pumpEfficiencyTicked = b; }},
     };
     return checks;
 }

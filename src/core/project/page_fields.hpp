@@ -86,10 +86,12 @@ struct PageField {
     std::function<std::string(const Project &)> unit;
 };
 
-/// A check box of a page: its control name and whether the project has it ticked.
+/// A check box of a page: its control name, whether the project has it ticked, and how a
+/// project document's value is put back.
 struct PageCheck {
     std::string name;
     std::function<bool(const Project &)> ticked;
+    std::function<void(Project &, bool)> tick;
 };
 /// The check boxes of the three pages.
 std::vector<PageCheck> pageChecks();

@@ -7,6 +7,7 @@
 #include "design/model_lookup.hpp"
 #include "project/file_lines.hpp"
 #include "project/operating_cases.hpp"
+#include "project/page_fields.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -31,8 +32,6 @@ namespace fn = field_names;
 // text, under its control name).
 constexpr std::string_view kMessageKey = "memo1";
 constexpr std::string_view kMessageShownKey = "memo1.visible";
-// The pump efficiency, which the 118-line file does not keep.
-constexpr std::string_view kPumpBoxKey = "pumpCheckBox9";
 
 /// The members a version-1 document holds; every other one is kept as it was.
 const std::set<std::string> &knownMembers() {
@@ -42,6 +41,27 @@ const std::set<std::string> &knownMembers() {
     return known;
 }
 constexpr std::array<std::string_view, 3> kKeyedObjects{"fields", "checks", "lists"};
+
+/// The input fields of the pages whose text no line of the file holds, but for those in
+/// `skip`: the project document keeps each under its control name.
+std::vector<PageField> documentOnlyFields(const std::set<std::string> &skip) {
+    static const std::vector<PageField> rows = [] {
+        std::set<std::string> lines;
+        for (const FileLine &row : projectFileTable())
+            lines.insert(row.key);
+        std::vector<PageField> out;
+        for (const auto &table : {analysisPageFields(), scalingPageFields(), designPageFields()})
+            for (const PageField &f : table)
+                if (f.keys != FieldKeys::None && f.text && !f.view && !lines.count(f.name))
+                    out.push_back(f);
+        return out;
+    }();
+    std::vector<PageField> out;
+    for (const PageField &f : rows)
+        if (!skip.count(f.name))
+            out.push_back(f);
+    return out;
+}
 
 // ---- Writing ----------------------------------------------------------------------------------
 
@@ -369,20 +389,30 @@ Result<ProjectSource> parseProjectDocument(std::string_view text) {
         if (!message->get<std::string>().empty())
             source.file.extraMessage = message->get<std::string>();
     }
-    const std::string pumpKey(fn::kPumpEfficiency);
-    const auto pump = member(doc["fields"], pumpKey, "fields." + pumpKey, isString, "a text");
-    if (!pump)
-        return pump.error();
-    extra.pumpEfficiency = (*pump)->get<std::string>();
-    if (const auto breach = ruleBreach(df::kPumpEfficiency, extra.pumpEfficiency))
-        return Error{"fields." + pumpKey + ": " + fieldLabel(df::kPumpEfficiency) + " " + *breach};
-    const std::string pumpBox(kPumpBoxKey);
-    const auto ticked =
-        member(doc["checks"], pumpBox, "checks." + pumpBox, isBool, "true or false");
-    if (!ticked)
-        return ticked.error();
-    extra.pumpEfficiencyTicked = (*ticked)->get<bool>();
-    lineKeys.insert({pumpKey, pumpBox});
+    // The pages' other inputs: each field's text, checked against its rule, and each box.
+    for (const PageField &row : documentOnlyFields(lineKeys)) {
+        const auto found = doc["fields"].find(row.name);
+        if (found == doc["fields"].end())
+            continue; // a document of before the field: it keeps what a new design has
+        if (!found->is_string())
+            return Error{"fields." + row.name + " must be a text"};
+        const std::string text = found->get<std::string>();
+        if (const auto breach = row.rule ? ruleBreach(*row.rule, text) : std::nullopt)
+            return Error{"fields." + row.name + ": " + row.label + " " + *breach};
+        extra.fields[row.name] = text;
+        lineKeys.insert(row.name);
+    }
+    for (const PageCheck &check : pageChecks()) {
+        if (lineKeys.count(check.name))
+            continue;
+        const auto found = doc["checks"].find(check.name);
+        if (found == doc["checks"].end())
+            continue;
+        if (!found->is_boolean())
+            return Error{"checks." + check.name + " must be true or false"};
+        extra.checks[check.name] = found->get<bool>();
+        lineKeys.insert(check.name);
+    }
 
     auto elements = elementsFromDocument(doc);
     if (!elements)
@@ -465,8 +495,14 @@ Result<ProjectNotices> applyProjectSource(Project &project, const ProjectSource 
         return applied;
     project.document = {};
     if (source.document) {
-        project.design.pumpEfficiencyTicked = source.document->pumpEfficiencyTicked;
-        project.design.pumpEfficiency = source.document->pumpEfficiency;
+        for (const PageField &row : documentOnlyFields({}))
+            if (const auto found = source.document->fields.find(row.name);
+                found != source.document->fields.end())
+                row.text(project) = found->second;
+        for (const PageCheck &check : pageChecks())
+            if (const auto found = source.document->checks.find(check.name);
+                found != source.document->checks.end())
+                check.tick(project, found->second);
         project.document = source.document->extras;
     }
     project.document.scalingMessage = source.file.extraMessage;
@@ -504,8 +540,13 @@ Result<std::string> projectDocumentText(const Project &project, const Catalogue 
             doc["fields"][row.key] = text;
     }
     doc["areas"] = std::move(areas);
-    doc["fields"][std::string(fn::kPumpEfficiency)] = project.design.pumpEfficiency;
-    doc["checks"][std::string(kPumpBoxKey)] = project.design.pumpEfficiencyTicked;
+    Project shown = project; // the rows' texts are reached through a project they may change
+    for (const PageField &row : documentOnlyFields({}))
+        if (!doc["fields"].contains(row.name))
+            doc["fields"][row.name] = row.text(shown);
+    for (const PageCheck &check : pageChecks())
+        if (!doc["checks"].contains(check.name))
+            doc["checks"][check.name] = check.ticked(project);
     doc["scalingMessage"] =
         project.document.scalingMessage ? Json(*project.document.scalingMessage) : Json(nullptr);
     const auto used = elementsUsed(project, catalogue);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,10 +16,10 @@ namespace haldren {
 
 // The project document (.hdpx): a named, versioned JSON document beside the 118-line file. It
 // holds everything that file holds, keyed by the control names of the fields (as the command
-// line's JSON "fields" and "checks" name them), and what a design needs beyond it: the pump
-// efficiency, the scaling message of line 119, the user elements the design names (their whole
-// records, so it opens where they were never fitted), and its own cost inputs. Its members this
-// program does not know are kept and written back.
+// line's JSON "fields" and "checks" name them), and what a design needs beyond it: every other
+// input of the pages (the pump efficiency, say), the scaling message of line 119, the user elements
+// the design names (their whole records, so it opens where they were never fitted), and its own
+// cost inputs. Its members this program does not know are kept and written back.
 //
 //   {"format": "haldren-project", "version": 1,
 //    "fields": {control: text, ...}, "checks": {control: true | false, ...},
@@ -42,11 +43,11 @@ bool isProjectDocumentName(const std::filesystem::path &name);
 /// adds.
 struct ProjectSource {
     ProjectFileData file;
-    /// Read from a document: the pump efficiency box and value, the user elements it carries
-    /// and its extras.
+    /// Read from a document: the inputs of the pages the 118-line file does not keep (the pump
+    /// efficiency, say) by control name, the user elements it carries and its extras.
     struct Document {
-        bool pumpEfficiencyTicked = false;
-        std::string pumpEfficiency;
+        std::map<std::string, std::string> fields;
+        std::map<std::string, bool> checks;
         std::vector<UserElement> userElements;
         ProjectDocumentExtras extras;
     };
