@@ -53,6 +53,8 @@ constexpr const char *kOpenMenuItem = "Open Project...";
 constexpr const char *kRecentMenu = "Recent &Files";
 constexpr const char *kSaveMenuItem = "Save Project...";
 constexpr const char *kSaveAsMenuItem = "Save &As...";
+constexpr const char *kExportProjectFileItem = "&Export as .hdp...";
+constexpr const char *kKeepEverythingButton = "Save As a Project Document...";
 constexpr const char *kEditMenu = "&Edit";
 constexpr const char *kUndoMenuItem = "&Undo";
 constexpr const char *kRedoMenuItem = "&Redo";
@@ -190,6 +192,20 @@ MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs, Catalogu
 
     statusBar()->setObjectName("StatusBar1");
     statusBar()->setSizeGripEnabled(true);
+    // After a save to a 118-line file that left something out: Save As offering the document.
+    keepEverything_ = new QPushButton(kKeepEverythingButton, this);
+    keepEverything_->setObjectName("KeepEverything");
+    keepEverything_->setToolTip("Save the design as a project document (.hdpx), which keeps what "
+                                "the 118-line .hdp file cannot");
+    keepEverything_->hide();
+    statusBar()->addPermanentWidget(keepEverything_);
+    connect(keepEverything_, &QPushButton::clicked, this, [this] {
+        const QString proposed =
+            QFileInfo(filePath_).path() + "/" + QFileInfo(filePath_).completeBaseName() + ".hdpx";
+        const QString name = dialogs_.saveFileName(this, proposed);
+        if (!name.isEmpty())
+            saveProject(name);
+    });
     const auto showStatus = [this](const QString &message) {
         statusBar()->showMessage(message, kStatusMessageTime);
     };
@@ -249,6 +265,12 @@ void MainWindow::buildMenuAndToolBar() {
     QAction *saveAs = file->addAction(kSaveAsMenuItem, this, &MainWindow::saveAs);
     saveAs->setObjectName("SaveProjectAs1");
     saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QAction *exportFile = file->addAction(kExportProjectFileItem, this, [this] {
+        const QString proposed = QString::fromStdString(project_.info.name) + ".hdp";
+        if (const QString name = dialogs_.saveFileName(this, proposed); !name.isEmpty())
+            exportAsProjectFile(name);
+    });
+    exportFile->setObjectName("ExportProjectFile1");
     file->addSeparator();
     QAction *exit = file->addAction(kExitCaption, this, &QWidget::close);
     exit->setObjectName("Exit1");
@@ -558,6 +580,17 @@ bool MainWindow::save() {
     return filePath_.isEmpty() ? saveAs() : saveProject(filePath_);
 }
 
+bool MainWindow::exportAsProjectFile(const QString &fileName) {
+    const Result<void> saved = saveProjectFile(toPath(fileName), toFileData(project_));
+    if (!saved) {
+        notifier_.message(QString::fromStdString(saved.error().message));
+        return false;
+    }
+    statusBar()->showMessage(QString("Exported %1").arg(projectFilePath(fileName)),
+                             kStatusMessageTime);
+    return true;
+}
+
 bool MainWindow::saveAs() {
     const QString proposed =
         filePath_.isEmpty() ? QString::fromStdString(project_.info.name) : filePath_;
@@ -617,6 +650,7 @@ void MainWindow::openProject(const QString &fileName) {
 }
 
 void MainWindow::replaceDesign(Project project, bool markIndividualSolutes) {
+    keepEverything_->hide();
     selectPage(Page::WaterAnalysis);
     project.page = Page::WaterAnalysis;
     project_ = std::move(project);
@@ -650,6 +684,7 @@ bool MainWindow::saveProject(const QString &fileName) {
         statusBar()->showMessage(text + ": Save As a Project Document (.hdpx) keeps them.",
                                  kStatusMessageTime);
     }
+    keepEverything_->setVisible(!document && !leftOutOfProjectFile(project_, catalogue_).empty());
     filePath_ = projectFilePath(fileName);
     history_.markSaved(project_);
     rememberProjectFile(filePath_);

@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -88,6 +89,11 @@ public:
     bool save();
     /// "Save As...": the save dialog, proposing the open file (else the project name).
     bool saveAs();
+    /// File > Export as .hdp: the 118-line file of the design, whatever the open file's format;
+    /// the open file and the design's saved state stay as they are.
+    bool exportAsProjectFile(const QString &fileName);
+    /// The button the status bar shows after a save to a 118-line file left something out.
+    QPushButton *keepEverythingButton() const { return keepEverything_; }
     /// "New Project" (Ctrl+N): after the save question, the design of a window just started.
     void startNewProject();
     /// A file of the recent list: one that is missing is taken off the list with a message
@@ -211,6 +217,7 @@ private:
     std::unique_ptr<CostFileDialogs> standardCostDialogs_;
     CostFileDialogs *costDialogs_ = nullptr;
     Catalogue catalogue_;
+    QPushButton *keepEverything_ = nullptr;
     std::vector<QLineEdit *> fields_; ///< the text fields of the pages
     QAction *undoAction_ = nullptr;
     QAction *redoAction_ = nullptr;

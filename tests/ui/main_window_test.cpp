@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -227,6 +228,33 @@ private slots:
             QCOMPARE(projectLines(f.window->project()), before);
         }
         QCOMPARE(f.notifier.shown.size(), shown + 2);
+    }
+
+    // A .hdp save that leaves the design's own cost inputs out says so, and its button saves a
+    // project document that keeps them; Export as .hdp writes the 118-line file of any design
+    // and leaves the open file as it was.
+    void aProjectFileSaveSaysWhatItLeftOutAndExportWritesTheFile() {
+        QVERIFY(folder.isValid());
+        f.window->openProject(examplePath("brackish-2to1.hdp"));
+        haldren::CostInputs costs;
+        costs[haldren::CostKey::ElectricityPrice] = 0.2;
+        QVERIFY(f.window->commitDesignChange(
+            [&costs](haldren::Project &p) { p.document.costs = costs; }));
+        QPushButton *keep = f.window->keepEverythingButton();
+        QVERIFY(!keep->isVisible());
+        QVERIFY(f.window->saveProject(folder.filePath("plant.hdp")));
+        QVERIFY(keep->isVisible());
+        QVERIFY2(f.window->statusBar()->currentMessage().contains("cost inputs"),
+                 qPrintable(f.window->statusBar()->currentMessage()));
+        f.dialogs.saveName = folder.filePath("plant.hdpx");
+        QTest::mouseClick(keep, Qt::LeftButton);
+        QVERIFY(!keep->isVisible());
+        QVERIFY(f.window->windowTitle().contains("plant.hdpx"));
+
+        QVERIFY(f.window->exportAsProjectFile(folder.filePath("exported")));
+        QCOMPARE(fileLines(folder.filePath("exported.hdp")).size(), 118);
+        QVERIFY(f.window->windowTitle().contains("plant.hdpx"));
+        QVERIFY(!f.window->isDesignModified());
     }
 
     void commandLineFieldsAreWhatTheWindowShows() {
