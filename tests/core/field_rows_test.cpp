@@ -135,12 +135,19 @@ TEST(FieldRows, AUnitSetChangeKeepsEveryQuantityOfTheDesign) {
     }
 }
 
+/// The keys of the lines of the file table.
+std::set<std::string> fileTableKeys() {
+    std::set<std::string> keys;
+    for (const FileLine &row : projectFileTable())
+        keys.insert(row.key);
+    return keys;
+}
+
 // Every input row takes part in the design: changing its text alone makes an undo step, and
-// changes a line of the project file unless the file does not keep it. The view columns (a
-// solute in ppm or meq/L) are the other columns' values, kept through them.
-TEST(FieldRows, EveryInputRowMakesAnUndoStepAndHasItsFileLine) {
-    // The inputs the project file does not keep: the window's settings beside the design.
-    const std::set<std::string> notInTheFile = {std::string(field_names::kPumpEfficiency)};
+// changes a line of the project file or, for an input the file does not keep, the project
+// document. The view columns (a solute in ppm or meq/L) are the other columns' values, kept
+// through them.
+TEST(FieldRows, EveryInputRowMakesAnUndoStepAndIsSaved) {
     const Project base = openedExample("two-pass-recycle.hdp").project;
     const std::vector<std::string> baseLines = projectFileLines(toFileData(base));
     int inputs = 0, views = 0;
@@ -161,8 +168,11 @@ TEST(FieldRows, EveryInputRowMakesAnUndoStepAndHasItsFileLine) {
             ++inputs;
             EXPECT_TRUE(step) << row.name << " (" << row.label << ") makes no undo step";
             const bool inFile = projectFileLines(toFileData(p)) != baseLines;
-            EXPECT_EQ(inFile, !notInTheFile.count(row.name))
-                << row.name << (inFile ? " is in the file" : " has no file line");
+            const bool inDocument = projectDocumentText(p, kCatalogue).value() !=
+                                    projectDocumentText(base, kCatalogue).value();
+            EXPECT_TRUE(inDocument) << row.name << " is not saved in the project document";
+            EXPECT_TRUE(inFile || !fileTableKeys().count(row.name))
+                << row.name << " has a line in the file table that its text does not reach";
         }
     EXPECT_EQ(views, 2 * static_cast<int>(kSoluteCount));
     EXPECT_GT(inputs, 60);

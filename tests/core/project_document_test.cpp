@@ -69,10 +69,20 @@ TEST(ProjectDocument, EveryVersionWrittenOpensFromItsFixture) {
     EXPECT_EQ(document->project.document.costs->recovery, EnergyRecovery::PressureExchanger);
     EXPECT_EQ((*document->project.document.costs)[CostKey::ElectricityPrice], 0.12);
     EXPECT_EQ(document->project.document.cases, (CaseSpec{{10, 30}, {0.85f}}));
+    // Written again it holds all the fixture held (a field added since is written as well).
     Project opened;
     Catalogue catalogue = kCatalogue;
-    ASSERT_TRUE(applyProjectSource(opened, openProjectSource(fixture).value(), catalogue));
-    EXPECT_EQ(projectDocumentText(opened, catalogue).value(), readAll(fixture));
+    const ProjectSource old = openProjectSource(fixture).value();
+    ASSERT_TRUE(applyProjectSource(opened, old, catalogue));
+    const ProjectSource again =
+        parseProjectDocument(projectDocumentText(opened, catalogue).value()).value();
+    EXPECT_EQ(again.file, old.file);
+    EXPECT_EQ(again.document->extras, old.document->extras);
+    for (const auto &[key, text] : old.document->fields)
+        EXPECT_EQ(again.document->fields.at(key), text) << key;
+    for (const auto &[key, ticked] : old.document->checks)
+        EXPECT_EQ(again.document->checks.at(key), ticked) << key;
+    EXPECT_NE(readAll(fixture).find("\"version\": 1"), std::string::npos);
 }
 
 TEST(ProjectDocument, MembersThisProgramDoesNotKnowAreWrittenBack) {
