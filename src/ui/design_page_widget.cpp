@@ -559,6 +559,9 @@ QWidget *DesignPageWidget::buildCalculationBar() {
     pump->setSpacing(4);
     pumpBox_ = new QCheckBox(caption(df::kPumpEfficiency), bar);
     pumpBox_->setObjectName("pumpCheckBox9");
+    pumpBox_->setToolTip("The pump efficiency beside is used for the pump power and the energy "
+                         "whether this box is ticked or not; tick it to type another value than "
+                         "80 %.");
     pumpEfficiency_ = makeField(bar, fn::kPumpEfficiency, 44, false);
     pump->addWidget(pumpBox_);
     pump->addWidget(pumpEfficiency_);

@@ -397,6 +397,7 @@ void OptimiserDialog::fillModels() {
             auto *item = new QListWidgetItem(QString::fromStdString(e.name), models_);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
+            userElements_ << item->text();
             item->setToolTip("User element on the fits of " + QString::fromStdString(e.base));
         }
 }
@@ -459,12 +460,21 @@ void OptimiserDialog::restoreSettings() {
     const QStringList notTicked = own.empty()
                                       ? notTickedValue.toStringList()
                                       : notTickedValue.toString().split('\n', Qt::SkipEmptyParts);
+    // The user elements are searched only when ticked, as on the command line: those the last
+    // search ticked.
+    const QVariant tickedValue = storedAs("UserElementsTicked", settingsKey("UserElementsTicked"));
+    const QStringList userTicked = own.empty()
+                                       ? tickedValue.toStringList()
+                                       : tickedValue.toString().split('\n', Qt::SkipEmptyParts);
+    const auto wanted = [&](const QString &name) {
+        return userElements_.contains(name) ? userTicked.contains(name) : !notTicked.contains(name);
+    };
     int ticked = 0;
     for (int i = 0; i < models_->count(); ++i)
-        ticked += notTicked.contains(models_->item(i)->text()) ? 0 : 1;
+        ticked += wanted(models_->item(i)->text()) ? 1 : 0;
     for (int i = 0; i < models_->count() && ticked > 0; ++i)
-        models_->item(i)->setCheckState(notTicked.contains(models_->item(i)->text()) ? Qt::Unchecked
-                                                                                     : Qt::Checked);
+        models_->item(i)->setCheckState(wanted(models_->item(i)->text()) ? Qt::Checked
+                                                                         : Qt::Unchecked);
     if (const double flux = storedAs("DesignFlux", designFluxKey(waterType_)).toDouble(&ok); ok)
         designFlux_->setValue(flux);
 }
@@ -489,9 +499,14 @@ void OptimiserDialog::rememberSettings(bool asDefaults) {
     store(rankBy_, QString::fromUtf8(key.data(), qsizetype(key.size())));
     // The 4-inch models left out of a large plant keep the state they had.
     const QStringList before = settings->value(settingsKey("ModelsNotTicked")).toStringList();
-    QStringList notTicked;
+    QStringList notTicked, userTicked;
     for (int i = 0; i < models_->count(); ++i) {
         const QString name = models_->item(i)->text();
+        if (userElements_.contains(name)) {
+            if (models_->item(i)->checkState() == Qt::Checked)
+                userTicked << name;
+            continue;
+        }
         const bool unticked = fourInchLeftOut_.contains(name)
                                   ? before.contains(name)
                                   : models_->item(i)->checkState() != Qt::Checked;
@@ -501,6 +516,9 @@ void OptimiserDialog::rememberSettings(bool asDefaults) {
     if (asDefaults)
         settings->setValue(settingsKey("ModelsNotTicked"), notTicked);
     chosen_["ModelsNotTicked"] = notTicked.join('\n').toStdString();
+    if (asDefaults)
+        settings->setValue(settingsKey("UserElementsTicked"), userTicked);
+    chosen_["UserElementsTicked"] = userTicked.join('\n').toStdString();
     // The design flux is kept for the water type only when it is not the usual one, so a
     // change to the usual values reaches every water type the user left alone.
     const double usual = kUsualDesignFluxGfd[waterType_];
@@ -545,8 +563,13 @@ Result<OptimiseOptions> OptimiserDialog::options() const {
                             static_cast<float>(warmTemperature_->value())};
     o.designPointOnly = designPoint_->isChecked();
     o.rankBy = static_cast<RankKey>(rankBy_->currentIndex());
-    o.fluxWindow = {std::min(fluxLow_->value(), fluxHigh_->value()),
-                    std::max(fluxLow_->value(), fluxHigh_->value())};
+    // A window given the wrong way round is refused rather than turned round unseen.
+    if (fluxLow_->value() > fluxHigh_->value())
+        return Error{"Flux window: from " +
+                     QString::number(fluxLow_->value(), 'f', 2).toStdString() + " to " +
+                     QString::number(fluxHigh_->value(), 'f', 2).toStdString() +
+                     " runs backwards; the first value must not be above the second"};
+    o.fluxWindow = {fluxLow_->value(), fluxHigh_->value()};
     o.designFluxGfd = designFlux_->value();
     o.exactTop = static_cast<std::size_t>(exactRanks_->value());
     o.keep = kMaxRows;

@@ -148,6 +148,7 @@ private:
     Apply apply_;
     CostInputs costs_;
     QStringList fourInchLeftOut_; ///< unticked at opening: the plant is too large for them
+    QStringList userElements_;    ///< listed after the catalogue's; searched only when ticked
     int waterType_ = 0;           ///< the project's, as `kUsualDesignFluxGfd` takes it
 
     std::thread worker_;

@@ -262,6 +262,50 @@ private slots:
         d->startSearch();
         QVERIFY(!d->searching());
         QCOMPARE(w_.notifier.shown, QStringList{"Models: choose at least one model"});
+
+        // A flux window given the wrong way round is refused, not turned round unseen.
+        auto e = dialog();
+        e->fluxWindowFrom()->setValue(1.5);
+        e->fluxWindowTo()->setValue(1.1);
+        QVERIFY(!e->options());
+        QCOMPARE(e->options().error().message,
+                 std::string("Flux window: from 1.50 to 1.10 runs backwards; the first value must "
+                             "not be above the second"));
+        e->fluxWindowTo()->setValue(1.5);
+        QVERIFY(e->options());
+    }
+
+    // User elements are listed after the catalogue's models and searched only when ticked, as on
+    // the command line; a tick is remembered with the search.
+    void userElementsComeUnticked() {
+        QTemporaryDir folder;
+        const std::filesystem::path file =
+            std::filesystem::path(folder.path().toStdString()) / "user-elements.dat";
+        UserElement e = newUserElement();
+        e.name = "BW-400 demo";
+        e.base = "EM-120";
+        e.flowGpd = 10500;
+        e.rejectionPercent = 99.5f;
+        QVERIFY(saveUserElements(file, {e}));
+        Catalogue catalogue = haldren::ui::test::windowCatalogue();
+        catalogue.userElementsFile = file;
+        const auto open = [&] {
+            Project shown = w_.window->project();
+            changePage(shown, Page::DesignSystem);
+            return std::make_unique<OptimiserDialog>(
+                w_.notifier, shown, catalogue, [](const ArrayChoice &) { return Result<void>{}; },
+                w_.window.get());
+        };
+        auto d = open();
+        QListWidget *models = d->models();
+        QListWidgetItem *own = models->item(models->count() - 1);
+        QCOMPARE(own->text(), QString("BW-400 demo"));
+        QCOMPARE(own->checkState(), Qt::Unchecked);
+        own->setCheckState(Qt::Checked);
+        d->reject();
+        auto again = open();
+        QCOMPARE(again->models()->item(again->models()->count() - 1)->checkState(), Qt::Checked);
+        again->reject();
     }
 
     void theTableAndChartShowTheRankedSearchAndApplyReproducesIt() {
