@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace haldren::ui {
 namespace {
@@ -11,12 +12,28 @@ QString captionOr(const QString &caption) {
 }
 } // namespace
 
+QString elideQuotedValues(const QString &text) {
+    constexpr qsizetype kLongestShown = 40;
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\""));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = quoted.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString value = m.captured(1);
+        out += text.mid(from, m.capturedStart(0) - from);
+        out +=
+            '"' + (value.size() > kLongestShown ? value.left(kLongestShown) + "..." : value) + '"';
+        from = m.capturedEnd(0);
+    }
+    return out + text.mid(from);
+}
+
 void DialogNotifier::message(const QString &text, const QString &caption) {
-    QMessageBox::information(parent_, captionOr(caption), text);
+    QMessageBox::information(parent_, captionOr(caption), elideQuotedValues(text));
 }
 
 void DialogNotifier::warning(const QString &text, const QString &caption) {
-    QMessageBox::warning(parent_, captionOr(caption), text);
+    QMessageBox::warning(parent_, captionOr(caption), elideQuotedValues(text));
 }
 
 Notifier::Answer DialogNotifier::question(const QString &text, const QString &caption,
@@ -25,7 +42,7 @@ Notifier::Answer DialogNotifier::question(const QString &text, const QString &ca
     if (withCancel)
         buttons |= QMessageBox::Cancel;
     QMessageBox box(icon == Icon::Information ? QMessageBox::Information : QMessageBox::Question,
-                    captionOr(caption), text, buttons, parent_);
+                    captionOr(caption), elideQuotedValues(text), buttons, parent_);
     // Where Cancel is offered it is the default: Enter after a shortcut keeps the design as it
     // is rather than overwriting a file or discarding the changes.
     if (withCancel)

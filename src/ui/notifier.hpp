@@ -28,6 +28,10 @@ public:
 };
 
 /// The real dialogs, parented to `parent`.
+/// `text` with every quoted value longer than 40 characters cut to its first 40 and "...", so a
+/// pasted 3,000-digit number leaves a message box that fits the screen.
+QString elideQuotedValues(const QString &text);
+
 class DialogNotifier : public Notifier {
 public:
     explicit DialogNotifier(QWidget *parent = nullptr) : parent_(parent) {}

@@ -258,3 +258,26 @@ TEST(ScalingAtDesignRecovery, TheReportAndItsCsvCarryTheDesignsConcentrate) {
     c.project.scaling.recoveryText = "75.1";
     EXPECT_TRUE(scalingAtDesignRecovery(c.project));
 }
+
+// The Costs and Energy page prints only the notes that apply: the exchanger's mixing with a
+// pressure exchanger, the energy with recovery with any device, none without one.
+TEST(CostsPage, PrintsOnlyTheNotesThatApply) {
+    const OpenedCalculation c = openedExample("seawater-tds-only.hdp");
+    const struct {
+        EnergyRecovery device;
+        std::size_t notes;
+        bool mixing;
+    } cases[] = {{EnergyRecovery::None, 0, false},
+                 {EnergyRecovery::PressureExchanger, 2, true},
+                 {EnergyRecovery::Turbine, 1, false}};
+    for (const auto &k : cases) {
+        CostInputs inputs;
+        inputs.recovery = k.device;
+        const CostsPage page = costsPage(c.project, c.calculation, inputs);
+        EXPECT_EQ(page.notes.size(), k.notes) << static_cast<int>(k.device);
+        const bool mixing = std::any_of(page.notes.begin(), page.notes.end(), [](const auto &n) {
+            return n.find("mixing") != std::string::npos;
+        });
+        EXPECT_EQ(mixing, k.mixing) << static_cast<int>(k.device);
+    }
+}

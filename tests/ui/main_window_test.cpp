@@ -257,6 +257,18 @@ private slots:
         QVERIFY(!f.window->isDesignModified());
     }
 
+    // A message box cuts a long quoted value (a 3,000-digit paste) to its first 40 characters,
+    // so it fits the screen; short values and the rest of the text stay.
+    void longQuotedValuesAreCutInMessageBoxes() {
+        const QString digits(3000, '7');
+        QCOMPARE(haldren::ui::elideQuotedValues("pH: \"" + digits + "\" is not a number; \"8\""),
+                 "pH: \"" + QString(40, '7') + "...\" is not a number; \"8\"");
+        const QString exact = "\"" + QString(40, 'x') + "\" and \"\"";
+        QCOMPARE(haldren::ui::elideQuotedValues(exact), exact);
+        QCOMPARE(haldren::ui::elideQuotedValues("an \"unclosed quote"),
+                 QString("an \"unclosed quote"));
+    }
+
     void commandLineFieldsAreWhatTheWindowShows() {
         // The JSON "fields" and "checks" of every example equal the window's own texts and
         // boxes after opening it and pressing Calculation in a fresh window.
