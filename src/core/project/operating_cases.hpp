@@ -3,7 +3,7 @@
 #include "common/result.hpp"
 #include "costs/cost_inputs.hpp"
 #include "design/catalogue.hpp"
-#include "project/case_spec.hpp"
+#include "project/case_plan.hpp"
 #include "project/project.hpp"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "design/design_page.hpp"
 #include "design/design_rules.hpp"
 #include "engine/calculation.hpp"
-#include "project/case_spec.hpp"
+#include "project/case_plan.hpp"
 #include "project/project_file.hpp"
 #include "results/report_data.hpp"
 #include "results/result_tables.hpp"
