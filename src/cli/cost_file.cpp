@@ -1,6 +1,6 @@
 #include "cli/cost_file.hpp"
 
-#include <nlohmann/json.hpp>
+#include "costs/cost_json.hpp"
 
 #include <fstream>
 #include <iterator>
@@ -22,23 +22,7 @@ Result<void> readCostFile(const std::filesystem::path &file, CostInputs &inputs)
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (!in && !in.eof())
         return Error{"cannot be read"};
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object())
-        return Error{"is not a JSON object of cost inputs"};
-    CostInputs read = inputs;
-    for (const auto &[key, value] : doc.items()) {
-        std::string typed;
-        if (value.is_string())
-            typed = value.get<std::string>();
-        else if (value.is_number())
-            typed = value.dump();
-        else
-            return Error{"\"" + key + "\" must be a number or a text"};
-        if (auto set = setCostInput(read, key, typed); !set)
-            return set.error();
-    }
-    inputs = read;
-    return {};
+    return readCostInputsJson(text, inputs);
 }
 
 } // namespace haldren

@@ -92,10 +92,7 @@ int saveAs(const CliOptions &options, const std::string &file, std::ostream &err
     if (!document)
         if (const auto left = leftOutOfProjectFile(project, catalogue); !left.empty()) {
             err << "haldren-calc: --save-as: " << printableText(projectFileName(path).string())
-                << " keeps no ";
-            for (std::size_t i = 0; i < left.size(); ++i)
-                err << (i == 0 ? "" : i + 1 == left.size() ? " and " : ", ") << left[i];
-            err << "; a name ending in \".hdpx\" keeps them\n";
+                << " keeps no " << leftOutText(left) << "; a name ending in \".hdpx\" keeps them\n";
         }
     return kExitOk;
 }

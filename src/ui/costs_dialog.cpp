@@ -2,6 +2,7 @@
 
 #include "common/atomic_file.hpp"
 #include "common/number_text.hpp"
+#include "costs/cost_json.hpp"
 #include "ui/notifier.hpp"
 #include "ui/recent_files.hpp"
 #include "ui/settings.hpp"
@@ -63,12 +64,6 @@ QString general(double value) {
     return QString::fromStdString(fmt::general(value));
 }
 
-/// A number of a JSON document as the text the command line reads it from: the shortest text
-/// that reads back to the same number.
-QString numberText(double value) {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
 } // namespace
 
 CostInputs rememberedCostInputs() {
@@ -105,24 +100,12 @@ Result<CostInputs> readCostInputsFile(const QString &path) {
     if (file.size() > static_cast<qint64>(kMaxCostFileBytes))
         return Error{"is larger than a cost file can be (" + std::to_string(kMaxCostFileBytes) +
                      " bytes)"};
-    QJsonParseError parsed;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parsed);
-    if (parsed.error != QJsonParseError::NoError || !doc.isObject())
-        return Error{"is not a JSON object of cost inputs"};
+    // The one reader of cost files, the command line's too.
+    const QByteArray bytes = file.readAll();
     CostInputs inputs;
-    const QJsonObject object = doc.object();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        const std::string key = it.key().toStdString();
-        QString typed;
-        if (it.value().isString())
-            typed = it.value().toString();
-        else if (it.value().isDouble())
-            typed = numberText(it.value().toDouble());
-        else
-            return Error{"\"" + key + "\" must be a number or a text"};
-        if (auto set = setCostInput(inputs, key, typed.toStdString()); !set)
-            return set.error();
-    }
+    if (auto read = readCostInputsJson(std::string_view(bytes.constData(), bytes.size()), inputs);
+        !read)
+        return read.error();
     return inputs;
 }
 

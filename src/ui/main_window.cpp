@@ -672,19 +672,13 @@ bool MainWindow::saveProject(const QString &fileName) {
         return false;
     }
     // What a 118-line file cannot keep is said without a box; Save As offers the document.
-    if (const auto left =
-            document ? std::vector<std::string>{} : leftOutOfProjectFile(project_, catalogue_);
-        !left.empty()) {
-        QString text = "Saved without ";
-        for (std::size_t i = 0; i < left.size(); ++i)
-            text += (i == 0                 ? ""
-                     : i + 1 == left.size() ? " and "
-                                            : ", ") +
-                    QString::fromStdString(left[i]);
-        statusBar()->showMessage(text + ": Save As a Project Document (.hdpx) keeps them.",
+    const std::vector<std::string> left =
+        document ? std::vector<std::string>{} : leftOutOfProjectFile(project_, catalogue_);
+    if (!left.empty())
+        statusBar()->showMessage("Saved without " + QString::fromStdString(leftOutText(left)) +
+                                     ": Save As a Project Document (.hdpx) keeps them.",
                                  kStatusMessageTime);
-    }
-    keepEverything_->setVisible(!document && !leftOutOfProjectFile(project_, catalogue_).empty());
+    keepEverything_->setVisible(!left.empty());
     filePath_ = projectFilePath(fileName);
     history_.markSaved(project_);
     rememberProjectFile(filePath_);

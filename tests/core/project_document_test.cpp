@@ -140,7 +140,7 @@ TEST(ProjectDocument, AMalformedDocumentIsRefusedNamingWhatIsWrong) {
          "EditQf1: Feed Flow: \\(pass 1\\) .*"},
         {"too few areas", replaced(good, "    365.0,\n", ""), "areas.*8 numbers"},
         {"an unknown cost input", replaced(good, "\"costs\": null", "\"costs\": {\"price\": 1}"),
-         "costs.price: .*"},
+         "costs: .*price.*"},
         {"an input the 118-line file does not keep, refused by its field",
          replaced(good, "\"Edit105\": \"80\"", "\"Edit105\": \"0\""), "fields.Edit105: .*"},
         {"a case its field refuses",

@@ -2,6 +2,8 @@
 
 #include "common/json_text.hpp"
 
+#include <nlohmann/json.hpp>
+
 namespace haldren {
 namespace {
 
@@ -69,6 +71,26 @@ std::string costsJson(const CostResult &costs, const CostInputs &inputs) {
         .add("inputs", inputsJson(inputs))
         .add("outputs", outputsJson(costs))
         .text();
+}
+
+Result<void> readCostInputsJson(std::string_view text, CostInputs &inputs) {
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object())
+        return Error{"is not a JSON object of cost inputs"};
+    CostInputs read = inputs;
+    for (const auto &[key, value] : doc.items()) {
+        std::string typed;
+        if (value.is_string())
+            typed = value.get<std::string>();
+        else if (value.is_number())
+            typed = value.dump();
+        else
+            return Error{"\"" + key + "\" must be a number or a text"};
+        if (auto set = setCostInput(read, key, typed); !set)
+            return set.error();
+    }
+    inputs = read;
+    return {};
 }
 
 } // namespace haldren

@@ -2,6 +2,7 @@
 
 #include "common/atomic_file.hpp"
 #include "common/number_text.hpp"
+#include "costs/cost_json.hpp"
 #include "design/design_fields.hpp"
 #include "design/field_names.hpp"
 #include "design/model_lookup.hpp"
@@ -301,18 +302,10 @@ Result<std::optional<CostInputs>> costsFromDocument(const Json &doc) {
         return std::optional<CostInputs>();
     if (!found->is_object())
         return Error{"costs must be an object of cost inputs or null"};
+    // Read as a cost file is read, from the defaults.
     CostInputs inputs;
-    for (const auto &[key, value] : found->items()) {
-        std::string text;
-        if (value.is_string())
-            text = value.get<std::string>();
-        else if (value.is_number())
-            text = value.dump();
-        else
-            return Error{"costs." + key + " must be a number or a text"};
-        if (auto set = setCostInput(inputs, key, text); !set)
-            return Error{"costs." + key + ": " + set.error().message};
-    }
+    if (auto read = readCostInputsJson(found->dump(), inputs); !read)
+        return Error{"costs: " + read.error().message};
     return std::optional<CostInputs>(inputs);
 }
 
@@ -586,6 +579,13 @@ std::vector<std::string> leftOutOfProjectFile(const Project &project, const Cata
     if (!project.document.optimiserSettings.empty())
         left.push_back("its array optimiser settings");
     return left;
+}
+
+std::string leftOutText(const std::vector<std::string> &left) {
+    std::string text;
+    for (std::size_t i = 0; i < left.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == left.size() ? " and " : ", ") + left[i];
+    return text;
 }
 
 } // namespace haldren

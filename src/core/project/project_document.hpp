@@ -86,5 +86,7 @@ Result<void> saveProjectDocument(const std::filesystem::path &name, const Projec
 /// other than the defaults, its operating cases and optimiser settings; empty when it keeps
 /// everything.
 std::vector<std::string> leftOutOfProjectFile(const Project &project, const Catalogue &catalogue);
+/// Those items in words: "a, b and c".
+std::string leftOutText(const std::vector<std::string> &left);
 
 } // namespace haldren
