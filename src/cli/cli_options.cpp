@@ -5,6 +5,7 @@
 #include "common/number_text.hpp"
 #include "common/parallel_for.hpp"
 #include "common/text_encoding.hpp"
+#include "project/project_costs.hpp"
 
 #include "haldren_version.hpp"
 
@@ -142,35 +143,34 @@ Refusal readThreads(CliOptions &o, const std::string &option, const std::string 
     return readCount(option, value, 1, o.optimiseRequest.options.threads, kMaxThreads);
 }
 
-/// --costs-file FILE: read where it stands among the options; every --cost is applied after
-/// all of them (`applyCostSettings`).
+/// --costs-file FILE: read where it stands among the options; every --cost is set after all
+/// of them (`orderCostSettings`).
 Refusal setCostsFile(CliOptions &o, const std::string &option, const std::string &value) {
-    auto read = readCostFile(value, o.costInputs);
+    auto read = readCostFile(value);
     if (!read)
         return option + " " + value + ": " + read.error().message;
-    o.costInputsGiven = true;
+    for (const CostSetting &s : read.value())
+        o.costSettings.push_back({s, value});
     return std::nullopt;
 }
 
-/// --cost KEY=VALUE: one cost input, applied after every --costs-file.
+/// --cost KEY=VALUE: one cost input, checked here and set after every --costs-file.
 Refusal addCost(CliOptions &o, const std::string &option, const std::string &value) {
-    if (value.find('=') == std::string::npos)
+    const std::size_t equals = value.find('=');
+    if (equals == std::string::npos)
         return option + " needs KEY=VALUE, not \"" + value + "\"";
-    o.costSettings.push_back(value);
-    o.costInputsGiven = true;
+    CostSetting setting{value.substr(0, equals), value.substr(equals + 1)};
+    CostInputs check;
+    if (auto set = setCostInput(check, setting.key, setting.text); !set)
+        return option + ": " + set.error().message;
+    o.costSettings.push_back({std::move(setting), std::string(kSetByUser)});
     return std::nullopt;
 }
 
-/// The --cost values over the inputs of the defaults and the cost file.
-Refusal applyCostSettings(CliOptions &o) {
-    for (const std::string &setting : o.costSettings) {
-        const std::size_t equals = setting.find('=');
-        if (auto set =
-                setCostInput(o.costInputs, setting.substr(0, equals), setting.substr(equals + 1));
-            !set)
-            return "--cost: " + set.error().message;
-    }
-    return std::nullopt;
+/// Every --cost after every cost file, each kind in the order given.
+void orderCostSettings(CliOptions &o) {
+    std::stable_partition(o.costSettings.begin(), o.costSettings.end(),
+                          [](const CostSettingBy &s) { return s.setBy != kSetByUser; });
 }
 
 Refusal setEveryArray(CliOptions &o, const std::string &, const std::string &) {
@@ -402,30 +402,35 @@ constexpr OptionRow kOptionRows[] = {
     {.name = "--costs",
      .apply = setFlag<&CliOptions::costs>,
      .help =
-         "add what the plant costs: the \"Costs and Energy\" table after the result\n"
-         "tables (capital by item, operating cost a year, the levelised cost of water,\n"
-         "the specific energy with and without energy recovery, the energy floor of the\n"
-         "feed, CO2 per m3); --json adds \"costs\": {\"inputs\": {KEY: {\"value\", \"unit\",\n"
-         "\"source\"}}, \"outputs\": {\"capitalTotal\", \"operatingTotalPerYear\", \"lcowPerM3\",\n"
-         "\"specificEnergyKwhM3\", \"specificEnergyWithoutRecoveryKwhM3\",\n"
-         "\"minimumEnergyKwhM3\", \"singleStageBoundKwhM3\", \"feedOsmoticPressureBar\",\n"
-         "\"co2KgPerM3\", \"capital\": {...}, \"operating\": {...}, ...}}; --csv adds costs.csv"},
+         "add what the plant costs: the cost inputs (unit, source, basis year) and the\n"
+         "\"Costs and Energy\" table after the result tables (capital by item, operating\n"
+         "cost a year, the levelised cost of water of the RO island and of the whole\n"
+         "plant item by item, the specific energy with and without energy recovery, the\n"
+         "energy floor of the feed, CO2 per m3); --json adds \"costs\": {\"costYear\",\n"
+         "\"inputs\": {KEY: {\"value\", \"unit\", \"source\", \"basisYear\"}}, \"outputs\":\n"
+         "{\"capitalTotal\", \"operatingTotalPerYear\", \"lcowPerM3\",\n"
+         "\"specificEnergyKwhM3\", \"minimumEnergyKwhM3\", \"co2KgPerM3\", \"capital\": {...},\n"
+         "\"operating\": {...}, \"withExchangerMixing\", \"wholePlant\", ...}}; --csv adds\n"
+         "costs.csv"},
     {.name = "--costs-file",
      .value = "a file",
      .apply = setCostsFile,
      .valueName = "FILE",
      .help = "the cost inputs from FILE, a JSON object of KEY: value as the window's Tools >\n"
-             "Costs saves it (at most 1 MiB)"},
+             "Costs saves it (at most 1 MiB), set over each project's own; their source\n"
+             "names FILE"},
     {.name = "--cost",
      .value = "KEY=VALUE",
      .apply = addCost,
      .valueName = "KEY=VALUE",
-     .help = "one cost input, applied after --costs-file (repeatable): energyRecovery\n"
-             "(none, pressure-exchanger, turbine), electricityPrice ($/kWh), interestRate,\n"
-             "plantLifeYears, utilisation, membranePricePerM2, vesselPrice,\n"
-             "installationFactor, ... (--json --costs lists every key with its unit and\n"
-             "source). An unknown key or a value outside its range: exit status 2. Cases\n"
-             "and optimiser candidates carry \"lcowPerM3\" computed with these inputs"},
+     .help = "one cost input, set after --costs-file over each project's own (repeatable):\n"
+             "energyRecovery (none, pressure-exchanger, turbine; by default a pressure\n"
+             "exchanger for a seawater type, else none), costYear (2000-2024, every price\n"
+             "escalated to it), electricityPrice ($/kWh), interestRate, plantLifeYears,\n"
+             "utilisation, membranePricePerM2, highPressureMembranePricePerM2, vesselPrice,\n"
+             "installationFactor, ... (--json --costs lists every key with its unit, source\n"
+             "and basis year). An unknown key or a value outside its range: exit status 2.\n"
+             "Cases and optimiser candidates carry \"lcowPerM3\" computed with these inputs"},
     {.name = "--user-elements",
      .value = "a file",
      .apply = setUserElements,
@@ -710,9 +715,15 @@ ParsedArguments parseArguments(const std::vector<std::string> &args) {
         if (row->optimiseOnly)
             options.optimiseOnly.push_back(a);
     }
-    if (const auto why = applyCostSettings(options))
-        return refusal(printableText(*why), false);
+    orderCostSettings(options);
     return checked(std::move(options));
+}
+
+CostInputs CliOptions::costInputsFor(const Project &project) const {
+    CostInputs inputs = costInputsOf(project);
+    for (const CostSettingBy &s : costSettings)
+        (void)setCostInput(inputs, s.setting.key, s.setting.text, s.setBy);
+    return inputs;
 }
 
 } // namespace haldren

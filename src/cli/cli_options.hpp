@@ -1,6 +1,6 @@
 #pragma once
 
-#include "costs/cost_inputs.hpp"
+#include "costs/cost_json.hpp"
 #include "design/catalogue.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "optimise/optimise.hpp"
@@ -34,6 +34,12 @@ struct OptimiseRequest {
     std::optional<std::string> writeBest;
 };
 
+/// One cost input given on the command line, and who set it: a cost file's name or the user.
+struct CostSettingBy {
+    CostSetting setting;
+    std::string setBy;
+};
+
 /// What the arguments of the command line ask for.
 struct CliOptions {
     bool json = false;
@@ -44,14 +50,11 @@ struct CliOptions {
     bool profiles = false;
     /// --costs: the cost table in the text, "costs" in JSON, costs.csv with --csv.
     bool costs = false;
-    /// The cost inputs: the defaults, then --costs-file, then every --cost.
-    CostInputs costInputs;
-    /// Whether --costs-file or --cost gave any: then they price every project, else a project
-    /// document's own cost inputs do where it has them.
-    bool costInputsGiven = false;
+    /// The cost inputs of every --costs-file, in order, each noted as set by its file's name;
+    /// then every --cost, noted as set by the user. They are set over each project's own.
+    std::vector<CostSettingBy> costSettings;
     /// --save-as: the file the one project is written to, in the format its name says.
     std::optional<std::string> saveAs;
-    std::vector<std::string> costSettings; ///< the --cost KEY=VALUE given, applied last
     bool scalingChart = false;
     bool optimise = false;
     std::vector<std::string> optimiseOnly; ///< the options given that only --optimise takes
@@ -60,10 +63,10 @@ struct CliOptions {
     std::filesystem::path userElementsFile;
     /// The models every look-up of this run reads: the data folder's catalogue and the user
     /// elements of --user-elements, else the user's own.
-    /// The cost inputs `project` is priced with.
-    CostInputs costInputsFor(const Project &project) const {
-        return costInputsGiven || !project.document.costs ? costInputs : *project.document.costs;
-    }
+    /// The cost inputs `project` is priced with: its own (`costInputsOf`) with every cost file
+    /// and --cost set over them.
+    CostInputs costInputsFor(const Project &project) const;
+    bool costInputsGiven() const { return !costSettings.empty(); }
     Catalogue catalogue() const {
         return {dataFolder,
                 userElementsFile.empty() ? defaultUserElementsFile() : userElementsFile};

@@ -8,7 +8,7 @@
 
 namespace haldren {
 
-Result<void> readCostFile(const std::filesystem::path &file, CostInputs &inputs) {
+Result<std::vector<CostSetting>> readCostFile(const std::filesystem::path &file) {
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec))
         return Error{"is a folder, not a cost file"};
@@ -22,7 +22,7 @@ Result<void> readCostFile(const std::filesystem::path &file, CostInputs &inputs)
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (!in && !in.eof())
         return Error{"cannot be read"};
-    return readCostInputsJson(text, inputs);
+    return costSettingsOfJson(text);
 }
 
 } // namespace haldren

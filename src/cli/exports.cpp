@@ -92,11 +92,11 @@ ExportOutcome writeCsv(const CliOptions &options, const ExportRequest &request,
     if (!folder)
         return {folder.error().message, {}};
     std::vector<CsvFile> files = reportCsv(reportData(computed.project, computed.calculation));
-    if (options.costs)
-        files.push_back(
-            {"costs.csv", csvText(costTable(projectCosts(computed.project, computed.calculation,
-                                                         options.costInputsFor(computed.project)))
-                                      .rows)});
+    if (options.costs) {
+        const CostInputs inputs = options.costInputsFor(computed.project);
+        const CostResult costs = projectCosts(computed.project, computed.calculation, inputs);
+        files.push_back({"costs.csv", csvText(costCsvTable(costs, inputs).rows)});
+    }
     return writeCsvFiles(*folder, files);
 }
 

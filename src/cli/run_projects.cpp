@@ -57,8 +57,15 @@ void printText(std::ostream &out, const std::string &file, const ProjectOutcome 
     out << formatTablesAsText(r.computed->calculation.tables);
     if (r.cases)
         out << formatTableAsText(caseComparisonTable(*r.cases));
-    if (r.costs)
+    if (r.costs) {
+        out << formatTableAsText(costInputTable(r.costInputs, r.costs->pumpEfficiency));
         out << formatTableAsText(costTable(*r.costs));
+        for (const std::string &note : costNotes(*r.costs))
+            out << note << '\n';
+        out << formatTableAsText(costShareTable(*r.costs));
+        out << formatTableAsText(plantItemTable(*r.costs));
+        out << formatTableAsText(plantUnitTable());
+    }
     if (const auto used = userElementsUsed(r.computed->calculation.inputs); !used.empty())
         out << formatTableAsText(userElementsTable(used)) << kUserElementsNote << '\n';
     out << '\n';
@@ -78,8 +85,8 @@ int saveAs(const CliOptions &options, const std::string &file, std::ostream &err
         err << "haldren-calc: --save-as: " << printableText(applied.error().message) << '\n';
         return kExitInvalidInput;
     }
-    if (options.costInputsGiven)
-        project.document.costs = options.costInputs;
+    if (options.costInputsGiven())
+        project.document.costs = options.costInputsFor(project);
     if (options.cases)
         project.document.cases = *options.cases;
     const bool document = isProjectDocumentName(path);

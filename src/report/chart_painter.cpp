@@ -234,4 +234,40 @@ void paintChartRow(QPainter &painter, const std::vector<Chart> &charts, const QR
                    deviceDpi);
 }
 
+qreal barsHeight(std::size_t count) {
+    return static_cast<qreal>(count) * 18 + 8;
+}
+
+void paintBars(QPainter &painter, const std::vector<Bar> &bars, const QRectF &rect,
+               qreal deviceDpi) {
+    painter.save();
+    painter.setFont(sizedFont(deviceDpi, 9, false));
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    qreal nameWidth = 0, labelWidth = 0;
+    double longest = 0;
+    for (const Bar &b : bars) {
+        nameWidth = std::max(nameWidth, metrics.horizontalAdvance(b.name));
+        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(b.label));
+        longest = std::max(longest, b.value);
+    }
+    nameWidth = std::min(nameWidth + 8, rect.width() / 2);
+    const qreal barSpace = std::max<qreal>(rect.width() - nameWidth - labelWidth - 8, 10);
+    qreal y = rect.top() + 4;
+    for (const Bar &b : bars) {
+        const QRectF row(rect.left(), y, rect.width(), 18);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(row.left(), row.top(), nameWidth - 8, row.height()),
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         metrics.elidedText(b.name, Qt::ElideRight, nameWidth - 8));
+        const qreal length = longest > 0 ? std::max(0.0, b.value) / longest * barSpace : 0;
+        painter.fillRect(QRectF(row.left() + nameWidth, row.top() + 3, length, row.height() - 6),
+                         seriesColour(0, false));
+        painter.drawText(
+            QRectF(row.left() + nameWidth + length + 4, row.top(), labelWidth + 4, row.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, b.label);
+        y += row.height();
+    }
+    painter.restore();
+}
+
 } // namespace haldren::report

@@ -2,6 +2,9 @@
 
 #include "results/chart.hpp"
 
+#include <QString>
+#include <vector>
+
 #include <QColor>
 #include <QRectF>
 #include <vector>
@@ -37,5 +40,20 @@ void paintChart(QPainter &painter, const Chart &chart, const QRectF &rect, qreal
 /// `charts` side by side in equal parts of `row`, a small gap between them.
 void paintChartRow(QPainter &painter, const std::vector<Chart> &charts, const QRectF &row,
                    qreal deviceDpi);
+
+/// One bar of a bar chart: its name, its length and the text at its end.
+struct Bar {
+    QString name;
+    double value = 0;
+    QString label;
+};
+
+/// The height [layout px] `paintBars` takes for `count` bars.
+qreal barsHeight(std::size_t count);
+
+/// Horizontal bars in `rect` (layout pixels, 96 dpi), one a row: the name at the left, the bar
+/// scaled to the longest, its label after it.
+void paintBars(QPainter &painter, const std::vector<Bar> &bars, const QRectF &rect,
+               qreal deviceDpi);
 
 } // namespace haldren::report

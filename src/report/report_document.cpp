@@ -286,6 +286,18 @@ ReportBand text(const std::vector<std::string> &lines, const Measure &measure) {
     return b;
 }
 
+/// The items of the cost of water as bars: each row of `shares` but the RO island and the whole
+/// plant, its $/m3 and share at the bar's end.
+ReportBand shareBars(const TextTable &shares) {
+    ReportBand b;
+    b.kind = ReportBand::Kind::Chart;
+    for (std::size_t r = 1; r + 2 < shares.rows.size(); ++r)
+        b.bars.push_back({qs(shares.rows[r][0]), std::stod(shares.rows[r][1]),
+                          qs(shares.rows[r][1] + " $/m3, " + shares.rows[r][2] + " %")});
+    b.chartHeight = barsHeight(b.bars.size());
+    return b;
+}
+
 ReportBand chartRow(std::vector<Chart> charts, qreal height) {
     ReportBand b;
     b.kind = ReportBand::Kind::Chart;
@@ -358,8 +370,15 @@ void addRequestedPages(const ReportData &data, const Measure &measure,
         add(startingNewPage(heading(data.costs->costs.title.c_str())));
         add(table(rowsOf(data.costs->costs), kCostWidths, false, false, measure));
         add(text(data.costs->notes, measure));
+        add(heading(data.costs->shares.title.c_str()));
+        add(table(rowsOf(data.costs->shares), kCostWidths, false, false, measure));
+        add(shareBars(data.costs->shares));
+        add(heading(data.costs->plantItems.title.c_str()));
+        add(table(rowsOf(data.costs->plantItems), kCostWidths, false, false, measure, true));
         add(heading(data.costs->inputs.title.c_str()));
         add(table(rowsOf(data.costs->inputs), kCostWidths, false, false, measure, true));
+        add(heading(data.costs->plantUnits.title.c_str()));
+        add(table(rowsOf(data.costs->plantUnits), kCostWidths, false, false, measure, true));
     }
     if (data.userElements) {
         add(startingNewPage(heading(data.userElements->title.c_str())));
@@ -666,8 +685,12 @@ void ReportDocument::paintPage(QPainter &painter, int index, qreal scale) const 
             break;
         }
         case ReportBand::Kind::Chart:
-            paintChartRow(painter, b.charts, QRectF(at.x(), at.y(), kContentWidth, b.chartHeight),
+            if (!b.bars.empty())
+                paintBars(painter, b.bars, QRectF(at.x(), at.y(), kContentWidth, b.chartHeight),
                           dpi);
+            else
+                paintChartRow(painter, b.charts,
+                              QRectF(at.x(), at.y(), kContentWidth, b.chartHeight), dpi);
             break;
         case ReportBand::Kind::Text: {
             painter.setPen(Qt::black);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/chart_painter.hpp"
 #include "results/chart.hpp"
 #include "results/report_data.hpp"
 
@@ -61,6 +62,7 @@ struct ReportBand {
 
     std::vector<Chart> charts; ///< chart band: the charts side by side across the page
     qreal chartHeight = 0;     ///< chart band: its height [px]
+    std::vector<Bar> bars;     ///< chart band of bars instead of charts
 
     qreal tableWidth() const;
 };

@@ -3,6 +3,7 @@
 #include "common/atomic_file.hpp"
 #include "common/number_text.hpp"
 #include "costs/cost_json.hpp"
+#include "report/chart_painter.hpp"
 #include "ui/notifier.hpp"
 #include "ui/recent_files.hpp"
 #include "ui/settings.hpp"
@@ -17,13 +18,17 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
+#include <QSignalBlocker>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,7 +43,8 @@ constexpr const char *kFileFilter = "Cost inputs (*.json)";
 constexpr const char *kFileSuffix = "json";
 /// The group boxes, in the order of `CostGroup`, each with its mnemonic: Alt and the letter
 /// moves to the group's first field.
-constexpr const char *kGroupTitles[] = {"Ca&pital", "E&nergy recovery", "Opera&ting", "F&inance"};
+constexpr const char *kGroupTitles[] = {"Ca&pital", "E&nergy recovery", "Opera&ting", "F&inance",
+                                        "&Whole plant"};
 static_assert(std::size(kGroupTitles) == kCostGroupNames.size());
 
 QString qs(std::string_view s) {
@@ -66,34 +72,19 @@ QString general(double value) {
 
 } // namespace
 
-CostInputs rememberedCostInputs() {
-    const auto settings = programSettings();
-    CostInputs inputs;
-    for (const std::string_view key : costInputKeys()) {
-        const QVariant value = settings->value(settingsKey(key));
-        // A value edited by hand into one the input refuses leaves the default.
-        if (value.isValid())
-            (void)setCostInput(inputs, key, value.toString().toStdString());
-    }
-    return inputs;
-}
-
-void rememberCostInputs(const CostInputs &inputs) {
-    const auto settings = programSettings();
-    for (const std::string_view key : costInputKeys())
-        settings->setValue(settingsKey(key), QString::fromStdString(costInputText(inputs, key)));
-}
-
 QByteArray costFileBytes(const CostInputs &inputs) {
     QJsonObject file;
     file.insert(qs(kEnergyRecoveryKey),
                 QString::fromStdString(costInputText(inputs, kEnergyRecoveryKey)));
     for (const CostInputInfo &info : costInputInfos())
-        file.insert(qs(info.key), inputs[info.id]);
+        if (info.choices.empty())
+            file.insert(qs(info.key), inputs[info.id]);
+        else
+            file.insert(qs(info.key), QString::fromStdString(costInputText(inputs, info.key)));
     return QJsonDocument(file).toJson(QJsonDocument::Indented);
 }
 
-Result<CostInputs> readCostInputsFile(const QString &path) {
+Result<CostInputs> readCostInputsFile(const QString &path, const CostInputs &over) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Error{"cannot be read (" + file.errorString().toStdString() + ")"};
@@ -102,8 +93,9 @@ Result<CostInputs> readCostInputsFile(const QString &path) {
                      " bytes)"};
     // The one reader of cost files, the command line's too.
     const QByteArray bytes = file.readAll();
-    CostInputs inputs;
-    if (auto read = readCostInputsJson(std::string_view(bytes.constData(), bytes.size()), inputs);
+    CostInputs inputs = over;
+    if (auto read = readCostInputsJson(std::string_view(bytes.constData(), bytes.size()), inputs,
+                                       QFileInfo(path).fileName().toStdString());
         !read)
         return read.error();
     return inputs;
@@ -141,8 +133,9 @@ QString StandardCostFileDialogs::saveFileName(QWidget *parent) {
 }
 
 CostsDialog::CostsDialog(Notifier &notifier, CostFileDialogs &files, const CostInputs &inputs,
-                         QWidget *parent)
-    : QDialog(parent), notifier_(notifier), files_(files), inputs_(inputs) {
+                         const CostInputs &defaults, QWidget *parent)
+    : QDialog(parent), notifier_(notifier), files_(files), inputs_(inputs), defaults_(defaults),
+      shown_(inputs) {
     setObjectName("CostsDialog");
     setWindowTitle(kCaption);
 
@@ -180,25 +173,40 @@ CostsDialog::CostsDialog(Notifier &notifier, CostFileDialogs &files, const CostI
     for (const std::string_view name : kEnergyRecoveryNames)
         recovery_->addItem(qs(name));
     recovery_->setToolTip(
-        QString("Default: %1, source: program default").arg(qs(kEnergyRecoveryNames[0])));
+        QString("Default: %1, source: %2")
+            .arg(qs(kEnergyRecoveryNames[static_cast<std::size_t>(defaults_.recovery)]),
+                 QString::fromStdString(energyRecoverySource(CostInputs{}))));
     const QFontMetrics metrics(font());
     const int fieldWidth = metrics.horizontalAdvance("0000000000.000") + 12;
     for (const CostInputInfo &info : costInputInfos()) {
+        if (!info.choices.empty()) {
+            auto *box = new QComboBox(this);
+            box->setObjectName(qs(info.key));
+            for (const std::string_view text : info.choices)
+                box->addItem(qs(text));
+            box->setToolTip(QString("Default: %1, source: %2")
+                                .arg(qs(info.choices[static_cast<std::size_t>(info.defaultValue)]),
+                                     qs(info.source)));
+            choices_[static_cast<std::size_t>(info.id)] = box;
+            continue;
+        }
         auto *edit = new QLineEdit(this);
         edit->setObjectName(qs(info.key));
         edit->setFixedWidth(fieldWidth);
         edit->setAlignment(Qt::AlignRight);
-        edit->setToolTip(QString("Default: %1%2, source: %3\nAccepted: %4 to %5")
-                             .arg(general(info.defaultValue), unitOf(info, " "), qs(info.source),
-                                  general(info.min), general(info.max)));
+        const QString year =
+            info.basisYear == 0 ? QString() : QString(" (%1 dollars)").arg(info.basisYear);
+        edit->setToolTip(QString("Default: %1%2%3, source: %4\nAccepted: %5 to %6")
+                             .arg(general(info.defaultValue), unitOf(info, " "), year,
+                                  qs(info.source), general(info.min), general(info.max)));
         fields_[static_cast<std::size_t>(info.id)] = edit;
     }
     for (const CostInputInfo &info : costInputInfos()) {
         if (info.group == CostGroup::EnergyRecovery &&
             rows[static_cast<std::size_t>(CostGroup::EnergyRecovery)] == 0)
             addRow(CostGroup::EnergyRecovery, "Device", recovery_, std::nullopt);
-        addRow(info.group, qs(info.label), fields_[static_cast<std::size_t>(info.id)],
-               unitOf(info));
+        addRow(info.group, qs(info.label), inputWidget(info.id),
+               info.choices.empty() ? std::optional<QString>(unitOf(info)) : std::nullopt);
     }
     // The groups above one another line their fields up.
     for (const auto &[upper, lower] : {std::pair{CostGroup::Capital, CostGroup::EnergyRecovery},
@@ -232,14 +240,22 @@ CostsDialog::CostsDialog(Notifier &notifier, CostFileDialogs &files, const CostI
     auto *left = new QVBoxLayout;
     left->addWidget(groups[static_cast<std::size_t>(CostGroup::Capital)]);
     left->addWidget(groups[static_cast<std::size_t>(CostGroup::EnergyRecovery)]);
+    left->addWidget(groups[static_cast<std::size_t>(CostGroup::WholePlant)]);
     left->addStretch(1);
     auto *right = new QVBoxLayout;
     right->addWidget(groups[static_cast<std::size_t>(CostGroup::Operating)]);
     right->addWidget(groups[static_cast<std::size_t>(CostGroup::Finance)]);
     right->addStretch(1);
-    auto *columns = new QHBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(right);
+    auto *inputColumns = new QHBoxLayout;
+    inputColumns->addLayout(left);
+    inputColumns->addLayout(right);
+    // The design's cost of water, shown once a pricing is set.
+    breakdown_ = new QGroupBox("Cost of water by item", this);
+    breakdown_->setObjectName("CostBreakdown");
+    breakdown_->hide();
+    auto *columns = new QVBoxLayout;
+    columns->addLayout(inputColumns);
+    columns->addWidget(breakdown_);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addWidget(reset);
     buttonRow->addWidget(save);
@@ -268,13 +284,13 @@ CostsDialog::CostsDialog(Notifier &notifier, CostFileDialogs &files, const CostI
             setTabOrder(previous, next);
         previous = next;
     };
-    for (CostGroup group : {CostGroup::Capital, CostGroup::EnergyRecovery, CostGroup::Operating,
-                            CostGroup::Finance}) {
+    for (CostGroup group : {CostGroup::Capital, CostGroup::EnergyRecovery, CostGroup::WholePlant,
+                            CostGroup::Operating, CostGroup::Finance}) {
         if (group == CostGroup::EnergyRecovery)
             chain(recovery_);
         for (const CostInputInfo &info : costInputInfos())
             if (info.group == group)
-                chain(fields_[static_cast<std::size_t>(info.id)]);
+                chain(inputWidget(info.id));
     }
     for (QWidget *w :
          std::initializer_list<QWidget *>{reset, save, load, buttons->button(QDialogButtonBox::Ok),
@@ -282,6 +298,117 @@ CostsDialog::CostsDialog(Notifier &notifier, CostFileDialogs &files, const CostI
         chain(w);
 
     showInputs(inputs_);
+    for (QLineEdit *edit : fields_)
+        if (edit)
+            connect(edit, &QLineEdit::editingFinished, this, &CostsDialog::updateBreakdown);
+    for (QComboBox *box : choices_)
+        if (box)
+            connect(box, &QComboBox::currentIndexChanged, this, &CostsDialog::updateBreakdown);
+    connect(recovery_, &QComboBox::currentIndexChanged, this, &CostsDialog::updateBreakdown);
+}
+
+namespace {
+
+/// The cost of water's items as bars, drawn as the report draws them.
+class ShareBars : public QWidget {
+public:
+    explicit ShareBars(QWidget *parent) : QWidget(parent) { setObjectName("CostBars"); }
+    void setBars(std::vector<report::Bar> bars) {
+        bars_ = std::move(bars);
+        setMinimumHeight(static_cast<int>(report::barsHeight(bars_.size())));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().base());
+        report::paintBars(painter, bars_, QRectF(rect()), logicalDpiX());
+    }
+
+private:
+    std::vector<report::Bar> bars_;
+};
+
+} // namespace
+
+void CostsDialog::setPricing(Pricing pricing) {
+    pricing_ = std::move(pricing);
+    if (!breakdownTable_) {
+        auto *layout = new QHBoxLayout(breakdown_);
+        breakdownTable_ = new QTableWidget(breakdown_);
+        breakdownTable_->setObjectName("CostBreakdownTable");
+        breakdownTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        breakdownTable_->verticalHeader()->hide();
+        breakdownTable_->setMinimumHeight(180);
+        auto *right = new QVBoxLayout;
+        bars_ = new ShareBars(breakdown_);
+        breakdownNote_ = new QLabel(breakdown_);
+        breakdownNote_->setObjectName("CostBreakdownNote");
+        breakdownNote_->setWordWrap(true);
+        right->addWidget(bars_);
+        right->addWidget(breakdownNote_);
+        right->addStretch(1);
+        layout->addWidget(breakdownTable_, 1);
+        layout->addLayout(right, 1);
+    }
+    updateBreakdown();
+}
+
+void CostsDialog::updateBreakdown() {
+    if (!pricing_ || !breakdownTable_)
+        return;
+    const std::optional<CostInputs> read = readFields(true);
+    const std::optional<CostResult> costs = read ? pricing_(*read) : std::nullopt;
+    breakdown_->setVisible(costs.has_value());
+    if (!costs)
+        return;
+    const TextTable table = costShareTable(*costs);
+    breakdownTable_->clear();
+    breakdownTable_->setColumnCount(static_cast<int>(table.columns));
+    breakdownTable_->setRowCount(static_cast<int>(table.rows.size()) - 1);
+    QStringList headings;
+    for (const std::string &h : table.rows.front())
+        headings << QString::fromStdString(h);
+    breakdownTable_->setHorizontalHeaderLabels(headings);
+    std::vector<report::Bar> bars;
+    for (std::size_t r = 1; r < table.rows.size(); ++r) {
+        for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
+            auto *item = new QTableWidgetItem(QString::fromStdString(table.rows[r][c]));
+            if (c > 0)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            breakdownTable_->setItem(static_cast<int>(r) - 1, static_cast<int>(c), item);
+        }
+        if (r + 2 < table.rows.size())
+            bars.push_back({QString::fromStdString(table.rows[r][0]),
+                            QString::fromStdString(table.rows[r][1]).toDouble(),
+                            QString::fromStdString(table.rows[r][2]) + " %"});
+    }
+    breakdownTable_->resizeColumnsToContents();
+    static_cast<ShareBars *>(bars_)->setBars(std::move(bars));
+    QStringList notes;
+    notes << QString("RO island %1 $/m3, %2 kWh/m3; whole plant %3 $/m3, %4 kWh/m3 (%5 dollars)")
+                 .arg(QString::fromStdString(fmt::computed(costs->lcowPerM3, 3)),
+                      QString::fromStdString(fmt::computed(costs->specificEnergyKwhM3, 2)),
+                      QString::fromStdString(fmt::computed(costs->wholePlant.lcowPerM3, 3)),
+                      QString::fromStdString(
+                          fmt::computed(costs->wholePlant.specificEnergyKwhM3, 2)))
+                 .arg(costs->costYear);
+    for (const std::string &n : costNotes(*costs))
+        notes << QString::fromStdString(n);
+    breakdownNote_->setText(notes.join("\n"));
+}
+
+QWidget *CostsDialog::inputWidget(CostKey key) const {
+    const auto k = static_cast<std::size_t>(key);
+    return fields_[k] ? static_cast<QWidget *>(fields_[k]) : choices_[k];
+}
+
+QComboBox *CostsDialog::choice(std::string_view key) const {
+    for (const CostInputInfo &info : costInputInfos())
+        if (info.key == key)
+            return choices_[static_cast<std::size_t>(info.id)];
+    return nullptr;
 }
 
 QLineEdit *CostsDialog::field(std::string_view key) const {
@@ -292,19 +419,40 @@ QLineEdit *CostsDialog::field(std::string_view key) const {
 }
 
 void CostsDialog::showInputs(const CostInputs &inputs) {
+    shown_ = inputs;
+    const QSignalBlocker blockRecovery(recovery_);
     recovery_->setCurrentIndex(static_cast<int>(inputs.recovery));
-    for (const CostInputInfo &info : costInputInfos())
-        fields_[static_cast<std::size_t>(info.id)]->setText(
-            QString::fromStdString(costInputText(inputs, info.key)));
+    for (const CostInputInfo &info : costInputInfos()) {
+        const auto k = static_cast<std::size_t>(info.id);
+        if (choices_[k]) {
+            const QSignalBlocker blockChoice(choices_[k]);
+            choices_[k]->setCurrentIndex(static_cast<int>(inputs.choice(info.id)));
+        } else
+            fields_[k]->setText(QString::fromStdString(costInputText(inputs, info.key)));
+    }
 }
 
-std::optional<CostInputs> CostsDialog::readFields() {
-    CostInputs read;
-    read.recovery = static_cast<EnergyRecovery>(recovery_->currentIndex());
+std::optional<CostInputs> CostsDialog::readFields(bool quiet) {
+    // What was shown keeps who set it; what the user changed is set by the user.
+    CostInputs read = shown_;
+    if (const auto chosen = static_cast<EnergyRecovery>(recovery_->currentIndex());
+        chosen != shown_.recovery) {
+        read.recovery = chosen;
+        read.recoverySetBy() = kSetByUser;
+    }
     for (const CostInputInfo &info : costInputInfos()) {
-        QLineEdit *edit = fields_[static_cast<std::size_t>(info.id)];
-        if (setCostInput(read, info.key, edit->text().trimmed().toStdString()))
+        if (QComboBox *box = choices_[static_cast<std::size_t>(info.id)]) {
+            const std::string text = box->currentText().toStdString();
+            if (text != costInputText(shown_, info.key))
+                (void)setCostInput(read, info.key, text);
             continue;
+        }
+        QLineEdit *edit = fields_[static_cast<std::size_t>(info.id)];
+        const std::string text = edit->text().trimmed().toStdString();
+        if (text == costInputText(shown_, info.key) || setCostInput(read, info.key, text))
+            continue;
+        if (quiet)
+            return std::nullopt;
         notifier_.message(
             QString("%1 takes a number from %2 to %3, not \"%4\"")
                 .arg(labelWithUnit(info), general(info.min), general(info.max), edit->text()),
@@ -325,7 +473,8 @@ void CostsDialog::accept() {
 }
 
 void CostsDialog::resetToDefaults() {
-    showInputs(CostInputs{});
+    showInputs(defaults_);
+    updateBreakdown();
 }
 
 void CostsDialog::saveToFile() {
@@ -346,7 +495,7 @@ void CostsDialog::loadFromFile() {
     const QString name = files_.openFileName(this);
     if (name.isEmpty())
         return;
-    const Result<CostInputs> loaded = readCostInputsFile(name);
+    const Result<CostInputs> loaded = readCostInputsFile(name, defaults_);
     if (!loaded) {
         notifier_.message(QString("%1: %2. Nothing was loaded.")
                               .arg(QDir::toNativeSeparators(name),
@@ -355,6 +504,7 @@ void CostsDialog::loadFromFile() {
         return;
     }
     showInputs(*loaded);
+    updateBreakdown();
 }
 
 } // namespace haldren::ui

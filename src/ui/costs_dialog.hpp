@@ -1,37 +1,36 @@
 #pragma once
 
 #include "common/result.hpp"
-#include "costs/cost_inputs.hpp"
+#include "costs/cost_model.hpp"
 
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QTableWidget;
 
 namespace haldren::ui {
 
 class Notifier;
 
-/// The cost inputs the window prices its reports, cases and searches with, as last accepted in
-/// Tools > Costs: kept in the program settings ("costs/<key>", the text a cost file holds),
-/// never in a project file. A key never set, or holding a value its input refuses, is its
-/// default.
-CostInputs rememberedCostInputs();
-void rememberCostInputs(const CostInputs &inputs);
-
 /// A cost file as the window saves it: one JSON object of every key and its value, numbers and
 /// the `energyRecovery` text, as `haldren-calc --costs-file` reads it.
 QByteArray costFileBytes(const CostInputs &inputs);
 
-/// Reads a cost file as `haldren-calc --costs-file` does: the defaults, then every key the file
-/// names. A file that cannot be read, is larger than `kMaxCostFileBytes`, is not one JSON
-/// object, or names an unknown key, a value that is neither a number nor a text or one its
-/// input refuses is an error naming what is wrong (the key, when one is).
-Result<CostInputs> readCostInputsFile(const QString &path);
+/// Reads a cost file as `haldren-calc --costs-file` does: `over` (the defaults), then every key
+/// the file names, noted as set by the file's name. A file that cannot be read, is larger than
+/// `kMaxCostFileBytes`, is not one JSON object, or names an unknown key, a value that is
+/// neither a number nor a text or one its input refuses is an error naming what is wrong (the
+/// key, when one is).
+Result<CostInputs> readCostInputsFile(const QString &path, const CostInputs &over);
 
 /// The open and save dialogs of cost files. The costs dialog asks through this interface so a
 /// test can answer without a modal dialog.
@@ -58,18 +57,29 @@ public:
 class CostsDialog : public QDialog {
     Q_OBJECT
 public:
+    /// `inputs` shown, `defaults` (the design's device for its water type) what Reset shows.
     CostsDialog(Notifier &notifier, CostFileDialogs &files, const CostInputs &inputs,
-                QWidget *parent = nullptr);
+                const CostInputs &defaults, QWidget *parent = nullptr);
 
     /// The inputs accepted with OK; until then those the dialog opened with.
     const CostInputs &inputs() const { return inputs_; }
     /// The field of the numeric input `key`; null for any other key.
     QLineEdit *field(std::string_view key) const;
+    /// The list of the input `key` chosen from a list; null for any other key.
+    QComboBox *choice(std::string_view key) const;
     QComboBox *recoveryChoice() const { return recovery_; }
+
+    /// What the design costs with the inputs given; nothing when it has no calculation.
+    using Pricing = std::function<std::optional<CostResult>(const CostInputs &)>;
+    /// Shows the design's cost of water item by item (table and bars) beside the inputs,
+    /// priced again whenever an input changes.
+    void setPricing(Pricing pricing);
+    /// The table of the cost of water by item; null until a pricing is set.
+    QTableWidget *breakdownTable() const { return breakdownTable_; }
 
     /// OK: reads every field; the first one refused is named and keeps the dialog open.
     void accept() override;
-    /// "Reset": every field shows its default.
+    /// "Reset": every field shows its default, the device the design's water type's.
     void resetToDefaults();
     /// "Save...": the fields, once read, to a cost file the user picks.
     void saveToFile();
@@ -77,16 +87,26 @@ public:
     void loadFromFile();
 
 private:
-    /// The inputs the fields hold; the first field refused is named in a message, takes the
-    /// focus, and nothing is returned.
-    std::optional<CostInputs> readFields();
+    /// The inputs the fields hold; the first field refused is named in a message (none when
+    /// `quiet`), takes the focus, and nothing is returned.
+    std::optional<CostInputs> readFields(bool quiet = false);
+    QWidget *inputWidget(CostKey key) const;
+    void updateBreakdown();
     void showInputs(const CostInputs &inputs);
 
     Notifier &notifier_;
     CostFileDialogs &files_;
     CostInputs inputs_;
+    CostInputs defaults_;
+    CostInputs shown_; ///< what the fields were last filled with, and who set each
     QComboBox *recovery_ = nullptr;
-    std::array<QLineEdit *, kCostKeyCount> fields_{};
+    std::array<QLineEdit *, kCostKeyCount> fields_{};  ///< the numbers
+    std::array<QComboBox *, kCostKeyCount> choices_{}; ///< the inputs chosen from a list
+    Pricing pricing_;
+    QGroupBox *breakdown_ = nullptr;
+    QTableWidget *breakdownTable_ = nullptr;
+    QWidget *bars_ = nullptr;
+    QLabel *breakdownNote_ = nullptr;
 };
 
 } // namespace haldren::ui

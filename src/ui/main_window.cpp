@@ -4,6 +4,7 @@
 #include "ui/chart_windows.hpp"
 
 #include "project/page_links.hpp"
+#include "project/project_costs.hpp"
 #include "project/project_document.hpp"
 #include "ui/analysis_page_widget.hpp"
 #include "ui/costs_dialog.hpp"
@@ -495,14 +496,21 @@ void MainWindow::askOptimiser() {
 }
 
 void MainWindow::askCosts() {
-    CostsDialog dialog(notifier_, *costDialogs_, costInputs(), this);
+    Project bare = project_;
+    bare.document.costs.reset();
+    CostsDialog dialog(notifier_, *costDialogs_, costInputs(), costInputsOf(bare), this);
+    // The last calculation priced item by item as the inputs change.
+    if (const auto &last = design_->lastCalculation(); last && last->result.status == RunStatus::Ok)
+        dialog.setPricing([project = project_, calculation = *last](const CostInputs &inputs) {
+            return std::optional<CostResult>(projectCosts(project, calculation, inputs));
+        });
     if (dialog.exec() != QDialog::Accepted)
         return;
-    // The inputs become the design's own, one step of its history, and the program's defaults
-    // for the designs that have none.
+    // The inputs become the design's own, one step of its history; a device left as the water
+    // type gives it stays the water type's.
     const CostInputs inputs = dialog.inputs();
-    rememberCostInputs(inputs);
-    if (project_.document.costs != inputs)
+    const auto &own = project_.document.costs;
+    if (!own || *own != inputs || own->recoverySetBy() != inputs.recoverySetBy())
         commitDesignChange([&inputs](Project &p) { p.document.costs = inputs; });
 }
 
@@ -512,7 +520,7 @@ void MainWindow::askMembraneElements() {
 }
 
 CostInputs MainWindow::costInputs() const {
-    return project_.document.costs.value_or(rememberedCostInputs());
+    return costInputsOf(project_);
 }
 
 Result<void> MainWindow::applyArrayChoice(const ArrayChoice &array) {

@@ -59,10 +59,34 @@ TEST_F(CostsCli, JsonHoldsTheInputsAndTheOutputs) {
     const JsonValue &inputs = *costs->at("inputs");
     for (const std::string_view key : costInputKeys()) {
         const JsonValue *input = inputs.at(std::string(key));
-        ASSERT_TRUE(input && input->at("value") && input->at("unit") && input->at("source")) << key;
+        ASSERT_TRUE(input && input->at("value") && input->at("unit") && input->at("source") &&
+                    input->at("basisYear"))
+            << key;
     }
-    EXPECT_EQ(*inputs.at("energyRecovery")->at("value")->text(), "none");
+    // The seawater example's device is its water type's.
+    EXPECT_EQ(*inputs.at("energyRecovery")->at("value")->text(), "pressure-exchanger");
     EXPECT_EQ(*inputs.at("electricityPrice")->at("value")->number(), 0.07);
+    EXPECT_EQ(*inputs.at("vesselPrice")->at("basisYear")->number(), 2007);
+    EXPECT_TRUE(inputs.at("utilisation")->at("basisYear")->isNull());
+    EXPECT_EQ(*costs->at("costYear")->number(), 2018);
+    // The exchanger's mixing, and the plant beyond the RO island.
+    const JsonValue *mixing = costs->at("outputs")->at("withExchangerMixing");
+    ASSERT_TRUE(mixing && mixing->at("blendedFeedTdsMgL"));
+    for (const char *key : {"blendedFeedTdsMgL", "feedPressureRisePsi", "specificEnergyKwhM3"})
+        EXPECT_GT(*mixing->at(key)->number(), 0) << key;
+    EXPECT_FLOAT_EQ(float(*mixing->at("specificEnergyKwhM3")->number()),
+                    float(outputOf(*costs, "specificEnergyKwhM3")));
+    const JsonValue *whole = costs->at("outputs")->at("wholePlant");
+    ASSERT_TRUE(whole && whole->at("items"));
+    double shares = 0;
+    for (const auto &[item, value] : *whole->at("items")->object())
+        shares += *value.number();
+    EXPECT_NEAR(shares, *whole->at("lcowPerM3")->number(), 1e-5);
+    for (const char *key : {"capital", "operatingTotalPerYear", "lcowPerM3", "specificEnergyKwhM3"})
+        EXPECT_GT(*whole->at(key)->number(), 0) << key;
+    for (const char *item : {"intakePretreatment", "cartridgeFilters", "postTreatment",
+                             "brineDisposal", "feedPump", "indirect", "membranes"})
+        EXPECT_TRUE(whole->at("items")->at(item)) << item;
     for (const char *key :
          {"capitalTotal", "operatingTotalPerYear", "lcowPerM3", "specificEnergyKwhM3",
           "specificEnergyWithoutRecoveryKwhM3", "minimumEnergyKwhM3", "singleStageBoundKwhM3",
@@ -70,7 +94,7 @@ TEST_F(CostsCli, JsonHoldsTheInputsAndTheOutputs) {
         EXPECT_GT(outputOf(*costs, key), 0) << key;
     // The same figures the cost model gives the example.
     const OpenedCalculation sea = openedExample("seawater-tds-only.hdp");
-    const CostResult model = projectCosts(sea.project, sea.calculation, CostInputs{});
+    const CostResult model = projectCosts(sea.project, sea.calculation, costInputsOf(sea.project));
     EXPECT_FLOAT_EQ(static_cast<float>(outputOf(*costs, "lcowPerM3")),
                     static_cast<float>(model.lcowPerM3));
     double capital = 0;
@@ -91,6 +115,10 @@ TEST_F(CostsCli, TheCostFileComesFirstAndEveryCostLast) {
     EXPECT_EQ(*inputs.at("electricityPrice")->at("value")->number(), 0.1);
     EXPECT_EQ(*inputs.at("plantLifeYears")->at("value")->number(), 20);
     EXPECT_EQ(*inputs.at("energyRecovery")->at("value")->text(), "pressure-exchanger");
+    // Each attributed to who set it.
+    EXPECT_EQ(*inputs.at("electricityPrice")->at("source")->text(), "set by the user");
+    EXPECT_EQ(*inputs.at("plantLifeYears")->at("source")->text(), file);
+    EXPECT_EQ(*inputs.at("interestRate")->at("source")->text(), "WaterTAP costing default");
     // With the exchanger the seawater plant uses what open models give it.
     EXPECT_GT(outputOf(*costs, "specificEnergyKwhM3"), 2.0);
     EXPECT_LT(outputOf(*costs, "specificEnergyKwhM3"), 3.5);
@@ -107,6 +135,9 @@ TEST_F(CostsCli, ACostInputOutsideItsRangeOrUnknownIsRefused) {
          "--cost: interestRate (Interest rate, fraction a year) "
          "takes a number from 0 to 1, not \"2\""},
         {{"--cost", "energyRecovery=pelton"}, "energyRecovery takes none, pressure-exchanger"},
+        {{"--cost", "turbinePriceExponent=2"},
+         "--cost: turbinePriceExponent (Turbine price exponent, -) takes a number from 0.3 to "
+         "1.2, not \"2\""},
         {{"--cost", "plantLifeYears"}, "--cost needs KEY=VALUE"},
         {{"--costs-file", "absent.json"}, "--costs-file absent.json: cannot be read"},
         {{"--costs-file", "list.json"}, "is not a JSON object of cost inputs"},
@@ -137,11 +168,21 @@ TEST_F(CostsCli, TextCsvCasesAndCandidatesCarryTheCosts) {
     const std::string csv = (folder_ / "tables").string();
     ASSERT_EQ(runCli({"--costs", "--csv", csv, kBrackish}, out, err), kExitOk) << err;
     const OpenedCalculation brackish = openedExample("brackish-2to1.hdp");
-    const TextTable table = costTable(projectCosts(brackish.project, brackish.calculation, {}));
-    EXPECT_NE(out.find(formatTableAsText(table)), std::string::npos) << out;
+    const CostResult costs = projectCosts(brackish.project, brackish.calculation, {});
+    const double efficiency = double(brackish.calculation.inputs.pumpEfficiency) / 100;
+    for (const TextTable &t : {costInputTable({}, efficiency), costTable(costs),
+                               costShareTable(costs), plantItemTable(costs), plantUnitTable()})
+        EXPECT_NE(out.find(formatTableAsText(t)), std::string::npos) << t.title;
+    // costs.csv: every input with its source and basis year, the pump efficiency, every figure
+    // and the cost of water by item.
     std::ifstream written(folder_ / "tables" / "costs.csv", std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(written), {}};
-    EXPECT_EQ(bytes, csvText(table.rows));
+    EXPECT_EQ(bytes, csvText(costCsvTable(costs, {}).rows));
+    EXPECT_NE(bytes.find("Input,vesselPrice,1000,$ each,NREL RO cost model,2007,"),
+              std::string::npos);
+    EXPECT_NE(bytes.find("Input,pumpEfficiency,"), std::string::npos);
+    EXPECT_NE(bytes.find("Input,costYear,2018,"), std::string::npos);
+    EXPECT_NE(bytes.find("Cost of water,Whole plant,"), std::string::npos);
 
     // Without --costs no table and no costs.csv.
     ASSERT_EQ(runCli({"--csv", (folder_ / "plain").string(), kBrackish}, out, err), kExitOk);

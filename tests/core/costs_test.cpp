@@ -5,11 +5,13 @@
 #include "engine/osmotic_pressure.hpp"
 #include "project/project_costs.hpp"
 #include "results/result_tables.hpp"
+#include "water/solute.hpp"
 
 #include "../support/examples.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace haldren;
@@ -52,13 +54,15 @@ double item(const std::vector<CostItem> &items, std::string_view key) {
 
 TEST(Costs, TheLevelisedCostOfWaterRecomputedByHand) {
     const CostResult c = computeCosts(smallPlant(), CostInputs{});
-    // The printed defaults: 30 $/m2, 1000 $ a vessel, 1.908 $/W, installation x 2; 0.07 $/kWh,
-    // 20 % of the membranes and 3 % of the capital a year, H2SO4 0.10 $/kg; 9.3 % over 30
-    // years; 8760 h at 0.90.
+    // The printed defaults: 30 $/m2, 1000 $ a vessel of 2007 (the plant cost index 525.4, 603.1
+    // in the cost year 2018), 1.908 $/W, installation x 2; 0.07 $/kWh, 20 % of the membranes
+    // and 3 % of the capital a year, H2SO4 0.10 $/kg; 9.3 % over 30 years; 8760 h at 0.90.
     const double hours = 8760 * 0.90;
     const double m3PerHourPerGpm = 60 * 3.785 / 1000;
     const double pumpWatts = 100.0 * 200 / 1714 * 745.7; // hydraulic
-    const double capital[] = {100 * 30 * 2.0, 4 * 1000 * 2.0, pumpWatts * 1.908 * 2.0, 0, 0, 0};
+    const double vessel = 1000 * 603.1 / 525.4;
+    EXPECT_NEAR(CostInputs{}.inCostYear(CostKey::VesselPrice), vessel, 1e-9);
+    const double capital[] = {100 * 30 * 2.0, 4 * vessel * 2.0, pumpWatts * 1.908 * 2.0, 0, 0, 0};
     const char *capitalKeys[] = {"membranes",    "pressureVessels", "highPressurePump",
                                  "boosterPumps", "pass2Pump",       "energyRecoveryDevice"};
     double capitalTotal = 0;
@@ -90,7 +94,7 @@ TEST(Costs, TheLevelisedCostOfWaterRecomputedByHand) {
     const double crf = 0.093 * growth / (growth - 1);
     const double productM3 = 75 * m3PerHourPerGpm * hours;
     EXPECT_NEAR(c.lcowPerM3, (crf * capitalTotal + operatingTotal) / productM3, 1e-12);
-    EXPECT_NEAR(c.lcowPerM3, 0.1015, 0.0005); // the same by a calculator
+    EXPECT_NEAR(c.lcowPerM3, 0.1027, 0.0005); // the same by a calculator
     EXPECT_NEAR(c.specificEnergyKwhM3, powerKw / (75 * m3PerHourPerGpm), 1e-12);
     EXPECT_NEAR(c.co2KgPerM3, 0.475 * c.specificEnergyKwhM3, 1e-12);
 
@@ -160,17 +164,196 @@ TEST(Costs, ExamplesComputeThePrintedEnergyAndASeawaterPlantNearPublishedFigures
         EXPECT_GT(none.floor.singleStageBoundKwhM3, none.floor.minimumKwhM3) << name;
         EXPECT_GT(none.lcowPerM3, 0) << name;
     }
-    // 35 g/L at 50 % with a pressure exchanger: open models give 2.2-2.8 kWh/m3 and
-    // 0.42-0.44 $/m3 for the RO section.
+    // 35 g/L with a pressure exchanger, its seawater elements at the high-pressure price: open
+    // models give 2.1-2.8 kWh/m3, and 0.41-0.44 $/m3 for the RO section at 30 $/m2, about 0.63
+    // at 75 $/m2.
     const OpenedCalculation sea = haldren::testing::openedExample("seawater-tds-only.hdp");
-    CostInputs inputs;
-    inputs.recovery = EnergyRecovery::PressureExchanger;
+    const CostInputs inputs = costInputsOf(sea.project);
+    ASSERT_EQ(inputs.recovery, EnergyRecovery::PressureExchanger); // a seawater type's default
     const CostResult px = projectCosts(sea.project, sea.calculation, inputs);
     EXPECT_GT(px.specificEnergyKwhM3, 2.0);
     EXPECT_LT(px.specificEnergyKwhM3, 3.5);
     EXPECT_GT(px.specificEnergyKwhM3, px.floor.minimumKwhM3);
-    EXPECT_GT(px.lcowPerM3, 0.3);
-    EXPECT_LT(px.lcowPerM3, 0.6);
+    EXPECT_GT(px.lcowPerM3, 0.5);
+    EXPECT_LT(px.lcowPerM3, 0.75);
+    // At the brackish price it is the open models' figure.
+    CostInputs brackishPrice = inputs;
+    brackishPrice[CostKey::HighPressureMembranePricePerM2] = 30;
+    const double lcow = projectCosts(sea.project, sea.calculation, brackishPrice).lcowPerM3;
+    EXPECT_GT(lcow, 0.38);
+    EXPECT_LT(lcow, 0.5);
+    // The turbine, by the concentrate's m3/h, costs what a pressure exchanger does within a
+    // factor 2.
+    const auto device = [&](EnergyRecovery r) {
+        CostInputs in = inputs;
+        in.recovery = r;
+        return item(projectCosts(sea.project, sea.calculation, in).capital, "energyRecoveryDevice");
+    };
+    const double ratio =
+        device(EnergyRecovery::Turbine) / device(EnergyRecovery::PressureExchanger);
+    EXPECT_GT(ratio, 0.5);
+    EXPECT_LT(ratio, 2.0);
+}
+
+TEST(Costs, PricesComeInTheCostYearAndHighPressureElementsAtTheirOwnPrice) {
+    CostInputs in;
+    // Escalated from each price's own basis year by the plant cost index.
+    ASSERT_TRUE(setCostInput(in, "costYear", "2023").ok());
+    EXPECT_NEAR(in.inCostYear(CostKey::VesselPrice), 1000 * 797.9 / 525.4, 1e-9);
+    EXPECT_NEAR(in.inCostYear(CostKey::MembranePricePerM2), 30 * 797.9 / 603.1, 1e-9);
+    EXPECT_EQ(in.inCostYear(CostKey::Utilisation), 0.9); // not a price
+    // A price someone sets is one of the cost year.
+    ASSERT_TRUE(setCostInput(in, "vesselPrice", "1500").ok());
+    EXPECT_EQ(in.basisYear(CostKey::VesselPrice), 2023);
+    EXPECT_EQ(in.inCostYear(CostKey::VesselPrice), 1500);
+    EXPECT_EQ(in.source(CostKey::VesselPrice), "set by the user");
+    EXPECT_EQ(in.source(CostKey::MembranePricePerM2), "WaterTAP costing default");
+
+    // Elements of a seawater permeability curve are priced at the high-pressure price.
+    PlantFigures plant = smallPlant();
+    const double standard = item(computeCosts(plant, CostInputs{}).capital, "membranes");
+    plant.passes[0].highPressureAreaM2 = 40;
+    EXPECT_NEAR(item(computeCosts(plant, CostInputs{}).capital, "membranes"),
+                standard + 40 * (75 - 30) * 2.0, 1e-9);
+    const OpenedCalculation sea = haldren::testing::openedExample("seawater-tds-only.hdp");
+    const PlantFigures f = plantFigures(sea.project, sea.calculation);
+    EXPECT_EQ(f.passes[0].highPressureAreaM2, f.passes[0].membraneAreaM2);
+    const OpenedCalculation brackish = haldren::testing::openedExample("brackish-2to1.hdp");
+    EXPECT_EQ(plantFigures(brackish.project, brackish.calculation).passes[0].highPressureAreaM2, 0);
+}
+
+// The membranes of an exchanger plant see the feed its mixing raises; the design is computed
+// again on that blend until it settles.
+TEST(Costs, TheExchangersMixingIsCountedByComputingTheBlendedFeed) {
+    const OpenedCalculation sea = haldren::testing::openedExample("seawater-tds-only.hdp");
+    const CostInputs inputs = costInputsOf(sea.project);
+    const CostResult without =
+        projectCosts(sea.project, sea.calculation, inputs, MixingCount::LeftOut);
+    const CostResult with = projectCosts(sea.project, sea.calculation, inputs);
+    ASSERT_FALSE(without.withMixing);
+    ASSERT_TRUE(with.withMixing);
+    const ExchangerMixing &m = *with.withMixing;
+    const PassFigures own = plantFigures(sea.project, sea.calculation).passes[0];
+    // The first rise is mixing x (concentrate - feed) x returned flow / feed flow of the
+    // design's own concentrate; the blend then raises the concentrate and the rise with it.
+    EXPECT_NEAR(without.energy.mixingRiseMgL,
+                0.035 * (own.concentrateTdsMgL - own.feedTdsMgL) * 0.99 * own.concentrateFlowGpm() /
+                    own.feedFlowGpm,
+                1e-6);
+    EXPECT_NEAR(m.blendedFeedTdsMgL, own.feedTdsMgL + with.energy.mixingRiseMgL, 1);
+    EXPECT_GT(with.energy.mixingRiseMgL, without.energy.mixingRiseMgL); // the concentrate rose
+    EXPECT_LT(with.energy.mixingRiseMgL, 1.1 * without.energy.mixingRiseMgL);
+    EXPECT_GT(m.feedPressureRisePsi, 5);
+    EXPECT_LT(m.feedPressureRisePsi, 30);
+    EXPECT_NEAR(m.specificEnergyRisePercent,
+                (with.specificEnergyKwhM3 / without.specificEnergyKwhM3 - 1) * 100, 1e-9);
+    EXPECT_GT(m.specificEnergyRisePercent, 0.5);
+    EXPECT_LT(m.specificEnergyRisePercent, 3);
+    EXPECT_GE(m.calculations, 2);
+    EXPECT_LE(m.calculations, 20);
+    // The floor stays the raw feed's, the printed figure the design's own.
+    EXPECT_EQ(with.floor.minimumKwhM3, without.floor.minimumKwhM3);
+    EXPECT_EQ(with.specificEnergyWithoutRecoveryKwhM3, without.specificEnergyWithoutRecoveryKwhM3);
+    EXPECT_GT(with.lcowPerM3, without.lcowPerM3);
+    // Another device has no mixing.
+    CostInputs turbine = inputs;
+    turbine.recovery = EnergyRecovery::Turbine;
+    EXPECT_FALSE(projectCosts(sea.project, sea.calculation, turbine).withMixing);
+}
+
+// Each item beyond the RO island recomputes from the unit figures printed beside it, and the
+// items add up to the whole plant's cost of water.
+TEST(Costs, TheWholePlantRecomputesFromItsPrintedFigures) {
+    PlantFigures plant = smallPlant();
+    plant.waterType = static_cast<int>(WaterType::SeawaterConventional);
+    CostInputs in;
+    ASSERT_TRUE(setCostInput(in, "cleaningPricePerM3", "0.02").ok());
+    const CostResult c = computeCosts(plant, in);
+    const WholePlantCosts &w = c.wholePlant;
+    const double feedM3h = 100 * 60 * 3.785 / 1000, productM3h = 75 * feedM3h / 100;
+    const double mgd = feedM3h * 24 / 3785.411784, hours = c.operatingHoursPerYear;
+    const double lift = 1000 * 9.80665 * 30.48 / 0.81 / 3.6e6; // kWh/m3
+    const auto upkeep = [&](double capital, double kw) {
+        return 0.03 * capital + kw * hours * 0.07;
+    };
+    // Intake (215 $ x (m3/day)^0.888803, 2018) and media filtration (5.5 M$ x
+    // (Q / 4731.764235 m3/h)^0.5862, 2014).
+    const double intake = 215 * std::pow(feedM3h * 24, 0.888803);
+    const double media = 5.5e6 * std::pow(feedM3h / 4731.764235, 0.5862) * 603.1 / 576.1;
+    const double cartridge = 0.72557e6 * std::pow(mgd, 0.5862) * 603.1 / 576.1;
+    const double feedPump = 2 * 889 * feedM3h / 3.6;
+    const double surface = 35e6 * std::pow((feedM3h - productM3h) / 10417, 0.873) * 603.1 / 596.2;
+    const struct {
+        const char *key;
+        double capital, kw, chemicals;
+    } expected[] = {
+        {"intakePretreatment", intake + media, (lift + 0.00015) * feedM3h, 0},
+        {"cartridgeFilters", cartridge, 0.0002 * feedM3h, 0},
+        {"cleaning", 0, 0, 0.02 * productM3h * hours},
+        {"brineDisposal", surface, lift * (feedM3h - productM3h), 0},
+        {"feedPump", feedPump, lift * feedM3h, 0},
+    };
+    for (const auto &e : expected) {
+        const auto found = std::find_if(w.items.begin(), w.items.end(),
+                                        [&](const PlantItem &i) { return i.key == e.key; });
+        ASSERT_NE(found, w.items.end()) << e.key;
+        EXPECT_NEAR(found->capital, e.capital, 1e-6 * (1 + e.capital)) << e.key;
+        EXPECT_NEAR(found->powerKw, e.kw, 1e-9) << e.key;
+        EXPECT_NEAR(found->operatingPerYear, upkeep(e.capital, e.kw) + e.chemicals,
+                    1e-6 * (1 + found->operatingPerYear))
+            << e.key;
+    }
+    // The shares add up to the whole plant's cost of water, which adds the indirect capital.
+    double sum = 0;
+    for (const CostShare &s : w.shares)
+        sum += s.perM3;
+    EXPECT_NEAR(sum, w.lcowPerM3, 1e-12);
+    double direct = c.capitalTotal;
+    for (const PlantItem &i : w.items)
+        direct += i.capital;
+    EXPECT_NEAR(w.indirectCapital, 0.0515 * direct, 1e-6);
+    EXPECT_GT(w.lcowPerM3, c.lcowPerM3);
+    EXPECT_GT(w.specificEnergyKwhM3, c.plantSpecificEnergyKwhM3);
+
+    // Each item leaves when its input says so; the pre-treatment follows the water type.
+    for (const char *setting : {"intakePretreatment=none", "cartridgeFilters=no",
+                                "postTreatment=no", "brineDisposal=none", "feedPump=no"}) {
+        const std::string s = setting;
+        ASSERT_TRUE(setCostInput(in, s.substr(0, s.find('=')), s.substr(s.find('=') + 1)).ok());
+    }
+    ASSERT_TRUE(setCostInput(in, "cleaningPricePerM3", "0").ok());
+    ASSERT_TRUE(setCostInput(in, "indirectCapitalFraction", "0").ok());
+    const CostResult ro = computeCosts(plant, in);
+    EXPECT_TRUE(ro.wholePlant.items.empty());
+    EXPECT_NEAR(ro.wholePlant.lcowPerM3, ro.lcowPerM3, 1e-12);
+    EXPECT_EQ(pretreatmentKind(CostInputs{}, int(WaterType::SeawaterMfUf)), 2);
+    EXPECT_EQ(pretreatmentKind(CostInputs{}, int(WaterType::SurfaceSdi5)), 1);
+    EXPECT_EQ(pretreatmentKind(CostInputs{}, int(WaterType::WellWater)), 0);
+    // An evaporation pond costs more than a discharge for a small brackish plant.
+    CostInputs pond, discharge;
+    ASSERT_TRUE(setCostInput(pond, "brineDisposal", "evaporation-pond").ok());
+    EXPECT_GT(computeCosts(plant, pond).wholePlant.lcowPerM3,
+              computeCosts(plant, discharge).wholePlant.lcowPerM3);
+}
+
+// A design without a device of its own takes the one its water type calls for; one chosen, or
+// one set on top by the command line, stays.
+TEST(Costs, TheDeviceFollowsTheWaterTypeUntilOneIsChosen) {
+    Project p;
+    for (int type = 0; type < kWaterTypeCount; ++type) {
+        p.analysis.waterType = type;
+        EXPECT_EQ(costInputsOf(p).recovery,
+                  isSeawaterType(type) ? EnergyRecovery::PressureExchanger : EnergyRecovery::None)
+            << type;
+    }
+    CostInputs own;
+    ASSERT_TRUE(setCostInput(own, "electricityPrice", "0.1").ok());
+    p.document.costs = own;
+    EXPECT_EQ(costInputsOf(p).recovery, EnergyRecovery::PressureExchanger); // not chosen yet
+    ASSERT_TRUE(setCostInput(own, "energyRecovery", "none").ok());
+    p.document.costs = own;
+    EXPECT_EQ(costInputsOf(p).recovery, EnergyRecovery::None);
+    EXPECT_EQ(costInputsOf(p)[CostKey::ElectricityPrice], 0.1);
 }
 
 TEST(Costs, InputsAreNamedCheckedAndRoundTripAsText) {
@@ -190,6 +373,18 @@ TEST(Costs, InputsAreNamedCheckedAndRoundTripAsText) {
         {"vesselPrice", "inf", "vesselPrice (Pressure vessel price, $ each) takes a number"},
         {"energyRecovery", "pelton",
          "energyRecovery takes none, pressure-exchanger or turbine, not \"pelton\""},
+        {"turbinePriceExponent", "2",
+         "turbinePriceExponent (Turbine price exponent, -) takes a number from 0.3 to 1.2, not "
+         "\"2\""},
+        {"turbinePriceExponent", "0.1", "turbinePriceExponent (Turbine price exponent, -) takes"},
+        {"vesselPrice", "100001",
+         "vesselPrice (Pressure vessel price, $ each) takes a number "
+         "from 0 to 100000, not \"100001\""},
+        {"costYear", "2018.5", "costYear (Cost year, year) takes a year from 2000 to 2024"},
+        {"costYear", "1999", "costYear (Cost year, year) takes a year from 2000 to 2024"},
+        {"brineDisposal", "river",
+         "brineDisposal (Brine disposal) takes surface-water, sewer, deep-well, "
+         "evaporation-pond or none, not \"river\""},
     };
     for (const auto &r : refused) {
         CostInputs before = inputs;

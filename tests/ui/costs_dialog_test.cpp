@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -50,8 +51,18 @@ QString qs(std::string_view s) {
 QStringList shownTexts(const CostsDialog &d) {
     QStringList texts{d.recoveryChoice()->currentText()};
     for (const CostInputInfo &info : costInputInfos())
-        texts << d.field(info.key)->text();
+        texts << (info.choices.empty() ? d.field(info.key)->text()
+                                       : d.choice(info.key)->currentText());
     return texts;
+}
+
+/// Sets the input `info` of `d` to its text in `inputs`.
+void show(CostsDialog &d, const CostInputInfo &info, const CostInputs &inputs) {
+    const QString text = QString::fromStdString(costInputText(inputs, info.key));
+    if (info.choices.empty())
+        d.field(info.key)->setText(text);
+    else
+        d.choice(info.key)->setCurrentText(text);
 }
 
 /// Inputs none of which is its default, each as a field shows it.
@@ -59,10 +70,16 @@ CostInputs changedInputs() {
     CostInputs inputs;
     inputs.recovery = EnergyRecovery::Turbine;
     for (const CostInputInfo &info : costInputInfos()) {
-        const double value =
-            info.max > 1 ? info.defaultValue + 0.123456789 : info.min + (info.max - info.min) / 3;
-        if (!setCostInput(inputs, info.key, fmt::general(value)))
-            qFatal("%s refuses %g", info.key.data(), value);
+        std::string text;
+        if (!info.choices.empty())
+            text = info.choices[1];
+        else if (info.id == CostKey::CostYear)
+            text = "2021";
+        else
+            text = fmt::general(info.max > 1 ? info.defaultValue + 0.123456789
+                                             : info.min + (info.max - info.min) / 3);
+        if (!setCostInput(inputs, info.key, text))
+            qFatal("%s refuses %s", info.key.data(), text.c_str());
     }
     return inputs;
 }
@@ -81,7 +98,7 @@ class CostsDialogTest : public QObject {
     QTemporaryDir folder_;
 
     std::unique_ptr<CostsDialog> dialog(const CostInputs &inputs = {}) {
-        return std::make_unique<CostsDialog>(w_.notifier, files_, inputs, nullptr);
+        return std::make_unique<CostsDialog>(w_.notifier, files_, inputs, CostInputs{}, nullptr);
     }
     QString file(const char *name) const { return folder_.filePath(name); }
     void write(const QString &path, const QByteArray &bytes) const {
@@ -109,12 +126,19 @@ private slots:
             QVERIFY(d->grab().save(target + "/costs-dialog.png"));
         const QList<QLabel *> labels = d->findChildren<QLabel *>();
         for (const CostInputInfo &info : costInputInfos()) {
-            QLineEdit *field = d->field(info.key);
+            // A number in a field, an input chosen from a list in a list.
+            QWidget *field = info.choices.empty() ? static_cast<QWidget *>(d->field(info.key))
+                                                  : d->choice(info.key);
             QVERIFY2(field, info.key.data());
-            QCOMPARE(field->text(), QString::fromStdString(costInputText(CostInputs{}, info.key)));
+            const QString shown = info.choices.empty() ? d->field(info.key)->text()
+                                                       : d->choice(info.key)->currentText();
+            QCOMPARE(shown, QString::fromStdString(costInputText(CostInputs{}, info.key)));
             const QString tip = field->toolTip();
             QVERIFY2(tip.contains(qs(info.source)), qPrintable(tip));
-            QVERIFY2(tip.startsWith("Default: " + field->text()), qPrintable(tip));
+            QVERIFY2(tip.startsWith("Default: " + shown), qPrintable(tip));
+            if (info.basisYear != 0)
+                QVERIFY2(tip.contains(QString("(%1 dollars)").arg(info.basisYear)),
+                         qPrintable(tip));
             // The label names the field, its group box names the group, the unit stands beside.
             const auto caption = std::find_if(labels.begin(), labels.end(),
                                               [&](QLabel *l) { return l->buddy() == field; });
@@ -127,6 +151,8 @@ private slots:
             auto *grid = qobject_cast<QGridLayout *>(group->layout());
             int row = 0, column = 0, rows = 0, columns = 0;
             grid->getItemPosition(grid->indexOf(field), &row, &column, &rows, &columns);
+            if (!info.choices.empty())
+                continue; // a list takes the unit's column too
             auto *unit = qobject_cast<QLabel *>(grid->itemAtPosition(row, 2)->widget());
             QCOMPARE(unit->text(), info.unit == "-" ? QString() : qs(info.unit));
         }
@@ -139,7 +165,7 @@ private slots:
         QTest::newRow("not a number") << "membranePricePerM2"
                                       << "cheap"
                                       << "Membrane price ($/m2) takes a number from 0 to "
-                                         "1000000000, not \"cheap\"";
+                                         "3000, not \"cheap\"";
         QTest::newRow("below") << "plantLifeYears"
                                << "0"
                                << "Plant life (years) takes a number from 1 to 100, not \"0\"";
@@ -153,8 +179,8 @@ private slots:
                                   "not \"\"";
         QTest::newRow("no unit") << "turbinePriceExponent"
                                  << "-1"
-                                 << "Turbine price exponent takes a number from 0 to 2, not "
-                                    "\"-1\"";
+                                 << "Turbine price exponent takes a number from 0.3 to 1.2, "
+                                    "not \"-1\"";
     }
     void aRefusedValueIsNamedWithItsRangeAndKeepsTheDialogOpen() {
         QFETCH(QString, key);
@@ -184,8 +210,7 @@ private slots:
             auto d = dialog();
             d->recoveryChoice()->setCurrentIndex(int(changed.recovery));
             for (const CostInputInfo &info : costInputInfos())
-                d->field(info.key)->setText(
-                    QString::fromStdString(costInputText(changed, info.key)));
+                show(*d, info, changed);
             d->accept();
             QCOMPARE(d->result(), int(QDialog::Accepted));
             QVERIFY(d->inputs() == changed);
@@ -223,7 +248,11 @@ private slots:
         const std::string path = files_.saveName.toStdString();
         const ParsedArguments parsed = parseArguments({"--costs-file", path, "plant.hdp"});
         QVERIFY(std::holds_alternative<CliOptions>(parsed));
-        QVERIFY(std::get<CliOptions>(parsed).costInputs == changed);
+        // Set over a design's own inputs, each attributed to the file.
+        const CostInputs read = std::get<CliOptions>(parsed).costInputsFor(Project{});
+        QVERIFY(read == changed);
+        QCOMPARE(QString::fromStdString(read.source(CostKey::ElectricityPrice)),
+                 QString::fromStdString(path));
         // The whole program takes it and prices the plant with it.
         std::string out, err;
         QCOMPARE(haldren::testing::runCli(
@@ -237,8 +266,12 @@ private slots:
                                        .toObject();
         QCOMPARE(inputs["energyRecovery"].toObject()["value"].toString(), QString("turbine"));
         for (const CostInputInfo &info : costInputInfos())
-            QCOMPARE(float(inputs[qs(info.key)].toObject()["value"].toDouble()),
-                     float(changed[info.id]));
+            if (info.choices.empty())
+                QCOMPARE(float(inputs[qs(info.key)].toObject()["value"].toDouble()),
+                         float(changed[info.id]));
+            else
+                QCOMPARE(inputs[qs(info.key)].toObject()["value"].toString(),
+                         QString::fromStdString(costInputText(changed, info.key)));
     }
 
     void aFileThatIsNoCostFileIsRefusedAndChangesNothing_data() {
@@ -321,9 +354,9 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             order << WindowFixture::nameOf(QApplication::focusWidget());
         }
-        QCOMPARE(order,
-                 (QStringList{"pressureExchangerEfficiency", "pressureExchangerLeakage",
-                              "pressureExchangerMixing", "turbineEfficiency", "utilisation"}));
+        QCOMPARE(order, (QStringList{"pressureExchangerEfficiency", "pressureExchangerLeakage",
+                                     "pressureExchangerMixing", "turbineEfficiency",
+                                     "intakePretreatment"}));
         // Alt and a button's letter presses it.
         d->field("utilisation")->setText("0.5");
         QTest::keyClick(d.get(), Qt::Key_R, Qt::AltModifier);
@@ -348,22 +381,38 @@ private slots:
             rows[m.captured(1)] = cells;
         }
         const auto general = [](double v) { return QString::fromStdString(fmt::general(v)); };
-        for (const CostInputInfo &info : costInputInfos())
-            QCOMPARE(
-                rows.value(qs(info.key)),
-                (QStringList{qs(info.label), qs(info.unit), general(info.defaultValue),
-                             general(info.min) + " to " + general(info.max), qs(info.source)}));
-        QCOMPARE(rows.value("energyRecovery"),
-                 (QStringList{"Device", "text", "none", "none, pressure-exchanger or turbine",
-                              "program default"}));
+        for (const CostInputInfo &info : costInputInfos()) {
+            QString shown = general(info.defaultValue), accepted;
+            if (info.choices.empty()) {
+                accepted = general(info.min) + " to " + general(info.max);
+            } else {
+                shown = qs(info.choices[static_cast<std::size_t>(info.defaultValue)]);
+                for (std::size_t c = 0; c < info.choices.size(); ++c)
+                    accepted += QString(c == 0                         ? ""
+                                        : c + 1 == info.choices.size() ? " or "
+                                                                       : ", ") +
+                                qs(info.choices[c]);
+            }
+            QCOMPARE(rows.value(qs(info.key)),
+                     (QStringList{qs(info.label), info.unit.empty() ? "text" : qs(info.unit), shown,
+                                  accepted, qs(info.source),
+                                  info.basisYear ? QString::number(info.basisYear) : ""}));
+        }
+        QCOMPARE(
+            rows.value("energyRecovery"),
+            (QStringList{"Device", "text", "by water type", "none, pressure-exchanger or turbine",
+                         QString::fromStdString(energyRecoverySource(CostInputs{})), ""}));
         QCOMPARE(rows.size(), int(costInputKeys().size()));
     }
 
-    // Accepted inputs are remembered for every window to come, are no change of the design, and
-    // price the report, the operating cases and the optimiser's search.
-    void theWindowRemembersTheInputsAndPricesWithThem() {
+    // Accepted inputs are the design's own, undone like a field; a design without its own takes
+    // the defaults, its device by its water type; the inputs price the report, the operating
+    // cases and the optimiser's search, and the dialog prices the last calculation item by item.
+    void theInputsAreTheDesignsOwnAndPriceEverything() {
         QVERIFY(w_.start());
         w_.window->setCostFileDialogs(files_);
+        w_.window->openProject(haldren::ui::test::examplePath("seawater-tds-only.hdp"));
+        QCOMPARE(w_.window->costInputs().recovery, EnergyRecovery::PressureExchanger);
         w_.window->openProject(haldren::ui::test::examplePath("brackish-2to1.hdp"));
         QVERIFY(w_.window->costInputs() == CostInputs{});
         CostInputs chosen;
@@ -379,6 +428,8 @@ private slots:
         w_.find<QAction>("Costs1")->trigger();
         QVERIFY(w_.notifier.shown.isEmpty());
         QVERIFY(w_.window->costInputs() == chosen);
+        QCOMPARE(QString::fromStdString(w_.window->costInputs().source(CostKey::ElectricityPrice)),
+                 QString("set by the user"));
         // They are the design's own now: a change of it, undone and redone like a field's.
         QVERIFY(w_.window->project().document.costs == chosen);
         QVERIFY(w_.window->isDesignModified());
@@ -388,7 +439,7 @@ private slots:
         w_.window->redo();
         QVERIFY(w_.window->project().document.costs == chosen);
 
-        // Cancel keeps them; a new window has them and its dialog shows them.
+        // Cancel keeps them.
         onNextDialog([](QWidget *shown) {
             auto *d = qobject_cast<CostsDialog *>(shown);
             QVERIFY(d);
@@ -396,22 +447,9 @@ private slots:
             d->reject();
         });
         w_.find<QAction>("Costs1")->trigger();
-        w_.stop();
-        QVERIFY(w_.start());
-        w_.window->setCostFileDialogs(files_);
         QVERIFY(w_.window->costInputs() == chosen);
-        QString shownPrice;
-        onNextDialog([&shownPrice](QWidget *shown) {
-            auto *d = qobject_cast<CostsDialog *>(shown);
-            QVERIFY(d);
-            shownPrice = d->field("electricityPrice")->text();
-            d->reject();
-        });
-        w_.find<QAction>("Costs1")->trigger();
-        QCOMPARE(shownPrice, QString("0.15"));
 
         // The report's page.
-        w_.window->openProject(haldren::ui::test::examplePath("brackish-2to1.hdp"));
         std::optional<ReportData> report;
         DesignPageWidget *design =
             w_.showDesignPage([&report](const ReportData &data, QWidget *) { report = data; });
@@ -455,6 +493,22 @@ private slots:
         });
         w_.find<QAction>("Optimiser1")->trigger();
         QVERIFY(searched && *searched == chosen);
+
+        // With a calculation, the dialog prices it item by item as an input changes.
+        QString before, after;
+        onNextDialog([&before, &after](QWidget *shown) {
+            auto *d = qobject_cast<CostsDialog *>(shown);
+            QVERIFY(d);
+            QTableWidget *table = d->breakdownTable();
+            QVERIFY(table && table->isVisibleTo(d));
+            QCOMPARE(table->item(table->rowCount() - 1, 0)->text(), QString("Whole plant"));
+            before = table->item(table->rowCount() - 1, 1)->text();
+            d->choice("brineDisposal")->setCurrentText("evaporation-pond");
+            after = table->item(table->rowCount() - 1, 1)->text();
+            d->reject();
+        });
+        w_.find<QAction>("Costs1")->trigger();
+        QVERIFY2(after.toDouble() > before.toDouble(), qPrintable(before + " -> " + after));
     }
 };
 

@@ -268,13 +268,14 @@ void EngineeringViewsTest::previewAddsTheTickedPages() {
         QVERIFY(cases->isEnabled());
         cases->setChecked(true);
         QCOMPARE(preview.document().pageCount(), own + passes + 2);
-        // The costs and their inputs take two pages of their own.
+        // The costs, the cost of water by item, the plant beyond the RO island, the inputs and
+        // the unit figures take four pages of their own.
         auto *costs = preview.findChild<QCheckBox *>("costsCheck");
         QCOMPARE(costs->text(), QStringLiteral("Costs and Energy"));
         QVERIFY(costs->isEnabled() && !costs->isChecked());
         QVERIFY(rowsUnder(preview.document(), "Costs and Energy").empty());
         costs->setChecked(true);
-        QCOMPARE(preview.document().pageCount(), own + passes + 4);
+        QCOMPARE(preview.document().pageCount(), own + passes + 6);
         if (const QString target = qEnvironmentVariable("HALDREN_SCREENSHOT_DIR");
             !target.isEmpty()) {
             preview.lastPage();
@@ -287,7 +288,7 @@ void EngineeringViewsTest::previewAddsTheTickedPages() {
     {
         // A new preview ticks what was chosen; without cases their page stays out.
         ReportPreview preview(fullReport(c, nullptr), nullptr, &notifier);
-        QCOMPARE(preview.document().pageCount(), own + passes + 3);
+        QCOMPARE(preview.document().pageCount(), own + passes + 5);
         QVERIFY(!preview.findChild<QCheckBox *>("casesCheck")->isChecked());
     }
     {
@@ -327,9 +328,9 @@ void EngineeringViewsTest::commandLineAddsThePagesAskedFor_data() {
                          << QStringList{"--profiles", "--scaling-chart", "--cases",
                                         "temperature=5,35"}
                          << 3 << false;
-    QTest::newRow("costs") << "brackish-2to1.hdp" << QStringList{"--costs"} << 2 << false;
+    QTest::newRow("costs") << "brackish-2to1.hdp" << QStringList{"--costs"} << 4 << false;
     QTest::newRow("costs, two passes")
-        << "two-pass-recycle.hdp" << QStringList{"--costs"} << 2 << false;
+        << "two-pass-recycle.hdp" << QStringList{"--costs"} << 4 << false;
     QTest::newRow("cost inputs without --costs")
         << "brackish-2to1.hdp" << QStringList{"--cost", "energyRecovery=turbine"} << 0 << false;
     QTest::newRow("scaling, TDS only")
@@ -365,7 +366,8 @@ void EngineeringViewsTest::costsPageIsPricedWithTheInputsGiven() {
         QVERIFY(setCostInput(inputs, "electricityPrice", "0.12"));
         QVERIFY(setCostInput(inputs, "plantLifeYears", "20"));
         const auto expected = costTable(projectCosts(c.project, c.calculation, inputs)).rows;
-        const auto expectedInputs = costInputTable(inputs).rows;
+        const auto expectedInputs =
+            costInputTable(inputs, double(c.calculation.inputs.pumpEfficiency) / 100).rows;
 
         setChosenPages({.costs = true});
         RecordingNotifier notifier;

@@ -429,7 +429,10 @@ void ReportTest::costsPagesFollowTheReportsOwnPagesUnchanged() {
                  qPrintable(simplified(row[0])));
     for (const std::string &note : data.costs->notes)
         QVERIFY2(added.contains(simplified(note)), note.c_str());
-    QVERIFY(added.contains(QStringLiteral("Cost Inputs Key Input Value Unit Source")));
+    QVERIFY(added.contains(QStringLiteral("Cost Inputs Key Input Value Unit Source Basis year")));
+    for (const char *title :
+         {"Cost of Water by Item", "Plant Beyond the RO Island", "Whole-Plant Unit Figures"})
+        QVERIFY2(added.contains(QLatin1String(title)), title);
     for (const std::string_view key : costInputKeys())
         QVERIFY2(added.contains(QString::fromUtf8(key.data(), key.size()) + QLatin1Char(' ')),
                  key.data());

@@ -184,7 +184,7 @@ private slots:
         clipped += shown(&optimiser, "optimiser");
 
         StandardCostFileDialogs files;
-        CostsDialog costs(f.notifier, files, CostInputs{}, parent);
+        CostsDialog costs(f.notifier, files, CostInputs{}, CostInputs{}, parent);
         clipped += shown(&costs, "costs");
         MembraneDialog membranes(f.notifier, f.catalogue, parent);
         QVERIFY(membranes.refill());

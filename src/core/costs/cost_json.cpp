@@ -25,15 +25,49 @@ std::string inputsJson(const CostInputs &inputs) {
           JsonObjectText()
               .add("value", jsonQuoted(costInputText(inputs, kEnergyRecoveryKey)))
               .add("unit", jsonQuoted(""))
-              .add("source", jsonQuoted("program default: none"))
+              .add("source", jsonQuoted(energyRecoverySource(inputs)))
+              .add("basisYear", "null")
               .text());
-    for (const CostInputInfo &i : costInputInfos())
+    for (const CostInputInfo &i : costInputInfos()) {
+        const int year = inputs.basisYear(i.id);
         o.add(i.key, JsonObjectText()
-                         .add("value", number(inputs[i.id]))
+                         .add("value", i.choices.empty() ? number(inputs[i.id])
+                                                         : jsonQuoted(costInputText(inputs, i.key)))
                          .add("unit", jsonQuoted(i.unit))
-                         .add("source", jsonQuoted(i.source))
+                         .add("source", jsonQuoted(inputs.source(i.id)))
+                         .add("basisYear", year == 0 ? std::string("null") : std::to_string(year))
                          .text());
+    }
     return o.text();
+}
+
+std::string mixingJson(const ExchangerMixing &m) {
+    return JsonObjectText()
+        .add("blendedFeedTdsMgL", number(m.blendedFeedTdsMgL))
+        .add("feedPressureRisePsi", number(m.feedPressureRisePsi))
+        .add("specificEnergyKwhM3", number(m.specificEnergyKwhM3))
+        .add("specificEnergyRisePercent", number(m.specificEnergyRisePercent))
+        .add("calculations", std::to_string(m.calculations))
+        .add("text", jsonQuoted(mixingText(m)))
+        .text();
+}
+
+std::string wholePlantJson(const WholePlantCosts &w) {
+    JsonObjectText items;
+    for (const CostShare &s : w.shares)
+        items.add(s.key, number(s.perM3));
+    JsonObjectText capital;
+    for (const PlantItem &i : w.items)
+        capital.add(i.key, number(i.capital));
+    return JsonObjectText()
+        .add("capital", number(w.capital))
+        .add("indirectCapital", number(w.indirectCapital))
+        .add("operatingTotalPerYear", number(w.operatingTotalPerYear))
+        .add("lcowPerM3", number(w.lcowPerM3))
+        .add("specificEnergyKwhM3", number(w.specificEnergyKwhM3))
+        .add("items", items.text())
+        .add("itemCapital", capital.text())
+        .text();
 }
 
 std::string outputsJson(const CostResult &c) {
@@ -61,6 +95,8 @@ std::string outputsJson(const CostResult &c) {
         .add("singleStageBoundKwhM3", number(c.floor.singleStageBoundKwhM3))
         .add("energyOverMinimum", number(c.energyOverMinimum))
         .add("co2KgPerM3", number(c.co2KgPerM3))
+        .add("withExchangerMixing", c.withMixing ? mixingJson(*c.withMixing) : "null")
+        .add("wholePlant", wholePlantJson(c.wholePlant))
         .text();
 }
 
@@ -68,16 +104,18 @@ std::string outputsJson(const CostResult &c) {
 
 std::string costsJson(const CostResult &costs, const CostInputs &inputs) {
     return JsonObjectText()
+        .add("costYear", std::to_string(costs.costYear))
         .add("inputs", inputsJson(inputs))
         .add("outputs", outputsJson(costs))
         .text();
 }
 
-Result<void> readCostInputsJson(std::string_view text, CostInputs &inputs) {
+Result<std::vector<CostSetting>> costSettingsOfJson(std::string_view text) {
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object())
         return Error{"is not a JSON object of cost inputs"};
-    CostInputs read = inputs;
+    std::vector<CostSetting> settings;
+    CostInputs check;
     for (const auto &[key, value] : doc.items()) {
         std::string typed;
         if (value.is_string())
@@ -86,10 +124,19 @@ Result<void> readCostInputsJson(std::string_view text, CostInputs &inputs) {
             typed = value.dump();
         else
             return Error{"\"" + key + "\" must be a number or a text"};
-        if (auto set = setCostInput(read, key, typed); !set)
+        if (auto set = setCostInput(check, key, typed); !set)
             return set.error();
+        settings.push_back({key, typed});
     }
-    inputs = read;
+    return settings;
+}
+
+Result<void> readCostInputsJson(std::string_view text, CostInputs &inputs, std::string_view setBy) {
+    auto settings = costSettingsOfJson(text);
+    if (!settings)
+        return settings.error();
+    for (const CostSetting &s : *settings)
+        (void)setCostInput(inputs, s.key, s.text, setBy);
     return {};
 }
 

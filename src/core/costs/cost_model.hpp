@@ -1,6 +1,7 @@
 #pragma once
 
 #include "costs/cost_inputs.hpp"
+#include "costs/whole_plant.hpp"
 #include "results/result_tables.hpp"
 
 #include <optional>
@@ -25,6 +26,7 @@ struct PassFigures {
     double concentrateTdsMgL = 0;      ///< leaving the last element
     double boosterHydraulicKw = 0;     ///< the inter-stage boosters, hydraulic
     double membraneAreaM2 = 0;         ///< every element of the pass
+    double highPressureAreaM2 = 0;     ///< of it, the high-pressure (seawater) elements'
     int vessels = 0;                   ///< every vessel of the pass
     /// The concentrate leaving the last elements [gpm]: stage 1's feed less the permeate.
     double concentrateFlowGpm() const { return feedFlowGpm - permeateFlowGpm; }
@@ -42,6 +44,8 @@ struct PlantFigures {
     double chemicalDoseMgL = 0;
     bool antiscalant = false; ///< "Dosing Antiscalants" chosen
     bool softening = false;   ///< "Ion exchange softening" chosen
+    int waterType = 0;        ///< index of the water-type list
+    double temperatureC = 25; ///< of pass 1's feed
 };
 
 /// The pumps of pass 1 with the chosen energy recovery, and what the recovery device handles.
@@ -76,8 +80,39 @@ struct CostItem {
     double value = 0;
 };
 
+/// One line of the cost of water item by item.
+struct CostShare {
+    std::string_view key;
+    std::string_view name;
+    double perM3 = 0; ///< [$/m3]: its capital annualised, or its operating cost, over the product
+};
+
+/// The RO island and the plant beyond it.
+struct WholePlantCosts {
+    std::vector<PlantItem> items; ///< beyond the RO island, each one chosen
+    double indirectCapital = 0;   ///< [$] on the direct capital of both
+    double capital = 0;           ///< [$] the RO island's, the items' and the indirect
+    double operatingTotalPerYear = 0;
+    double lcowPerM3 = 0;
+    double specificEnergyKwhM3 = 0; ///< every pump of both on the final permeate
+    /// The cost of water item by item: the RO island's capital items and operating items, then
+    /// the items beyond it and the indirect capital; they add up to `lcowPerM3`.
+    std::vector<CostShare> shares;
+};
+
+/// A pressure-exchanger design computed again on the feed the exchanger delivers.
+struct ExchangerMixing {
+    double blendedFeedTdsMgL = 0;         ///< into stage 1, the mixing's rise included
+    double feedPressureRisePsi = 0;       ///< over the design's own calculation
+    double specificEnergyKwhM3 = 0;       ///< pass 1 with the exchanger, on the blended feed
+    double specificEnergyRisePercent = 0; ///< over the design's own calculation's
+    int calculations = 0;                 ///< how often the design was computed again
+};
+
 struct CostResult {
     EnergyRecovery recovery = EnergyRecovery::None;
+    int costYear = 0;          ///< the year of every $ figure
+    double pumpEfficiency = 0; ///< [fraction] the design's, as the pumps draw with it
     EnergyFigures energy;
     std::vector<CostItem> capital; ///< [$], each with its installation
     double capitalTotal = 0;
@@ -93,6 +128,12 @@ struct CostResult {
     EnergyFloor floor;
     double energyOverMinimum = 0; ///< specificEnergyKwhM3 / floor.minimumKwhM3
     double co2KgPerM3 = 0;
+    /// With a pressure exchanger: the design computed on the feed its mixing delivers, which
+    /// every cost and energy figure above then comes from (the floor stays the raw feed's).
+    std::optional<ExchangerMixing> withMixing;
+    /// Why the mixing could not be counted, when it could not; the figures are the design's own.
+    std::string mixingNote;
+    WholePlantCosts wholePlant;
 };
 
 /// The capital recovery factor i(1+i)^L / ((1+i)^L - 1); 1/L without interest.
@@ -111,7 +152,35 @@ CostResult computeCosts(const PlantFigures &plant, const CostInputs &inputs);
 /// cost by item, the cost of water, the energy figures and the floor.
 TextTable costTable(const CostResult &costs);
 
-/// The inputs as a table: key, label, value, unit and where the default comes from.
-TextTable costInputTable(const CostInputs &inputs);
+/// "Cost of Water by Item": each share of the whole plant's cost of water with a value, in
+/// $/m3 and as a share of the whole, then the RO island and the whole plant.
+TextTable costShareTable(const CostResult &costs);
+
+/// "Plant Beyond the RO Island": each item chosen with its capital, operating cost a year,
+/// power and what it was sized on.
+TextTable plantItemTable(const CostResult &costs);
+
+/// "Whole-Plant Unit Figures": every unit an item may price, with A, its reference flow, the
+/// exponent, the factor, the year of its dollars, its electricity and its source; with the
+/// flows of `plantItemTable` every item recomputes from them.
+TextTable plantUnitTable();
+
+/// costs.csv: every input (key, value, unit, source, basis year) and the pump efficiency, every
+/// figure of `costTable`, then the cost of water item by item with its share; columns Section,
+/// Item, Value, Unit, Source, Basis year, Share (%).
+TextTable costCsvTable(const CostResult &costs, const CostInputs &inputs);
+
+/// The notes that apply to `costs`: the exchanger's mixing, and that the energy with recovery
+/// is the cost model's.
+std::vector<std::string> costNotes(const CostResult &costs);
+
+/// "With the exchanger's mixing (membrane feed 35601 mg/L): feed pressure +15.8 psi, specific
+/// energy +1.7 %".
+std::string mixingText(const ExchangerMixing &mixing);
+
+/// The inputs as a table: key, label, value, unit, where the value comes from and the year of
+/// its dollars, then the design's pump efficiency (`pumpEfficiency`, a fraction), which the
+/// power and the pump prices take.
+TextTable costInputTable(const CostInputs &inputs, double pumpEfficiency);
 
 } // namespace haldren

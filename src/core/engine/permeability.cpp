@@ -25,6 +25,12 @@ bool hasPermeabilityModel(std::string_view key) {
     return m != nullptr && !segments(m->curve).empty();
 }
 
+bool hasSeawaterPermeability(std::string_view key) {
+    const Model *m = findModel(key);
+    return m != nullptr &&
+           (m->curve == Curve::PD1 || m->curve == Curve::PD2 || m->curve == Curve::PD3);
+}
+
 Result<float> evaluatePermeability(std::string_view key, float avgOsmotic) {
     const Model *m = lastLookedUp<Model>(key, [](std::string_view k) { return findModel(k); });
     if (m == nullptr)

@@ -15,4 +15,8 @@ Result<float> evaluatePermeability(std::string_view key, float avgOsmotic);
 /// True when `evaluatePermeability` has complete data for `key`.
 bool hasPermeabilityModel(std::string_view key);
 
+/// True when the water permeability of `key` follows one of the seawater curves (PD1, PD2,
+/// PD3): the high-pressure elements, which are priced as such.
+bool hasSeawaterPermeability(std::string_view key);
+
 } // namespace haldren

@@ -46,7 +46,7 @@ const PassResult *takeFigures(Figures &r, const Computed &c,
 } // namespace
 
 Computed computeArray(const Project &base, const ArrayChoice &array, const Catalogue &catalogue,
-                      const OperatingCase *corner, const CostInputs *costs) {
+                      const OperatingCase *corner, const CostInputs *costs, MixingCount mixing) {
     Project p = base;
     Computed computed;
     if (const auto applied = applyArray(p, array, catalogue); !applied) {
@@ -59,7 +59,7 @@ Computed computeArray(const Project &base, const ArrayChoice &array, const Catal
         return computed;
     }
     if (costs && c->result.status == RunStatus::Ok)
-        computed.lcowPerM3 = projectCosts(p, *c, *costs).lcowPerM3;
+        computed.lcowPerM3 = projectCosts(p, *c, *costs, mixing).lcowPerM3;
     computed.calculation = std::move(*c);
     return computed;
 }
@@ -103,7 +103,7 @@ Computed ArrayRunner::compute(const ArrayChoice &array, const OperatingCase *cor
                               const CostInputs *costs) {
     auto inputs = inputsOf(array, corner);
     if (!inputs) // the page's own message, as the array set on it gives it
-        return computeArray(base_, array, catalogue_, corner, costs);
+        return computeArray(base_, array, catalogue_, corner, costs, MixingCount::LeftOut);
     Computed computed;
     Calculation c{std::move(*inputs), {}, {}};
     c.result = runCalculation(c.inputs);
@@ -112,7 +112,7 @@ Computed ArrayRunner::compute(const ArrayChoice &array, const OperatingCase *cor
             pass1DesignWarnings(base_.design, c.inputs.passes[0], c.result.passes[0]);
     // The costs read the analysis and scaling pages, which no array changes.
     if (costs && c.result.status == RunStatus::Ok)
-        computed.lcowPerM3 = projectCosts(base_, c, *costs).lcowPerM3;
+        computed.lcowPerM3 = projectCosts(base_, c, *costs, MixingCount::LeftOut).lcowPerM3;
     computed.calculation = std::move(c);
     return computed;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/project_costs.hpp"
+
 #include <limits>
 
 #include "design/catalogue.hpp"
@@ -29,7 +31,8 @@ struct Computed {
 /// `array` on a copy of `base`, at `corner` when given, its cost of water with `costs` when
 /// given.
 Computed computeArray(const Project &base, const ArrayChoice &array, const Catalogue &catalogue,
-                      const OperatingCase *corner, const CostInputs *costs = nullptr);
+                      const OperatingCase *corner, const CostInputs *costs = nullptr,
+                      MixingCount mixing = MixingCount::LeftOut);
 
 /// The arrays of one search computed as `computeArray` computes them, without setting each on the
 /// design page: the page is read once per model, stage count and operating point (the design

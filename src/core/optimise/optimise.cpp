@@ -200,6 +200,26 @@ Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &o
                   });
     };
     ranked();
+    // The search ranks a pressure-exchanger plant without its mixing, which would compute each
+    // array again; the exact top is priced again with it and ranked again among itself.
+    if (options.costs.recovery == EnergyRecovery::PressureExchanger && !result.cancelled) {
+        const std::size_t listed = std::min(options.exactTop, result.candidates.size());
+        for (std::size_t i = 0; i < listed && !(cancel && cancel->load()); ++i) {
+            Candidate &c = result.candidates[i];
+            if (c.status != CaseStatus::Ok || !std::isfinite(c.lcowPerM3))
+                continue;
+            const Computed again = computeArray(basis->project, c.array, catalogue, nullptr,
+                                                &options.costs, MixingCount::Counted);
+            if (again.calculation && again.calculation->result.status == RunStatus::Ok)
+                c.lcowPerM3 = again.lcowPerM3;
+        }
+        std::stable_sort(result.candidates.begin(),
+                         result.candidates.begin() + static_cast<std::ptrdiff_t>(listed),
+                         [&](const Candidate &a, const Candidate &b) {
+                             return ranksBefore(a, b, result.order);
+                         });
+        result.cancelled = cancel && cancel->load();
+    }
     if (options.designPointOnly && !result.cancelled) {
         // The corners of the top ones, which do not move them.
         std::vector<Candidate *> top;

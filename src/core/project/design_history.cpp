@@ -14,9 +14,11 @@ namespace {
 // own cost inputs (a change of them is a change of the design).
 std::vector<std::string> fileLines(const Project &project) {
     std::vector<std::string> lines = projectFileLines(toFileData(project));
-    if (const auto &costs = project.document.costs)
+    if (const auto &costs = project.document.costs) {
         for (const std::string_view key : costInputKeys())
             lines.push_back(std::string(key) + "=" + costInputText(*costs, key));
+        lines.push_back("energyRecovery set by " + costs->recoverySetBy());
+    }
     if (const auto &cases = project.document.cases) {
         std::string line = "cases";
         for (const auto *list : {&cases->temperatures, &cases->foulingFactors}) {

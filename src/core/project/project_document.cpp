@@ -105,9 +105,13 @@ Json elementJson(const UserElement &e) {
     return o;
 }
 
+// Every value, and the energy-recovery device only when the design chose one: without it the
+// device follows the water type.
 Json costsJson(const CostInputs &inputs) {
     Json o = Json::object();
     for (const std::string_view key : costInputKeys()) {
+        if (key == kEnergyRecoveryKey && inputs.recoverySetBy().empty())
+            continue;
         const std::string text = costInputText(inputs, key);
         if (const auto number = parseNumber(text); number && key != kEnergyRecoveryKey)
             o[std::string(key)] = *number;
@@ -302,10 +306,15 @@ Result<std::optional<CostInputs>> costsFromDocument(const Json &doc) {
         return std::optional<CostInputs>();
     if (!found->is_object())
         return Error{"costs must be an object of cost inputs or null"};
-    // Read as a cost file is read, from the defaults.
+    // Read as a cost file is read, from the defaults; a value that is its default stays the
+    // default's, so its source still names where the figure comes from.
     CostInputs inputs;
-    if (auto read = readCostInputsJson(found->dump(), inputs); !read)
+    if (auto read = readCostInputsJson(found->dump(), inputs, kSetInProject); !read)
         return Error{"costs: " + read.error().message};
+    const CostInputs defaults;
+    for (const CostInputInfo &i : costInputInfos())
+        if (inputs[i.id] == defaults[i.id])
+            inputs.setBy[static_cast<std::size_t>(i.id)].clear();
     return std::optional<CostInputs>(inputs);
 }
 
@@ -572,7 +581,8 @@ std::vector<std::string> leftOutOfProjectFile(const Project &project, const Cata
     if (const auto used = elementsUsed(project, catalogue))
         for (const UserElement &e : *used)
             left.push_back("the record of the user element \"" + e.name + "\"");
-    if (project.document.costs && *project.document.costs != CostInputs{})
+    if (const auto &costs = project.document.costs;
+        costs && (*costs != CostInputs{} || !costs->recoverySetBy().empty()))
         left.push_back("the design's own cost inputs and energy-recovery device");
     if (project.document.cases)
         left.push_back("its operating cases");

@@ -36,18 +36,11 @@ CaseComparisonPage caseComparisonPage(const std::vector<CaseResult> &cases) {
 
 CostsPage costsPage(const Project &project, const Calculation &calculation,
                     const CostInputs &inputs) {
-    // Only the notes that apply to the inputs priced.
-    std::vector<std::string> notes;
-    if (inputs.recovery == EnergyRecovery::PressureExchanger)
-        notes.push_back(
-            "The pressure exchanger's mixing raises the feed TDS of the membranes; the "
-            "table reports that rise, but the element calculation does not include it.");
-    if (inputs.recovery != EnergyRecovery::None)
-        notes.push_back(
-            "Pass 1's energy with energy recovery is the cost model's; the result tables "
-            "give the pump power without it.");
-    return {costTable(projectCosts(project, calculation, inputs)), costInputTable(inputs),
-            std::move(notes)};
+    const CostResult costs = projectCosts(project, calculation, inputs);
+    std::vector<std::string> notes = costNotes(costs);
+    return {costTable(costs),      costInputTable(inputs, costs.pumpEfficiency),
+            std::move(notes),      costShareTable(costs),
+            plantItemTable(costs), plantUnitTable()};
 }
 
 void addReportExtras(ReportData &report, const Project &project, const Calculation &calculation,

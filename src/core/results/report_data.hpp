@@ -25,6 +25,9 @@ struct CostsPage {
     TextTable costs;
     TextTable inputs;
     std::vector<std::string> notes;
+    TextTable shares;     ///< the cost of water item by item, printed as a table and bars
+    TextTable plantItems; ///< the items beyond the RO island
+    TextTable plantUnits; ///< the figures every item is priced with
 };
 
 /// Everything the printed report shows: the result tables of the last calculation, the scaling
