@@ -28,6 +28,8 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -249,13 +251,8 @@ CostsDialog::CostsDialog(Notifier &notifier, CostFileDialogs &files, const CostI
     auto *inputColumns = new QHBoxLayout;
     inputColumns->addLayout(left);
     inputColumns->addLayout(right);
-    // The design's cost of water, shown once a pricing is set.
-    breakdown_ = new QGroupBox("Cost of water by item", this);
-    breakdown_->setObjectName("CostBreakdown");
-    breakdown_->hide();
     auto *columns = new QVBoxLayout;
     columns->addLayout(inputColumns);
-    columns->addWidget(breakdown_);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addWidget(reset);
     buttonRow->addWidget(save);
@@ -269,12 +266,19 @@ CostsDialog::CostsDialog(Notifier &notifier, CostFileDialogs &files, const CostI
     area->setWidget(fields);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    // The inputs on one tab; the design's cost of water on a second once a pricing is set
+    // (Ctrl+Tab moves between them).
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName("CostTabs");
+    tabs_->setDocumentMode(true);
+    tabs_->addTab(area, "Inputs");
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(area, 1);
+    layout->addWidget(tabs_, 1);
     layout->addLayout(buttonRow);
     const QMargins m = layout->contentsMargins();
     resizeWithinScreen(this, fields->sizeHint() + QSize(m.left() + m.right(),
                                                         m.top() + m.bottom() + layout->spacing() +
+                                                            tabs_->tabBar()->sizeHint().height() +
                                                             buttonRow->sizeHint().height()));
 
     // Tab goes down the left column, then down the right one, then to the buttons.
@@ -335,6 +339,9 @@ private:
 void CostsDialog::setPricing(Pricing pricing) {
     pricing_ = std::move(pricing);
     if (!breakdownTable_) {
+        breakdown_ = new QWidget(this);
+        breakdown_->setObjectName("CostBreakdown");
+        tabs_->addTab(breakdown_, "Cost of water by item");
         auto *layout = new QHBoxLayout(breakdown_);
         breakdownTable_ = new QTableWidget(breakdown_);
         breakdownTable_->setObjectName("CostBreakdownTable");
@@ -360,7 +367,7 @@ void CostsDialog::updateBreakdown() {
         return;
     const std::optional<CostInputs> read = readFields(true);
     const std::optional<CostResult> costs = read ? pricing_(*read) : std::nullopt;
-    breakdown_->setVisible(costs.has_value());
+    tabs_->setTabEnabled(tabs_->indexOf(breakdown_), costs.has_value());
     if (!costs)
         return;
     const TextTable table = costShareTable(*costs);

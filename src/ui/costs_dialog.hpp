@@ -12,7 +12,7 @@
 #include <string_view>
 
 class QComboBox;
-class QGroupBox;
+class QTabWidget;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
@@ -71,8 +71,8 @@ public:
 
     /// What the design costs with the inputs given; nothing when it has no calculation.
     using Pricing = std::function<std::optional<CostResult>(const CostInputs &)>;
-    /// Shows the design's cost of water item by item (table and bars) beside the inputs,
-    /// priced again whenever an input changes.
+    /// Shows the design's cost of water item by item (table and bars) on a tab beside the
+    /// inputs', priced again whenever an input changes.
     void setPricing(Pricing pricing);
     /// The table of the cost of water by item; null until a pricing is set.
     QTableWidget *breakdownTable() const { return breakdownTable_; }
@@ -103,7 +103,8 @@ private:
     std::array<QLineEdit *, kCostKeyCount> fields_{};  ///< the numbers
     std::array<QComboBox *, kCostKeyCount> choices_{}; ///< the inputs chosen from a list
     Pricing pricing_;
-    QGroupBox *breakdown_ = nullptr;
+    QTabWidget *tabs_ = nullptr;
+    QWidget *breakdown_ = nullptr;
     QTableWidget *breakdownTable_ = nullptr;
     QWidget *bars_ = nullptr;
     QLabel *breakdownNote_ = nullptr;

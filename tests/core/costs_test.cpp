@@ -220,12 +220,28 @@ TEST(Costs, PricesComeInTheCostYearAndHighPressureElementsAtTheirOwnPrice) {
     EXPECT_EQ(f.passes[0].highPressureAreaM2, f.passes[0].membraneAreaM2);
     const OpenedCalculation brackish = haldren::testing::openedExample("brackish-2to1.hdp");
     EXPECT_EQ(plantFigures(brackish.project, brackish.calculation).passes[0].highPressureAreaM2, 0);
+    // A user element is the kind its base model is.
+    for (const auto &[base, highPressure] : {std::pair{"EM-135", true}, {"EM-115", false}}) {
+        OpenedCalculation c = sea;
+        StageInputs &stage = c.calculation.inputs.passes[0].stages[0];
+        stage.model = "Maker SW-400";
+        stage.catalogue.user = UserElementFactors{base, 1.1f, 0.9f, 0};
+        const PassFigures user = plantFigures(c.project, c.calculation).passes[0];
+        EXPECT_EQ(user.highPressureAreaM2, highPressure ? user.membraneAreaM2 : 0) << base;
+    }
 }
 
 // The membranes of an exchanger plant see the feed its mixing raises; the design is computed
 // again on that blend until it settles.
 TEST(Costs, TheExchangersMixingIsCountedByComputingTheBlendedFeed) {
-    const OpenedCalculation sea = haldren::testing::openedExample("seawater-tds-only.hdp");
+    // The seawater example at 50 %: 280 gpm making 140.
+    OpenedCalculation sea = haldren::testing::openedExample("seawater-tds-only.hdp");
+    sea.project.design.passes[0].feedFlow = "280";
+    sea.project.design.passes[0].recovery = "50";
+    sea.project.design.passes[0].permeateFlow = "140";
+    auto at50 = calculate(sea.project, haldren::testing::kCatalogue);
+    ASSERT_TRUE(at50 && at50->result.status == RunStatus::Ok);
+    sea.calculation = std::move(*at50);
     const CostInputs inputs = costInputsOf(sea.project);
     const CostResult without =
         projectCosts(sea.project, sea.calculation, inputs, MixingCount::LeftOut);
@@ -243,12 +259,12 @@ TEST(Costs, TheExchangersMixingIsCountedByComputingTheBlendedFeed) {
     EXPECT_NEAR(m.blendedFeedTdsMgL, own.feedTdsMgL + with.energy.mixingRiseMgL, 1);
     EXPECT_GT(with.energy.mixingRiseMgL, without.energy.mixingRiseMgL); // the concentrate rose
     EXPECT_LT(with.energy.mixingRiseMgL, 1.1 * without.energy.mixingRiseMgL);
-    EXPECT_GT(m.feedPressureRisePsi, 5);
-    EXPECT_LT(m.feedPressureRisePsi, 30);
+    // By hand: about 601 mg/L on the raw feed's concentrate, 15.8 psi and 1.7 % more.
+    EXPECT_NEAR(without.energy.mixingRiseMgL, 601, 30);
+    EXPECT_NEAR(m.feedPressureRisePsi, 15.8, 1.5);
     EXPECT_NEAR(m.specificEnergyRisePercent,
                 (with.specificEnergyKwhM3 / without.specificEnergyKwhM3 - 1) * 100, 1e-9);
-    EXPECT_GT(m.specificEnergyRisePercent, 0.5);
-    EXPECT_LT(m.specificEnergyRisePercent, 3);
+    EXPECT_NEAR(m.specificEnergyRisePercent, 1.7, 0.3);
     EXPECT_GE(m.calculations, 2);
     EXPECT_LE(m.calculations, 20);
     // The floor stays the raw feed's, the printed figure the design's own.

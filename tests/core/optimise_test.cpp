@@ -9,6 +9,7 @@
 #include "optimise/evaluate.hpp"
 #include "optimise/optimise.hpp"
 #include "optimise/pareto.hpp"
+#include "project/project_costs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -452,6 +453,37 @@ TEST(Optimise, RankedAtTheDesignPointTheCornersDoNotMoveTheRanks) {
         }
     }
     EXPECT_EQ(checked, 6u);
+}
+
+// A pressure-exchanger plant is ranked without the exchanger's mixing, and its exact top is
+// priced again with it: each of those carries the cost of its array computed on the blend.
+TEST(Optimise, TheExactTopOfAnExchangerPlantIsPricedWithItsMixing) {
+    const Project p = opened("seawater-tds-only.hdp");
+    OptimiseOptions o;
+    o.models = {"EM-133", "EM-134", "EM-135"};
+    o.stages = {1, 1};
+    o.elementsPerVessel = {6, 8};
+    o.exactTop = 3;
+    o.costs = costInputsOf(p);
+    ASSERT_EQ(o.costs.recovery, EnergyRecovery::PressureExchanger);
+    const OptimiseResult r = searched(p, o);
+    ASSERT_GT(r.candidates.size(), 3u);
+    for (std::size_t k = 0; k < r.candidates.size(); ++k) {
+        const Candidate &c = r.candidates[k];
+        if (c.status != CaseStatus::Ok)
+            continue;
+        const auto priced = [&](MixingCount mixing) {
+            return optimiser::computeArray(p, c.array, kCatalogue, nullptr, &o.costs, mixing)
+                .lcowPerM3;
+        };
+        const double with = priced(MixingCount::Counted);
+        const double without = priced(MixingCount::LeftOut);
+        EXPECT_GT(with, without) << k;
+        EXPECT_DOUBLE_EQ(c.lcowPerM3, k < 3 ? with : without) << k;
+        if (k > 0 && k < 3 && c.designBreaches() == r.candidates[k - 1].designBreaches()) {
+            EXPECT_LE(r.candidates[k - 1].lcowPerM3, c.lcowPerM3) << k;
+        }
+    }
 }
 
 // The names lists and JSON documents give a limit, with its unit: scripts read them.

@@ -4,6 +4,7 @@
 #include "../support/examples.hpp"
 #include "../support/source_paths.hpp"
 #include "common/text_file.hpp"
+#include "project/project_costs.hpp"
 #include "project/project_document.hpp"
 #include "project/project_file.hpp"
 
@@ -83,6 +84,35 @@ TEST(ProjectDocument, EveryVersionWrittenOpensFromItsFixture) {
     for (const auto &[key, ticked] : old.document->checks)
         EXPECT_EQ(again.document->checks.at(key), ticked) << key;
     EXPECT_NE(readAll(fixture).find("\"version\": 1"), std::string::npos);
+}
+
+// The design's own cost inputs go through its document: a device it chose stays, one it did not
+// choose follows the water type when it opens; a value it set is attributed to the project.
+TEST(ProjectDocument, TheCostInputsAndTheDeviceChosenAreTheDesigns) {
+    const auto reopened = [](const Project &p) {
+        Project again;
+        Catalogue catalogue = kCatalogue;
+        const auto parsed = parseProjectDocument(projectDocumentText(p, catalogue).value());
+        EXPECT_TRUE(parsed && applyProjectSource(again, *parsed, catalogue));
+        return again;
+    };
+    Project p;
+    CostInputs own;
+    ASSERT_TRUE(setCostInput(own, "electricityPrice", "0.12").ok());
+    p.document.costs = own;
+    Project again = reopened(p);
+    ASSERT_TRUE(again.document.costs);
+    EXPECT_EQ(again.document.costs->source(CostKey::ElectricityPrice), "set in the project");
+    EXPECT_EQ(again.document.costs->source(CostKey::PlantLifeYears), "WaterTAP costing default");
+    EXPECT_TRUE(again.document.costs->recoverySetBy().empty());
+    again.analysis.waterType = static_cast<int>(WaterType::SeawaterMfUf);
+    EXPECT_EQ(costInputsOf(again).recovery, EnergyRecovery::PressureExchanger);
+
+    ASSERT_TRUE(setCostInput(own, "energyRecovery", "none").ok());
+    p.document.costs = own;
+    again = reopened(p);
+    again.analysis.waterType = static_cast<int>(WaterType::SeawaterMfUf);
+    EXPECT_EQ(costInputsOf(again).recovery, EnergyRecovery::None);
 }
 
 TEST(ProjectDocument, MembersThisProgramDoesNotKnowAreWrittenBack) {

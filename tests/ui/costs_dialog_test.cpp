@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -500,11 +501,17 @@ private slots:
             auto *d = qobject_cast<CostsDialog *>(shown);
             QVERIFY(d);
             QTableWidget *table = d->breakdownTable();
-            QVERIFY(table && table->isVisibleTo(d));
+            QVERIFY(table);
+            auto *tabs = d->findChild<QTabWidget *>("CostTabs");
+            QVERIFY(tabs && tabs->count() == 2 && tabs->isTabEnabled(1));
+            tabs->setCurrentIndex(1);
             QCOMPARE(table->item(table->rowCount() - 1, 0)->text(), QString("Whole plant"));
             before = table->item(table->rowCount() - 1, 1)->text();
             d->choice("brineDisposal")->setCurrentText("evaporation-pond");
             after = table->item(table->rowCount() - 1, 1)->text();
+            if (const QString target = qEnvironmentVariable("HALDREN_SCREENSHOT_DIR");
+                !target.isEmpty())
+                QVERIFY(d->grab().save(target + "/costs-breakdown.png"));
             d->reject();
         });
         w_.find<QAction>("Costs1")->trigger();
