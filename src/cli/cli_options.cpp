@@ -479,10 +479,11 @@ constexpr OptionRow kOptionRows[] = {
          "search single-pass arrays for the one project given instead of computing it:\n"
          "1 to 3 stages, 4 to 8 elements per vessel, every 8-inch model of the catalogue\n"
          "(4-inch ones too when the permeate is at most 50 gpm), the element count that\n"
-         "puts the pass's mean flux within 0.8 to 1.1 times the water type's usual\n"
-         "design flux (gfd: RO permeate 25, well 17, tap 16, surface SDI<3 14, SDI<5 12,\n"
-         "wastewater MF/UF 12, conventional 10, seawater MF/UF 9, conventional 8), later\n"
-         "stages tapered by 1.2 to 3. Arrays certain to break a limit of the limit file\n"
+         "puts the pass's mean flux within 0.8 to 1.1 (0.5 to 1.1 for a feed above 3000\n"
+         "mg/L or seawater) times the water type's usual design flux (gfd: RO permeate\n"
+         "25, well 17, tap 16, surface SDI<3 14, SDI<5 12, wastewater MF/UF 12,\n"
+         "conventional 10, seawater MF/UF 9, conventional 8), later stages tapered by 1.2\n"
+         "to 3, both bounds held. Arrays certain to break a limit of the limit file\n"
          "are rejected first (the prefilter); every other one is set through the design\n"
          "page's rules on a copy of the project and bounded by an estimate, its own or\n"
          "that of an array with as many vessels or more in every stage; those that can\n"
@@ -552,7 +553,8 @@ constexpr OptionRow kOptionRows[] = {
      .apply = readFluxWindow,
      .optimiseOnly = true,
      .valueName = "L-H",
-     .help = "the mean flux over the design flux (default 0.8-1.1)"},
+     .help = "the mean flux over the design flux (default 0.8-1.1; 0.5-1.1 for a feed\n"
+             "above 3000 mg/L or seawater)"},
     {.name = "--design-flux",
      .value = "a value",
      .apply = readDesignFlux,

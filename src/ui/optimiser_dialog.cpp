@@ -1,6 +1,7 @@
 #include "ui/optimiser_dialog.hpp"
 
 #include "common/data_file_cache.hpp"
+#include "common/number_text.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "design/user_elements.hpp"
 #include "optimise/pareto.hpp"
@@ -87,6 +88,12 @@ QString settingsKey(const QString &name) {
 /// The design flux the user gave a water type (an index of `kWaterTypeTexts`).
 QString designFluxKey(int waterType) {
     return settingsKey(QString("DesignFlux/%1").arg(waterType));
+}
+
+/// The low end of the flux window is kept for salty feeds and for the others apart, each only
+/// when it is not that kind's default.
+QString fluxFromKey(bool salty) {
+    return settingsKey(QString("FluxWindowFrom/%1").arg(salty ? "salty" : "fresh"));
 }
 
 /// The "Rank by" choices in the order of `RankKey`, and how the summary names them.
@@ -205,8 +212,12 @@ void OptimiserDialog::buildForm() {
     for (const auto &[label, phrase] : kRankByTexts)
         rankBy_->addItem(label);
     rankBy_->setToolTip("Within each tier, the arrays are ordered by this");
-    fluxLow_ = real(0.1, 3, defaults.fluxWindow.low, 2, "FluxWindowFrom");
-    fluxHigh_ = real(0.1, 3, defaults.fluxWindow.high, 2, "FluxWindowTo");
+    // The window of the feed: from 0.5 of the design flux for a salty feed or seawater.
+    const RealRange window = defaultFluxWindow(parseNumber(project_.analysis.tds).value_or(0),
+                                               project_.analysis.waterType);
+    defaultFluxFrom_ = window.low;
+    fluxLow_ = real(0.1, 3, window.low, 2, "FluxWindowFrom");
+    fluxHigh_ = real(0.1, 3, window.high, 2, "FluxWindowTo");
     designFlux_ = real(1, 100, kUsualDesignFluxGfd[waterType_], 1, "DesignFlux");
     designFlux_->setSuffix(" gfd");
     designFlux_->setToolTip(
@@ -425,6 +436,10 @@ void OptimiserDialog::leaveFourInchOutOfLargePlants() {
     }
 }
 
+bool OptimiserDialog::saltyFeed() const {
+    return defaultFluxFrom_ < defaultFluxWindow(0, 0).low;
+}
+
 void OptimiserDialog::restoreSettings() {
     const auto settings = programSettings();
     // The design's own settings when it has them, else those the last dialog left.
@@ -445,9 +460,13 @@ void OptimiserDialog::restoreSettings() {
         if (const int v = stored(box).toInt(&ok); ok)
             box->setValue(v);
     for (QDoubleSpinBox *box :
-         {taperLow_, taperHigh_, fluxLow_, fluxHigh_, coldTemperature_, warmTemperature_})
+         {taperLow_, taperHigh_, fluxHigh_, coldTemperature_, warmTemperature_})
         if (const double v = stored(box).toDouble(&ok); ok && std::isfinite(v))
             box->setValue(v);
+    // The window's low end follows the feed's kind unless set for it.
+    if (const double v = storedAs("FluxWindowFrom", fluxFromKey(saltyFeed())).toDouble(&ok);
+        ok && std::isfinite(v))
+        fluxLow_->setValue(v);
     if (const QVariant limit = stored(tdsLimit_); limit.isValid())
         tdsLimit_->setText(limit.toString());
     if (const QVariant only = stored(designPoint_); only.isValid())
@@ -491,8 +510,15 @@ void OptimiserDialog::rememberSettings(bool asDefaults) {
     for (const QSpinBox *box : {stagesLow_, stagesHigh_, elementsLow_, elementsHigh_, exactRanks_})
         store(box, box->value());
     for (const QDoubleSpinBox *box :
-         {taperLow_, taperHigh_, fluxLow_, fluxHigh_, coldTemperature_, warmTemperature_})
+         {taperLow_, taperHigh_, fluxHigh_, coldTemperature_, warmTemperature_})
         store(box, box->value());
+    chosen_["FluxWindowFrom"] = QString::number(fluxLow_->value()).toStdString();
+    if (asDefaults) {
+        if (std::fabs(fluxLow_->value() - defaultFluxFrom_) < 0.005)
+            settings->remove(fluxFromKey(saltyFeed()));
+        else
+            settings->setValue(fluxFromKey(saltyFeed()), fluxLow_->value());
+    }
     store(tdsLimit_, tdsLimit_->text().trimmed());
     store(designPoint_, designPoint_->isChecked());
     const std::string_view key = text(static_cast<RankKey>(rankBy_->currentIndex()));

@@ -147,6 +147,9 @@ private:
     Catalogue catalogue_;
     Apply apply_;
     CostInputs costs_;
+    double defaultFluxFrom_ = 0.8; ///< the low end of the feed's flux window
+    /// The feed is salty (or seawater): its window starts lower (`defaultFluxWindow`).
+    bool saltyFeed() const;
     QStringList fourInchLeftOut_; ///< unticked at opening: the plant is too large for them
     QStringList userElements_;    ///< listed after the catalogue's; searched only when ticked
     int waterType_ = 0;           ///< the project's, as `kUsualDesignFluxGfd` takes it

@@ -85,8 +85,9 @@ TEST(CliOptions, ReadsEveryOptionOfTheOptimiser) {
     EXPECT_EQ(r.options.robustCount, 0u);
     EXPECT_TRUE(r.options.designPointOnly);
     EXPECT_EQ(r.options.rankBy, RankKey::Energy);
-    EXPECT_EQ(r.options.fluxWindow.low, 0.7);
-    EXPECT_EQ(r.options.fluxWindow.high, 1.2);
+    ASSERT_TRUE(r.options.fluxWindow);
+    EXPECT_EQ(r.options.fluxWindow->low, 0.7);
+    EXPECT_EQ(r.options.fluxWindow->high, 1.2);
     EXPECT_EQ(r.options.designFluxGfd, 14.5);
     EXPECT_EQ(r.options.threads, 3u);
     EXPECT_EQ(r.writeBest, "best.hdp");

@@ -329,6 +329,7 @@ TEST(Optimise, TheExactRanksAreThoseOfComputingEveryArrayInFull) {
         OptimiseOptions o;
         o.rankBy = search.key;
         o.fluxWindow = {0.7, 1.2};
+        o.taper = {1, 3.5}; // stages of equal vessels too: more arrays dominate others
         o.exactTop = 0;
         const OptimiseResult every = searched(p, o);
         o.exactTop = kExact;
@@ -370,6 +371,7 @@ TEST(Optimise, AFamilyOutOfTheOrderOfItsVesselsIsEstimatedWhole) {
     o.stages = {1, 4};
     o.elementsPerVessel = {1, 8};
     o.fluxWindow = {0.6, 1.4};
+    o.taper = {1, 4}; // 4x1 after 5x1 and before 1x1
     o.exactTop = 0;
     const OptimiseResult every = searched(p, o);
     o.exactTop = 5;
@@ -453,6 +455,37 @@ TEST(Optimise, RankedAtTheDesignPointTheCornersDoNotMoveTheRanks) {
         }
     }
     EXPECT_EQ(checked, 6u);
+}
+
+// Both bounds of the taper hold: a stage of `from` vessels is followed by exactly the counts
+// whose ratio lies within the range, and every array listed keeps them.
+TEST(Optimise, EveryListedArrayKeepsBothTaperBounds) {
+    for (const RealRange taper :
+         {RealRange{1.2, 3}, RealRange{1, 1.5}, RealRange{1.3, 1.4}, RealRange{2, 2}}) {
+        for (int from = 1; from <= 60; ++from) {
+            const optimiser::Taper t = optimiser::taperAfter(from, taper);
+            for (int v = 1; v <= from; ++v) {
+                const double ratio = double(from) / v;
+                const bool within = ratio >= taper.low - 1e-12 && ratio <= taper.high + 1e-12;
+                EXPECT_EQ(v >= t.least && v <= t.most, within)
+                    << from << " then " << v << " within " << taper.low << "-" << taper.high;
+            }
+        }
+    }
+    OptimiseOptions o;
+    o.models = {"EM-115"};
+    o.fluxWindow = {0.5, 1.5};
+    const auto listed = enumerateArrays(opened("brackish-2to1.hdp"), o, kCatalogue);
+    ASSERT_TRUE(listed) << listed.error().message;
+    std::size_t tapered = 0;
+    for (const ArrayChoice &a : listed->arrays)
+        for (std::size_t s = 1; s < a.stages.size(); ++s) {
+            const double ratio = double(a.stages[s - 1].vessels) / a.stages[s].vessels;
+            EXPECT_GE(ratio, 1.2) << arrayText(a);
+            EXPECT_LE(ratio, 3) << arrayText(a);
+            ++tapered;
+        }
+    EXPECT_GT(tapered, 10u);
 }
 
 // A pressure-exchanger plant is ranked without the exchanger's mixing, and its exact top is

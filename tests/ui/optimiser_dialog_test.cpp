@@ -487,6 +487,8 @@ private slots:
         w_.window->openProject(haldren::ui::test::examplePath("acid-dosing.hdp"));
         auto d = dialog();
         narrow(*d);
+        d->elementsFrom()->setValue(3); // more arrays than the corners are checked for
+        d->elementsTo()->setValue(8);
         d->designPointOnly()->setChecked(true);
         d->startSearch();
         QTRY_VERIFY_WITH_TIMEOUT(!d->searching(), 120000);

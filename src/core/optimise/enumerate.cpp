@@ -49,32 +49,54 @@ Result<std::vector<SearchModel>> modelsOf(const OptimiseOptions &options, int wa
     return models;
 }
 
-// The vessels of the stage after one of `from` vessels within the taper range: whole vessels,
-// rounded to the nearest, at least 1 and never more than `from`. Empty when `most < least`.
-struct Taper {
-    int least = 1;
-    int most = 0;
-};
-Taper taperAfter(int from, const RealRange &taper) {
-    return {std::max(1, static_cast<int>(std::lround(from / taper.high))),
-            std::min(from, static_cast<int>(std::lround(from / taper.low)))};
-}
-
 constexpr long long kNoTail = std::numeric_limits<int>::max();
 
-// The fewest (or most) vessels `stages` stages after one of `from` vessels can have together;
-// `kNoTail` when no such stages exist.
-long long tailVessels(int stages, int from, const RealRange &taper, bool most) {
-    long long sum = 0;
-    for (int s = 0; s < stages; ++s) {
-        const Taper t = taperAfter(from, taper);
-        if (t.most < t.least)
-            return kNoTail;
-        from = most ? t.most : t.least;
-        sum += from;
+// The fewest and the most vessels the stages after one of `from` vessels can have together, for
+// every count of such stages and every `from`: a tapered chain can end in a count that tapers
+// into nothing (1 vessel after a taper above 1), so each is the least (most) over the whole
+// chains, not the greedy one. `kNoTail` where no chain exists.
+class TailTable {
+public:
+    TailTable(int stagesAfter, const RealRange &taper)
+        : taper_(taper), fewest_(stagesAfter + 1), most_(stagesAfter + 1) {}
+
+    long long tail(int stages, int from, bool most) {
+        if (stages == 0)
+            return 0;
+        if (from >= static_cast<int>(fewest_[stages].size()))
+            grow(from);
+        return (most ? most_ : fewest_)[stages][from];
     }
-    return sum;
-}
+
+private:
+    // Every count of stages for every `from` up to `to`: the counts after a stage are never
+    // more than its own, so each row needs only the rows below it up to the same `from`.
+    void grow(int to) {
+        const int start = static_cast<int>(fewest_[0].size());
+        for (std::size_t k = 0; k < fewest_.size(); ++k) {
+            fewest_[k].resize(to + 1, kNoTail);
+            most_[k].resize(to + 1, kNoTail);
+        }
+        for (int from = start; from <= to; ++from) {
+            fewest_[0][from] = most_[0][from] = 0;
+            const Taper t = from == 0 ? Taper{1, 0} : taperAfter(from, taper_);
+            for (std::size_t k = 1; k < fewest_.size(); ++k) {
+                long long least = kNoTail, most = -1;
+                for (int v = t.least; v <= t.most; ++v) {
+                    if (fewest_[k - 1][v] == kNoTail)
+                        continue;
+                    least = std::min(least, v + fewest_[k - 1][v]);
+                    most = std::max(most, v + most_[k - 1][v]);
+                }
+                fewest_[k][from] = least;
+                most_[k][from] = most < 0 ? kNoTail : most;
+            }
+        }
+    }
+
+    RealRange taper_;
+    std::vector<std::vector<long long>> fewest_, most_;
+};
 
 // Why the ranges of `o` cannot be searched, or nothing.
 std::optional<Error> rangeError(const OptimiseOptions &o) {
@@ -86,8 +108,8 @@ std::optional<Error> rangeError(const OptimiseOptions &o) {
                      std::to_string(kMostElementsPerVessel)};
     if (!(o.taper.low >= 1) || !(o.taper.high >= o.taper.low))
         return Error{"the taper must be at least 1"};
-    if (!(o.fluxWindow.low > 0) || !(o.fluxWindow.high >= o.fluxWindow.low) ||
-        !std::isfinite(o.fluxWindow.high))
+    if (const auto &w = o.fluxWindow;
+        w && (!(w->low > 0) || !(w->high >= w->low) || !std::isfinite(w->high)))
         return Error{"the flux window must be a range of shares above 0"};
     if (o.designFluxGfd && !(*o.designFluxGfd > 0 && std::isfinite(*o.designFluxGfd)))
         return Error{"the design flux must be a number above 0"};
@@ -97,7 +119,8 @@ std::optional<Error> rangeError(const OptimiseOptions &o) {
 // One walk over the space: every array in order, or only their count.
 class Walk {
 public:
-    Walk(const ArraySpace &space, const OptimiseOptions &o) : space_(space), o_(o) {}
+    Walk(const ArraySpace &space, const OptimiseOptions &o)
+        : space_(space), o_(o), tails_(std::max(0, o.stages.high - 1), o.taper) {}
 
     // Lists every array; false when `visit` or a cancel request stopped it.
     bool list(const std::function<bool(const PackedArray &)> &visit,
@@ -132,9 +155,10 @@ private:
                     a_.model = static_cast<std::uint16_t>(m);
                     const int top = static_cast<int>(std::min<long long>(hi_, kMostVessels));
                     for (int v1 = 1; v1 <= top; ++v1) {
-                        if (v1 + tail(stages - 1, v1, false) > hi_)
-                            break; // more stage-1 vessels only add to the fewest possible
-                        if (v1 + tail(stages - 1, v1, true) < lo_)
+                        const long long fewest = tail(stages - 1, v1, false);
+                        if (fewest == kNoTail)
+                            continue; // too few vessels to taper into the stages after
+                        if (v1 + fewest > hi_ || v1 + tail(stages - 1, v1, true) < lo_)
                             continue;
                         a_.vessels[0] = static_cast<std::uint16_t>(v1);
                         if (!next(1, v1))
@@ -144,9 +168,7 @@ private:
         return true;
     }
 
-    long long tail(int stages, int from, bool most) const {
-        return tailVessels(stages, from, o_.taper, most);
-    }
+    long long tail(int stages, int from, bool most) { return tails_.tail(stages, from, most); }
 
     // Chooses stage `s`'s vessels after a stage of `from`, the vessels so far `sum`.
     bool next(int s, long long sum) {
@@ -163,10 +185,11 @@ private:
         }
         for (int v = t.most; v >= t.least; --v) {
             const long long with = sum + v;
-            if (with + tail(n - s - 1, v, false) > hi_)
+            const long long fewest = tail(n - s - 1, v, false);
+            if (fewest == kNoTail)
+                continue; // a narrow taper leaves some counts without a whole next stage
+            if (with + fewest > hi_ || with + tail(n - s - 1, v, true) < lo_)
                 continue;
-            if (with + tail(n - s - 1, v, true) < lo_)
-                break; // fewer vessels only lower the most possible
             a_.vessels[s] = static_cast<std::uint16_t>(v);
             if (!next(s + 1, with))
                 return false;
@@ -195,14 +218,23 @@ private:
     bool stopped_ = false;
     long long lo_ = 0, hi_ = 0;
     PackedArray a_;
+    TailTable tails_;
 };
 
 } // namespace
 
+Taper taperAfter(int from, const RealRange &taper) {
+    // A hair of slack so that a ratio the range names exactly (6 over 2 at 3) is in it.
+    constexpr double kSlack = 1e-9;
+    return {std::max(1, static_cast<int>(std::ceil(from / taper.high - kSlack))),
+            std::min(from, static_cast<int>(std::floor(from / taper.low + kSlack)))};
+}
+
 Result<Basis> basisOf(const Project &project, const Catalogue &catalogue) {
     if (passCountOf(project.design) != 1)
         return Error{kSinglePassOnlyMessage};
-    Basis b{project, {}, project.analysis.waterType, 0, false, {}};
+    Basis b{project, {}, project.analysis.waterType, 0, 0, false, {}};
+    b.feedTds = parseNumber(project.analysis.tds).value_or(0);
     changePage(b.project, Page::DesignSystem);
     Project read = b.project;
     const auto inputs = calculationInputs(read, catalogue);
@@ -228,6 +260,8 @@ Result<ArraySpace> ArraySpace::of(const Basis &basis, const OptimiseOptions &opt
     std::vector<SearchModel> models = *found;
     ArraySpace space;
     space.options_ = options;
+    space.options_.fluxWindow =
+        options.fluxWindow.value_or(defaultFluxWindow(basis.feedTds, basis.waterType));
     space.permeateGpd_ = double(basis.pass.permeateFlow) * units::kMinutesPerDay;
     const int waterType = std::clamp(basis.waterType, 0, kWaterTypeCount - 1);
     space.designFlux_ = options.designFluxGfd.value_or(kUsualDesignFluxGfd[waterType]);
@@ -248,8 +282,9 @@ std::pair<long long, long long> ArraySpace::elementWindow(std::size_t m) const {
         return {1, 0};
     // Clamped while still doubles: a huge plant asks for more elements than a count holds.
     const double most = 1.0 * kMaxStages * kMostVessels * kMostElementsPerVessel;
-    const double fewest = std::ceil(permeateGpd_ / (options_.fluxWindow.high * perElement));
-    const double mostInWindow = std::floor(permeateGpd_ / (options_.fluxWindow.low * perElement));
+    const RealRange &window = *options_.fluxWindow;
+    const double fewest = std::ceil(permeateGpd_ / (window.high * perElement));
+    const double mostInWindow = std::floor(permeateGpd_ / (window.low * perElement));
     return {static_cast<long long>(std::clamp(fewest, 1.0, most + 1)),
             static_cast<long long>(std::clamp(mostInWindow, 0.0, most))};
 }

@@ -28,6 +28,7 @@ struct Basis {
     Project project; ///< shown on the design page
     PassInputs pass; ///< pass 1 in engine units
     int waterType = 0;
+    double feedTds = 0; ///< [mg/L] of the analysis, as the TDS field shows it
     /// [psi] the least osmotic pressure the final concentrate can have (`prefilter`)
     double concentrateOsmotic = 0;
     /// The pass's concentrate recycle loop is ticked with a flow: the arrays are computed
@@ -38,6 +39,14 @@ struct Basis {
 };
 
 Result<Basis> basisOf(const Project &project, const Catalogue &catalogue);
+
+/// The vessels the stage after one of `from` vessels can have so that `from` over them lies
+/// within `taper`, both ends included: whole vessels, at least 1. Empty when `most < least`.
+struct Taper {
+    int least = 1;
+    int most = 0;
+};
+Taper taperAfter(int from, const RealRange &taper);
 
 /// A model searched, with what the enumeration reads of it.
 struct SearchModel {
@@ -72,6 +81,8 @@ public:
         bool atLeast = false; ///< stopped past `atMost`: the space holds more
     };
     Count count(std::uintmax_t atMost) const;
+    /// The flux window searched: the options', else the feed's (`defaultFluxWindow`).
+    const RealRange &fluxWindow() const { return *options_.fluxWindow; }
     /// The count `countedSpace` took of a space within its limit; 0 before.
     std::uintmax_t counted() const { return counted_; }
 

@@ -172,7 +172,7 @@ Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &o
     result.order = {options.rankBy, options.designPointOnly};
     result.corners = cornersOf(options, basis->pass.foulingFactor);
     result.designFluxGfd = space->designFluxGfd();
-    result.fluxWindow = options.fluxWindow;
+    result.fluxWindow = space->fluxWindow();
     result.fourInchLeftOut = space->fourInchLeftOut();
     for (const std::string &w : basis->sharedWarnings)
         result.sharedWarnings.push_back({w});

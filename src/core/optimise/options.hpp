@@ -53,14 +53,29 @@ constexpr std::string_view text(RankKey key) {
 std::optional<RankKey> rankKeyOf(std::string_view text);
 
 /// What to search.
+/// A feed above this TDS [mg/L] is salty: its sound arrays run well below the water type's
+/// usual flux.
+inline constexpr double kSaltyFeedTdsMgL = 3000;
+
+/// The flux window a search takes unless told: a prefilter for speed, not a design rule, so wide
+/// enough that cost and the limits at both corners decide. From 0.5 of the design flux for a
+/// salty feed or a seawater type (0.8 for any other) to 1.1.
+inline RealRange defaultFluxWindow(double feedTdsMgL, int waterType) {
+    const bool salty = feedTdsMgL > kSaltyFeedTdsMgL ||
+                       waterType == static_cast<int>(WaterType::SeawaterMfUf) ||
+                       waterType == static_cast<int>(WaterType::SeawaterConventional);
+    return {salty ? 0.5 : 0.8, 1.1};
+}
+
 struct OptimiseOptions {
     IntRange stages{1, 3};
     IntRange elementsPerVessel{4, 8};
     RealRange taper{1.2, 3};         ///< vessels of a stage over those of the next
     std::vector<std::string> models; ///< empty: every model of the catalogue (4-inch ones only
                                      ///< up to `kMostPermeateFor4040Gpm` of permeate)
-    /// The pass's mean flux over the design flux: arrays outside are not enumerated.
-    RealRange fluxWindow{0.8, 1.1};
+    /// The pass's mean flux over the design flux: arrays outside are not enumerated. None: the
+    /// window of the feed (`defaultFluxWindow`).
+    std::optional<RealRange> fluxWindow;
     /// [gfd] the design flux; none: the usual one of the project's water type.
     std::optional<double> designFluxGfd;
     RankKey rankBy = RankKey::Cost;
