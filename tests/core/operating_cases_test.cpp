@@ -56,6 +56,32 @@ TEST(OperatingCases, ColderWaterNeedsMorePressureAndGivesLowerPermeateTds) {
     EXPECT_LT(r[1].permeateTds, r[2].permeateTds);
 }
 
+// A small seawater array (20 gpm of 35,000 mg/L at 40 %, 2x6 + 1x6 of a 4-inch seawater element,
+// fouling 0.85) whose search, climbing from a low start, met a negative tail permeate at some
+// temperatures and not at others: abnormal at 30 C, sound at 33 and 34, abnormal from 34.5.
+// Whether a design is abnormal is the design's, so over the temperature it changes at most once.
+TEST(OperatingCases, AbnormalIsDecidedByTheDesignNotByThePathOfTheSearch) {
+    const auto fixture =
+        haldren::testing::kSourceFolder / "tests" / "fixtures" / "abnormal-by-path.hdp";
+    const auto c = openAndCalculate(fixture, kCatalogue);
+    ASSERT_TRUE(c) << c.error().message;
+    std::vector<float> temperatures;
+    for (int k = 0; k <= 12; ++k)
+        temperatures.push_back(30 + 0.5f * k);
+    const auto r = runOperatingCases(c->project, {temperatures, {0.85f}}, kCatalogue);
+    ASSERT_EQ(r.size(), temperatures.size());
+    int changes = 0;
+    for (std::size_t i = 1; i < r.size(); ++i)
+        changes += (r[i].status == CaseStatus::Ok) != (r[i - 1].status == CaseStatus::Ok);
+    EXPECT_LE(changes, 1);
+    // Here every one is sound, warmer water needing less pressure within the search's step.
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        ASSERT_EQ(r[i].status, CaseStatus::Ok) << r[i].temperature << ": " << r[i].message;
+        EXPECT_NEAR(r[i].feedPressurePsi[0], 807 - (r[i].temperature - 30) * 1.6, 2.5)
+            << r[i].temperature;
+    }
+}
+
 TEST(OperatingCases, LowerFoulingFactorNeedsMorePressure) {
     const auto r = runOperatingCases(brackish().project, {{}, {1, 0.85f, 0.7f}}, kCatalogue);
     ASSERT_EQ(r.size(), 3u);

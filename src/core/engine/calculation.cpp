@@ -35,6 +35,11 @@ struct Failure {
     /// An element's permeate came out negative in the search's first iteration: the start
     /// pressure was too low for the tail elements, and a higher start may converge.
     bool startTooLow = false;
+    /// An element's permeate came out negative in a later iteration, at `pressure`: the values
+    /// carried over from the iterations before led there, and a fresh start above it may
+    /// converge.
+    bool negativeLater = false;
+    float pressure = 0; ///< [psi] of the iteration that failed
 };
 
 // One pass's calculation: its inputs, the values in force and its element storage.
@@ -100,14 +105,24 @@ public:
     // The search starts again from 10 psi above the start that failed, with everything as at
     // the start of the search: the element storage, the seeds of the first iteration and the
     // iteration count. The search's own marks start afresh with it.
-    void restartHigher() {
-        const float failedStart = out_.startFeedPressure;
+    void restartHigher() { restartAbove(out_.startFeedPressure); }
+
+    // The search starts again, as `restartHigher` does, from 10 psi above `failed`: the pressure
+    // of an iteration that failed.
+    void restartAbove(float failed) {
+        restartedAboveAFailure_ |= failed != out_.startFeedPressure;
         setUp(blend_, source_); // it succeeded before with the same values
-        pressure_ = single(double(failedStart) + kRestartStep);
+        pressure_ = single(double(failed) + kRestartStep);
         out_.startFeedPressure = pressure_;
         out_.iterations = 0;
         ++out_.restarts;
     }
+
+    float startPressure() const { return out_.startFeedPressure; }
+
+    /// A restart started above a later iteration's failure: where the search went then depends
+    /// on the path it took to that failure.
+    bool restartedAboveAFailure() const { return restartedAboveAFailure_; }
 
     // Pass-1 search: 0.5 psi steps, ends on the tolerance or the first change of direction.
     // `fromEstimate` runs its first step whatever the permeate of an earlier estimate.
@@ -234,7 +249,9 @@ private:
             for (std::size_t e = 0; e < elements.size(); ++e) {
                 handOver(s, static_cast<int>(e), firstIteration);
                 if (auto f = step(s, static_cast<int>(e), ion)) {
+                    f->negativeLater = !firstIteration && f->startTooLow;
                     f->startTooLow = firstIteration && f->startTooLow;
+                    f->pressure = pressure_;
                     return f;
                 }
             }
@@ -337,18 +354,30 @@ private:
     PassResult &out_;
     float pressure_ = 0;
     float startRecovery_ = 0;
+    bool restartedAboveAFailure_ = false;
     float meanPermeate_ = 0;
     BlendedFeed blend_{};
     Concentrations source_{};
 };
 
-// A pass's search, started again from a higher pressure while its first iteration ends with a
-// negative permeate (up to 100 times); a failure in a later iteration ends the run as it is.
+// A pass's search, started again while an element's permeate comes out negative (up to 100
+// times): from 10 psi above the start when its first iteration failed, and from 10 psi above
+// a later iteration's pressure when that iteration failed on the way up from the start, so that
+// values carried over from lower pressures decide nothing. A later iteration failing at or
+// below the start (on the way down to the answer) ends the run: the answer itself lies where
+// an element's permeate is negative. Whether a design is abnormal so depends on the design, not
+// on the path of the search; a search that never meets a negative permeate takes exactly the
+// steps it took before.
 template <class Search>
 std::optional<Failure> searchWithRestarts(PassCalculation &calc, Search search) {
     auto f = search();
-    for (int k = 0; k < kMostRestarts && f && f->startTooLow; ++k) {
-        calc.restartHigher();
+    for (int k = 0; k < kMostRestarts && f; ++k) {
+        if (f->startTooLow)
+            calc.restartHigher();
+        else if (f->negativeLater && f->pressure > calc.startPressure())
+            calc.restartAbove(f->pressure);
+        else
+            break;
         f = search();
     }
     return f;
@@ -409,7 +438,7 @@ namespace {
 
 // Pass 1 of a run, searched in full or estimated. `iterations`: those the pass took, also when
 // it stopped.
-RunResult runPass1(const RunInputs &in, bool estimate, int &iterations) {
+RunResult runPass1(const RunInputs &in, bool estimate, int &iterations, bool &pathDependent) {
     clearUpperVectorState();
     RunResult result;
     if (auto why = checkRunInputs(in))
@@ -424,6 +453,7 @@ RunResult runPass1(const RunInputs &in, bool estimate, int &iterations) {
     auto f = searchWithRestarts(
         calc1, [&] { return estimate ? calc1.estimatePass1() : calc1.searchPass1(); });
     iterations = pass1.iterations;
+    pathDependent = calc1.restartedAboveAFailure();
     if (f)
         return stopped(result, *f);
     calc1.finalConcentrate(pass1.feedFlow);
@@ -437,15 +467,18 @@ RunResult runPass1(const RunInputs &in, bool estimate, int &iterations) {
 
 PassEstimate estimatePass1Run(const RunInputs &in) {
     int iterations = 0;
-    PassEstimate e{runPass1(in, true, iterations), false};
-    // The first iteration is the full search's own: same start pressure, same element values.
-    e.exact = e.run.status != RunStatus::Ok && iterations <= 1;
+    bool pathDependent = false;
+    PassEstimate e{runPass1(in, true, iterations, pathDependent), false};
+    // The first iteration is the full search's own: same start pressure, same element values;
+    // unless a restart followed the estimate's own path.
+    e.exact = e.run.status != RunStatus::Ok && iterations <= 1 && !pathDependent;
     return e;
 }
 
 RunResult runCalculation(const RunInputs &in) {
     int iterations = 0;
-    RunResult result = runPass1(in, false, iterations);
+    bool pathDependent = false;
+    RunResult result = runPass1(in, false, iterations, pathDependent);
     if (result.passes.empty() || in.passCount < 2)
         return result;
 
