@@ -1,4 +1,5 @@
 #include "cli/cli.hpp"
+#include "cli/standard_output.hpp"
 #include "report/report_export.hpp"
 
 #include <QtGlobal>
@@ -21,7 +22,9 @@ int main(int argc, char **argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(qtMessages);
+    haldren::reportBrokenPipes();
     haldren::report::FileReportExporter exporter;
-    return haldren::runCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
-                           &exporter);
+    const int status = haldren::runCli(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                                       std::cerr, &exporter);
+    return haldren::finishOutput("haldren-calc", status, haldren::kExitExportFailed);
 }

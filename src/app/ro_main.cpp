@@ -1,3 +1,4 @@
+#include "cli/standard_output.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "ui/main_window.hpp"
 #include "ui/notifier.hpp"
@@ -8,10 +9,16 @@
 
 #include <iostream>
 
+namespace {
+/// The exit status of output that could not be written, the command line's export status.
+constexpr int kOutputFailed = 4;
+} // namespace
+
 int main(int argc, char **argv) {
     // --help and --version are answered before Qt starts, so they need no display.
+    haldren::reportBrokenPipes();
     if (const auto status = haldren::ui::answerInformationOptions(argc, argv, std::cout))
-        return *status;
+        return haldren::finishOutput("haldren-ro", *status, kOutputFailed);
 
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -642,6 +643,55 @@ CliRefusal refusal(const std::string &message, bool withUsage) {
 
 /// What the options ask as a whole: a datasheet to fit alone, else a project at least, and the
 /// optimiser's options only with it, on one project and without exports.
+/// Why `name`, given to `option` as a file or folder to write, cannot be written, or nothing: an
+/// empty name, or a device (/dev/full, a pipe) where a file belongs.
+Refusal outputNameRefusal(const std::string &option, const std::string &name) {
+    if (name.empty())
+        return option + " needs a file name, not an empty one";
+    std::error_code ec;
+    const auto type = std::filesystem::status(name, ec).type();
+    if (!ec &&
+        (type == std::filesystem::file_type::character ||
+         type == std::filesystem::file_type::block || type == std::filesystem::file_type::fifo ||
+         type == std::filesystem::file_type::socket))
+        return option + " " + name + ": is a device, not a file";
+    return std::nullopt;
+}
+
+/// Whether `name` stands for a folder the files go into: it ends in a separator or is one.
+bool namesAFolder(const std::string &name) {
+    std::error_code ec;
+    return name.back() == '/' || name.back() == '\\' || std::filesystem::is_directory(name, ec);
+}
+
+/// Checks every name the run will write before any work: none empty, none a device, and no
+/// two files named alike (the CSV folder and a folder a report goes into excepted).
+Refusal outputNamesRefusal(const CliOptions &o) {
+    struct Named {
+        std::string option, name;
+        bool file;
+    };
+    std::vector<Named> named;
+    for (const ExportRequest &e : o.exports)
+        named.push_back({e.option, e.pattern, e.format.has_value()});
+    if (o.saveAs)
+        named.push_back({"--save-as", *o.saveAs, true});
+    if (o.optimiseRequest.writeBest)
+        named.push_back({"--write-best", *o.optimiseRequest.writeBest, true});
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        if (auto why = outputNameRefusal(named[i].option, named[i].name))
+            return why;
+        if (!named[i].file || namesAFolder(named[i].name))
+            continue;
+        const auto path = std::filesystem::path(named[i].name).lexically_normal();
+        for (std::size_t j = 0; j < i; ++j)
+            if (named[j].file && std::filesystem::path(named[j].name).lexically_normal() == path)
+                return named[j].option + " " + named[j].name + " and " + named[i].option + " " +
+                       named[i].name + " name the same file";
+    }
+    return std::nullopt;
+}
+
 ParsedArguments checked(CliOptions options) {
     if (options.fitElement) {
         if (!options.files.empty() || options.optimise || !options.optimiseOnly.empty() ||
@@ -664,6 +714,8 @@ ParsedArguments checked(CliOptions options) {
         return refusal("--robust applies with --design-point only: ranked by tier, every array "
                        "that can reach the listed ranks is checked at both corners",
                        false);
+    if (const auto why = outputNamesRefusal(options))
+        return refusal(printableText(*why), false);
     return options;
 }
 

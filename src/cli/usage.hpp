@@ -45,8 +45,11 @@ permeate message; 2 when a file could not be read or holds invalid input, a proj
 value of the catalogue, limit or user-elements files (the message names the file and line, or
 the file and the system's reason); 4 when a report, a CSV file, the --write-best project or the
 user-elements file of --fit-element could not be written (the message names the file and the
-system's reason: a name too long, a loop of links, a folder that may not be entered, ...); 5
-when --write-best found no array within every limit at the design point and both corners.
+system's reason: a name too long, a loop of links, a folder that may not be entered, ...) or
+standard output could not be written ("cannot write to standard output: REASON"); 5 when
+--write-best found no array within every limit at the design point and both corners. Every
+name to be written is checked first: an empty one, a device, or two exports to one file is
+refused with status 2.
 Every project is processed either way; the highest status is returned. A warning ("PROJECT:
 warning: FILE, line N: ...", such as a catalogue feed-spacer code without a factor of its own,
 computed with the factor 1) goes to standard error and changes no status.

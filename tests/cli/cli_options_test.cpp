@@ -228,6 +228,16 @@ TEST(CliOptions, RefusalsNameWhatIsWrong) {
          "haldren-calc: --robust: \"-1\" is not a whole number from 0 to 100000\n"},
         {{"--max-arrays", "0", "a.hdp"},
          "haldren-calc: --max-arrays: \"0\" is not a whole number from 1 to 50000000\n"},
+        // every name written is checked before any work
+        {{"--csv", "", "a.hdp"}, "haldren-calc: --csv needs a file name, not an empty one\n"},
+        {{"--optimise", "--write-best", "", "a.hdp"},
+         "haldren-calc: --write-best needs a file name, not an empty one\n"},
+        {{"--pdf", "out/x", "--html", "out/./x", "a.hdp"},
+         "haldren-calc: --pdf out/x and --html out/./x name the same file\n"},
+        {{"--pdf", "x.hdp", "--save-as", "x.hdp", "a.hdp"},
+         "haldren-calc: --pdf x.hdp and --save-as x.hdp name the same file\n"},
+        {{"--jpeg", "/dev/full", "a.hdp"},
+         "haldren-calc: --jpeg /dev/full: is a device, not a file\n"},
         {{"--threads", "257", "a.hdp"},
          "haldren-calc: --threads: \"257\" is not a whole number from 1 to 256\n"},
     };
