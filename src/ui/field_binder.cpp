@@ -1,6 +1,7 @@
 #include "ui/field_binder.hpp"
 
 #include "common/number_text.hpp"
+#include "common/text_file.hpp"
 #include "ui/field_behaviour.hpp"
 
 #include <QComboBox>
@@ -71,6 +72,9 @@ void FieldBinder::bind(const PageField &field, QWidget *w) {
     if (field.keys == FieldKeys::None)
         return;
     auto *edit = qobject_cast<QLineEdit *>(w);
+    // Whatever is typed fits a line of the project file.
+    if (edit)
+        edit->setMaxLength(static_cast<int>(kMaxTypedCharacters));
     const PageField *row = &field; // rows live as long as the binder and never move
     FieldHandlers handlers;
     handlers.keys = field.keys;

@@ -2,6 +2,7 @@
 
 #include "common/number_text.hpp"
 #include "common/text_encoding.hpp"
+#include "common/text_file.hpp"
 #include "project/user_element_library.hpp"
 #include "ui/notifier.hpp"
 #include "ui/window_room.hpp"
@@ -73,6 +74,7 @@ UserElementEditor::UserElementEditor(Notifier &notifier, Catalogue catalogue,
             widget = box;
         } else {
             auto *edit = new QLineEdit(this);
+            edit->setMaxLength(static_cast<int>(kMaxTypedCharacters));
             // A value of 0 is none typed yet (a new element's flow and rejection, no maximum
             // pressure of its own).
             edit->setText(userElementFieldText(element, f) == "0" ? QString() : text);

@@ -165,6 +165,16 @@ TEST_F(UserElementsCli, RefusedFitsExitWithStatusTwoAndLeaveTheFile) {
         {{"--fit-element", brackishSheet("X"), "--optimise"}, "--fit-element takes no project"},
         {{"--fit-element", brackishSheet("X"), "--fit-element", brackishSheet("Y")},
          "--fit-element is given twice"},
+        // a name longer than a line of the file: 4097 bytes, and 2100 two-byte characters
+        {{"--fit-element", brackishSheet(std::string(4097, 'N'))},
+         "Name holds at most 4096 bytes of text (a line of its file), not 4097"},
+        {{"--fit-element", brackishSheet([] {
+              std::string two;
+              for (int i = 0; i < 2100; ++i)
+                  two += "\xC3\xA9";
+              return two;
+          }())},
+         "Name holds at most 4096 bytes of text (a line of its file), not 4200"},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = c.args;

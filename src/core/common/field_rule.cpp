@@ -2,9 +2,17 @@
 
 #include "common/number_text.hpp"
 #include "common/single.hpp"
+#include "common/text_file.hpp"
 
 namespace haldren {
 namespace {
+
+// A text longer than a line of the files that keep it: refused before it is kept, so the file
+// stays readable.
+std::string tooLong(std::string_view text) {
+    return "holds at most " + std::to_string(kMaxTextLineLength) +
+           " bytes of text (a line of its file), not " + std::to_string(text.size());
+}
 
 // "from 1 to 9999", "above 0 and at most 40", "0 or more"; empty for a range without ends.
 std::string rangeText(const FieldRange &r) {
@@ -94,10 +102,14 @@ std::optional<std::string> ruleBreach(const FieldRule &rule, std::string_view te
         return std::nullopt;
     }
     case FieldKind::ModelName:
+        if (text.size() > kMaxTextLineLength)
+            return tooLong(text);
         if (parseNumber(text))
             return "must be a model name, not the number " + quotedText(text);
         return std::nullopt;
     case FieldKind::Text:
+        if (text.size() > kMaxTextLineLength)
+            return tooLong(text);
         break;
     }
     return std::nullopt;

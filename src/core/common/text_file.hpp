@@ -14,6 +14,9 @@ namespace haldren {
 /// is refused before it is read whole.
 inline constexpr std::uintmax_t kMaxTextFileBytes = 1024 * 1024;
 inline constexpr std::size_t kMaxTextLineLength = 4096; ///< bytes, without the line end
+/// The most characters a field of the window takes: at 4 bytes a character at most, a line of
+/// them always fits `kMaxTextLineLength`.
+inline constexpr std::size_t kMaxTypedCharacters = kMaxTextLineLength / 4;
 
 /// A plain text data file read as lines (CR LF or LF; the line ends are dropped).
 struct TextLines {

@@ -4,6 +4,7 @@
 #include "common/number_text.hpp"
 #include "common/single.hpp"
 #include "common/text_encoding.hpp"
+#include "common/text_file.hpp"
 #include "design/design_fields.hpp"
 
 #include <algorithm>
@@ -222,7 +223,15 @@ Result<void> saveUserElements(const std::filesystem::path &file,
             return Error{"Cannot create the folder " + file.parent_path().string() + ": " +
                          error.message()};
     }
-    auto written = writeTextLinesAtomically(file, userElementLines(elements));
+    // A line the reader would refuse is never written: the file stays readable.
+    const std::vector<std::string> lines = userElementLines(elements);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].size() > kMaxTextLineLength)
+            return Error{"Cannot write " + file.string() + ": line " + std::to_string(i + 1) +
+                         " would hold " + std::to_string(lines[i].size()) +
+                         " bytes, more than the " + std::to_string(kMaxTextLineLength) +
+                         " a line holds"};
+    auto written = writeTextLinesAtomically(file, lines);
     forgetDataFile(file);
     return written;
 }
