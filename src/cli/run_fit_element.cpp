@@ -97,12 +97,17 @@ int runFitElement(const CliOptions &options, std::ostream &out, std::ostream &er
     if (!sheet)
         return refuse(sheet.error().message, kExitInvalidInput);
     const std::filesystem::path file = options.catalogue().userElementsFile;
-    auto elements = loadUserElements(file);
-    if (!elements)
-        return refuse(elements.error().message, kExitInvalidInput);
     const auto fit = fitUserElement(*sheet, options.dataFolder);
     if (!fit)
         return refuse(fit.error().message, kExitInvalidInput);
+    // Read, changed and written back under the file's lock: an element another program adds
+    // meanwhile is kept.
+    const auto lock = lockUserElements(file);
+    if (!lock)
+        return refuse(lock.error().message, kExitExportFailed);
+    auto elements = loadUserElements(file);
+    if (!elements)
+        return refuse(elements.error().message, kExitInvalidInput);
     UserElement element = std::move(*sheet);
     element.waterFactor = fit->waterFactor;
     element.saltFactor = fit->saltFactor;

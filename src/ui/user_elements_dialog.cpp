@@ -328,6 +328,7 @@ void UserElementsDialog::refill() {
 }
 
 void UserElementsDialog::addElement() {
+    refill(); // the names other programs added since are taken
     if (readable_)
         runEditor(newUserElement(), {});
 }
@@ -352,9 +353,13 @@ void UserElementsDialog::deleteElement() {
         windowTitle(), false);
     if (answer != Notifier::Answer::Yes)
         return;
-    std::vector<UserElement> kept = elements_;
-    kept.erase(kept.begin() + row);
-    store(std::move(kept), {});
+    const std::string gone = elements_[static_cast<std::size_t>(row)].name;
+    store(
+        [&gone](std::vector<UserElement> &current) {
+            std::erase_if(current,
+                          [&](const UserElement &e) { return equalsIgnoringCase(e.name, gone); });
+        },
+        {});
 }
 
 void UserElementsDialog::runEditor(const UserElement &element, const std::string &replacing) {
@@ -365,20 +370,37 @@ void UserElementsDialog::runEditor(const UserElement &element, const std::string
     UserElementEditor editor(notifier_, catalogue_, element, others, this);
     if (editor.exec() != QDialog::Accepted)
         return;
-    std::vector<UserElement> changed = elements_;
-    const auto at = std::find_if(changed.begin(), changed.end(), [&](const UserElement &e) {
-        return !replacing.empty() && equalsIgnoringCase(e.name, replacing);
-    });
-    if (at != changed.end())
-        *at = editor.element();
-    else
-        changed.push_back(editor.element());
-    store(std::move(changed), editor.element().name);
+    const UserElement edited = editor.element();
+    store(
+        [&](std::vector<UserElement> &current) {
+            const auto at = std::find_if(current.begin(), current.end(), [&](const UserElement &e) {
+                return !replacing.empty() && equalsIgnoringCase(e.name, replacing);
+            });
+            if (at != current.end())
+                *at = edited;
+            else
+                putUserElement(current, edited);
+        },
+        edited.name);
 }
 
-bool UserElementsDialog::store(std::vector<UserElement> elements, const std::string &selected) {
-    if (const auto saved = saveUserElements(catalogue_.userElementsFile, elements); !saved) {
+bool UserElementsDialog::store(const std::function<void(std::vector<UserElement> &)> &change,
+                               const std::string &selected) {
+    // The file as it is now, under its lock: what another program added since the list was
+    // shown is kept, and shown with the change.
+    const std::filesystem::path file = catalogue_.userElementsFile;
+    const auto lock = lockUserElements(file);
+    auto current = lock ? loadUserElements(file) : Result<std::vector<UserElement>>(lock.error());
+    if (!current) {
+        notifier_.warning(qs(current.error().message));
+        refill();
+        return false;
+    }
+    std::vector<UserElement> elements = *current;
+    change(elements);
+    if (const auto saved = saveUserElements(file, elements); !saved) {
         notifier_.warning(qs(saved.error().message));
+        refill();
         return false;
     }
     refill();

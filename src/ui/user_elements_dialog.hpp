@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -89,7 +90,8 @@ private:
     /// Runs the editor on `element`; on OK the element is put into the file in place of
     /// `replacing` (empty: added) and the list shows it selected.
     void runEditor(const UserElement &element, const std::string &replacing);
-    bool store(std::vector<UserElement> elements, const std::string &selected);
+    bool store(const std::function<void(std::vector<UserElement> &)> &change,
+               const std::string &selected);
 
     Notifier &notifier_;
     Catalogue catalogue_;

@@ -7,6 +7,7 @@
 #include "../support/run_cli.hpp"
 #include "../support/source_paths.hpp"
 #include "cli/cli.hpp"
+#include "common/atomic_file.hpp"
 #include "common/number_text.hpp"
 #include "common/text_file.hpp"
 #include "design/design_fields.hpp"
@@ -193,6 +194,24 @@ TEST_F(UserElementsCli, RefusedFitsExitWithStatusTwoAndLeaveTheFile) {
     EXPECT_NE(err.find(file() + ", line 3: the record of \"Broken\" ends early"), std::string::npos)
         << err;
     EXPECT_EQ(readAll(file()), "Broken\r\n1\r\n");
+}
+
+// A user-elements file another program is changing is waited for, then left as it is: exit
+// status 4, naming the file.
+TEST_F(UserElementsCli, AFileAnotherProgramKeepsChangingIsLeftAsItIs) {
+    ASSERT_TRUE(fit(brackishSheet("Kept")));
+    const std::string before = readAll(file());
+    const auto held = FolderLock::take(file(), std::chrono::milliseconds(100));
+    ASSERT_TRUE(held) << held.error().message;
+    std::string out, err;
+    EXPECT_EQ(runCli({"--fit-element", brackishSheet("Y"), "--user-elements", file()}, out, err),
+              kExitExportFailed);
+    EXPECT_NE(err.find("Cannot change " + file() +
+                       ": another program is changing it (5 s "
+                       "waited); nothing was changed"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(readAll(file()), before);
 }
 
 // For every model the examples use: the base's own figures at a test point of its kind, printed

@@ -38,10 +38,10 @@ constexpr std::string_view kStandardHeaders =
 constexpr std::string_view kLibraryHeaders = " nlohmann/json.hpp ";
 
 /// The one file of the core that talks to the operating system directly (a safe file
-/// replacement needs exclusive creation, permission bits and syncing), and the system headers
-/// it may use for that.
+/// replacement needs exclusive creation, permission bits, syncing and a lock), and the system
+/// headers it may use for that.
 constexpr std::string_view kSystemCallsFile = "common/atomic_file.cpp";
-constexpr std::string_view kSystemHeaders = " fcntl.h sys/stat.h unistd.h ";
+constexpr std::string_view kSystemHeaders = " fcntl.h sys/file.h sys/stat.h unistd.h ";
 
 /// Whether `names` (each between spaces) holds `header`.
 bool listed(std::string_view names, const std::string &header) {

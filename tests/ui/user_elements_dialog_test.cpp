@@ -3,6 +3,7 @@
 // design computing with one and its report naming it; a project naming one this machine lacks.
 
 #include "common/data_file_cache.hpp"
+#include "common/text_file.hpp"
 #include "design/user_elements.hpp"
 #include "engine/element_fit.hpp"
 #include "report/report_document.hpp"
@@ -258,6 +259,26 @@ private slots:
         QCOMPARE(elements.size(), std::size_t(1));
         QCOMPARE(elements[0].name, std::string("Renamed"));
         QCOMPARE(dialog.list()->rowCount(), 1);
+    }
+
+    // An element another program adds while the dialog is open is kept by the dialog's next
+    // change, which reads the file as it is then, and shown with it.
+    void aChangeKeepsWhatAnotherProgramAddedMeanwhile() {
+        keep({brackishSheet("First")});
+        UserElementsDialog dialog(w_.notifier, w_.catalogue);
+        QCOMPARE(dialog.list()->rowCount(), 1);
+        keep({brackishSheet("First"), brackishSheet("Elsewhere")}); // another program
+        dialog.list()->selectRow(0);
+        w_.notifier.queueAnswer(Notifier::Answer::Yes);
+        QTest::mouseClick(dialog.deleteButton(), Qt::LeftButton);
+        const auto elements = kept();
+        QCOMPARE(elements.size(), std::size_t(1));
+        QCOMPARE(elements[0].name, std::string("Elsewhere"));
+        QCOMPARE(dialog.list()->rowCount(), 1);
+        QCOMPARE(dialog.list()->item(0, 0)->text(), QString("Elsewhere"));
+        // And the editor's fields take no more characters than a line of the file holds.
+        UserElementEditor editor(w_.notifier, w_.catalogue, brackishSheet("X"), {}, nullptr);
+        QCOMPARE(editor.field("name")->maxLength(), int(kMaxTypedCharacters));
     }
 
     // The selection dialog lists the user elements after the catalogue's models, marked; chosen,

@@ -10,8 +10,10 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -283,6 +285,35 @@ Result<void> writeFilesAtomically(const std::vector<FileContent> &files) {
 
 Result<void> writeFileAtomically(const std::filesystem::path &path, std::string_view bytes) {
     return writeFilesAtomically({FileContent{path, std::string(bytes)}});
+}
+
+Result<FolderLock> FolderLock::take(const std::filesystem::path &file,
+                                    std::chrono::milliseconds wait) {
+    const std::filesystem::path folder =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return Error{"Cannot change " + file.string() + ": its folder cannot be opened (" +
+                     std::generic_category().message(errno) + ")"};
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) {
+            ::close(fd);
+            return Error{"Cannot change " + file.string() + ": another program is changing it (" +
+                         std::to_string(wait.count() / 1000) + " s waited); nothing was changed"};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return FolderLock(fd);
+}
+
+FolderLock::FolderLock(FolderLock &&other) noexcept : fd_(other.fd_) {
+    other.fd_ = -1;
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0)
+        ::close(fd_); // closing releases the lock
 }
 
 } // namespace haldren

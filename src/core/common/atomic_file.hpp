@@ -2,6 +2,7 @@
 
 #include "common/result.hpp"
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -33,6 +34,27 @@ Result<void> writeFilesAtomically(const std::vector<FileContent> &files);
 
 /// One file written as `writeFilesAtomically` writes it.
 Result<void> writeFileAtomically(const std::filesystem::path &path, std::string_view bytes);
+
+/// An advisory lock on the folder of a file, held while the object lives: programs that change a
+/// file of that folder by reading it and writing it back take turns, so no change is lost. The
+/// system releases it when a program ends, however it ends.
+class FolderLock {
+public:
+    /// Takes the lock of `file`'s folder, waiting up to `wait`. Another program holding it that
+    /// long, or a folder that cannot be opened, is an error naming the file.
+    static Result<FolderLock> take(const std::filesystem::path &file,
+                                   std::chrono::milliseconds wait);
+    FolderLock(FolderLock &&other) noexcept;
+    FolderLock &operator=(FolderLock &&) = delete;
+    ~FolderLock();
+
+private:
+    explicit FolderLock(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
+/// How long a program waits for another to finish changing a file before it gives up.
+inline constexpr std::chrono::milliseconds kFolderLockWait{5000};
 
 /// The system calls the writer uses for the temporary files. Each behaves as its POSIX
 /// namesake: -1 with `errno` set on failure. Tests replace some to make a disk fill up or a

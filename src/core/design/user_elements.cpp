@@ -72,6 +72,18 @@ ParsedFile &parsedFile() {
     return parsed;
 }
 
+// The folder of `file`, made when missing.
+Result<void> makeFolderOf(const std::filesystem::path &file) {
+    if (!file.has_parent_path())
+        return {};
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error)
+        return Error{"Cannot create the folder " + file.parent_path().string() + ": " +
+                     error.message()};
+    return {};
+}
+
 } // namespace
 
 UserElement newUserElement() {
@@ -216,13 +228,8 @@ Result<std::vector<UserElement>> loadUserElements(const std::filesystem::path &f
 
 Result<void> saveUserElements(const std::filesystem::path &file,
                               const std::vector<UserElement> &elements) {
-    if (file.has_parent_path()) {
-        std::error_code error;
-        std::filesystem::create_directories(file.parent_path(), error);
-        if (error)
-            return Error{"Cannot create the folder " + file.parent_path().string() + ": " +
-                         error.message()};
-    }
+    if (auto made = makeFolderOf(file); !made)
+        return made.error();
     // A line the reader would refuse is never written: the file stays readable.
     const std::vector<std::string> lines = userElementLines(elements);
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -234,6 +241,15 @@ Result<void> saveUserElements(const std::filesystem::path &file,
     auto written = writeTextLinesAtomically(file, lines);
     forgetDataFile(file);
     return written;
+}
+
+Result<FolderLock> lockUserElements(const std::filesystem::path &file) {
+    if (auto made = makeFolderOf(file); !made)
+        return made.error();
+    auto lock = FolderLock::take(file, kFolderLockWait);
+    // What another program wrote meanwhile is read again, whatever its time and size.
+    forgetDataFile(file);
+    return lock;
 }
 
 bool putUserElement(std::vector<UserElement> &elements, UserElement element) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/atomic_file.hpp"
 #include "common/field_rule.hpp"
 #include "common/result.hpp"
 #include "common/text_file.hpp"
@@ -113,6 +114,12 @@ Result<std::vector<UserElement>> loadUserElements(const std::filesystem::path &f
 /// write leaves the previous file as it was. The next look-up reads the new file.
 Result<void> saveUserElements(const std::filesystem::path &file,
                               const std::vector<UserElement> &elements);
+
+/// Takes the lock under which the user elements of `file` are read and written back
+/// (`FolderLock`, waiting up to `kFolderLockWait`), its folder made first when missing. While it
+/// is held, `loadUserElements` reads the file as it is now, and no other program changes it
+/// before `saveUserElements`.
+Result<FolderLock> lockUserElements(const std::filesystem::path &file);
 
 /// Adds `element` to `elements`, or replaces the one of the same name (letter case ignored) in
 /// its place. True when one was replaced.
