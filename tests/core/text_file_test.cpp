@@ -116,6 +116,34 @@ TEST_F(TextFileTest, SizeAndLineLengthLimits) {
     }
 }
 
+// Text a user may hand over by mistake is named as what it is: UTF-16 (with a byte-order mark of
+// either order, or without one, by the NUL bytes of its letters), and lines ended by CR alone.
+TEST_F(TextFileTest, Utf16AndCrOnlyFilesAreNamedAsSuch) {
+    const std::string utf16le = std::string("N\0a\0m\0e\0\r\0\n\0", 12);
+    const struct {
+        const char *name;
+        std::string bytes;
+        const char *told;
+    } cases[] = {
+        {"le.hdp", "\xFF\xFE" + utf16le, " is UTF-16 text: save it as UTF-8"},
+        {"be.hdp", std::string("\xFE\xFF\0N\0a", 6), " is UTF-16 text"},
+        {"bare.hdp", utf16le, " is UTF-16 text"},
+        {"cr.hdp", "Plant\r2026-12-14\rDesigner\r", " ends its lines with CR alone"},
+        {"long-cr.hdp", std::string(3000, 'a') + "\r" + std::string(3000, 'b'),
+         " ends its lines with CR alone"},
+    };
+    for (const auto &c : cases) {
+        const auto read = readTextLines(put(c.name, c.bytes));
+        ASSERT_FALSE(read.ok()) << c.name;
+        EXPECT_EQ(read.error().message.rfind((folder_ / c.name).string() + c.told, 0), 0u)
+            << read.error().message;
+    }
+    // A CR at the end of the last line, with no line feed anywhere, is an ordinary line end.
+    const auto one = readTextLines(put("one.hdp", "Plant\r"));
+    ASSERT_TRUE(one.ok());
+    EXPECT_EQ(one->lines, std::vector<std::string>{"Plant"});
+}
+
 TEST_F(TextFileTest, MissingFolderAndUnreadableAreToldApart) {
     fs::create_directories(folder_ / "plant.hdp");
     struct Case {

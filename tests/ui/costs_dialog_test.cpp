@@ -279,8 +279,10 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
         QTest::newRow("not JSON") << QByteArray("{\"vesselPrice\": 12")
-                                  << "is not a JSON object "
-                                     "of cost inputs";
+                                  << "is not a JSON object of cost inputs: a syntax error at "
+                                     "line 1, column 19";
+        QTest::newRow("a key twice") << QByteArray("{\"vesselPrice\": 12,\n \"vesselPrice\": 13}")
+                                     << "names \"vesselPrice\" twice";
         QTest::newRow("an array") << QByteArray("[1, 2]") << "is not a JSON object of cost inputs";
         QTest::newRow("unknown key") << QByteArray("{\"vesselPrice\": 12, \"vesselCount\": 3}")
                                      << "unknown cost input \"vesselCount\"";

@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -23,6 +24,16 @@ Error unreadable(const std::filesystem::path &path, int error) {
 Error tooLarge(const std::filesystem::path &path) {
     return Error{path.string() + " is too large: a project or data file holds at most " +
                  std::to_string(kMaxTextFileBytes) + " bytes"};
+}
+
+Error utf16(const std::filesystem::path &path) {
+    return Error{path.string() + " is UTF-16 text: save it as UTF-8 (or in the system's 8-bit "
+                                 "encoding) to read it"};
+}
+
+Error crOnly(const std::filesystem::path &path) {
+    return Error{path.string() + " ends its lines with CR alone, as old Mac OS text does: save it "
+                                 "with LF or CR LF line ends to read it"};
 }
 
 Error lineTooLong(const std::filesystem::path &path, std::size_t line) {
@@ -59,6 +70,12 @@ Result<TextLines> readTextLines(const std::filesystem::path &path) {
     TextLines out{path, {}};
     std::string line;
     std::uintmax_t total = 0;
+    bool newline = false; // a line feed was seen
+    // A line that ends without a line feed but holds a CR inside: the file's lines end with CR.
+    const auto crInside = [&] {
+        const std::size_t cr = line.find('\r');
+        return !newline && cr != std::string::npos && cr + 1 < line.size();
+    };
     const auto finishLine = [&]() -> bool {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -74,17 +91,24 @@ Result<TextLines> readTextLines(const std::filesystem::path &path) {
     std::array<char, 16384> block;
     for (;;) {
         const std::size_t got = std::fread(block.data(), 1, block.size(), file.get());
+        // UTF-16: a byte-order mark of it, or the NUL bytes its ASCII letters carry.
+        if (total == 0 && got >= 2 &&
+            ((block[0] == '\xFF' && block[1] == '\xFE') ||
+             (block[0] == '\xFE' && block[1] == '\xFF') ||
+             std::memchr(block.data(), '\0', got) != nullptr))
+            return utf16(path);
         total += got;
         if (total > kMaxTextFileBytes) // the file grew, or its size was not told
             return tooLarge(path);
         for (std::size_t i = 0; i < got; ++i) {
             if (block[i] == '\n') {
+                newline = true;
                 if (!finishLine())
                     return lineTooLong(path, out.lines.size() + 1);
             } else {
                 line += block[i];
                 if (line.size() > kMaxTextLineLength + 1)
-                    return lineTooLong(path, out.lines.size() + 1);
+                    return crInside() ? crOnly(path) : lineTooLong(path, out.lines.size() + 1);
             }
         }
         if (got < block.size())
@@ -92,6 +116,8 @@ Result<TextLines> readTextLines(const std::filesystem::path &path) {
     }
     if (std::ferror(file.get()))
         return unreadable(path, errno);
+    if (crInside())
+        return crOnly(path);
     if (!line.empty() && !finishLine())
         return lineTooLong(path, out.lines.size() + 1);
     return out;

@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+#include <set>
+
 namespace haldren {
 namespace {
 
@@ -70,6 +73,20 @@ std::string wholePlantJson(const WholePlantCosts &w) {
         .text();
 }
 
+// "line 3, column 14" of the byte `at` (counted from 1, as the parser counts it) of `text`.
+std::string placeOf(std::string_view text, std::size_t at) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i + 1 < at && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 std::string outputsJson(const CostResult &c) {
     const EnergyFigures &e = c.energy;
     return JsonObjectText()
@@ -111,8 +128,26 @@ std::string costsJson(const CostResult &costs, const CostInputs &inputs) {
 }
 
 Result<std::vector<CostSetting>> costSettingsOfJson(std::string_view text) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object())
+    using Json = nlohmann::ordered_json;
+    // A key named twice would silently take its last value: refused instead.
+    std::set<std::string> seen;
+    std::optional<std::string> twice;
+    const auto noteKey = [&](int depth, Json::parse_event_t event, Json &parsed) {
+        if (event == Json::parse_event_t::key && depth == 1 && !twice &&
+            !seen.insert(parsed.get<std::string>()).second)
+            twice = parsed.get<std::string>();
+        return true;
+    };
+    Json doc;
+    try {
+        doc = Json::parse(text, noteKey);
+    } catch (const Json::parse_error &e) {
+        return Error{"is not a JSON object of cost inputs: a syntax error at " +
+                     placeOf(text, e.byte)};
+    }
+    if (twice)
+        return Error{"names \"" + *twice + "\" twice"};
+    if (!doc.is_object())
         return Error{"is not a JSON object of cost inputs"};
     std::vector<CostSetting> settings;
     CostInputs check;
