@@ -74,11 +74,14 @@ TEST_F(DataFilesCli, AValueTheCalculationIsNotDefinedForStopsTheProjectNamingFil
         {"membrane.dat", kSizeLine, "0",
          "the size of EM-115 must be a whole number 1 or more, not \"0\""},
         {"1.dat", kFeedFlowLimitLine, "-1",
-         "the maximum feed flow per vessel (gpm) of EM-115 must be a number above 0, not \"-1\""},
+         "the maximum feed flow per vessel (gpm) of EM-115 must be a number from 0.01 to 10000, "
+         "not \"-1\""},
         {"1.dat", kPermeateFlowLimitLine, "0",
-         "the maximum element permeate flow (gpm) of EM-115 must be a number above 0, not \"0\""},
+         "the maximum element permeate flow (gpm) of EM-115 must be a number from 0.01 to 10000, "
+         "not \"0\""},
         {"1.dat", kFeedPressureLimitLine, "1e39",
-         "the maximum feed pressure (psi) of EM-115 must be a number above 0, not \"1e39\""},
+         "the maximum feed pressure (psi) of EM-115 must be a number from 1 to 10000, not "
+         "\"1e39\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.file) + " line " + std::to_string(c.line) + " " + c.text);

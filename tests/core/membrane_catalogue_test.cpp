@@ -202,17 +202,24 @@ TEST(MembraneCatalogue, ValuesTheCalculationIsNotDefinedForAreRefused) {
         {false, 5, "80x40", "the size of EM-115 must be a whole number 1 or more, not \"80x40\""},
         {false, 5, "8040.5", "the size of EM-115 must be a whole number 1 or more, not \"8040.5\""},
         {true, 2, "0",
-         "the maximum feed flow per vessel (gpm) of EM-115 must be a number above 0, not \"0\""},
+         "the maximum feed flow per vessel (gpm) of EM-115 must be a number from 0.01 to 10000, "
+         "not \"0\""},
         {true, 3, "-1",
-         "the minimum concentrate flow per vessel (gpm) of EM-115 must be a number above 0, not "
+         "the minimum concentrate flow per vessel (gpm) of EM-115 must be a number from 0.01 to "
+         "10000, not "
          "\"-1\""},
+        {true, 4, "1e-30",
+         "the maximum element permeate flow (gpm) of EM-115 must be a number from 0.01 to 10000, "
+         "not \"1e-30\""},
         {true, 4, "1e39",
-         "the maximum element permeate flow (gpm) of EM-115 must be a number above 0, not "
+         "the maximum element permeate flow (gpm) of EM-115 must be a number from 0.01 to 10000, "
+         "not "
          "\"1e39\""},
         {true, 5, "0",
-         "the maximum element recovery (%) of EM-115 must be a number above 0, not \"0\""},
+         "the maximum element recovery (%) of EM-115 must be a number from 0.1 to 100, not \"0\""},
         {true, 6, "-600",
-         "the maximum feed pressure (psi) of EM-115 must be a number above 0, not \"-600\""},
+         "the maximum feed pressure (psi) of EM-115 must be a number from 1 to 10000, not "
+         "\"-600\""},
     };
     const auto errorOf = [](const auto &result) {
         return result ? std::nullopt : std::optional<Error>(result.error());
@@ -243,10 +250,12 @@ TEST(MembraneCatalogue, ValuesTheCalculationIsNotDefinedForAreRefused) {
     edges[2] = "0";
     ScratchFile noRejection(edges);
     EXPECT_TRUE(readMembraneRecord(noRejection.read(), "EM-115").ok());
-    ScratchFile tiny({"EM-115", "75", "12", "1e-30", "30", "600"});
-    const auto l = readElementLimits(tiny.read(), "EM-115");
+    ScratchFile least({"EM-115", "0.01", "0.01", "0.01", "0.1", "1"});
+    const auto l = readElementLimits(least.read(), "EM-115");
     ASSERT_TRUE(l.ok()) << l.error().message;
-    EXPECT_FLOAT_EQ(l->maxPermeateFlow, 1e-30f);
+    EXPECT_FLOAT_EQ(l->maxPermeateFlow, 0.01f);
+    ScratchFile most({"EM-115", "10000", "10000", "10000", "100", "10000"});
+    EXPECT_TRUE(readElementLimits(most.read(), "EM-115").ok());
 }
 
 TEST(MembraneCatalogue, MissingFileIsAnErrorNamingIt) {

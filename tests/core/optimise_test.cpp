@@ -408,7 +408,7 @@ TEST_F(OptimiseFiles, AModelsPermeateFlowLimitIsRefusedOrSearchedNeverDropped) {
     // EM-101's maximum element permeate flow in the limit file of the example's water type.
     constexpr std::size_t kLimitLine = 4;
     int copies = 0;
-    for (const std::string limit : {"0", "-1", "1e-30"}) {
+    for (const std::string limit : {"0", "-1", "1e-30", "0.01"}) {
         SCOPED_TRACE(limit);
         const auto data = folder_ / ("dat" + std::to_string(++copies));
         std::filesystem::copy(kDataFolder, data);
@@ -418,11 +418,11 @@ TEST_F(OptimiseFiles, AModelsPermeateFlowLimitIsRefusedOrSearchedNeverDropped) {
         lines[kLimitLine - 1] = limit;
         ASSERT_TRUE(writeTextLinesAtomically(file, lines));
         const auto r = optimise(p, o, Catalogue{data, kCatalogue.userElementsFile});
-        if (limit != "1e-30") {
+        if (limit != "0.01") {
             ASSERT_FALSE(r);
             EXPECT_EQ(r.error().message,
                       file.string() + ", line 4: the maximum element permeate flow (gpm) of " +
-                          "EM-101 must be a number above 0, not \"" + limit + "\"");
+                          "EM-101 must be a number from 0.01 to 10000, not \"" + limit + "\"");
             continue;
         }
         ASSERT_TRUE(r) << r.error().message;
@@ -430,7 +430,7 @@ TEST_F(OptimiseFiles, AModelsPermeateFlowLimitIsRefusedOrSearchedNeverDropped) {
         const optimiser::RuleCount &mean =
             r->prefilterTally.rules[static_cast<std::size_t>(LimitKind::MeanElementPermeateFlow)];
         EXPECT_GT(mean.arrays, 0u);
-        EXPECT_EQ(mean.leastLimit, 1e-30f);
+        EXPECT_EQ(mean.leastLimit, 0.01f);
         for (const Candidate &c : r->candidates)
             EXPECT_EQ(c.array.stages[0].model, "EM-115");
     }

@@ -4,6 +4,8 @@
 #include "common/single.hpp"
 #include "common/text_file.hpp"
 
+#include <cmath>
+
 namespace haldren {
 namespace {
 
@@ -15,13 +17,20 @@ std::string tooLong(std::string_view text) {
 }
 
 // "from 1 to 9999", "above 0 and at most 40", "0 or more"; empty for a range without ends.
+// An end of a range as the user would type it: a fraction that is a single-precision value (the
+// values are compared as such) in its shortest text, 0.01 rather than 0.00999999977648258.
+std::string endText(double v) {
+    const float f = static_cast<float>(v);
+    return v != std::floor(v) && static_cast<double>(f) == v ? shortestText(f) : fmt::general(v);
+}
+
 std::string rangeText(const FieldRange &r) {
     if (r.min == -kNoUpperLimit && r.max == kNoUpperLimit)
         return {};
-    const std::string lo = fmt::general(r.min);
+    const std::string lo = endText(r.min);
     if (r.max == kNoUpperLimit)
         return r.minOpen ? "above " + lo : lo + " or more";
-    const std::string hi = fmt::general(r.max);
+    const std::string hi = endText(r.max);
     if (!r.minOpen && !r.maxOpen)
         return "from " + lo + " to " + hi;
     return (r.minOpen ? "above " + lo : "at least " + lo) + " and " +

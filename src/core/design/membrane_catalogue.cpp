@@ -41,13 +41,18 @@ constexpr FieldRule kNominalFlow{"nominal flow (gpd)", FieldKind::Number, {-kNoU
 constexpr FieldRule kNominalRejection{"nominal rejection (%)", FieldKind::Number, {0, 100}, false};
 constexpr FieldRule kArea{"element area (ft2)", FieldKind::Area, design_fields::kElementArea.range, false};
 constexpr FieldRule kSize{"size", FieldKind::Count, {1, kNoUpperLimit}, false};
-constexpr FieldRange kAboveZero{0, kNoUpperLimit, true};
+// The values a limit can mean: a flow of 0.01 to 10,000 gpm, a recovery of 0.1 to 100 %, a
+// pressure of 1 to 10,000 psi. Beyond them a limit flags every element or none.
+// The ends as the single-precision values are compared with them: 0.01 typed is accepted.
+constexpr FieldRange kLimitFlow{double(0.01f), 10000};
+constexpr FieldRange kLimitRecovery{double(0.1f), 100};
+constexpr FieldRange kLimitPressure{1, 10000};
 constexpr FieldRule kLimitRules[] = {
-    {"maximum feed flow per vessel (gpm)", FieldKind::Number, kAboveZero, false},
-    {"minimum concentrate flow per vessel (gpm)", FieldKind::Number, kAboveZero, false},
-    {"maximum element permeate flow (gpm)", FieldKind::Number, kAboveZero, false},
-    {"maximum element recovery (%)", FieldKind::Number, kAboveZero, false},
-    {"maximum feed pressure (psi)", FieldKind::Number, kAboveZero, false},
+    {"maximum feed flow per vessel (gpm)", FieldKind::Number, kLimitFlow, false},
+    {"minimum concentrate flow per vessel (gpm)", FieldKind::Number, kLimitFlow, false},
+    {"maximum element permeate flow (gpm)", FieldKind::Number, kLimitFlow, false},
+    {"maximum element recovery (%)", FieldKind::Number, kLimitRecovery, false},
+    {"maximum feed pressure (psi)", FieldKind::Number, kLimitPressure, false},
 };
 // clang-format on
 
