@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -175,6 +177,26 @@ TEST_F(AtomicFileTest, GoesOnAfterPartialWritesInterruptionsAndTakenNames) {
 
 // The temporary file is created afresh under a name no one can guess: whatever waits at a
 // name an attacker expects, and the file a planted link points to, stay as they were.
+// A killed write leaves its temporary file behind: the next write into the folder removes the
+// ones nobody holds locked that are over a minute old, and nothing else.
+TEST_F(AtomicFileTest, AKilledWritesTemporaryFileIsRemovedByTheNextWrite) {
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const char *name : {".haldren-killedAA", ".haldren-heldBBBB", ".haldren-youngCCC",
+                             ".haldren-long-name", "keep.txt"}) {
+        put(at(name), "partial");
+        if (std::string(name) != ".haldren-youngCCC")
+            fs::last_write_time(at(name), old);
+    }
+    // Another write, still running, holds its temporary file locked.
+    const int held = ::open(at(".haldren-heldBBBB").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_TRUE(writeFileAtomically(at("plant.hdp"), "new"));
+    ::close(held);
+    EXPECT_EQ(names(), (std::set<std::string>{".haldren-heldBBBB", ".haldren-long-name",
+                                              ".haldren-youngCCC", "keep.txt", "plant.hdp"}));
+}
+
 TEST_F(AtomicFileTest, TemporaryNamesCannotBePlanted) {
     put(at("victim"), "unrelated");
     const char *planted[] = {"plant.hdp.tmp~", "plant.hdp.tmp", ".plant.hdp.tmp", "plant.hdp~",

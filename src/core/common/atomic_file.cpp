@@ -3,7 +3,9 @@
 // does not offer.
 #include "common/atomic_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -26,6 +28,10 @@ constexpr int kNameAttempts = 100;
 constexpr int kMaxLinkHops = 40;
 /// How every temporary name of the writer begins.
 constexpr std::string_view kTemporaryPrefix = ".haldren-";
+/// A temporary file nobody holds locked and this much older is a killed write's: removed.
+constexpr std::chrono::seconds kAbandonedAge{60};
+/// The most entries of a folder looked at for abandoned temporary files.
+constexpr std::size_t kMostEntriesLookedAt = 100000;
 /// Why another user's file was not replaced.
 constexpr const char *kOthersFileReason = "it belongs to another user and was not replaced";
 
@@ -68,7 +74,44 @@ struct Target {
     struct stat previous {};
     std::filesystem::path temp;
     std::optional<std::filesystem::path> backup; ///< a second name of the previous file
+    int lock = -1; ///< holds the temporary file locked while the call lives
 };
+
+/// Closes the temporary files' locks when a call ends, however it ends.
+struct HeldLocks {
+    std::vector<Target> &targets;
+    ~HeldLocks() {
+        for (Target &t : targets)
+            if (t.lock >= 0)
+                ::close(t.lock);
+    }
+};
+
+/// Removes the temporary files of this writer in `folder` that a write killed before it ended
+/// left behind: those nobody holds locked and older than `kAbandonedAge`.
+void removeAbandonedTemporaries(const std::filesystem::path &folder) {
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, ec);
+    const auto now = std::chrono::system_clock::now();
+    for (std::size_t seen = 0;
+         !ec && entries != std::filesystem::directory_iterator() && seen < kMostEntriesLookedAt;
+         entries.increment(ec), ++seen) {
+        const std::filesystem::path path = entries->path();
+        const std::string name = path.filename().string();
+        if (name.size() != kTemporaryPrefix.size() + 8 || !name.starts_with(kTemporaryPrefix))
+            continue;
+        struct stat s {};
+        if (::lstat(path.c_str(), &s) != 0 || !S_ISREG(s.st_mode) ||
+            now - std::chrono::system_clock::from_time_t(s.st_mtime) < kAbandonedAge)
+            continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
 
 void removeQuietly(const std::filesystem::path &path) {
     std::error_code ignored;
@@ -164,6 +207,10 @@ std::optional<Error> writeTemporary(const FileWriteCalls &calls, Target &t,
         if (fd < 0 && errno != EEXIST && errno != EINTR)
             return writeError(t.shown, errno);
     }
+    // Held while the call lives, so that no other write takes it for a killed write's.
+    t.lock = ::open(t.temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (t.lock >= 0)
+        ::flock(t.lock, LOCK_EX | LOCK_NB);
     std::optional<std::string> why;
     if (t.existed)
         why = takeOverOwnerAndMode(calls, fd, t.previous);
@@ -228,6 +275,7 @@ FileWriteCalls setFileWriteCalls(FileWriteCalls calls) {
 Result<void> writeFilesAtomically(const std::vector<FileContent> &files) {
     const FileWriteCalls calls = activeCalls();
     std::vector<Target> targets;
+    const HeldLocks held{targets};
     targets.reserve(files.size());
     for (const FileContent &f : files) {
         Target t;
@@ -237,6 +285,13 @@ Result<void> writeFilesAtomically(const std::vector<FileContent> &files) {
             return *error;
         targets.push_back(std::move(t));
     }
+
+    std::vector<std::filesystem::path> folders;
+    for (const Target &t : targets)
+        if (std::find(folders.begin(), folders.end(), t.real.parent_path()) == folders.end())
+            folders.push_back(t.real.parent_path());
+    for (const std::filesystem::path &folder : folders)
+        removeAbandonedTemporaries(folder);
 
     const auto removeTemporaries = [&](std::size_t from) {
         for (std::size_t k = from; k < targets.size(); ++k)
