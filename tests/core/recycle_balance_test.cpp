@@ -69,6 +69,15 @@ TEST(RecycleBlending, ZeroDenominatorsStopWithAMessage) {
     RunInputs pass2 = loops(100, 0.75, 75, 1.0, 0.99);
     pass2.pass2ToPass2 = {true, 10};
     EXPECT_FALSE(blendPass2Feed(pass2, 20).ok());
+
+    // A recycle of pass 1's whole feed or more leaves no raw water: the loop is named.
+    RunInputs all = loops(100, 0.75, 75, 0.85, 0.99);
+    all.pass2ToPass1 = {true, 1e6f};
+    const auto c = blendPass1Feed(all, 1000);
+    ASSERT_FALSE(c.ok());
+    EXPECT_EQ(c.error().message, "The recycle flow of \"Pass 2 Concentrate to Pass 1 Feed\" "
+                                 "(1000000 gpm) must be less than pass 1's feed flow (100 gpm); "
+                                 "please lower it.");
 }
 
 TEST(PermeateBalance, ChoiceOfTheBalancingIon) {

@@ -96,8 +96,10 @@ TEST_F(UserElementFiles, RefusedFilesNameTheirLine) {
         {"name that is a number", 0, "2000", "line 1: Name must be a model name, not the number"},
         {"water factor outside", 8, "9", "line 9: Water factor must be a number from 0.2 to 5"},
         {"recovery of 50 %", 13, "50",
-         "line 14: Test recovery (%) must be a number above 0 and "
+         "line 14: Test recovery (%) must be a number at least 1 and "
          "below 50"},
+        {"recovery of 1e-9 %", 13, "1e-9",
+         "line 14: Test recovery (%) must be a number at least 1 and below 50, not \"1e-9\""},
         {"rejection of 100 %", 2, "100", "line 3: Salt rejection (%) must be"},
         {"record ending early", 10, "", "line 11: the record of \"A-1\" ends early"},
     };

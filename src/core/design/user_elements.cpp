@@ -20,7 +20,8 @@ constexpr std::string_view kSizes[] = {"4040", "8040"};
 
 // What the record's lines hold and what each accepts. The limits are those of real elements
 // with room to spare: elements are rated below 1,500 psi (as the calculation bounds pressures),
-// their tests run below 100,000 mg/L NaCl and 50 % element recovery, and none gives 100,000 gpd.
+// their tests run below 100,000 mg/L NaCl and from 1 to 50 % element recovery (below 1 % the
+// test's feed flow would be a hundred times its permeate and more), and none gives 100,000 gpd.
 // The line of each value is its place in the record: lines 0 to 7 are those of a catalogue
 // record (line 6 is kept empty of meaning, as there), line 7 names the base model where the
 // catalogue names the fits.
@@ -38,7 +39,7 @@ constexpr UserElementField kFields[] = {
     {"testNaclMgL",         {"Test NaCl (mg/L)", FieldKind::Number, {0, 100000, true}, false},       10, In::Required, nullptr, &E::testNaclMgL},
     {"testPressurePsi",     {"Test pressure (psi)", FieldKind::Number, {0, 1500, true}, false},      11, In::Required, nullptr, &E::testPressurePsi},
     {"testTemperatureC",    {"Test temperature (C)", FieldKind::Number, design_fields::kTemperature.range, false}, 12, In::Required, nullptr, &E::testTemperatureC},
-    {"testRecoveryPercent", {"Test recovery (%)", FieldKind::Number, {0, 50, true, true}, false},    13, In::Required, nullptr, &E::testRecoveryPercent},
+    {"testRecoveryPercent", {"Test recovery (%)", FieldKind::Number, {1, 50, false, true}, false},   13, In::Required, nullptr, &E::testRecoveryPercent},
     {"testPh",              {"Test pH", FieldKind::Number, {0, 14}, false},                          14, In::Optional, nullptr, &E::testPh},
     {"flowGpd",             {"Permeate flow (gpd)", FieldKind::Number, {0, 100000, true}, false},    1, In::Required, nullptr, &E::flowGpd},
     {"rejectionPercent",    {"Salt rejection (%)", FieldKind::Number, {0, 100, true, true}, false},  2, In::Required, nullptr, &E::rejectionPercent},

@@ -1,5 +1,6 @@
 #include "engine/recycle.hpp"
 
+#include "common/number_text.hpp"
 #include "common/single.hpp"
 
 #include <string>
@@ -34,6 +35,11 @@ Result<BlendedFeed> blendPass1Feed(const RunInputs &in, float feedTds) {
         const double collected = (1 - r2) * qf2;
         if (collected == 0)
             return zeroDenominator("Pass 2 Concentrate to Pass 1 Feed");
+        // All of pass 1's feed and more: no raw water is left to blend.
+        if (q21 >= qf1)
+            return Error{"The recycle flow of \"Pass 2 Concentrate to Pass 1 Feed\" (" +
+                         fmt::general(q21) + " gpm) must be less than pass 1's feed flow (" +
+                         fmt::general(qf1) + " gpm); please lower it."};
         const double denominator = qf1 - q21 * (qf1 - q21) * r1 * (1 - rej1) / collected;
         if (denominator == 0)
             return zeroDenominator("Pass 2 Concentrate to Pass 1 Feed");
