@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -26,27 +25,22 @@ namespace fs = std::filesystem;
 
 const fs::path kSourceFolder(HALDREN_SOURCE_DIR);
 
-/// The options of the command line's table that take a value.
-constexpr std::string_view kValueOptions =
-    "--data --pdf --html --jpeg --csv --cases --cost --costs-file --top --models --stages "
-    "--elements --taper --max-permeate-tds --robust --threads --write-best";
-/// Those that take none, and one the table does not know.
-constexpr std::string_view kSwitchOptions =
-    "--help -h --version --json --profiles --costs "
-    "--scaling-chart --optimise --all --rank-worst --unknown";
-
-std::vector<std::string> wordsOf(std::string_view text) {
-    std::vector<std::string> words;
-    std::istringstream in{std::string(text)};
-    for (std::string w; in >> w;)
-        words.push_back(w);
-    return words;
+/// The options of the command line's own table: a new option is drawn with no edit here.
+const std::vector<OptionSummary> &tableOptions() {
+    static const std::vector<OptionSummary> options = optionSummaries();
+    return options;
 }
 
 bool takesValue(const std::string &argument) {
-    static const std::vector<std::string> options = wordsOf(kValueOptions);
-    return std::find(options.begin(), options.end(), argument) != options.end();
+    const auto &options = tableOptions();
+    return std::any_of(options.begin(), options.end(), [&](const OptionSummary &o) {
+        return o.name == argument && !o.valueName.empty();
+    });
 }
+
+/// The user elements every run writes and reads: a file of the scratch folder, never the user's
+/// own library.
+constexpr const char *kUserElementsFile = "user-elements.dat";
 
 /// The calculations a run may make without the optimiser: each takes some 30 ms with the
 /// sanitizers.
@@ -85,6 +79,26 @@ std::string relativeText(std::string s) {
     for (std::size_t at = s.find(".."); at != std::string::npos; at = s.find("..", at))
         s.replace(at, 2, "__");
     return s.empty() ? "e" : s;
+}
+
+/// A datasheet of --fit-element: KEY=VALUE settings, usual ones or drawn from the input.
+std::string datasheetText(InputBytes &in) {
+    static const char *const kSheet[] = {"name=F1",
+                                         "base=EM-120",
+                                         "areaFt2=400",
+                                         "testNaclMgL=2000",
+                                         "testPressurePsi=225",
+                                         "testTemperatureC=25",
+                                         "testRecoveryPercent=15",
+                                         "flowGpd=10500",
+                                         "rejectionPercent=99.5"};
+    std::string sheet;
+    for (const char *setting : kSheet)
+        if (in.pick(8) != 0)
+            sheet += (sheet.empty() ? "" : ",") + std::string(setting);
+    if (in.pick(3) == 0)
+        sheet += "," + argumentText(in.text(24));
+    return sheet;
 }
 
 /// One of a few paths, or one drawn from the input.
@@ -171,10 +185,11 @@ void writeFile(const fs::path &path, const std::string &bytes) {
 /// they hold is relative, so all the run writes stays in the scratch folder.
 std::vector<std::string> arguments(InputBytes &in) {
     static const std::vector<fs::path> examples = exampleProjects();
-    std::vector<std::string> args = {"--data", (kSourceFolder / "data" / "dat").string()};
+    std::vector<std::string> args = {"--data", (kSourceFolder / "data" / "dat").string(),
+                                     "--user-elements", kUserElementsFile};
     const std::size_t count = 1 + in.pick(10);
     for (std::size_t k = 0; k < count; ++k) {
-        switch (in.pick(18)) {
+        switch (in.pick(20)) {
         case 0:
         case 1: {
             // A copy in the working folder: an option drawn without its value takes the next
@@ -251,12 +266,25 @@ std::vector<std::string> arguments(InputBytes &in) {
             args.insert(args.end(), {"--data", pathText(in)});
             break;
         case 16: {
-            // Any option alone, one that takes a value too: it takes the next argument.
-            static const std::vector<std::string> options =
-                wordsOf(std::string(kValueOptions) + " " + std::string(kSwitchOptions));
-            args.push_back(options[in.pick(options.size())]);
+            // Any option of the table alone, or one it does not know; one that takes a value
+            // takes the next argument.
+            const auto &options = tableOptions();
+            const std::size_t i = in.pick(options.size() + 1);
+            args.push_back(i < options.size() ? std::string(options[i].name) : "--unknown");
             break;
         }
+        case 17: {
+            // Any option of the table with a value drawn for it.
+            const auto &options = tableOptions();
+            const OptionSummary &o = options[in.pick(options.size())];
+            args.push_back(std::string(o.name));
+            if (!o.valueName.empty())
+                args.push_back(valueText(in, {"1", "0", "1-2", "x", "EM-101", "out/"}));
+            break;
+        }
+        case 18:
+            args.insert(args.end(), {"--fit-element", datasheetText(in)});
+            break;
         default:
             args.push_back(relativeText(in.text(16)));
             break;

@@ -44,6 +44,12 @@ std::string fuzzCli(const std::uint8_t *data, std::size_t size);
 /// hold, with owner and permission bits kept and no temporary file left.
 std::string fuzzWriter(const std::uint8_t *data, std::size_t size);
 
+/// The input as the files the program writes and reads back: user elements whose fields the
+/// input gives, set through their rules, saved and loaded again field for field (a name of any
+/// length or encoding a rule took must keep the file readable); then the rest of the input as
+/// a cost file, whose every setting taken must set.
+std::string fuzzDocuments(const std::uint8_t *data, std::size_t size);
+
 /// What a fuzz program does with each input: runs `entry` on it and, when a check failed, prints
 /// what went wrong after the program's name and aborts, so that libFuzzer keeps the input.
 inline int runFuzzEntry(const char *program,

@@ -29,6 +29,7 @@ const Target kTargets[] = {
     {"text_file_fuzz", "text", haldren::fuzz::fuzzTextFile},
     {"cli_fuzz", "cli", haldren::fuzz::fuzzCli},
     {"writer_fuzz", "writer", haldren::fuzz::fuzzWriter},
+    {"documents_fuzz", "documents", haldren::fuzz::fuzzDocuments},
 };
 
 void PrintTo(const Target &t, std::ostream *os) {
