@@ -48,6 +48,9 @@ std::string fromWindows1252(std::string_view bytes) {
     return out;
 }
 
+/// The reader's block: what it reads first, and tells a file of another kind by.
+constexpr std::size_t kReaderBlock = 16384;
+
 /// What the reader should make of a file's bytes (within the size limit): its lines, or the
 /// number (from 1) of the first line longer than the limit.
 struct ExpectedLines {
@@ -123,6 +126,21 @@ std::string checkFile(const std::filesystem::path &path, const std::string &byte
     if (bytes.size() > kMaxTextFileBytes) {
         if (read || read.error().message.rfind(shown + " is too large", 0) != 0)
             return "a file of " + std::to_string(bytes.size()) + " bytes gave " + errorOr(read);
+        return {};
+    }
+    // Text of another kind, told from the reader's first block: UTF-16 (its byte-order mark, or
+    // a NUL beside a byte that is none), or lines ended by CR alone (a CR inside, no LF).
+    const std::string_view start = std::string_view(bytes).substr(0, kReaderBlock);
+    const bool utf16 =
+        start.size() >= 2 && (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF") ||
+                              (start[0] == '\0') != (start[1] == '\0'));
+    const std::size_t cr = start.find('\r');
+    const bool crOnly = !utf16 && start.find('\n') == std::string_view::npos &&
+                        cr != std::string_view::npos && cr + 1 < start.size();
+    if (utf16 || crOnly) {
+        const std::string named = shown + (utf16 ? " is UTF-16 text" : " ends its lines with CR");
+        if (read || read.error().message.rfind(named, 0) != 0)
+            return std::string(utf16 ? "a UTF-16" : "a CR-only") + " file gave " + errorOr(read);
         return {};
     }
     const ExpectedLines expected = expectedLines(bytes);

@@ -4,6 +4,7 @@
 #include "common/number_text.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "design/user_elements.hpp"
+#include "project/user_element_library.hpp"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,8 +20,8 @@ namespace {
 
 constexpr std::array<const char *, 6> kHeaders{"Model", "GPD", "Rej%", "Area", "Size", "Spacer"};
 constexpr std::array<int, 6> kWidths{180, 64, 64, 64, 64, 64};
-constexpr const char *kUserHeader = "User element";
-constexpr int kUserWidth = 120;
+constexpr const char *kUserHeader = "Type";
+constexpr int kUserWidth = 200;
 
 } // namespace
 
@@ -120,8 +121,11 @@ Result<void> MembraneDialog::refill() {
             item->setFont(font);
             item->setToolTip(tip);
         }
+        const std::string &model = rows[r][0];
         grid_->item(r, kUserColumn)
-            ->setText(isUser ? "on " + QString::fromStdString(elements[u].base) : QString());
+            ->setText(isUser ? QString::fromStdString(modelTypeText(model, elements[u].base))
+                      : model.empty() ? QString()
+                                      : QString::fromStdString(modelTypeText(model)));
         grid_->item(r, kUserColumn)->setToolTip(tip);
     }
     if (!user)

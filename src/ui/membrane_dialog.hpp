@@ -25,7 +25,8 @@ class MembraneDialog : public QDialog {
 public:
     static constexpr int kRows = 37;
     static constexpr int kColumns = 8; ///< the eight lines of a record; 6 and 7 are hidden
-    static constexpr int kUserColumn = kColumns; ///< "on <base model>" for a user element
+    /// "Type": seawater or brackish, or "user element, based on <base model>"
+    static constexpr int kUserColumn = kColumns;
 
     MembraneDialog(Notifier &notifier, const Catalogue &catalogue, QWidget *parent = nullptr);
 

@@ -144,12 +144,16 @@ TEST_F(CostsCli, ACostInputOutsideItsRangeOrUnknownIsRefused) {
         {{"--costs-file", "broken.json"}, "is not a JSON object of cost inputs"},
         {{"--costs-file", "unknown.json"}, "unknown cost input \"vesselCost\""},
         {{"--costs-file", "nested.json"}, "\"utilisation\" must be a number or a text"},
+        {{"--costs-file", "overflow.json"}, "holds a number too large to read"},
+        {{"--costs-file", "twice.json"}, "names \"utilisation\" twice"},
         {{"--costs-file", "huge.json"}, "is larger than a cost file can be"},
     };
     write("list.json", "[1, 2]");
     write("broken.json", "{\"utilisation\": 0.9");
     write("unknown.json", "{\"vesselCost\": 10}");
     write("nested.json", "{\"utilisation\": {\"value\": 0.9}}");
+    write("overflow.json", "{\"utilisation\": 1e999}");
+    write("twice.json", "{\"utilisation\": 0.9, \"utilisation\": 0.8}");
     write("huge.json", "{\"utilisation\": 0.9" + std::string(2 << 20, ' ') + "}");
     for (const auto &c : cases) {
         std::vector<std::string> args = c.args;

@@ -150,6 +150,8 @@ TEST(ProjectDocument, AMalformedDocumentIsRefusedNamingWhatIsWrong) {
         {"not UTF-8", replaced(good, "Brackish well", "Brackish \xff well"),
          "is not a valid project document: parse error at line \\d+, column \\d+: .*UTF-8.*"},
         {"not an object", "[1, 2]", "is not a project document: a JSON object was expected"},
+        {"a number beyond reading", replaced(good, "\"version\": 1", "\"version\": 1e999"),
+         "is not a valid project document: it holds a number too large to read"},
         {"another format", replaced(good, "haldren-project", "other"),
          "is not a HALDREN project document .*"},
         {"a newer version", replaced(good, "\"version\": 1", "\"version\": 2"),

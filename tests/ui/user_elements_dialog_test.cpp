@@ -301,8 +301,17 @@ private slots:
             QCOMPARE(grid->item(row, c)->text().toStdString(), record[std::size_t(c)]);
         QVERIFY(grid->item(row, 0)->font().italic());
         QVERIFY(!grid->item(row - 1, 0)->font().italic());
-        QCOMPARE(grid->item(row, MembraneDialog::kUserColumn)->text(), QString("on EM-120"));
-        QCOMPARE(grid->item(row - 1, MembraneDialog::kUserColumn)->text(), QString());
+        QCOMPARE(grid->item(row, MembraneDialog::kUserColumn)->text(),
+                 QString("user element, based on EM-120"));
+        // The catalogue's models by the family of their water permeability.
+        const auto typeOf = [grid](const QString &model) {
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (grid->item(r, 0)->text() == model)
+                    return grid->item(r, MembraneDialog::kUserColumn)->text();
+            return QString("not listed");
+        };
+        QCOMPARE(typeOf("EM-120"), QString("brackish"));
+        QCOMPARE(typeOf("EM-135"), QString("seawater"));
         QVERIFY(!grid->isColumnHidden(MembraneDialog::kUserColumn));
         saveScreenshot(selection, "selection-with-user-element.png");
         grid->selectRow(row);

@@ -36,6 +36,21 @@ Error crOnly(const std::filesystem::path &path) {
                                  "with LF or CR LF line ends to read it"};
 }
 
+} // namespace
+
+std::optional<Error> misreadText(const std::filesystem::path &path, std::string_view start) {
+    if (start.size() >= 2 && (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF") ||
+                              (start[0] == '\0') != (start[1] == '\0')))
+        return utf16(path);
+    const std::size_t cr = start.find('\r');
+    if (start.find('\n') == std::string_view::npos && cr != std::string_view::npos &&
+        cr + 1 < start.size())
+        return crOnly(path);
+    return std::nullopt;
+}
+
+namespace {
+
 Error lineTooLong(const std::filesystem::path &path, std::size_t line) {
     return Error{path.string() + ": Line " + std::to_string(line) + " is longer than " +
                  std::to_string(kMaxTextLineLength) + " characters"};
@@ -70,12 +85,7 @@ Result<TextLines> readTextLines(const std::filesystem::path &path) {
     TextLines out{path, {}};
     std::string line;
     std::uintmax_t total = 0;
-    bool newline = false; // a line feed was seen
-    // A line that ends without a line feed but holds a CR inside: the file's lines end with CR.
-    const auto crInside = [&] {
-        const std::size_t cr = line.find('\r');
-        return !newline && cr != std::string::npos && cr + 1 < line.size();
-    };
+
     const auto finishLine = [&]() -> bool {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -91,24 +101,21 @@ Result<TextLines> readTextLines(const std::filesystem::path &path) {
     std::array<char, 16384> block;
     for (;;) {
         const std::size_t got = std::fread(block.data(), 1, block.size(), file.get());
-        // UTF-16: a byte-order mark of it, or the NUL bytes its ASCII letters carry.
-        if (total == 0 && got >= 2 &&
-            ((block[0] == '\xFF' && block[1] == '\xFE') ||
-             (block[0] == '\xFE' && block[1] == '\xFF') ||
-             std::memchr(block.data(), '\0', got) != nullptr))
-            return utf16(path);
+        if (total == 0) {
+            if (const auto why = misreadText(path, std::string_view(block.data(), got)))
+                return *why;
+        }
         total += got;
         if (total > kMaxTextFileBytes) // the file grew, or its size was not told
             return tooLarge(path);
         for (std::size_t i = 0; i < got; ++i) {
             if (block[i] == '\n') {
-                newline = true;
                 if (!finishLine())
                     return lineTooLong(path, out.lines.size() + 1);
             } else {
                 line += block[i];
                 if (line.size() > kMaxTextLineLength + 1)
-                    return crInside() ? crOnly(path) : lineTooLong(path, out.lines.size() + 1);
+                    return lineTooLong(path, out.lines.size() + 1);
             }
         }
         if (got < block.size())
@@ -116,8 +123,6 @@ Result<TextLines> readTextLines(const std::filesystem::path &path) {
     }
     if (std::ferror(file.get()))
         return unreadable(path, errno);
-    if (crInside())
-        return crOnly(path);
     if (!line.empty() && !finishLine())
         return lineTooLong(path, out.lines.size() + 1);
     return out;

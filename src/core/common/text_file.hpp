@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace haldren {
@@ -14,6 +16,12 @@ namespace haldren {
 /// is refused before it is read whole.
 inline constexpr std::uintmax_t kMaxTextFileBytes = 1024 * 1024;
 inline constexpr std::size_t kMaxTextLineLength = 4096; ///< bytes, without the line end
+/// Bytes read for a text file that are not text this program reads, told from `start`, the file's
+/// first bytes (a block of the reader's): UTF-16 (a byte-order mark of it, or a NUL beside a
+/// byte that is none, as an ASCII letter in UTF-16 is), or lines ended by CR alone (a CR
+/// inside and no line feed). Nothing for anything else.
+std::optional<Error> misreadText(const std::filesystem::path &path, std::string_view start);
+
 /// The most characters a field of the window takes: at 4 bytes a character at most, a line of
 /// them always fits `kMaxTextLineLength`.
 inline constexpr std::size_t kMaxTypedCharacters = kMaxTextLineLength / 4;

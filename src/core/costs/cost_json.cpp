@@ -144,6 +144,10 @@ Result<std::vector<CostSetting>> costSettingsOfJson(std::string_view text) {
     } catch (const Json::parse_error &e) {
         return Error{"is not a JSON object of cost inputs: a syntax error at " +
                      placeOf(text, e.byte)};
+    } catch (const Json::out_of_range &) {
+        return Error{"holds a number too large to read"};
+    } catch (const Json::exception &) {
+        return Error{"is not a JSON object of cost inputs"};
     }
     if (twice)
         return Error{"names \"" + *twice + "\" twice"};

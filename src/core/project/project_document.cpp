@@ -152,6 +152,9 @@ Result<Json> parsedJson(std::string_view text) {
         if (const auto tag = why.find("] "); tag != std::string::npos)
             why.erase(0, tag + 2);
         return Error{"is not a valid project document: " + why};
+    } catch (const Json::exception &) {
+        // A number beyond what the library holds (1e999), say.
+        return Error{"is not a valid project document: it holds a number too large to read"};
     }
 }
 

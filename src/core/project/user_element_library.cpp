@@ -1,5 +1,7 @@
 #include "project/user_element_library.hpp"
 
+#include "engine/permeability.hpp"
+
 #include "engine/pressure_drop.hpp"
 
 namespace haldren {
@@ -19,6 +21,12 @@ Result<ElementFit> fitOfStoredElement(const UserElement &element, const Catalogu
 
 std::vector<std::string_view> feedSpacerCodes() {
     return knownSpacers();
+}
+
+std::string modelTypeText(std::string_view model, std::string_view base) {
+    if (!base.empty())
+        return "user element, based on " + std::string(base);
+    return hasSeawaterPermeability(model) ? "seawater" : "brackish";
 }
 
 } // namespace haldren

@@ -24,6 +24,11 @@ Result<ElementFit> fitDatasheet(const UserElement &sheet, const Catalogue &catal
 /// The figures of a stored element with its own factors (`storedFit`).
 Result<ElementFit> fitOfStoredElement(const UserElement &element, const Catalogue &catalogue);
 
+/// The kind of a model as the selection dialog's "Type" column names it: "seawater" for a model
+/// whose water permeability follows a seawater curve, "brackish" for any other, and for a user
+/// element (its `base` given) "user element, based on EM-120".
+std::string modelTypeText(std::string_view model, std::string_view base = {});
+
 /// The feed spacer codes with a pressure drop of their own, in table order.
 std::vector<std::string_view> feedSpacerCodes();
 
