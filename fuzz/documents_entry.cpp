@@ -37,8 +37,11 @@ std::vector<UserElement> elementsOf(InputBytes &in) {
     for (std::size_t k = 0; k < count; ++k) {
         UserElement e = newUserElement();
         bool taken = true;
+        // Every required value set, as the dialog and the command line require; an optional one
+        // now and then.
         for (const UserElementField &f : userElementFields())
-            if (f.input != UserElementInput::Fitted && in.pick(3) != 0)
+            if (f.input == UserElementInput::Required ||
+                (f.input == UserElementInput::Optional && in.pick(2) != 0))
                 taken = taken && setUserElementField(e, f, fieldText(in, f)).ok();
         if (taken && !userElementNameRefusal(e.name, TextLines{}))
             putUserElement(elements, e);

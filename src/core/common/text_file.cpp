@@ -26,6 +26,9 @@ Error tooLarge(const std::filesystem::path &path) {
                  std::to_string(kMaxTextFileBytes) + " bytes"};
 }
 
+/// The reader's block: a file of another kind is told from the first.
+constexpr std::size_t kReadBlockBytes = 16384;
+
 Error utf16(const std::filesystem::path &path) {
     return Error{path.string() + " is UTF-16 text: save it as UTF-8 (or in the system's 8-bit "
                                  "encoding) to read it"};
@@ -98,7 +101,7 @@ Result<TextLines> readTextLines(const std::filesystem::path &path) {
         return true;
     };
     // Read in blocks; a line is refused as soon as it is too long for one even with a CR.
-    std::array<char, 16384> block;
+    std::array<char, kReadBlockBytes> block;
     for (;;) {
         const std::size_t got = std::fread(block.data(), 1, block.size(), file.get());
         if (total == 0) {
@@ -136,8 +139,10 @@ Result<void> writeTextLinesAtomically(const std::filesystem::path &path,
         bytes += "\r\n";
     }
     // The reader drops a byte-order mark at the start of a file, so a first line that begins
-    // with U+FEFF, the character such a mark is made of, gets a mark before it to read back whole.
-    if (bytes.starts_with(kByteOrderMark))
+    // with U+FEFF, the character such a mark is made of, gets a mark before it to read back
+    // whole; so does one the reader would take for UTF-16 (a NUL beside a letter).
+    if (bytes.starts_with(kByteOrderMark) ||
+        misreadText(path, std::string_view(bytes).substr(0, kReadBlockBytes)))
         bytes.insert(0, kByteOrderMark);
     return writeFileAtomically(path, bytes);
 }
