@@ -172,7 +172,7 @@ TEST_F(UserElementsCli, RefusedFitsExitWithStatusTwoAndLeaveTheFile) {
         {{"--fit-element", brackishSheet([] {
               std::string two;
               for (int i = 0; i < 2100; ++i)
-                  two += "\xC3\xA9";
+                  two += "\xC5\x91"; // a letter Windows-1252 lacks: UTF-8 in the file
               return two;
           }())},
          "Name holds at most 4096 bytes of text (a line of its file), not 4200"},

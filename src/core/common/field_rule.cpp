@@ -2,6 +2,7 @@
 
 #include "common/number_text.hpp"
 #include "common/single.hpp"
+#include "common/text_encoding.hpp"
 #include "common/text_file.hpp"
 
 #include <cmath>
@@ -9,11 +10,16 @@
 namespace haldren {
 namespace {
 
+// The bytes `text` takes in a line of its file, as the writer encodes it.
+std::size_t fileBytes(std::string_view text) {
+    return text.size() > kMaxTextLineLength / 3 ? encodeFileLine(text).size() : text.size();
+}
+
 // A text longer than a line of the files that keep it: refused before it is kept, so the file
 // stays readable.
 std::string tooLong(std::string_view text) {
     return "holds at most " + std::to_string(kMaxTextLineLength) +
-           " bytes of text (a line of its file), not " + std::to_string(text.size());
+           " bytes of text (a line of its file), not " + std::to_string(fileBytes(text));
 }
 
 // "from 1 to 9999", "above 0 and at most 40", "0 or more"; empty for a range without ends.
@@ -111,13 +117,13 @@ std::optional<std::string> ruleBreach(const FieldRule &rule, std::string_view te
         return std::nullopt;
     }
     case FieldKind::ModelName:
-        if (text.size() > kMaxTextLineLength)
+        if (fileBytes(text) > kMaxTextLineLength)
             return tooLong(text);
         if (parseNumber(text))
             return "must be a model name, not the number " + quotedText(text);
         return std::nullopt;
     case FieldKind::Text:
-        if (text.size() > kMaxTextLineLength)
+        if (fileBytes(text) > kMaxTextLineLength)
             return tooLong(text);
         break;
     }

@@ -127,11 +127,14 @@ std::optional<std::string> userElementFieldRefusal(const UserElementField &field
 }
 
 Result<void> setUserElementField(UserElement &element, const UserElementField &field,
-                                 std::string_view text) {
+                                 std::string_view typed) {
+    // Held as a line of the file reads back: bytes that are not UTF-8 (a command line's, say)
+    // taken as Windows-1252, so the element saved is the element read again.
+    const std::string text = decodeFileLine(typed);
     if (auto refused = userElementFieldRefusal(field, text))
         return Error{std::move(*refused)};
     if (field.text)
-        element.*field.text = std::string(text);
+        element.*field.text = text;
     else
         element.*field.number = text.empty() ? 0.0f : single(*parseNumber(text));
     return {};
@@ -234,11 +237,10 @@ Result<void> saveUserElements(const std::filesystem::path &file,
     // A line the reader would refuse is never written: the file stays readable.
     const std::vector<std::string> lines = userElementLines(elements);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].size() > kMaxTextLineLength)
+        if (const std::size_t bytes = encodeFileLine(lines[i]).size(); bytes > kMaxTextLineLength)
             return Error{"Cannot write " + file.string() + ": line " + std::to_string(i + 1) +
-                         " would hold " + std::to_string(lines[i].size()) +
-                         " bytes, more than the " + std::to_string(kMaxTextLineLength) +
-                         " a line holds"};
+                         " would hold " + std::to_string(bytes) + " bytes, more than the " +
+                         std::to_string(kMaxTextLineLength) + " a line holds"};
     auto written = writeTextLinesAtomically(file, lines);
     forgetDataFile(file);
     return written;
