@@ -166,6 +166,9 @@ TEST_F(UserElementsCli, RefusedFitsExitWithStatusTwoAndLeaveTheFile) {
         {{"--fit-element", brackishSheet("X"), "--optimise"}, "--fit-element takes no project"},
         {{"--fit-element", brackishSheet("X"), "--fit-element", brackishSheet("Y")},
          "--fit-element is given twice"},
+        // a value that would break the file's lines
+        {{"--fit-element", brackishSheet("X", "base=EM-120\nEM-121")},
+         "Base model must not hold a line break"},
         // a name longer than a line of the file: 4097 bytes, and 2100 two-byte characters
         {{"--fit-element", brackishSheet(std::string(4097, 'N'))},
          "Name holds at most 4096 bytes of text (a line of its file), not 4097"},

@@ -22,6 +22,15 @@ std::string tooLong(std::string_view text) {
            " bytes of text (a line of its file), not " + std::to_string(fileBytes(text));
 }
 
+// Why `text` cannot be one line of its file: a line break in it, or more bytes than a line holds.
+std::optional<std::string> notALine(std::string_view text) {
+    if (text.find_first_of("\r\n") != std::string_view::npos)
+        return std::string("must not hold a line break");
+    if (fileBytes(text) > kMaxTextLineLength)
+        return tooLong(text);
+    return std::nullopt;
+}
+
 // "from 1 to 9999", "above 0 and at most 40", "0 or more"; empty for a range without ends.
 // An end of a range as the user would type it: a fraction that is a single-precision value (the
 // values are compared as such) in its shortest text, 0.01 rather than 0.00999999977648258.
@@ -117,14 +126,14 @@ std::optional<std::string> ruleBreach(const FieldRule &rule, std::string_view te
         return std::nullopt;
     }
     case FieldKind::ModelName:
-        if (fileBytes(text) > kMaxTextLineLength)
-            return tooLong(text);
+        if (const auto why = notALine(text))
+            return why;
         if (parseNumber(text))
             return "must be a model name, not the number " + quotedText(text);
         return std::nullopt;
     case FieldKind::Text:
-        if (fileBytes(text) > kMaxTextLineLength)
-            return tooLong(text);
+        if (const auto why = notALine(text))
+            return why;
         break;
     }
     return std::nullopt;
