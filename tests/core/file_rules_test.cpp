@@ -65,6 +65,9 @@ TEST(FileRules, EveryLineIsCheckedAgainstItsFieldsRule) {
         {114, "-2", "Recycle Flow: (Pass 1 Concentrate to Pass 1 Feed)"},
         {117, "yes", "Pass 2 Concentrate to Pass 2 Feed"},
         {44, longText, "Number of Pressure Vessels in stage: (pass 1, stage 1)"},
+        // a text that is no longer one line of the file it is written to
+        {1, std::string(4097, 'p'), "Project Name:"},
+        {4, "Water\nWorks", "Company:"},
     };
     for (const Case &c : cases) {
         auto lines = exampleLines();

@@ -19,13 +19,15 @@ std::size_t fileBytes(std::string_view text) {
 // stays readable.
 std::string tooLong(std::string_view text) {
     return "holds at most " + std::to_string(kMaxTextLineLength) +
-           " bytes of text (a line of its file), not " + std::to_string(fileBytes(text));
+           " bytes of text (a line of its file), not " + std::to_string(fileBytes(text)) + ": " +
+           quotedText(text);
 }
 
-// Why `text` cannot be one line of its file: a line break in it, or more bytes than a line holds.
+// Why `text` cannot be one line of its file: a line feed in it (a CR inside a line reads back as
+// it is), or more bytes than a line holds.
 std::optional<std::string> notALine(std::string_view text) {
-    if (text.find_first_of("\r\n") != std::string_view::npos)
-        return std::string("must not hold a line break");
+    if (text.find('\n') != std::string_view::npos)
+        return "must not hold a line break, not " + quotedText(text);
     if (fileBytes(text) > kMaxTextLineLength)
         return tooLong(text);
     return std::nullopt;
@@ -99,7 +101,7 @@ std::optional<std::string> ruleBreach(const FieldRule &rule, std::string_view te
         return "must be " + what + ", not " + quotedText(text);
     };
     if (rule.kind == FieldKind::Text)
-        return std::nullopt;
+        return notALine(text); // any text that keeps to one line of its file
     if (text.empty()) {
         if (rule.emptyAllowed && rule.kind != FieldKind::Index && rule.kind != FieldKind::Box &&
             rule.kind != FieldKind::Area)
@@ -132,8 +134,6 @@ std::optional<std::string> ruleBreach(const FieldRule &rule, std::string_view te
             return "must be a model name, not the number " + quotedText(text);
         return std::nullopt;
     case FieldKind::Text:
-        if (const auto why = notALine(text))
-            return why;
         break;
     }
     return std::nullopt;
