@@ -6,12 +6,15 @@
 
 #include "costs/cost_json.hpp"
 #include "design/user_elements.hpp"
+#include "project/project_document.hpp"
 
 #include <string>
 #include <vector>
 
 namespace haldren::fuzz {
 namespace {
+
+const std::filesystem::path kSourceFolder(HALDREN_SOURCE_DIR);
 
 /// A field's text: one a datasheet would hold, one at or past an end of its range, or bytes
 /// drawn from the input (a name or spacer of any length or encoding).
@@ -67,6 +70,33 @@ std::string checkUserElements(InputBytes &in) {
     return {};
 }
 
+/// The input's next bytes as a project document's text: one the reader takes, applied to a
+/// design and written again, must read back as the same document (the second text the first).
+std::string checkProjectDocument(InputBytes &in) {
+    // Applying a document takes the user elements it carries into the catalogue.
+    Catalogue catalogue(kSourceFolder / "data" / "dat", "user-elements.dat");
+    const auto parsed = parseProjectDocument(in.text(4096));
+    if (!parsed)
+        return parsed.error().message.empty() ? "a document refused without a reason" : "";
+    Project project;
+    if (!applyProjectSource(project, *parsed, catalogue))
+        return {};
+    const auto written = projectDocumentText(project, catalogue);
+    if (!written)
+        return {};
+    const auto again = parseProjectDocument(*written);
+    if (!again)
+        return "a document written does not read back: " + again.error().message;
+    Project reread;
+    Catalogue fresh(kSourceFolder / "data" / "dat", "user-elements.dat");
+    if (const auto applied = applyProjectSource(reread, *again, fresh); !applied)
+        return "a document written does not apply again: " + applied.error().message;
+    const auto second = projectDocumentText(reread, fresh);
+    if (!second || *second != *written)
+        return "a document written twice is not the same text";
+    return {};
+}
+
 std::string checkCostFile(InputBytes &in) {
     const std::string text = in.rest();
     const auto settings = costSettingsOfJson(text);
@@ -85,6 +115,8 @@ std::string fuzzDocuments(const std::uint8_t *data, std::size_t size) {
     InputBytes in(data, size);
     const ScratchFolder scratch;
     if (std::string broken = checkUserElements(in); !broken.empty())
+        return broken;
+    if (std::string broken = checkProjectDocument(in); !broken.empty())
         return broken;
     return checkCostFile(in);
 }

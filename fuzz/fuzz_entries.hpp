@@ -46,8 +46,9 @@ std::string fuzzWriter(const std::uint8_t *data, std::size_t size);
 
 /// The input as the files the program writes and reads back: user elements whose fields the
 /// input gives, set through their rules, saved and loaded again field for field (a name of any
-/// length or encoding a rule took must keep the file readable); then the rest of the input as
-/// a cost file, whose every setting taken must set.
+/// length or encoding a rule took must keep the file readable); then a project document that,
+/// read and applied, is written again and reads back as the same text; then the rest of the
+/// input as a cost file, whose every setting taken must set.
 std::string fuzzDocuments(const std::uint8_t *data, std::size_t size);
 
 /// What a fuzz program does with each input: runs `entry` on it and, when a check failed, prints
