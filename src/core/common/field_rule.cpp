@@ -66,6 +66,13 @@ std::string fieldLabel(const FieldRule &rule, int pass, int stage) {
     return label;
 }
 
+std::string joinedChoices(std::span<const std::string_view> choices) {
+    std::string text;
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + std::string(choices[i]);
+    return text;
+}
+
 std::string quotedText(std::string_view text) {
     constexpr std::size_t kShown = 80;
     if (text.size() <= kShown)

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,9 @@ std::string fieldLabel(const FieldRule &rule, int pass = -1, int stage = -1);
 
 /// A text shortened for a message: at most 80 characters, then "...".
 std::string quotedText(std::string_view text);
+
+/// "a, b or c": the texts a value may take, as a message lists them.
+std::string joinedChoices(std::span<const std::string_view> choices);
 
 /// The values a field accepts, as its messages and hints name them: "a whole number from 1 to
 /// 9999", "a number above 0 and at most 40", "-1 or 0", "a number" when the range has no ends;

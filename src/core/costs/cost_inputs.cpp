@@ -1,5 +1,6 @@
 #include "costs/cost_inputs.hpp"
 
+#include "common/field_rule.hpp"
 #include "common/number_text.hpp"
 #include "costs/cost_index.hpp"
 
@@ -129,14 +130,8 @@ Result<void> setCostInput(CostInputs &inputs, std::string_view key, std::string_
                 inputs.setBy[static_cast<std::size_t>(i->id)] = setBy;
                 return {};
             }
-        std::string list;
-        for (std::size_t c = 0; c < i->choices.size(); ++c)
-            list += (c == 0                       ? ""
-                     : c + 1 == i->choices.size() ? " or "
-                                                  : ", ") +
-                    std::string(i->choices[c]);
-        return Error{std::string(key) + " (" + std::string(i->label) + ") takes " + list +
-                     ", not \"" + std::string(text) + "\""};
+        return Error{std::string(key) + " (" + std::string(i->label) + ") takes " +
+                     joinedChoices(i->choices) + ", not \"" + std::string(text) + "\""};
     }
     const auto v = parseNumber(text);
     const bool whole = i->id != K::CostYear || (v && *v == std::floor(*v));

@@ -53,13 +53,6 @@ static_assert(std::size(kFields) == kUserElementRecordLines - 1, "every line but
 constexpr std::size_t kReservedLine = 6;
 constexpr std::string_view kReservedText = "0";
 
-std::string joinedChoices(std::span<const std::string_view> choices) {
-    std::string text;
-    for (std::size_t i = 0; i < choices.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + std::string(choices[i]);
-    return text;
-}
-
 // The records of the file last read, kept with the lines they were read from: a design looks its
 // models up on nearly every reaction, and the array search on every array.
 struct ParsedFile {
