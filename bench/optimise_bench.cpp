@@ -181,10 +181,7 @@ Walked walked(const Project &p, const std::function<bool(const optimiser::Packed
     auto space = optimiser::countedSpace(*basis, {}, kCatalogue);
     Walked w{std::move(*basis), std::move(*space), {}};
     w.space.forEach([&](const optimiser::PackedArray &a) {
-        if (optimiser::prefilter(w.space.expand(a), w.space.model(a).limits, w.basis.pass.feedFlow,
-                                 w.basis.pass.permeateFlow, w.basis.concentrateOsmotic)
-                .empty() &&
-            take(a))
+        if (w.space.prefilterOf(a, w.basis).empty() && take(a))
             w.arrays.push_back(a);
         return true;
     });

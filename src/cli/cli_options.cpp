@@ -140,6 +140,12 @@ Refusal readRobust(CliOptions &o, const std::string &option, const std::string &
     return readCount(option, value, 0, o.optimiseRequest.options.robustCount);
 }
 
+/// --mixed-models N: stages take their own models among the N best, 2 to `kMostMixedModels`.
+Refusal readMixedModels(CliOptions &o, const std::string &option, const std::string &value) {
+    return readCount(option, value, 2, o.optimiseRequest.options.mixedModels,
+                     static_cast<long long>(kMostMixedModels));
+}
+
 Refusal readThreads(CliOptions &o, const std::string &option, const std::string &value) {
     return readCount(option, value, 1, o.optimiseRequest.options.threads, kMaxThreads);
 }
@@ -503,7 +509,8 @@ constexpr OptionRow kOptionRows[] = {
          "\"passedOver\",\n"
          "\"seconds\", \"rankBy\", \"designPointOnly\", \"designFluxGfd\", \"fluxWindow\",\n"
          "\"corners\", \"tiers\", \"sharedWarnings\": [{\"text\", \"changedBy\"}], \"notes\",\n"
-         "\"nothingFound\", \"candidates\": [{\"rank\", \"tier\", \"stages\": [{\"vessels\",\n"
+         "\"mixedModels\", \"nothingFound\", \"candidates\": [{\"rank\", \"tier\", \"stages\": "
+         "[{\"vessels\",\n"
          "\"elementsPerVessel\", \"model\"}], \"status\", \"message\", \"feedPressurePsi\",\n"
          "\"systemFeedPressurePsi\", \"permeateTds\", \"powerKw\", \"specificEnergyKwhM3\",\n"
          "\"lcowPerM3\", \"elements\", \"meanFluxGfd\", \"warnings\", \"why\": [{\"limit\", "
@@ -556,6 +563,16 @@ constexpr OptionRow kOptionRows[] = {
      .valueName = "L-H",
      .help = "the mean flux over the design flux (default 0.8-1.1; 0.5-1.1 for a feed\n"
              "above 3000 mg/L or seawater)"},
+    {.name = "--mixed-models",
+     .value = "a value",
+     .apply = readMixedModels,
+     .optimiseOnly = true,
+     .valueName = "N",
+     .help = "also search arrays whose stages take their own models among N\n"
+             "(2 to 4): the model of rank 1, then those whose arrays within the\n"
+             "limits at the design point rank best by --rank, whatever their\n"
+             "corners (a lower-flux lead stage, a cheaper tail; default: one\n"
+             "model in every stage)"},
     {.name = "--design-flux",
      .value = "a value",
      .apply = readDesignFlux,

@@ -54,7 +54,20 @@ std::vector<std::size_t> order(const OptimiseResult &r) {
     return indices;
 }
 
-class OptimiseFiles : public haldren::testing::FolderTest {};
+class OptimiseFiles : public haldren::testing::FolderTest {
+protected:
+    // `array` set on `base` as the window's Apply sets it, saved as `name` and opened again.
+    Result<OpenedCalculation> throughItsFile(const Project &base, const ArrayChoice &array,
+                                             const std::string &name) {
+        Project p = base;
+        if (const auto applied = applyArray(p, array, kCatalogue); !applied)
+            return applied.error();
+        const auto file = folder_ / name;
+        if (!saveProjectFile(file, toFileData(p)))
+            return Error{"cannot save " + file.string()};
+        return openAndCalculate(file, kCatalogue);
+    }
+};
 
 } // namespace
 
@@ -64,12 +77,8 @@ TEST_F(OptimiseFiles, EveryListedCandidateComputesToItsNumbersThroughTheProjectF
     ASSERT_GE(r.candidates.size(), 8u);
     for (std::size_t k = 0; k < 8; ++k) {
         const Candidate &c = r.candidates[k];
-        Project p = base;
-        ASSERT_TRUE(applyArray(p, c.array, kCatalogue)) << arrayText(c.array);
-        const auto file = folder_ / ("candidate" + std::to_string(k) + ".hdp");
-        ASSERT_TRUE(saveProjectFile(file, toFileData(p)));
-        const auto again = openAndCalculate(file, kCatalogue);
-        ASSERT_TRUE(again) << again.error().message;
+        const auto again = throughItsFile(base, c.array, "candidate" + std::to_string(k) + ".hdp");
+        ASSERT_TRUE(again) << arrayText(c.array) << ": " << again.error().message;
         const RunResult &run = again->calculation.result;
         ASSERT_FALSE(run.passes.empty()) << arrayText(c.array);
         EXPECT_EQ(run.passes[0].feedPressure, c.feedPressurePsi) << arrayText(c.array);
@@ -299,6 +308,27 @@ TEST(Optimise, TheFluxWindowAndTheModelRulesBoundTheArrays) {
     EXPECT_EQ(named->fourInchLeftOut(), 0u);
     EXPECT_EQ(named->models().size(), 2u);
 
+    // Stages of models of different areas: each array's own area puts it within the window,
+    // and the count is that of the arrays listed.
+    o.models = {"EM-115", "EM-116"}; // 365 and 400 ft2
+    const auto uniform = optimiser::ArraySpace::of(*basis, o, kCatalogue);
+    ASSERT_TRUE(uniform);
+    const optimiser::ArraySpace mixed = optimiser::ArraySpace::mixedOf(*uniform, {0, 1});
+    std::size_t mixedListed = 0;
+    mixed.forEach([&](const optimiser::PackedArray &a) {
+        ++mixedListed;
+        const ArrayChoice array = mixed.expand(a);
+        const double flux = permeateGpd / mixed.membraneOf(a).areaFt2;
+        EXPECT_GE(flux, 0.9 * 15 * (1 - 1e-12)) << arrayText(array);
+        EXPECT_LE(flux, 1.05 * 15 * (1 + 1e-12)) << arrayText(array);
+        EXPECT_TRUE(std::any_of(array.stages.begin(), array.stages.end(), [&](const auto &st) {
+            return st.model != array.stages.front().model;
+        })) << arrayText(array);
+        return true;
+    });
+    EXPECT_GT(mixedListed, 0u);
+    EXPECT_EQ(mixed.count(1'000'000).arrays, mixedListed);
+
     Project looped = brackish;
     looped.design.pass1ToPass1 = {true, "10.0"};
     const OptimiseResult r = searched(looped, smallSearch());
@@ -488,6 +518,63 @@ TEST(Optimise, EveryListedArrayKeepsBothTaperBounds) {
     EXPECT_GT(tapered, 10u);
 }
 
+// A well water of 5000 mg/L at 75 %: every array of one brackish element breaks the lead
+// element's permeate flow at 35 C, and rank 1 is all seawater elements. With mixed models by
+// stage, a seawater lead stage before brackish tail stages holds at both corners and costs
+// less; each such array computes, through its project file, to the figures listed, its stages
+// keeping their own models.
+TEST_F(OptimiseFiles, MixedModelsByStageFindALeadStageThatMakesACheaperTailHold) {
+    const auto fixture =
+        haldren::testing::kSourceFolder / "tests" / "fixtures" / "salty-well-150gpm.hdp";
+    const auto opened = openAndCalculate(fixture, kCatalogue);
+    ASSERT_TRUE(opened) << opened.error().message;
+    const Project &base = opened->project;
+    const auto seawater = [](const std::string &model) {
+        return model == "EM-133" || model == "EM-134" || model == "EM-135";
+    };
+    OptimiseOptions o;
+    const OptimiseResult one = searched(base, o);
+    ASSERT_FALSE(one.candidates.empty());
+    const Candidate &uniformBest = one.candidates.front();
+    EXPECT_EQ(uniformBest.tier(), Tier::A);
+    EXPECT_TRUE(seawater(uniformBest.array.stages.front().model)) << arrayText(uniformBest.array);
+    EXPECT_TRUE(one.mixedModels.empty());
+
+    o.mixedModels = 2;
+    const OptimiseResult r = searched(base, o);
+    ASSERT_EQ(r.mixedModels.size(), 2u);
+    EXPECT_EQ(r.mixedModels.front(), uniformBest.array.stages.front().model);
+    EXPECT_FALSE(seawater(r.mixedModels.back())) << r.mixedModels.back();
+    EXPECT_GT(r.enumerated, one.enumerated);
+    const Candidate &best = r.candidates.front();
+    EXPECT_EQ(best.tier(), Tier::A) << arrayText(best.array);
+    EXPECT_LT(best.lcowPerM3, uniformBest.lcowPerM3) << arrayText(best.array);
+    EXPECT_TRUE(seawater(best.array.stages.front().model)) << arrayText(best.array);
+    EXPECT_FALSE(seawater(best.array.stages.back().model)) << arrayText(best.array);
+
+    std::size_t compared = 0;
+    for (const Candidate &c : r.candidates) {
+        if (compared == 4)
+            break;
+        if (c.array.stages.front().model == c.array.stages.back().model)
+            continue;
+        ++compared;
+        const auto again =
+            throughItsFile(base, c.array, "mixed" + std::to_string(compared) + ".hdp");
+        ASSERT_TRUE(again) << arrayText(c.array) << ": " << again.error().message;
+        EXPECT_FALSE(again->project.design.passes[0].sameModel);
+        for (std::size_t s = 0; s < c.array.stages.size(); ++s)
+            EXPECT_EQ(again->project.design.passes[0].stages[s].model, c.array.stages[s].model);
+        const RunResult &run = again->calculation.result;
+        ASSERT_FALSE(run.passes.empty()) << arrayText(c.array);
+        EXPECT_EQ(run.passes[0].feedPressure, c.feedPressurePsi) << arrayText(c.array);
+        EXPECT_EQ(run.passes[0].permTds, c.permeateTds) << arrayText(c.array);
+        EXPECT_EQ(projectCosts(again->project, again->calculation, o.costs).lcowPerM3, c.lcowPerM3)
+            << arrayText(c.array);
+    }
+    EXPECT_EQ(compared, 4u);
+}
+
 // A pressure-exchanger plant is ranked without the exchanger's mixing, and its exact top is
 // priced again with it: each of those carries the cost of its array computed on the blend.
 TEST(Optimise, TheExactTopOfAnExchangerPlantIsPricedWithItsMixing) {
@@ -571,6 +658,20 @@ TEST(Optimise, ASearchIsCountedBeforeItIsListedAndATooLargeOneRefused) {
         << refused.error().message;
     o.maxArrays = count;
     EXPECT_TRUE(optimiser::enumerateFrom(*basis, o, kCatalogue));
+
+    // A space far past the limit is counted only to twice the limit, and refused with that.
+    OptimiseOptions huge;
+    huge.stages = {1, 4};
+    huge.elementsPerVessel = {1, 8};
+    huge.fluxWindow = {0.05, 20};
+    huge.maxArrays = 1000;
+    const auto far = optimise(brackish, huge, kCatalogue);
+    ASSERT_FALSE(far);
+    EXPECT_EQ(far.error().message.rfind("the search would enumerate more than 2000 arrays, more "
+                                        "than the 1000 it takes",
+                                        0),
+              0u)
+        << far.error().message;
 
     // A model named twice, in any spelling, is searched once.
     OptimiseOptions twice = smallSearch();

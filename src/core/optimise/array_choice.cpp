@@ -3,6 +3,7 @@
 #include "design/design_fields.hpp"
 #include "design/design_rules.hpp"
 
+#include <algorithm>
 #include <optional>
 
 namespace haldren {
@@ -64,6 +65,12 @@ Result<void> applyArray(Project &p, const ArrayChoice &array, const Catalogue &c
             return *e;
     if (auto e = refusal(changeStageCount(d, p.editor, 0, n, catalogue)))
         return *e;
+    // Stages of different models: the box that gives every stage one model is unticked first.
+    const bool mixed = std::any_of(array.stages.begin(), array.stages.end(), [&](const auto &s) {
+        return s.model != array.stages.front().model;
+    });
+    if (mixed)
+        setSameModel(d, p.editor, 0, false);
     for (int s = 0; s < n; ++s) {
         chooseStage(p.editor, s);
         if (auto e =

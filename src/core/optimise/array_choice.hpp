@@ -23,11 +23,11 @@ struct ArrayChoice {
 };
 
 /// Sets the array of pass 1 through the design page's rules, as a user would: the loop of
-/// pass 1 unticked, the stage count stepped, the model chosen in the selection dialog for each
-/// stage, the vessels and elements per vessel typed and left (element totals, areas and flux
-/// follow). Stages added beyond the project's own take the back pressure of its last stage and
-/// no booster pressure; the boosters of stages 2 and on are set to 0. Errors name the field or
-/// the model.
+/// pass 1 unticked, the stage count stepped, the box giving every stage one model unticked when
+/// the stages' models differ, the model chosen in the selection dialog for each stage, the vessels
+/// and elements per vessel typed and left (element totals, areas and flux follow). Stages added
+/// beyond the project's own take the back pressure of its last stage and no booster pressure; the
+/// boosters of stages 2 and on are set to 0. Errors name the field or the model.
 Result<void> applyArray(Project &project, const ArrayChoice &array, const Catalogue &catalogue);
 
 /// The run inputs of `array` from `shape`, those `applyArray` and `calculationInputs` give another

@@ -14,7 +14,7 @@ bool floorsMeasured(const PackedArray &a) {
            a.stages <= defaults.stages.high;
 }
 
-double leastKeyAt(RankKey key, const PlantFigures &plant, int elements, int vessels, double areaFt2,
+double leastKeyAt(RankKey key, const PlantFigures &plant, const ArrayMembrane &m,
                   double pressurePsi, const CostInputs &costs) {
     const double pressure = std::max(0.0, pressurePsi);
     const PassFigures &pass = plant.passes.front();
@@ -30,15 +30,18 @@ double leastKeyAt(RankKey key, const PlantFigures &plant, int elements, int vess
         // so the least cost.
         p.concentratePressurePsi = pressure;
         p.boosterHydraulicKw = 0;
-        p.membraneAreaM2 = elements * areaFt2 * units::kSquareMetresPerSquareFoot;
-        p.vessels = vessels;
+        // The array's own membrane: the figures are those of another array, whose
+        // high-pressure share may differ.
+        p.membraneAreaM2 = m.areaFt2 * units::kSquareMetresPerSquareFoot;
+        p.highPressureAreaM2 = m.highPressureAreaFt2 * units::kSquareMetresPerSquareFoot;
+        p.vessels = m.vessels;
         least.pass1PowerKw = powerKw;
         return computeCosts(least, costs).lcowPerM3;
     }
     case RankKey::Energy:
         return powerKw / cubicMetresPerHour(pass.permeateFlowGpm);
     case RankKey::Elements:
-        return elements;
+        return m.elements;
     case RankKey::Tds:
         break;
     }

@@ -43,11 +43,11 @@ struct Floor {
     bool leadPermeateBreach = false;
 };
 
-/// The least value of ranking key `key` an array of `elements` elements of `areaFt2` each in
-/// `vessels` vessels can take at a feed pressure of at least `pressurePsi`, the rest of the plant
-/// as in `plant` (an estimate's figures of the same search); minus infinity for the permeate
-/// TDS, which a pressure does not bound.
-double leastKeyAt(RankKey key, const PlantFigures &plant, int elements, int vessels, double areaFt2,
+/// The least value of ranking key `key` an array of membrane `m` can take at a feed pressure of
+/// at least `pressurePsi`, the rest of the plant as in `plant` (an estimate's figures of the
+/// same search, of any of its arrays); minus infinity for the permeate TDS, which a pressure
+/// does not bound.
+double leastKeyAt(RankKey key, const PlantFigures &plant, const ArrayMembrane &m,
                   double pressurePsi, const CostInputs &costs);
 
 } // namespace haldren::optimiser

@@ -7,6 +7,7 @@
 #include "design/design_fields.hpp"
 #include "design/membrane_catalogue.hpp"
 #include "design/model_lookup.hpp"
+#include "engine/permeability.hpp"
 #include "optimise/prefilter.hpp"
 
 #include <algorithm>
@@ -43,8 +44,11 @@ Result<std::vector<SearchModel>> modelsOf(const OptimiseOptions &options, int wa
         const bool named = std::any_of(models.begin(), models.end(), [&](const SearchModel &m) {
             return m.model == record->model;
         });
+        // A user element is the kind of element its base model is.
         if (!named)
-            models.push_back({record->model, *limits, record->area, record->size == "4040"});
+            models.push_back(
+                {record->model, *limits, record->area, record->size == "4040",
+                 hasSeawaterPermeability(record->user ? record->user->base : record->model)});
     }
     return models;
 }
@@ -140,9 +144,15 @@ public:
 
 private:
     bool run() {
+        const RealRange area = space_.areaWindow();
+        leastArea_ = area.low;
+        mostArea_ = area.high;
         for (int stages = o_.stages.low; stages <= o_.stages.high; ++stages)
             for (int epv = o_.elementsPerVessel.low; epv <= o_.elementsPerVessel.high; ++epv)
-                for (std::size_t m = 0; m < space_.models().size(); ++m) {
+                for (std::size_t m = 0; m < space_.sets().size(); ++m) {
+                    const ModelSet &set = space_.sets()[m];
+                    if (set.mixed() && set.stages != stages)
+                        continue;
                     const auto [fewest, most] = space_.elementWindow(m);
                     // The vessels of the whole array that give a total within the window.
                     lo_ = (fewest + epv - 1) / epv;
@@ -153,6 +163,12 @@ private:
                     a_.stages = static_cast<std::uint8_t>(stages);
                     a_.elementsPerVessel = static_cast<std::uint8_t>(epv);
                     a_.model = static_cast<std::uint16_t>(m);
+                    // Models of different areas: the element window is their envelope, and
+                    // each array's own area decides.
+                    byArea_ = false;
+                    for (int st = 1; st < stages; ++st)
+                        byArea_ =
+                            byArea_ || space_.model(a_, st).areaFt2 != space_.model(a_, 0).areaFt2;
                     const int top = static_cast<int>(std::min<long long>(hi_, kMostVessels));
                     for (int v1 = 1; v1 <= top; ++v1) {
                         const long long fewest = tail(stages - 1, v1, false);
@@ -179,8 +195,16 @@ private:
         const Taper t = taperAfter(from, o_.taper);
         if (counting_ && s == n - 1) {
             // The last stage's choices are one run of counts: counted at once.
-            const long long low = std::max<long long>(t.least, lo_ - sum);
-            const long long high = std::min<long long>(t.most, hi_ - sum);
+            long long low = std::max<long long>(t.least, lo_ - sum);
+            long long high = std::min<long long>(t.most, hi_ - sum);
+            if (byArea_) {
+                const double before = areaBefore(s);
+                const double perVessel = 1.0 * a_.elementsPerVessel * space_.model(a_, s).areaFt2;
+                low = std::max<long long>(
+                    low, static_cast<long long>(std::ceil((leastArea_ - before) / perVessel)));
+                high = std::min<long long>(
+                    high, static_cast<long long>(std::floor((mostArea_ - before) / perVessel)));
+            }
             return high < low || emit(static_cast<std::uintmax_t>(high - low + 1));
         }
         for (int v = t.most; v >= t.least; --v) {
@@ -198,7 +222,20 @@ private:
         return true;
     }
 
+    // [ft2] the membrane of the stages before `s`.
+    double areaBefore(int s) const {
+        double area = 0;
+        for (int st = 0; st < s; ++st)
+            area += 1.0 * a_.vessels[st] * a_.elementsPerVessel * space_.model(a_, st).areaFt2;
+        return area;
+    }
+
     bool emit(std::uintmax_t arrays) {
+        if (byArea_ && !counting_) {
+            const double area = areaBefore(a_.stages);
+            if (area < leastArea_ || area > mostArea_)
+                return true;
+        }
         if (counting_) {
             counted_ += arrays;
             stopped_ = counted_ > atMost_;
@@ -217,6 +254,8 @@ private:
     std::uintmax_t atMost_ = 0, counted_ = 0, seen_ = 0;
     bool stopped_ = false;
     long long lo_ = 0, hi_ = 0;
+    double leastArea_ = 0, mostArea_ = 0;
+    bool byArea_ = false;
     PackedArray a_;
     TailTable tails_;
 };
@@ -273,18 +312,81 @@ Result<ArraySpace> ArraySpace::of(const Basis &basis, const OptimiseOptions &opt
         models.erase(std::remove_if(models.begin(), models.end(), fourInch), models.end());
     }
     space.models_ = std::move(models);
+    for (std::size_t m = 0; m < space.models_.size(); ++m) {
+        ModelSet set;
+        set.stage[0] = static_cast<std::uint16_t>(m);
+        space.sets_.push_back(set);
+    }
     return space;
 }
 
-std::pair<long long, long long> ArraySpace::elementWindow(std::size_t m) const {
-    const double perElement = designFlux_ * models_[m].areaFt2;
-    if (!(permeateGpd_ > 0) || !(perElement > 0))
+ArraySpace ArraySpace::mixedOf(const ArraySpace &uniform, const std::vector<std::size_t> &models) {
+    ArraySpace space = uniform;
+    space.sets_.clear();
+    space.counted_ = 0;
+    const std::size_t n = models.size();
+    for (int stages = std::max(2, uniform.options_.stages.low);
+         stages <= uniform.options_.stages.high && n > 1; ++stages) {
+        // Every assignment, in the order of the numbers of `stages` digits in base n.
+        std::size_t assignments = 1;
+        for (int s = 0; s < stages; ++s)
+            assignments *= n;
+        for (std::size_t k = 0; k < assignments; ++k) {
+            ModelSet set;
+            set.stages = static_cast<std::uint8_t>(stages);
+            bool one = true;
+            std::size_t rest = k;
+            for (int s = stages - 1; s >= 0; --s, rest /= n) {
+                set.stage[s] = static_cast<std::uint16_t>(models[rest % n]);
+                one = one && set.stage[s] == set.stage[stages - 1];
+            }
+            if (!one)
+                space.sets_.push_back(set);
+        }
+    }
+    return space;
+}
+
+std::vector<LimitBreach> ArraySpace::prefilterOf(const PackedArray &a, const Basis &basis) const {
+    std::array<ElementLimits, kMaxStages> limits;
+    for (int s = 0; s < a.stages; ++s)
+        limits[s] = model(a, s).limits;
+    return prefilter(expand(a), std::span(limits.data(), a.stages), basis.pass.feedFlow,
+                     basis.pass.permeateFlow, basis.concentrateOsmotic);
+}
+
+ArrayMembrane ArraySpace::membraneOf(const PackedArray &a) const {
+    ArrayMembrane m;
+    for (int s = 0; s < a.stages; ++s) {
+        const int elements = a.vessels[s] * a.elementsPerVessel;
+        const double area = elements * model(a, s).areaFt2;
+        m.elements += elements;
+        m.vessels += a.vessels[s];
+        m.areaFt2 += area;
+        m.highPressureAreaFt2 += model(a, s).highPressure ? area : 0;
+    }
+    return m;
+}
+
+RealRange ArraySpace::areaWindow() const {
+    const RealRange &window = *options_.fluxWindow;
+    return {permeateGpd_ / (window.high * designFlux_), permeateGpd_ / (window.low * designFlux_)};
+}
+
+std::pair<long long, long long> ArraySpace::elementWindow(std::size_t k) const {
+    const ModelSet &set = sets_[k];
+    double least = models_[set.stage[0]].areaFt2, largest = least;
+    for (int s = 1; s < set.stages; ++s) {
+        least = std::min(least, models_[set.stage[s]].areaFt2);
+        largest = std::max(largest, models_[set.stage[s]].areaFt2);
+    }
+    if (!(permeateGpd_ > 0) || !(designFlux_ * least > 0))
         return {1, 0};
     // Clamped while still doubles: a huge plant asks for more elements than a count holds.
     const double most = 1.0 * kMaxStages * kMostVessels * kMostElementsPerVessel;
     const RealRange &window = *options_.fluxWindow;
-    const double fewest = std::ceil(permeateGpd_ / (window.high * perElement));
-    const double mostInWindow = std::floor(permeateGpd_ / (window.low * perElement));
+    const double fewest = std::ceil(permeateGpd_ / (window.high * (designFlux_ * largest)));
+    const double mostInWindow = std::floor(permeateGpd_ / (window.low * (designFlux_ * least)));
     return {static_cast<long long>(std::clamp(fewest, 1.0, most + 1)),
             static_cast<long long>(std::clamp(mostInWindow, 0.0, most))};
 }
@@ -301,8 +403,24 @@ bool ArraySpace::forEach(const std::function<bool(const PackedArray &)> &visit,
 ArrayChoice ArraySpace::expand(const PackedArray &a) const {
     ArrayChoice array;
     for (int s = 0; s < a.stages; ++s)
-        array.stages.push_back({a.vessels[s], a.elementsPerVessel, models_[a.model].model});
+        array.stages.push_back({a.vessels[s], a.elementsPerVessel, model(a, s).model});
     return array;
+}
+
+Result<void> ArraySpace::countWithin(std::uintmax_t maxArrays) {
+    // Counted to twice the limit at most, so that a refusal costs about what a search of the
+    // limit would take to walk, and still says how far the search is past it when it is near.
+    const std::uintmax_t countTo =
+        maxArrays > std::numeric_limits<std::uintmax_t>::max() / 2 ? maxArrays : maxArrays * 2;
+    const Count n = count(countTo);
+    if (n.arrays > maxArrays)
+        return Error{"the search would enumerate " + std::string(n.atLeast ? "more than " : "") +
+                     std::to_string(n.atLeast ? countTo : n.arrays) + " arrays, more than the " +
+                     std::to_string(maxArrays) +
+                     " it takes; narrow it with fewer models, stages or elements per vessel, a "
+                     "narrower taper or flux window, or raise --max-arrays"};
+    counted_ = n.arrays;
+    return {};
 }
 
 Result<ArraySpace> countedSpace(const Basis &basis, const OptimiseOptions &o,
@@ -310,18 +428,8 @@ Result<ArraySpace> countedSpace(const Basis &basis, const OptimiseOptions &o,
     auto space = ArraySpace::of(basis, o, catalogue);
     if (!space)
         return space.error();
-    // Counted well past the limit, so that the refusal says how far the search is from it.
-    const std::uintmax_t countTo = o.maxArrays > std::numeric_limits<std::uintmax_t>::max() / 1000
-                                       ? o.maxArrays
-                                       : o.maxArrays * 1000;
-    const ArraySpace::Count n = space->count(countTo);
-    if (n.arrays > o.maxArrays)
-        return Error{"the search would enumerate " + std::string(n.atLeast ? "more than " : "") +
-                     std::to_string(n.atLeast ? countTo : n.arrays) + " arrays, more than the " +
-                     std::to_string(o.maxArrays) +
-                     " it takes; narrow it with fewer models, stages or elements per vessel, a "
-                     "narrower taper or flux window, or raise --max-arrays"};
-    space.value().counted_ = n.arrays;
+    if (auto counted = space.value().countWithin(o.maxArrays); !counted)
+        return counted.error();
     return space;
 }
 
@@ -331,13 +439,10 @@ Result<Enumeration> enumerateFrom(const Basis &basis, const OptimiseOptions &o,
     if (!space)
         return space.error();
     Enumeration e;
-    const double feed = basis.pass.feedFlow;
-    const double permeate = basis.pass.permeateFlow;
     space->forEach(
         [&](const PackedArray &a) {
             e.arrays.push_back(space->expand(a));
-            e.prefilter.push_back(prefilter(e.arrays.back(), space->model(a).limits, feed, permeate,
-                                            basis.concentrateOsmotic));
+            e.prefilter.push_back(space->prefilterOf(a, basis));
             return true;
         },
         cancel);

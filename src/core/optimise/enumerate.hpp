@@ -53,11 +53,29 @@ struct SearchModel {
     std::string model; ///< as the catalogue spells it
     ElementLimits limits;
     double areaFt2 = 0;
-    bool fourInch = false; ///< of catalogue size "4040"
+    bool fourInch = false;     ///< of catalogue size "4040"
+    bool highPressure = false; ///< a seawater element, priced as one
+};
+
+/// The membrane of an array: its elements in their vessels and their area, of which the
+/// high-pressure (seawater) elements' is priced apart.
+struct ArrayMembrane {
+    int elements = 0;
+    int vessels = 0;
+    double areaFt2 = 0;
+    double highPressureAreaFt2 = 0;
+};
+
+/// The models of an array's stages, as places among the search's models: one model in every
+/// stage (`stages` 0, any stage count), or a model a stage for arrays of `stages` stages.
+struct ModelSet {
+    std::array<std::uint16_t, kMaxStages> stage{};
+    std::uint8_t stages = 0;
+    bool mixed() const { return stages != 0; }
 };
 
 /// An array as a search holds it while it is settled: its stage vessel counts, elements per
-/// vessel and the place of its model among the search's models.
+/// vessel and the place of its model set among the search's (`ArraySpace::sets`).
 struct PackedArray {
     std::array<std::uint16_t, kMaxStages> vessels{};
     std::uint8_t stages = 0;
@@ -66,14 +84,19 @@ struct PackedArray {
 };
 
 /// Every array `options` asks for around `basis`, listed one at a time in a fixed order
-/// (stages, elements per vessel, model, stage-1 vessels, then the tapered stages after it, most
-/// vessels first) without being held: those whose total element count puts the pass's mean
-/// flux within the flux window of the design flux, each stage's vessels within the taper of
-/// the stage before.
+/// (stages, elements per vessel, model set, stage-1 vessels, then the tapered stages after it,
+/// most vessels first) without being held: those whose membrane area puts the pass's mean flux
+/// within the flux window of the design flux, each stage's vessels within the taper of the stage
+/// before.
 class ArraySpace {
 public:
+    /// One model in every stage of an array, for each model searched.
     static Result<ArraySpace> of(const Basis &basis, const OptimiseOptions &options,
                                  const Catalogue &catalogue);
+    /// The arrays of two stages or more of `uniform` whose stages take their models among
+    /// `models` (places among `uniform`'s) with at least two of them: every other assignment of
+    /// those models to the stages.
+    static ArraySpace mixedOf(const ArraySpace &uniform, const std::vector<std::size_t> &models);
 
     /// How many arrays the space holds; once past `atMost` the count stops there and says so.
     struct Count {
@@ -81,9 +104,12 @@ public:
         bool atLeast = false; ///< stopped past `atMost`: the space holds more
     };
     Count count(std::uintmax_t atMost) const;
+    /// Counts the space, its walk bounded by twice `maxArrays`: an error with the count and the
+    /// options that narrow it when it holds more than `maxArrays` arrays.
+    Result<void> countWithin(std::uintmax_t maxArrays);
     /// The flux window searched: the options', else the feed's (`defaultFluxWindow`).
     const RealRange &fluxWindow() const { return *options_.fluxWindow; }
-    /// The count `countedSpace` took of a space within its limit; 0 before.
+    /// The count `countWithin` took of a space within its limit; 0 before.
     std::uintmax_t counted() const { return counted_; }
 
     /// Calls `visit` with every array in order until it returns false or a cancel request is
@@ -92,24 +118,35 @@ public:
                  const std::atomic<bool> *cancel = nullptr) const;
 
     ArrayChoice expand(const PackedArray &a) const;
-    const SearchModel &model(const PackedArray &a) const { return models_[a.model]; }
+    /// The model of stage `stage` (0 the first) of `a`.
+    const SearchModel &model(const PackedArray &a, int stage = 0) const {
+        return models_[sets_[a.model].stage[sets_[a.model].mixed() ? stage : 0]];
+    }
     const std::vector<SearchModel> &models() const { return models_; }
+    const std::vector<ModelSet> &sets() const { return sets_; }
+    /// What the prefilter finds against `a` in the pass of `basis`, each stage with its
+    /// model's limits.
+    std::vector<LimitBreach> prefilterOf(const PackedArray &a, const Basis &basis) const;
+    /// The elements, vessels and membrane area of `a`.
+    ArrayMembrane membraneOf(const PackedArray &a) const;
     double designFluxGfd() const { return designFlux_; }
     /// The models of size "4040" left out because the permeate flow is above
     /// `kMostPermeateFor4040Gpm` and none was named.
     std::size_t fourInchLeftOut() const { return fourInchLeftOut_; }
-    /// The least and most total elements the flux window lets model `m` have.
-    std::pair<long long, long long> elementWindow(std::size_t m) const;
+    /// The least and most total elements the flux window lets an array of model set `k` have
+    /// (of its models' least and largest area, where they differ).
+    std::pair<long long, long long> elementWindow(std::size_t k) const;
+    /// [ft2] the least and most membrane area the flux window lets an array have.
+    RealRange areaWindow() const;
 
 private:
     OptimiseOptions options_;
     std::vector<SearchModel> models_;
+    std::vector<ModelSet> sets_;
     double permeateGpd_ = 0;
     double designFlux_ = 0;
     std::size_t fourInchLeftOut_ = 0;
     std::uintmax_t counted_ = 0;
-    friend Result<ArraySpace> countedSpace(const Basis &, const OptimiseOptions &,
-                                           const Catalogue &);
 };
 
 /// The arrays of `options` around `basis`, listed whole with the reasons the prefilter gives

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace haldren {
@@ -120,8 +122,18 @@ std::string nothingFoundText(const OptimiseResult &r, const ArraySpace &space, c
     return text;
 }
 
-std::vector<std::string> notesOf(const Basis &basis, const ArraySpace &space) {
+std::vector<std::string> notesOf(const Basis &basis, const ArraySpace &space,
+                                 const std::vector<std::string> &mixedModels) {
     std::vector<std::string> notes;
+    if (!mixedModels.empty()) {
+        std::string names;
+        for (const std::string &m : mixedModels)
+            names += (names.empty() ? "" : ", ") + m;
+        notes.push_back("Arrays of two stages or more with a model a stage among " + names +
+                        " (the model of the best array of one model, then the models of the "
+                        "cheapest such arrays within every limit at the design point) are "
+                        "searched too.");
+    }
     if (basis.recycle)
         notes.emplace_back("The design's concentrate recycle loop is not carried to the arrays: "
                            "each array is computed without it.");
@@ -130,6 +142,51 @@ std::vector<std::string> notesOf(const Basis &basis, const ArraySpace &space) {
                         ") are not searched: the permeate flow is above " +
                         shortestText(kMostPermeateFor4040Gpm) + " gpm; name them to search them.");
     return notes;
+}
+
+// The models a stage of a mixed array takes, places among `space`'s: the model of rank 1 of
+// `ranked` (ranked), then the others of its size by the best ranking key of their arrays
+// within every limit at the design point, whatever their corners: the array that holds at both
+// corners and the cheapest arrays, which may hold there only with another lead stage. At most
+// `n`.
+std::vector<std::size_t> mixedModelsOf(const std::vector<Candidate> &ranked,
+                                       const ArraySpace &space, RankKey key, std::size_t n) {
+    const auto &models = space.models();
+    const auto placeOf = [&](const Candidate &c) {
+        const auto m = std::find_if(models.begin(), models.end(), [&](const SearchModel &x) {
+            return x.model == c.array.stages.front().model;
+        });
+        return static_cast<std::size_t>(m - models.begin());
+    };
+    std::vector<double> least(models.size(), std::numeric_limits<double>::infinity());
+    std::optional<std::size_t> first;
+    for (const Candidate &c : ranked) {
+        if (c.status != CaseStatus::Ok || c.array.stages.empty() || placeOf(c) == models.size())
+            continue;
+        const std::size_t m = placeOf(c);
+        first = first.value_or(m);
+        // Within every limit at the design point: a lead stage of another model changes the
+        // corners, not what the design point breaks.
+        if (c.tier() <= Tier::C)
+            least[m] = std::min(least[m], orderable(keyOf(c, key)));
+    }
+    if (!first)
+        return {};
+    std::vector<std::size_t> others;
+    for (std::size_t m = 0; m < models.size(); ++m)
+        if (m != *first && models[m].fourInch == models[*first].fourInch && std::isfinite(least[m]))
+            others.push_back(m);
+    std::stable_sort(others.begin(), others.end(),
+                     [&](std::size_t a, std::size_t b) { return least[a] < least[b]; });
+    std::vector<std::size_t> chosen{*first};
+    for (std::size_t k = 0; k < others.size() && chosen.size() < n; ++k)
+        chosen.push_back(others[k]);
+    return chosen;
+}
+
+void rank(std::vector<Candidate> &candidates, const RankOrder &order) {
+    std::sort(candidates.begin(), candidates.end(),
+              [&](const Candidate &a, const Candidate &b) { return ranksBefore(a, b, order); });
 }
 
 } // namespace
@@ -176,10 +233,37 @@ Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &o
     result.fourInchLeftOut = space->fourInchLeftOut();
     for (const std::string &w : basis->sharedWarnings)
         result.sharedWarnings.push_back({w});
-    result.notes = notesOf(*basis, *space);
 
+    // The second search's steps are told after the first's.
+    std::size_t firstDone = 0;
+    const OptimiseProgress told = [&](const Candidate *c, std::size_t done, std::size_t total) {
+        firstDone = done;
+        if (progress)
+            progress(c, done, total);
+    };
     SearchResult searched =
-        searchArrays(*basis, *space, result.corners, options, catalogue, progress, cancel);
+        searchArrays(*basis, *space, result.corners, options, catalogue, told, cancel);
+    // Mixed models by stage: among the best models of the arrays of one model.
+    if (options.mixedModels >= 2 && !(cancel && cancel->load())) {
+        rank(searched.candidates, result.order);
+        const std::vector<std::size_t> best =
+            mixedModelsOf(searched.candidates, *space, options.rankBy, options.mixedModels);
+        if (best.size() >= 2) {
+            ArraySpace mixed = ArraySpace::mixedOf(*space, best);
+            if (auto counted = mixed.countWithin(options.maxArrays); !counted)
+                return counted.error();
+            for (std::size_t m : best)
+                result.mixedModels.push_back(space->models()[m].model);
+            const std::size_t before = firstDone;
+            const OptimiseProgress after = [&](const Candidate *c, std::size_t done,
+                                               std::size_t total) {
+                if (progress)
+                    progress(c, before + done, before + total);
+            };
+            searched.add(searchArrays(*basis, mixed, result.corners, options, catalogue, after,
+                                      cancel, searched.enumerated));
+        }
+    }
     result.candidates = std::move(searched.candidates);
     result.enumerated = searched.enumerated;
     result.prefiltered = searched.prefiltered;
@@ -192,14 +276,9 @@ Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &o
     for (std::size_t n : result.notKept)
         result.computed += n;
     result.estimatesHeld = searched.estimatesHeld;
+    result.notes = notesOf(*basis, *space, result.mixedModels);
     result.cancelled = cancel && cancel->load();
-    const auto ranked = [&] {
-        std::sort(result.candidates.begin(), result.candidates.end(),
-                  [&](const Candidate &a, const Candidate &b) {
-                      return ranksBefore(a, b, result.order);
-                  });
-    };
-    ranked();
+    rank(result.candidates, result.order);
     // The search ranks a pressure-exchanger plant without its mixing, which would compute each
     // array again; the exact top is priced again with it and ranked again among itself.
     if (options.costs.recovery == EnergyRecovery::PressureExchanger && !result.cancelled) {

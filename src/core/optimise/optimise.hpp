@@ -60,6 +60,9 @@ struct OptimiseResult {
     double designFluxGfd = 0; ///< the flux the window is taken around
     RealRange fluxWindow;
     std::size_t fourInchLeftOut = 0; ///< 4-inch models not searched: the plant is too large
+    /// The models the stages of mixed arrays took (`OptimiseOptions::mixedModels`); empty when
+    /// none were searched.
+    std::vector<std::string> mixedModels;
     std::vector<SharedWarning> sharedWarnings;
     /// What the user should know of the search: a recycle loop not carried to the arrays, the
     /// 4-inch models left out.

@@ -107,6 +107,7 @@ std::string optimiseJson(const std::string &file, const OptimiseResult &result, 
         .add("tiers", tiers.text())
         .add("sharedWarnings", shared)
         .add("notes", jsonStrings(result.notes))
+        .add("mixedModels", jsonStrings(result.mixedModels))
         .add("nothingFound",
              result.nothingFound.empty() ? std::string("null") : jsonQuoted(result.nothingFound))
         .add("candidates", candidates.text())

@@ -32,6 +32,9 @@ struct RealRange {
     double high = 0;
 };
 
+/// The most models `OptimiseOptions::mixedModels` takes.
+inline constexpr std::size_t kMostMixedModels = 4;
+
 /// The most arrays a search takes unless told otherwise.
 inline constexpr std::uintmax_t kDefaultMaxArrays = 5'000'000;
 
@@ -73,6 +76,12 @@ struct OptimiseOptions {
     RealRange taper{1.2, 3};         ///< vessels of a stage over those of the next
     std::vector<std::string> models; ///< empty: every model of the catalogue (4-inch ones only
                                      ///< up to `kMostPermeateFor4040Gpm` of permeate)
+    /// 2 or more: arrays of two stages or more whose stages take their models among this many
+    /// are searched too, after the arrays of one model: the model of the best of those, then
+    /// the models of rank 1's size whose arrays within every limit at the design point rank
+    /// best by the key, whatever their corners (a lower-flux lead stage can make them hold
+    /// there). 0 or 1: one model in every stage.
+    std::size_t mixedModels = 0;
     /// The pass's mean flux over the design flux: arrays outside are not enumerated. None: the
     /// window of the feed (`defaultFluxWindow`).
     std::optional<RealRange> fluxWindow;

@@ -2,6 +2,8 @@
 
 #include "engine/osmotic_pressure.hpp"
 
+#include <algorithm>
+
 namespace haldren::optimiser {
 namespace {
 
@@ -29,18 +31,24 @@ double leastConcentrateOsmotic(const Concentrations &feed, const PassInputs &pas
 
 // The concentrate's osmotic pressure against the pressure limit; stage 1 takes the whole feed
 // and the last stage passes the whole concentrate; every stage's feed and concentrate lie
-// between the two; some element makes at least the mean element permeate.
-std::vector<LimitBreach> prefilter(const ArrayChoice &a, const ElementLimits &l, double feed,
-                                   double permeate, double concentrateOsmotic) {
+// between the two; some element makes at least the mean element permeate. Where the stages'
+// models differ, the pass-wide rules take the most lenient of their limits.
+std::vector<LimitBreach> prefilter(const ArrayChoice &a, std::span<const ElementLimits> stageLimits,
+                                   double feed, double permeate, double concentrateOsmotic) {
     std::vector<LimitBreach> why;
-    // The feed pressure must at least overcome the osmotic pressure at the concentrate end.
-    if (concentrateOsmotic > l.maxFeedPressure * (1 + kPrefilterMargin))
-        why.push_back(certain(LimitKind::ConcentrateOsmoticPressure,
-                              static_cast<int>(a.stages.size()), concentrateOsmotic,
-                              l.maxFeedPressure));
-    const double concentrate = feed - permeate;
     const int n = static_cast<int>(a.stages.size());
+    float mostPressure = 0, mostPermeate = 0;
     for (int s = 0; s < n; ++s) {
+        mostPressure = std::max(mostPressure, stageLimits[s].maxFeedPressure);
+        mostPermeate = std::max(mostPermeate, stageLimits[s].maxPermeateFlow);
+    }
+    // The feed pressure must at least overcome the osmotic pressure at the concentrate end.
+    if (concentrateOsmotic > mostPressure * (1 + kPrefilterMargin))
+        why.push_back(
+            certain(LimitKind::ConcentrateOsmoticPressure, n, concentrateOsmotic, mostPressure));
+    const double concentrate = feed - permeate;
+    for (int s = 0; s < n; ++s) {
+        const ElementLimits &l = stageLimits[s];
         const double vessels = a.stages[s].vessels;
         const double leastFeed = (s == 0 ? feed : concentrate) / vessels;
         if (leastFeed > l.maxFeedFlow * (1 + kPrefilterMargin))
@@ -51,8 +59,8 @@ std::vector<LimitBreach> prefilter(const ArrayChoice &a, const ElementLimits &l,
                                   l.minConcentrateFlow));
     }
     const double mean = permeate / elementCount(a);
-    if (mean > l.maxPermeateFlow * (1 + kPrefilterMargin))
-        why.push_back(certain(LimitKind::MeanElementPermeateFlow, 0, mean, l.maxPermeateFlow));
+    if (mean > mostPermeate * (1 + kPrefilterMargin))
+        why.push_back(certain(LimitKind::MeanElementPermeateFlow, 0, mean, mostPermeate));
     return why;
 }
 

@@ -5,6 +5,7 @@
 #include "optimise/array_choice.hpp"
 #include "optimise/limit_breach.hpp"
 
+#include <span>
 #include <vector>
 
 namespace haldren::optimiser {
@@ -17,9 +18,11 @@ namespace haldren::optimiser {
 /// (1 - 0.1 R) / (1 - R) times the feed's concentrations. 0 at a recovery of 1 or more.
 double leastConcentrateOsmotic(const Concentrations &feed, const PassInputs &pass);
 
-/// The certain breaches of `array` of one model with `limits`, for a pass of `feed` and
-/// `permeate` [gpm] whose concentrate has at least `concentrateOsmotic` [psi].
-std::vector<LimitBreach> prefilter(const ArrayChoice &array, const ElementLimits &limits,
-                                   double feed, double permeate, double concentrateOsmotic);
+/// The certain breaches of `array`, each stage with its model's limits (`stageLimits`, one a
+/// stage or more), for a pass of `feed` and `permeate` [gpm] whose concentrate has at least
+/// `concentrateOsmotic` [psi].
+std::vector<LimitBreach> prefilter(const ArrayChoice &array,
+                                   std::span<const ElementLimits> stageLimits, double feed,
+                                   double permeate, double concentrateOsmotic);
 
 } // namespace haldren::optimiser

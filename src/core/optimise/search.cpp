@@ -65,9 +65,11 @@ class Search {
 public:
     Search(const Basis &basis, const ArraySpace &space, const std::vector<OperatingCase> &corners,
            const OptimiseOptions &options, const Catalogue &catalogue,
-           const OptimiseProgress &progress, const std::atomic<bool> *cancel)
+           const OptimiseProgress &progress, const std::atomic<bool> *cancel,
+           std::size_t firstIndex)
         : basis_(basis), space_(space), corners_(corners), options_(options), catalogue_(catalogue),
-          progress_(progress), cancel_(cancel), order_{options.rankBy, options.designPointOnly} {}
+          progress_(progress), cancel_(cancel), order_{options.rankBy, options.designPointOnly},
+          indexBase_(firstIndex) {}
 
     SearchResult run() {
         list();
@@ -89,13 +91,10 @@ private:
     // for a moment.
     void list() {
         survivors_.reserve(static_cast<std::size_t>(space_.counted()));
-        const double feed = basis_.pass.feedFlow, permeate = basis_.pass.permeateFlow;
         space_.forEach(
             [&](const PackedArray &a) {
-                const std::size_t index = result_.enumerated++;
-                const std::vector<LimitBreach> why =
-                    prefilter(space_.expand(a), space_.model(a).limits, feed, permeate,
-                              basis_.concentrateOsmotic);
+                const std::size_t index = indexBase_ + result_.enumerated++;
+                const std::vector<LimitBreach> why = space_.prefilterOf(a, basis_);
                 if (why.empty()) {
                     Survivor s;
                     s.array = a;
@@ -312,15 +311,14 @@ private:
     Bound floorBound(const Survivor &s) const {
         const bool breach = s.floorLeadPermeateBreach;
         double key = -std::numeric_limits<double>::infinity();
-        const int vessels = vesselTotal(s.array);
-        const int elements = vessels * s.array.elementsPerVessel;
+        const ArrayMembrane membrane = space_.membraneOf(s.array);
         if (order_.key == RankKey::Elements)
-            key = elements;
+            key = membrane.elements;
         else if (figures_ && !std::isnan(s.floorPressurePsi))
-            key = leastKeyAt(
-                order_.key, *figures_, elements, vessels, space_.model(s.array).areaFt2,
-                double(s.floorPressurePsi) - kDominanceSlackPsi - kEstimatePressureMarginPsi,
-                options_.costs);
+            key = leastKeyAt(order_.key, *figures_, membrane,
+                             double(s.floorPressurePsi) - kDominanceSlackPsi -
+                                 kEstimatePressureMarginPsi,
+                             options_.costs);
         return {breach, breach ? 1u : 0u, key};
     }
 
@@ -548,6 +546,8 @@ private:
     const OptimiseProgress &progress_;
     const std::atomic<bool> *cancel_;
     const RankOrder order_;
+    /// The place in the enumeration of the space's first array.
+    const std::size_t indexBase_;
     std::vector<Survivor> survivors_;
     /// The figures of one estimate, ranked by cost: the rest of the plant `leastKeyAt` takes.
     std::optional<PlantFigures> figures_;
@@ -614,8 +614,30 @@ void checkCorners(std::vector<Candidate *> candidates, const std::vector<Operati
 SearchResult searchArrays(const Basis &basis, const ArraySpace &space,
                           const std::vector<OperatingCase> &corners, const OptimiseOptions &options,
                           const Catalogue &catalogue, const OptimiseProgress &progress,
-                          const std::atomic<bool> *cancel) {
-    return Search(basis, space, corners, options, catalogue, progress, cancel).run();
+                          const std::atomic<bool> *cancel, std::size_t firstIndex) {
+    return Search(basis, space, corners, options, catalogue, progress, cancel, firstIndex).run();
+}
+
+void SearchResult::add(SearchResult &&more) {
+    for (Candidate &c : more.candidates)
+        candidates.push_back(std::move(c));
+    enumerated += more.enumerated;
+    prefiltered += more.prefiltered;
+    for (std::size_t k = 0; k < prefilterTally.rules.size(); ++k) {
+        RuleCount &r = prefilterTally.rules[k];
+        const RuleCount &m = more.prefilterTally.rules[k];
+        r.arrays += m.arrays;
+        r.leastValue = std::min(r.leastValue, m.leastValue);
+        r.mostValue = std::max(r.mostValue, m.mostValue);
+        r.leastLimit = std::min(r.leastLimit, m.leastLimit);
+        r.mostLimit = std::max(r.mostLimit, m.mostLimit);
+    }
+    passedOver += more.passedOver;
+    estimated += more.estimated;
+    disorderedFamilies += more.disorderedFamilies;
+    for (std::size_t t = 0; t < notKept.size(); ++t)
+        notKept[t] += more.notKept[t];
+    estimatesHeld = estimatesHeld && more.estimatesHeld;
 }
 
 } // namespace haldren::optimiser

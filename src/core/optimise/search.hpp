@@ -55,6 +55,9 @@ struct SearchResult {
     /// False when a computed array's figures lay further from its estimate than the margins
     /// allow; every array was then computed in full.
     bool estimatesHeld = true;
+
+    /// Takes in the result of a search of another space: its candidates and counts.
+    void add(SearchResult &&more);
 };
 
 /// The corner results of `candidates` at `corners`, computed by `runner` on all
@@ -71,10 +74,10 @@ void checkCorners(std::vector<Candidate *> candidates, const std::vector<Operati
 /// Ranked by tier, every array within its limits at the design point is checked at `corners`
 /// as it is computed, and the search stops once the exact top of tier (a) is certain; ranked at
 /// the design point only, the corners are left to the caller. A cancel request is seen between
-/// arrays, the listing included.
+/// arrays, the listing included. The arrays are numbered in the enumeration from `firstIndex`.
 SearchResult searchArrays(const Basis &basis, const ArraySpace &space,
                           const std::vector<OperatingCase> &corners, const OptimiseOptions &options,
                           const Catalogue &catalogue, const OptimiseProgress &progress,
-                          const std::atomic<bool> *cancel);
+                          const std::atomic<bool> *cancel, std::size_t firstIndex = 0);
 
 } // namespace haldren::optimiser
