@@ -117,14 +117,27 @@ Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoic
     return e;
 }
 
+bool certainlyFails(const RunInputs &inputs, const std::optional<double> &maxPermeateTds) {
+    const PassEstimate run = estimatePass1Run(inputs);
+    if (run.run.status != RunStatus::Ok || run.run.passes.empty())
+        return run.exact;
+    const std::vector<LimitBreach> why =
+        breachesOf(inputs.passes[0], run.run.passes.front(), maxPermeateTds);
+    return std::any_of(why.begin(), why.end(),
+                       [](const LimitBreach &b) { return beyondMargin(b); });
+}
+
 Bound boundOf(const Estimate &e) {
-    return {!e.certain.empty(), e.certain.size(), e.leastKey};
+    return {!e.certain.empty(), e.certain.size(), e.leastKey, e.cornerBreach};
 }
 
 bool estimateHeld(const Estimate &e, const Candidate &c, RankKey key) {
     if (e.status != CaseStatus::Ok || c.status != CaseStatus::Ok)
         return true;
-    if (!(keyOf(c, key) >= e.leastKey))
+    const double tolerance = key == RankKey::Cost ? kCostTolerancePerM3 : 0;
+    if (!(keyOf(c, key) >= e.leastKey - tolerance))
+        return false;
+    if (e.cornerBreach && !c.robust.empty() && c.tier() == Tier::A)
         return false;
     return std::all_of(e.certain.begin(), e.certain.end(), [&](const LimitBreach &b) {
         return std::any_of(c.why.begin(), c.why.end(), [&](const LimitBreach &r) {

@@ -34,6 +34,9 @@ struct Estimate {
     /// The plant's figures of the estimated run, ranked by cost or energy: what `leastKeyAt`
     /// takes.
     std::optional<PlantFigures> figures;
+    /// The estimate at a corner ends as the full calculation does, abnormally, or breaks a limit
+    /// past its margin there: the array is in tier (c) at best.
+    bool cornerBreach = false;
 };
 
 /// The estimate of the array at `index` of the enumeration, set on a copy of `base`, for the
@@ -52,6 +55,15 @@ Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoic
 /// estimate.cpp).
 inline constexpr double kEstimatePressureMarginPsi = 4;
 
+/// [$/m3] how far a computed cost of water may lie below the least its estimate bounds: an
+/// array passed over on a bound could rank at most this much below the last exact rank.
+/// Below the cost model's resolution, which prints 0.001.
+inline constexpr double kCostTolerancePerM3 = 0.0005;
+
+/// Whether `inputs` (an array at a corner) end as the full calculation does, abnormally, or
+/// break a limit past the estimate's margin.
+bool certainlyFails(const RunInputs &inputs, const std::optional<double> &maxPermeateTds);
+
 /// The share of its limit by which an estimated value must lie past it for the full calculation to
 /// break the limit too.
 double estimateMargin(LimitKind kind);
@@ -59,8 +71,9 @@ double estimateMargin(LimitKind kind);
 /// The best rank an estimated array can take: the breaches it is certain of, its least key.
 Bound boundOf(const Estimate &e);
 
-/// Whether a computed array lies where its estimate's bound put it: no less of the ranking key,
-/// and every breach the estimate was certain of broken.
+/// Whether a computed array lies where its estimate's bound put it: no less of the ranking key
+/// (a cost of water less `kCostTolerancePerM3`), every breach the estimate was certain of broken
+/// and, with its corners computed, a corner failing where the estimate was certain of one.
 bool estimateHeld(const Estimate &e, const Candidate &c, RankKey key);
 
 } // namespace haldren::optimiser

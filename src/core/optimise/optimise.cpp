@@ -144,41 +144,34 @@ std::vector<std::string> notesOf(const Basis &basis, const ArraySpace &space,
     return notes;
 }
 
-// The models a stage of a mixed array takes, places among `space`'s: the model of rank 1 of
-// `ranked` (ranked), then the others of its size by the best ranking key of their arrays
-// within every limit at the design point, whatever their corners: the array that holds at both
-// corners and the cheapest arrays, which may hold there only with another lead stage. At most
-// `n`.
+// The models a stage of a mixed array takes, places among `space`'s (a space of one model in
+// every stage, whose sets are its models): the model of rank 1 of `ranked` (ranked), then the
+// others of its size by the least ranking key their arrays can take within every limit at the
+// design point (`SearchResult::leastKeyBySet`, from their estimates), whatever their corners:
+// the array that holds at both corners and the cheapest arrays, which may hold there only with
+// another lead stage. At most `n`.
 std::vector<std::size_t> mixedModelsOf(const std::vector<Candidate> &ranked,
-                                       const ArraySpace &space, RankKey key, std::size_t n) {
+                                       const std::vector<double> &leastKey, const ArraySpace &space,
+                                       std::size_t n) {
     const auto &models = space.models();
-    const auto placeOf = [&](const Candidate &c) {
-        const auto m = std::find_if(models.begin(), models.end(), [&](const SearchModel &x) {
-            return x.model == c.array.stages.front().model;
-        });
-        return static_cast<std::size_t>(m - models.begin());
-    };
-    std::vector<double> least(models.size(), std::numeric_limits<double>::infinity());
-    std::optional<std::size_t> first;
-    for (const Candidate &c : ranked) {
-        if (c.status != CaseStatus::Ok || c.array.stages.empty() || placeOf(c) == models.size())
-            continue;
-        const std::size_t m = placeOf(c);
-        first = first.value_or(m);
-        // Within every limit at the design point: a lead stage of another model changes the
-        // corners, not what the design point breaks.
-        if (c.tier() <= Tier::C)
-            least[m] = std::min(least[m], orderable(keyOf(c, key)));
-    }
-    if (!first)
+    const auto first = std::find_if(ranked.begin(), ranked.end(), [](const Candidate &c) {
+        return c.status == CaseStatus::Ok && !c.array.stages.empty();
+    });
+    if (first == ranked.end())
         return {};
+    const auto named = std::find_if(models.begin(), models.end(), [&](const SearchModel &m) {
+        return m.model == first->array.stages.front().model;
+    });
+    if (named == models.end())
+        return {};
+    const auto lead = static_cast<std::size_t>(named - models.begin());
     std::vector<std::size_t> others;
-    for (std::size_t m = 0; m < models.size(); ++m)
-        if (m != *first && models[m].fourInch == models[*first].fourInch && std::isfinite(least[m]))
+    for (std::size_t m = 0; m < models.size() && m < leastKey.size(); ++m)
+        if (m != lead && models[m].fourInch == models[lead].fourInch && std::isfinite(leastKey[m]))
             others.push_back(m);
     std::stable_sort(others.begin(), others.end(),
-                     [&](std::size_t a, std::size_t b) { return least[a] < least[b]; });
-    std::vector<std::size_t> chosen{*first};
+                     [&](std::size_t a, std::size_t b) { return leastKey[a] < leastKey[b]; });
+    std::vector<std::size_t> chosen{lead};
     for (std::size_t k = 0; k < others.size() && chosen.size() < n; ++k)
         chosen.push_back(others[k]);
     return chosen;
@@ -247,7 +240,7 @@ Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &o
     if (options.mixedModels >= 2 && !(cancel && cancel->load())) {
         rank(searched.candidates, result.order);
         const std::vector<std::size_t> best =
-            mixedModelsOf(searched.candidates, *space, options.rankBy, options.mixedModels);
+            mixedModelsOf(searched.candidates, searched.leastKeyBySet, *space, options.mixedModels);
         if (best.size() >= 2) {
             ArraySpace mixed = ArraySpace::mixedOf(*space, best);
             if (auto counted = mixed.countWithin(options.maxArrays); !counted)

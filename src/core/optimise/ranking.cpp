@@ -90,7 +90,9 @@ bool ranksAfter(const Bound &b, const Candidate &c, const RankOrder &order) {
     const Tier t = rankTier(c, order);
     if (t == Tier::E)
         return false;
-    const Tier best = b.breach ? Tier::D : Tier::A;
+    const Tier best = b.breach                                   ? Tier::D
+                      : b.cornerBreach && !order.designPointOnly ? Tier::C
+                                                                 : Tier::A;
     if (best != t)
         return best > t;
     if (t == Tier::D && b.breaches != c.designBreaches())

@@ -36,6 +36,8 @@ struct Bound {
     bool breach = false;
     std::size_t breaches = 0;
     double key = 0;
+    /// Certain to end abnormally or break a limit at a corner: tier (c) at best.
+    bool cornerBreach = false;
 };
 
 /// Whether an array within `b` ranks after `c` whatever its full calculation gives (an array

@@ -41,6 +41,7 @@ struct Survivor {
     bool floorLeadPermeateBreach : 1 = false;  ///< from the arrays dominating it (`Floor`)
     /// An estimate of its family lay outside its floor: no floor of the family is used.
     bool familyDisordered : 1 = false;
+    bool cornerBreach : 1 = false; ///< of its estimate (`Estimate`)
 };
 
 // The arrays of one model, elements per vessel and stage count, by their vessels.
@@ -327,7 +328,7 @@ private:
     Bound boundOf(const Survivor &s) const {
         if (s.status == CaseStatus::Ok)
             return {s.certainMask != 0, static_cast<std::size_t>(std::popcount(s.certainMask)),
-                    s.leastKey};
+                    s.leastKey, s.cornerBreach};
         if (!floorsMeasured(s.array) || s.familyDisordered)
             return {false, 0, -std::numeric_limits<double>::infinity()};
         return floorBound(s);
@@ -341,21 +342,24 @@ private:
             double key;
             std::uint32_t survivor;
             std::uint8_t breaches;
-            Bound bound() const { return {breaches > 0, breaches, key}; }
+            bool cornerBreach;
+            Bound bound() const { return {breaches > 0, breaches, key, cornerBreach}; }
         };
         std::vector<Pending> order;
         for (std::size_t k = 0; k < survivors_.size(); ++k) {
             const Survivor &s = survivors_[k];
             if (s.estimated && !s.known && !s.computed) {
                 const Bound b = boundOf(s);
-                order.push_back(
-                    {b.key, static_cast<std::uint32_t>(k),
-                     static_cast<std::uint8_t>(std::min<std::size_t>(b.breaches, 255))});
+                order.push_back({b.key, static_cast<std::uint32_t>(k),
+                                 static_cast<std::uint8_t>(std::min<std::size_t>(b.breaches, 255)),
+                                 b.cornerBreach});
             }
         }
-        // By certain breaches and the least key; the enumeration order breaks the last tie.
+        // By certain breaches, at the design point, then at a corner, and the least key; the
+        // enumeration order breaks the last tie.
         const auto key = [&](const Pending &p) {
-            return std::make_tuple(p.breaches, orderable(p.key), survivors_[p.survivor].index);
+            return std::make_tuple(p.breaches, p.cornerBreach, orderable(p.key),
+                                   survivors_[p.survivor].index);
         };
         std::sort(order.begin(), order.end(),
                   [&](const Pending &a, const Pending &b) { return key(a) < key(b); });
@@ -387,6 +391,7 @@ private:
         Estimate e;
         e.status = s.status;
         e.leastKey = s.leastKey;
+        e.cornerBreach = s.cornerBreach;
         for (int kind = 0; kind <= kWarningKinds; ++kind)
             for (int stage = 0; stage <= kMaxStages; ++stage) {
                 LimitBreach b;
@@ -442,8 +447,20 @@ private:
         if (!inputs) // the page's own message, as the array set on it gives it
             return estimateArray(s.index, basis_.project, array, catalogue_,
                                  options_.maxPermeateTds, options_.rankBy, options_.costs);
-        return estimateInputs(s.index, basis_.project, array, std::move(*inputs),
-                              options_.maxPermeateTds, options_.rankBy, options_.costs);
+        Estimate e = estimateInputs(s.index, basis_.project, array, std::move(*inputs),
+                                    options_.maxPermeateTds, options_.rankBy, options_.costs);
+        // Ranked by tier, an array the estimate puts within its limits at the design point is
+        // estimated at the corners too: one certain to fail there cannot take tier (a), and is
+        // passed over once the exact top is full without it.
+        if (tiered() && e.status == CaseStatus::Ok && e.certain.empty())
+            for (const OperatingCase &corner : corners_) {
+                const auto at = runner_.inputsOf(array, &corner);
+                if (at && certainlyFails(*at, options_.maxPermeateTds)) {
+                    e.cornerBreach = true;
+                    break;
+                }
+            }
+        return e;
     }
 
     // Estimates the survivors `ks` on all threads.
@@ -459,6 +476,7 @@ private:
                 s.leastKey = e.leastKey;
                 s.pressurePsi = e.feedPressurePsi;
                 s.leadPermeateBeyondSpread = e.leadPermeateBeyondSpread;
+                s.cornerBreach = e.cornerBreach;
                 for (const LimitBreach &b : e.certain)
                     s.certainMask |= bitOf(b);
                 s.known = e.known.has_value();
@@ -534,6 +552,22 @@ private:
     }
 
     SearchResult finish() {
+        // Before the best are kept, so that every array computed counts.
+        std::vector<double> &least = result_.leastKeyBySet;
+        least.assign(space_.sets().size(), std::numeric_limits<double>::infinity());
+        std::vector<std::pair<std::size_t, std::uint16_t>> setOf;
+        for (const Survivor &s : survivors_) {
+            if (s.estimated && s.status == CaseStatus::Ok && s.certainMask == 0)
+                least[s.array.model] = std::min(least[s.array.model], orderable(s.leastKey));
+            setOf.emplace_back(s.index, s.array.model);
+        }
+        std::sort(setOf.begin(), setOf.end());
+        for (const Candidate &c : result_.candidates) {
+            const auto at = std::lower_bound(setOf.begin(), setOf.end(),
+                                             std::make_pair(c.index, std::uint16_t(0)));
+            if (c.tier() <= Tier::C && at != setOf.end() && at->first == c.index)
+                least[at->second] = std::min(least[at->second], orderable(keyOf(c, order_.key)));
+        }
         keepTheBest(true);
         return std::move(result_);
     }

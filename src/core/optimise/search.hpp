@@ -56,6 +56,12 @@ struct SearchResult {
     /// allow; every array was then computed in full.
     bool estimatesHeld = true;
 
+    /// By model set of the space (the first one searched, after `add`): the least ranking key
+    /// an array of it can take within every
+    /// limit at the design point, from its estimates and its arrays computed; infinity where
+    /// none is known to.
+    std::vector<double> leastKeyBySet;
+
     /// Takes in the result of a search of another space: its candidates and counts.
     void add(SearchResult &&more);
 };
