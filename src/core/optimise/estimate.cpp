@@ -20,7 +20,9 @@ namespace {
 // 1.0 % (feed flow), 2.5 % (concentrate flow), 1.8 % (element permeate flow), 3.3 % (element
 // recovery) and 0 % (feed pressure). The margins are about twice that, and every search checks
 // them again on the arrays it computes in full. The benchmark BM_estimateErrors measures these
-// differences again.
+// differences again. Salty feeds at high pressure lie further off: a 500 gpm plant of
+// 45,000 mg/L at 40 % was estimated 4.5 psi above its calculation at 980 psi, so the pressure
+// margin grows with the pressure above 667 psi (`estimatePressureMarginPsi`).
 constexpr double kTdsMargin = 0.03;
 constexpr double kLimitMargins[kWarningKinds] = {0.02, 0.05, 0.04, 0.07, 0.01};
 
@@ -35,9 +37,9 @@ bool beyondMargin(const LimitBreach &b, double spread = 0) {
 // the energy, is in proportion to the feed pressure; the concentrate's pressure drops with it.
 double leastCost(PlantFigures plant, double pressureShare, const CostInputs &costs) {
     PassFigures &pass = plant.passes.front();
-    pass.feedPressurePsi = std::max(0.0, pass.feedPressurePsi - kEstimatePressureMarginPsi);
-    pass.concentratePressurePsi =
-        std::max(0.0, pass.concentratePressurePsi - kEstimatePressureMarginPsi);
+    const double margin = estimatePressureMarginPsi(pass.feedPressurePsi);
+    pass.feedPressurePsi = std::max(0.0, pass.feedPressurePsi - margin);
+    pass.concentratePressurePsi = std::max(0.0, pass.concentratePressurePsi - margin);
     plant.pass1PowerKw *= pressureShare;
     return computeCosts(plant, costs).lcowPerM3;
 }
@@ -87,7 +89,8 @@ Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoic
     e.status = CaseStatus::Ok;
     const PassResult &pass = run.run.passes.front();
     // The power, and so the energy, is in proportion to the feed pressure.
-    const double pressureShare = std::max(0.0, 1 - kEstimatePressureMarginPsi / pass.feedPressure);
+    const double pressureShare =
+        std::max(0.0, 1 - estimatePressureMarginPsi(pass.feedPressure) / pass.feedPressure);
     switch (key) {
     case RankKey::Energy:
         e.leastKey = specificEnergyKwhM3(pass) * pressureShare;

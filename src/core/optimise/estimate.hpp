@@ -5,6 +5,7 @@
 #include "optimise/candidate.hpp"
 #include "optimise/ranking.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <limits>
@@ -51,9 +52,11 @@ Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoic
                         RunInputs inputs, const std::optional<double> &maxPermeateTds, RankKey key,
                         const CostInputs &costs);
 
-/// [psi] how far a computed feed pressure can lie below its estimate (the margins are set out in
-/// estimate.cpp).
-inline constexpr double kEstimatePressureMarginPsi = 4;
+/// [psi] how far a computed feed pressure can lie below its estimate of `pressurePsi` (the
+/// margins are set out in estimate.cpp): 4 psi, and 0.6 % of it above 667 psi.
+inline double estimatePressureMarginPsi(double pressurePsi) {
+    return std::max(4.0, 0.006 * pressurePsi);
+}
 
 /// [$/m3] how far a computed cost of water may lie below the least its estimate bounds: an
 /// array passed over on a bound could rank at most this much below the last exact rank.

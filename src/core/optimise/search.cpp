@@ -41,7 +41,8 @@ struct Survivor {
     bool floorLeadPermeateBreach : 1 = false;  ///< from the arrays dominating it (`Floor`)
     /// An estimate of its family lay outside its floor: no floor of the family is used.
     bool familyDisordered : 1 = false;
-    bool cornerBreach : 1 = false; ///< of its estimate (`Estimate`)
+    bool cornersEstimated : 1 = false; ///< `estimateCorners`
+    bool cornerBreach : 1 = false;     ///< of its estimates at the corners (`Estimate`)
 };
 
 // The arrays of one model, elements per vessel and stage count, by their vessels.
@@ -318,7 +319,7 @@ private:
         else if (figures_ && !std::isnan(s.floorPressurePsi))
             key = leastKeyAt(order_.key, *figures_, membrane,
                              double(s.floorPressurePsi) - kDominanceSlackPsi -
-                                 kEstimatePressureMarginPsi,
+                                 estimatePressureMarginPsi(s.floorPressurePsi),
                              options_.costs);
         return {breach, breach ? 1u : 0u, key};
     }
@@ -342,24 +343,21 @@ private:
             double key;
             std::uint32_t survivor;
             std::uint8_t breaches;
-            bool cornerBreach;
-            Bound bound() const { return {breaches > 0, breaches, key, cornerBreach}; }
+            Bound bound() const { return {breaches > 0, breaches, key}; }
         };
         std::vector<Pending> order;
         for (std::size_t k = 0; k < survivors_.size(); ++k) {
             const Survivor &s = survivors_[k];
             if (s.estimated && !s.known && !s.computed) {
                 const Bound b = boundOf(s);
-                order.push_back({b.key, static_cast<std::uint32_t>(k),
-                                 static_cast<std::uint8_t>(std::min<std::size_t>(b.breaches, 255)),
-                                 b.cornerBreach});
+                order.push_back(
+                    {b.key, static_cast<std::uint32_t>(k),
+                     static_cast<std::uint8_t>(std::min<std::size_t>(b.breaches, 255))});
             }
         }
-        // By certain breaches, at the design point, then at a corner, and the least key; the
-        // enumeration order breaks the last tie.
+        // By certain breaches and the least key; the enumeration order breaks the last tie.
         const auto key = [&](const Pending &p) {
-            return std::make_tuple(p.breaches, p.cornerBreach, orderable(p.key),
-                                   survivors_[p.survivor].index);
+            return std::make_tuple(p.breaches, orderable(p.key), survivors_[p.survivor].index);
         };
         std::sort(order.begin(), order.end(),
                   [&](const Pending &a, const Pending &b) { return key(a) < key(b); });
@@ -374,6 +372,13 @@ private:
             }
             if (batch.empty())
                 break;
+            // Known to fail at a corner, an array may now rank below the exact top.
+            estimateCorners(batch);
+            std::erase_if(batch, [&](std::size_t k) {
+                return held_ && last && ranksAfter(boundOf(survivors_[k]), *last, order_);
+            });
+            if (batch.empty())
+                continue;
             const std::size_t first = result_.candidates.size();
             computeInFull(batch);
             for (std::size_t j = first; j < result_.candidates.size(); ++j) {
@@ -447,20 +452,36 @@ private:
         if (!inputs) // the page's own message, as the array set on it gives it
             return estimateArray(s.index, basis_.project, array, catalogue_,
                                  options_.maxPermeateTds, options_.rankBy, options_.costs);
-        Estimate e = estimateInputs(s.index, basis_.project, array, std::move(*inputs),
-                                    options_.maxPermeateTds, options_.rankBy, options_.costs);
-        // Ranked by tier, an array the estimate puts within its limits at the design point is
-        // estimated at the corners too: one certain to fail there cannot take tier (a), and is
-        // passed over once the exact top is full without it.
-        if (tiered() && e.status == CaseStatus::Ok && e.certain.empty())
-            for (const OperatingCase &corner : corners_) {
-                const auto at = runner_.inputsOf(array, &corner);
-                if (at && certainlyFails(*at, options_.maxPermeateTds)) {
-                    e.cornerBreach = true;
-                    break;
+        return estimateInputs(s.index, basis_.project, array, std::move(*inputs),
+                              options_.maxPermeateTds, options_.rankBy, options_.costs);
+    }
+
+    // Ranked by tier, the survivors `ks` about to be computed in full whose estimates put them
+    // within their limits at the design point are estimated at the corners too, on all
+    // threads: one certain to fail there cannot take tier (a), and is passed over when the
+    // exact top is full without it. Only those about to be computed: an estimate at a corner
+    // costs about a twentieth of a full calculation, and most arrays are passed over on their
+    // design point's estimate or a dominating array's.
+    void estimateCorners(const std::vector<std::size_t> &ks) {
+        if (!tiered())
+            return;
+        parallelFor(
+            ks.size(), options_.threads,
+            [&](std::size_t j) {
+                Survivor &s = survivors_[ks[j]];
+                if (s.cornersEstimated || s.status != CaseStatus::Ok || s.certainMask != 0)
+                    return;
+                s.cornersEstimated = true;
+                const ArrayChoice array = space_.expand(s.array);
+                for (const OperatingCase &corner : corners_) {
+                    const auto at = runner_.inputsOf(array, &corner);
+                    if (at && certainlyFails(*at, options_.maxPermeateTds)) {
+                        s.cornerBreach = true;
+                        return;
+                    }
                 }
-            }
-        return e;
+            },
+            cancel_);
     }
 
     // Estimates the survivors `ks` on all threads.
@@ -476,7 +497,6 @@ private:
                 s.leastKey = e.leastKey;
                 s.pressurePsi = e.feedPressurePsi;
                 s.leadPermeateBeyondSpread = e.leadPermeateBeyondSpread;
-                s.cornerBreach = e.cornerBreach;
                 for (const LimitBreach &b : e.certain)
                     s.certainMask |= bitOf(b);
                 s.known = e.known.has_value();
