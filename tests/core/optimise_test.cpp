@@ -272,7 +272,30 @@ TEST(Optimise, ASearchThatFindsNothingSaysWhy) {
         << none.nothingFound;
 
     // A search that finds arrays has nothing to explain.
-    EXPECT_TRUE(searched(opened("brackish-2to1.hdp"), smallSearch()).nothingFound.empty());
+    const OptimiseResult sound = searched(opened("brackish-2to1.hdp"), smallSearch());
+    EXPECT_TRUE(sound.nothingFound.empty());
+    EXPECT_GT(sound.inTier(Tier::A), 0u);
+    EXPECT_TRUE(std::none_of(sound.notes.begin(), sound.notes.end(), [](const std::string &n) {
+        return n.rfind("No array holds", 0) == 0;
+    }));
+
+    // Arrays that end normally but none within every limit at both corners: the limit most
+    // of them break, where, and what would meet it. The seawater example's elements make too
+    // much permeate in their lead element.
+    const OptimiseResult unsound = searched(seawater, OptimiseOptions{});
+    ASSERT_EQ(unsound.inTier(Tier::A), 0u);
+    ASSERT_FALSE(unsound.notes.empty());
+    const std::string &unmet = unsound.notes.front();
+    EXPECT_EQ(unmet.rfind("No array holds within every limit at the design point and both "
+                          "corners: most of those computed (",
+                          0),
+              0u)
+        << unmet;
+    EXPECT_NE(unmet.find(") break element permeate flow stage 1 at "), std::string::npos) << unmet;
+    EXPECT_NE(unmet.find(" gpm against a limit of "), std::string::npos) << unmet;
+    EXPECT_NE(unmet.find("What would meet it: a lead stage of a lower-permeability model"),
+              std::string::npos)
+        << unmet;
 }
 
 // The flux window bounds the element count of every array listed; 4-inch models are left out
@@ -388,6 +411,14 @@ TEST(Optimise, TheExactRanksAreThoseOfComputingEveryArrayInFull) {
             EXPECT_LT(estimated.estimated, estimated.enumerated - estimated.prefiltered);
         }
         EXPECT_EQ(every.enumerated, estimated.enumerated);
+        // Passed over on a bound, an array could cost up to the tolerance less: said once.
+        const auto toleranceNoted = [](const OptimiseResult &r) {
+            return std::count_if(r.notes.begin(), r.notes.end(), [](const std::string &n) {
+                return n.rfind("Ranks by cost are exact to within 0.0005 $/m3", 0) == 0;
+            });
+        };
+        EXPECT_EQ(toleranceNoted(estimated), search.key == RankKey::Cost ? 1 : 0);
+        EXPECT_EQ(toleranceNoted(every), 0);
     }
 }
 

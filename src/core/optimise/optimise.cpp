@@ -3,6 +3,7 @@
 #include "common/data_file_cache.hpp"
 #include "common/number_text.hpp"
 #include "common/units.hpp"
+#include "optimise/estimate.hpp"
 #include "optimise/evaluate.hpp"
 
 #include <algorithm>
@@ -177,6 +178,93 @@ std::vector<std::size_t> mixedModelsOf(const std::vector<Candidate> &ranked,
     return chosen;
 }
 
+// What would meet a limit most arrays break, by its kind and where it is broken.
+std::string remedyOf(const LimitBreach &b) {
+    const bool atCorner = !b.corner.empty();
+    switch (b.kind) {
+    case LimitKind::ElementPermeateFlow:
+    case LimitKind::ElementRecovery:
+        return b.stage == 1
+                   ? std::string("a lead stage of a lower-permeability model (mixed models by "
+                                 "stage), a lower recovery") +
+                         (atCorner ? ", or corners nearer the site's water" : "")
+                   : "more elements in that stage or a lower recovery";
+    case LimitKind::FeedPressure:
+        return std::string("more elements (a lower flux) or a lower recovery") +
+               (atCorner ? ", or corners nearer the site's water" : "");
+    case LimitKind::ConcentrateFlow:
+        return "fewer vessels in that stage (a wider taper) or a lower recovery";
+    case LimitKind::FeedFlow:
+        return "more vessels in that stage";
+    case LimitKind::PermeateTds:
+        return "a model of higher rejection or a second pass";
+    case LimitKind::AbnormalPermeate:
+    case LimitKind::CalculationError:
+        return "more elements or a lower recovery";
+    default:
+        return {};
+    }
+}
+
+// Where no array holds at the design point and both corners: the limit most of the arrays
+// computed break, where, with the range of their values, and what would meet it. Empty when
+// one holds, none ended normally (`nothingFoundText` says why) or the corners were not checked.
+std::string unmetText(const OptimiseResult &r) {
+    if (r.inTier(Tier::A) > 0 || r.order.designPointOnly || !r.nothingFound.empty() || r.cancelled)
+        return {};
+    struct Tally {
+        LimitBreach first;
+        std::size_t arrays = 0;
+        double least = std::numeric_limits<double>::infinity(), most = -least;
+        double leastLimit = least, mostLimit = -least;
+    };
+    std::vector<Tally> tallies;
+    for (const Candidate &c : r.candidates) {
+        std::vector<std::size_t> counted;
+        for (const LimitBreach &b : c.why) {
+            if (b.kind == LimitKind::CornersNotChecked)
+                continue;
+            auto t = std::find_if(tallies.begin(), tallies.end(), [&](const Tally &x) {
+                return x.first.kind == b.kind && x.first.stage == b.stage &&
+                       x.first.corner == b.corner;
+            });
+            if (t == tallies.end())
+                t = tallies.insert(tallies.end(), Tally{b});
+            const auto k = static_cast<std::size_t>(t - tallies.begin());
+            if (std::find(counted.begin(), counted.end(), k) == counted.end()) {
+                counted.push_back(k);
+                ++t->arrays;
+            }
+            if (hasValue(b.kind)) {
+                t->least = std::min(t->least, b.value);
+                t->most = std::max(t->most, b.value);
+                t->leastLimit = std::min(t->leastLimit, b.limitValue);
+                t->mostLimit = std::max(t->mostLimit, b.limitValue);
+            }
+        }
+    }
+    const auto most =
+        std::max_element(tallies.begin(), tallies.end(),
+                         [](const Tally &a, const Tally &b) { return a.arrays < b.arrays; });
+    if (most == tallies.end())
+        return {};
+    const LimitBreach &b = most->first;
+    std::string where = b.stage > 0 ? " stage " + std::to_string(b.stage) : "";
+    where += b.corner.empty() ? " at the design point" : " at " + b.corner;
+    std::string text = "No array holds within every limit at the design point and both corners: "
+                       "most of those computed (" +
+                       std::to_string(most->arrays) + " of " + std::to_string(r.candidates.size()) +
+                       ") break " + limitText(b) + where;
+    if (hasValue(b.kind)) {
+        const std::string unit(limitUnit(b.kind));
+        text += " (" + rangeText(most->least, most->most) + " " + unit + " against a limit of " +
+                rangeText(most->leastLimit, most->mostLimit) + " " + unit + ")";
+    }
+    if (const std::string remedy = remedyOf(b); !remedy.empty())
+        text += ". What would meet it: " + remedy;
+    return text + ".";
+}
+
 void rank(std::vector<Candidate> &candidates, const RankOrder &order) {
     std::sort(candidates.begin(), candidates.end(),
               [&](const Candidate &a, const Candidate &b) { return ranksBefore(a, b, order); });
@@ -305,6 +393,13 @@ Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &o
     for (Candidate &c : result.candidates)
         giveReasons(c);
     result.nothingFound = nothingFoundText(result, *space, *basis);
+    if (std::string unmet = unmetText(result); !unmet.empty())
+        result.notes.insert(result.notes.begin(), std::move(unmet));
+    if (options.rankBy == RankKey::Cost && result.passedOver > 0)
+        result.notes.push_back(
+            "Ranks by cost are exact to within " + fmt::computed(kCostTolerancePerM3, 4) +
+            " $/m3: an array passed over on an estimate could cost at most that much less "
+            "than its estimate's bound.");
     return result;
 }
 
