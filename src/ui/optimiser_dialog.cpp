@@ -233,6 +233,10 @@ void OptimiserDialog::buildForm() {
                              "shown but do not move them");
     exactRanks_ = spin(0, kMaxRows, static_cast<int>(defaults.exactTop), "ExactRanks");
     exactRanks_->setSpecialValueText("every array");
+    // 1 stands for off: one model in every stage.
+    mixedModels_ = spin(1, static_cast<int>(kMostMixedModels), 1, "MixedModels");
+    mixedModels_->setSpecialValueText("off");
+    mixedModels_->setSuffix(" models");
 
     const auto pair = [](QWidget *a, QWidget *b) {
         auto *row = new QHBoxLayout;
@@ -268,6 +272,15 @@ void OptimiserDialog::buildForm() {
     auto *exactRow = new QHBoxLayout;
     exactRow->addWidget(exactRanks_);
     exactRow->addStretch();
+    auto *mixedRow = new QHBoxLayout;
+    mixedRow->addWidget(mixedModels_);
+    mixedRow->addStretch();
+    row("M&ixed models by stage:", mixedModels_, mixedRow)
+        ->setToolTip("After the arrays of one model, also search arrays of two stages or more "
+                     "whose stages take their own models among this many: the model of rank 1, "
+                     "then the models whose arrays within the design point's limits cost least, "
+                     "whatever their corners (a lower-flux lead stage can make a cheaper tail "
+                     "hold). \"off\" searches one model in every stage.");
     row("E&xact ranks:", exactRanks_, exactRow)
         ->setToolTip("Every array is estimated first; those that could still reach these ranks "
                      "are computed in full, so the ranks are those of computing every array. "
@@ -456,7 +469,8 @@ void OptimiserDialog::restoreSettings() {
     // A value edited by hand into one a field refuses leaves the field's default; the boxes
     // bring a number outside their range within it.
     bool ok = false;
-    for (QSpinBox *box : {stagesLow_, stagesHigh_, elementsLow_, elementsHigh_, exactRanks_})
+    for (QSpinBox *box :
+         {stagesLow_, stagesHigh_, elementsLow_, elementsHigh_, exactRanks_, mixedModels_})
         if (const int v = stored(box).toInt(&ok); ok)
             box->setValue(v);
     for (QDoubleSpinBox *box :
@@ -507,7 +521,8 @@ void OptimiserDialog::rememberSettings(bool asDefaults) {
             settings->setValue(settingsKey(field->objectName()), value);
         chosen_[field->objectName().toStdString()] = value.toString().toStdString();
     };
-    for (const QSpinBox *box : {stagesLow_, stagesHigh_, elementsLow_, elementsHigh_, exactRanks_})
+    for (const QSpinBox *box :
+         {stagesLow_, stagesHigh_, elementsLow_, elementsHigh_, exactRanks_, mixedModels_})
         store(box, box->value());
     for (const QDoubleSpinBox *box :
          {taperLow_, taperHigh_, fluxHigh_, coldTemperature_, warmTemperature_})
@@ -598,6 +613,7 @@ Result<OptimiseOptions> OptimiserDialog::options() const {
     o.fluxWindow = {fluxLow_->value(), fluxHigh_->value()};
     o.designFluxGfd = designFlux_->value();
     o.exactTop = static_cast<std::size_t>(exactRanks_->value());
+    o.mixedModels = mixedModels_->value() > 1 ? static_cast<std::size_t>(mixedModels_->value()) : 0;
     o.keep = kMaxRows;
     o.costs = costs_;
     return o;

@@ -92,6 +92,7 @@ public:
     QCheckBox *designPointOnly() const { return designPoint_; }
     QLineEdit *permeateTdsLimit() const { return tdsLimit_; }
     QSpinBox *exactRanks() const { return exactRanks_; }
+    QSpinBox *mixedModels() const { return mixedModels_; }
     QComboBox *rankBy() const { return rankBy_; }
     QDoubleSpinBox *fluxWindowFrom() const { return fluxLow_; }
     QDoubleSpinBox *fluxWindowTo() const { return fluxHigh_; }
@@ -168,7 +169,8 @@ private:
     QCheckBox *designPoint_ = nullptr;
     QComboBox *rankBy_ = nullptr;
     QDoubleSpinBox *fluxLow_ = nullptr, *fluxHigh_ = nullptr, *designFlux_ = nullptr;
-    QSpinBox *exactRanks_ = nullptr; ///< 0: every array computed in full
+    QSpinBox *exactRanks_ = nullptr;  ///< 0: every array computed in full
+    QSpinBox *mixedModels_ = nullptr; ///< 1: off, one model in every stage
     QListWidget *models_ = nullptr;
     QProgressBar *progress_ = nullptr;
     QPushButton *search_ = nullptr, *cancelButton_ = nullptr, *applyButton_ = nullptr;

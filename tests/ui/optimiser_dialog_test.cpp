@@ -45,8 +45,8 @@ QString shown(double v, int decimals) {
 /// Every search field of the dialog with its value, in one list to compare.
 QStringList fieldsOf(const OptimiserDialog &d) {
     QStringList fields;
-    for (const QSpinBox *box :
-         {d.stagesFrom(), d.stagesTo(), d.elementsFrom(), d.elementsTo(), d.exactRanks()})
+    for (const QSpinBox *box : {d.stagesFrom(), d.stagesTo(), d.elementsFrom(), d.elementsTo(),
+                                d.exactRanks(), d.mixedModels()})
         fields << box->objectName() + "=" + box->text();
     for (const QDoubleSpinBox *box :
          {d.taperFrom(), d.taperTo(), d.fluxWindowFrom(), d.fluxWindowTo(), d.designFlux(),
@@ -162,6 +162,10 @@ private slots:
         d->warmCorner()->setValue(30);
         d->designPointOnly()->setChecked(true);
         d->exactRanks()->setValue(5);
+        QCOMPARE(d->mixedModels()->text(), QString("off")); // off by default
+        QCOMPARE(d->options()->mixedModels, std::size_t(0));
+        d->mixedModels()->setValue(3);
+        QCOMPARE(d->options()->mixedModels, std::size_t(3));
         d->models()->item(1)->setCheckState(Qt::Unchecked); // two 8-inch models
         d->models()->item(3)->setCheckState(Qt::Unchecked);
         const QStringList chosen = fieldsOf(*d);
@@ -170,7 +174,7 @@ private slots:
         auto again = dialog();
         QCOMPARE(fieldsOf(*again), chosen);
         QCOMPARE(chosen.size(), defaults.size() - 2); // two models fewer ticked
-        for (int i = 0; i < 15; ++i)                  // every field other than the models changed
+        for (int i = 0; i < 16; ++i)                  // every field other than the models changed
             QVERIFY2(chosen[i] != defaults[i], qPrintable(chosen[i]));
         again->accept(); // Apply closes the same way
 
