@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "common/number_text.hpp"
 #include "common/text_file.hpp"
 
 #include <algorithm>
@@ -23,6 +24,8 @@
 #include <mutex>
 #include <stdexcept>
 #include <tuple>
+
+#include <sys/resource.h>
 
 using namespace haldren;
 
@@ -131,28 +134,99 @@ Project plant(const char *example, double feedGpm) {
     return p;
 }
 
+// [s] the CPU time of the whole process so far, every thread's.
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// The default search against one design's calculation. Counters: "designs", the search's wall
+// time in single-design times; "cpuDesigns", its CPU time (every thread) in single-design CPU
+// times, in the same process (stricter than against a run of the command line, whose start-up
+// counts too); "cpuS", that CPU time; the arrays listed and computed; tier (a)'s count; "peakMB",
+// the process's peak resident memory after it (the searches before it included).
 void againstOneDesign(benchmark::State &state, const Project &p) {
     // One design's time: the best of some calculations.
-    double single = 1e9;
+    double single = 1e9, singleCpu = 1e9;
     for (int k = 0; k < 20; ++k) {
         Project q = p;
         const auto started = std::chrono::steady_clock::now();
+        const double cpu = processCpuSeconds();
         benchmark::DoNotOptimize(calculate(q, kCatalogue));
+        singleCpu = std::min(singleCpu, std::max(1e-6, processCpuSeconds() - cpu));
         single = std::min(
             single,
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
+        const double cpu = processCpuSeconds();
         auto r = optimise(p, {}, kCatalogue);
+        const double cpuSeconds = processCpuSeconds() - cpu;
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         state.counters["designs"] = seconds / single;
+        state.counters["cpuDesigns"] = cpuSeconds / singleCpu;
+        state.counters["cpuS"] = cpuSeconds;
         state.counters["singleMs"] = single * 1000;
         state.counters["arrays"] = static_cast<double>(r->enumerated);
         state.counters["computed"] = static_cast<double>(r->computed);
         state.counters["estimated"] = static_cast<double>(r->estimated);
         state.counters["tierA"] = static_cast<double>(r->inTier(Tier::A));
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        state.counters["peakMB"] = double(u.ru_maxrss) / 1024;
+    }
+}
+
+// A plant unlike the examples: the seawater example's TDS-only analysis (sodium chloride) set to
+// `tdsMgL` of `waterType`, at `temperatureC`, `feedGpm` and `recoveryPercent`.
+Project hardPlant(int waterType, double tdsMgL, double temperatureC, double feedGpm,
+                  double recoveryPercent) {
+    const auto file = haldren::testing::exampleFile("seawater-tds-only.hdp");
+    auto lines = readTextLines(file).value().lines;
+    const auto number = [](double v) { return shortestText(v); };
+    const double sodium = std::stod(lines.at(26)), chloride = std::stod(lines.at(27));
+    lines.at(6) = std::to_string(waterType);
+    lines.at(8) = number(tdsMgL);
+    lines.at(26) = number(tdsMgL * sodium / (sodium + chloride));
+    lines.at(27) = number(tdsMgL * chloride / (sodium + chloride));
+    lines.at(9) = lines.at(101) = number(temperatureC);
+    lines.at(29) = lines.at(98) = number(recoveryPercent);
+    lines.at(97) = number(feedGpm);
+    lines.at(99) = number(feedGpm * recoveryPercent / 100);
+    const auto copy = std::filesystem::temp_directory_path() /
+                      ("haldren-bench-hard-" + std::to_string(waterType) + "-" + number(tdsMgL) +
+                       "-" + number(feedGpm) + ".hdp");
+    if (!writeTextLinesAtomically(copy, lines))
+        throw std::runtime_error("cannot write " + copy.string());
+    auto opened = openAndCalculate(copy, kCatalogue);
+    std::filesystem::remove(copy);
+    if (!opened)
+        throw std::runtime_error(opened.error().message);
+    return opened->project;
+}
+
+void BM_optimiseHardPlant(benchmark::State &s, int waterType, double tdsMgL, double temperatureC,
+                          double feedGpm, double recoveryPercent) {
+    againstOneDesign(s, hardPlant(waterType, tdsMgL, temperatureC, feedGpm, recoveryPercent));
+}
+
+// A search far past the most arrays it takes (2000 gpm of seawater, 1 to 4 stages of 1 to 8
+// elements, a flux window of 0.1 to 3): refused from its count, which stops at twice the limit,
+// without listing an array.
+void BM_optimiseRefused(benchmark::State &state) {
+    const Project p = hardPlant(8, 35000, 22, 2000, 45);
+    OptimiseOptions o;
+    o.stages = {1, 4};
+    o.elementsPerVessel = {1, 8};
+    o.fluxWindow = {0.1, 3};
+    for (auto _ : state) {
+        const auto refused = optimise(p, o, kCatalogue);
+        if (refused)
+            state.SkipWithError("the search was not refused");
     }
 }
 void BM_optimiseExample(benchmark::State &s, const char *example) {
@@ -348,6 +422,26 @@ BENCHMARK_CAPTURE(BM_optimisePlant, seawater800, "seawater-tds-only.hdp", 800)
 BENCHMARK_CAPTURE(BM_optimisePlant, seawater2000, "seawater-tds-only.hdp", 2000)
     ->Iterations(1)
     ->UseRealTime();
+
+// The hard plants: well water of 5,000 mg/L at 150 gpm and of 15,000 mg/L at 1000 gpm;
+// seawater of 45,000 mg/L at 40 %, where the lead element of a single stage makes too much
+// permeate; surface water at 85 %; 2000 gpm of 35,000 mg/L seawater at 22 C and 45 % (minutes).
+BENCHMARK_CAPTURE(BM_optimiseHardPlant, well5000at150, 1, 5000, 25, 150, 75)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_optimiseHardPlant, well15000at1000, 1, 15000, 25, 1000, 60)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_optimiseHardPlant, seawater45000at500, 8, 45000, 25, 500, 40)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_optimiseHardPlant, surface85at2000, 3, 500, 25, 2000, 85)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_optimiseHardPlant, seawater45at2000, 8, 35000, 22, 2000, 45)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_optimiseRefused)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 BENCHMARK(BM_optimiseCandidatesOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_optimiseCandidatesAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
