@@ -707,10 +707,20 @@ void DesignPageWidget::runCalculation() {
     binder_->readBack();
     if (!bringFeedUpToDate())
         return;
+    const DesignPageTexts before = project_.design;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto calculation = calculate(project_, catalogue_);
     QApplication::restoreOverrideCursor();
     refresh();
+    // The calculation takes each stage's element area from the catalogue; an area the file held
+    // otherwise is a saved field it changed, so the design is marked changed and the status bar
+    // says why.
+    const QStringList taken = catalogueAreasTaken(before, project_.design);
+    if (!taken.isEmpty()) {
+        emit changeCommitted();
+        emit statusMessage("The calculation took from the catalogue: " + taken.join("; ") +
+                           ". The design is marked changed.");
+    }
     if (!calculation) {
         notifier_.message(QString::fromStdString(calculation.error().message));
         return;
@@ -734,6 +744,24 @@ void DesignPageWidget::runCalculation() {
     if (reportSink_)
         reportSink_(*fullReport(), this);
     emit calculated();
+}
+
+QStringList DesignPageWidget::catalogueAreasTaken(const DesignPageTexts &before,
+                                                  const DesignPageTexts &after) {
+    QStringList taken;
+    for (int pass = 0; pass < kMaxPasses; ++pass)
+        for (int s = 0; s < kMaxStages; ++s) {
+            const float was = before.passes[pass].catalogue[s].area;
+            const float is = after.passes[pass].catalogue[s].area;
+            if (was != is)
+                taken << QString("the element area of pass %1 stage %2 (%3), %4 ft2 instead of %5")
+                             .arg(pass + 1)
+                             .arg(s + 1)
+                             .arg(QString::fromStdString(after.passes[pass].stages[s].model))
+                             .arg(QString::fromStdString(shortestText(is)))
+                             .arg(QString::fromStdString(shortestText(was)));
+        }
+    return taken;
 }
 
 void DesignPageWidget::clearResults() {

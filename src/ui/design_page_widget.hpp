@@ -7,6 +7,7 @@
 #include "ui/field_binder.hpp"
 #include "ui/page_widget.hpp"
 
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <filesystem>
@@ -94,6 +95,11 @@ signals:
     void calculated();
 
 private:
+    /// The element areas a calculation took from the catalogue where the design held others,
+    /// in words ("the element area of pass 1 stage 1 (EM-135), 367 ft2 instead of 365").
+    static QStringList catalogueAreasTaken(const DesignPageTexts &before,
+                                           const DesignPageTexts &after);
+
     struct StageWidgets {
         QWidget *panel = nullptr; ///< Panel11 ...
         QLineEdit *vessels = nullptr;

@@ -138,6 +138,7 @@ private slots:
     void selectionDialogAppliesToStageOrPass();
     void selectionDialogRefusesAModelThatReadsAsANumber();
     void anUnknownSpacerIsToldOnceInTheStatusBar();
+    void aCalculationThatChangesASavedFieldMarksTheDesign();
     void sameModelBoxCopiesTheSelectedStage();
     void pageShownResetsAreas();
     void calculationGivesTheCommandLineTables();
@@ -605,6 +606,32 @@ void DesignPageTest::anUnknownSpacerIsToldOnceInTheStatusBar() {
     QCOMPARE(told.at(0).at(0).toString(), warning);
     QCOMPARE(w.window->statusBar()->currentMessage(), warning);
     QCOMPARE(w.text("Edtfeedp"), "157.7");
+}
+
+// The seawater example holds 365 ft2 for its element, whose catalogue area is 367: the
+// calculation takes the catalogue's, a field the file saves, so the caption marks the design
+// changed and the status bar names the field. A second calculation changes nothing more.
+void DesignPageTest::aCalculationThatChangesASavedFieldMarksTheDesign() {
+    Window w;
+    w.window->openProject(
+        QString::fromStdString(haldren::testing::exampleFile("seawater-tds-only.hdp").string()));
+    w.pages()->setCurrentIndex(static_cast<int>(Page::DesignSystem));
+    QVERIFY(!w.window->isWindowModified());
+    QSignalSpy told(w.page, &PageWidget::statusMessage);
+    QTest::mouseClick(w.get<QPushButton>("Button5"), Qt::LeftButton);
+    QVERIFY(w.window->isWindowModified());
+    QCOMPARE(w.window->project().design.passes[0].catalogue[0].area, 367.0f);
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(w.window->statusBar()->currentMessage(),
+             QString("The calculation took from the catalogue: the element area of pass 1 stage 1 "
+                     "(EM-135), 367 ft2 instead of 365. The design is marked changed."));
+    QTest::mouseClick(w.get<QPushButton>("Button5"), Qt::LeftButton);
+    QCOMPARE(told.count(), 1);
+
+    // A design whose areas are the catalogue's stays unmarked.
+    w.openExample();
+    QTest::mouseClick(w.get<QPushButton>("Button5"), Qt::LeftButton);
+    QVERIFY(!w.window->isWindowModified());
 }
 
 void DesignPageTest::sameModelBoxCopiesTheSelectedStage() {
