@@ -698,8 +698,10 @@ void DesignPageWidget::openMembraneDialog() {
 bool DesignPageWidget::bringFeedUpToDate() {
     const Result<void> brought = haldren::bringFeedUpToDate(project_);
     emit otherPagesChanged();
-    if (!brought)
+    if (!brought) {
         notifier_.message(QString::fromStdString(brought.error().message));
+        emit calculationRefused(QString::fromStdString(brought.error().message));
+    }
     return brought.ok();
 }
 
@@ -723,6 +725,7 @@ void DesignPageWidget::runCalculation() {
     }
     if (!calculation) {
         notifier_.message(QString::fromStdString(calculation.error().message));
+        emit calculationRefused(QString::fromStdString(calculation.error().message));
         return;
     }
     lastCalculation_ = std::move(*calculation);

@@ -212,6 +212,8 @@ MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs, Catalogu
     };
     for (PageWidget *page : std::initializer_list<PageWidget *>{analysis_, scaling_, design_})
         connect(page, &PageWidget::statusMessage, this, showStatus);
+    // A calculation refused for a field's value takes the focus to that field, on its page.
+    connect(design_, &PageWidget::calculationRefused, this, &MainWindow::focusFieldOf);
     for (PageWidget *page : std::initializer_list<PageWidget *>{analysis_, scaling_, design_}) {
         connect(page, &PageWidget::changeCommitted, this, &MainWindow::commitChange);
         // The scaling and design pages each name both recoveries: any committed change may
@@ -440,9 +442,26 @@ void MainWindow::showPage(Page page) {
 }
 
 void MainWindow::calculateFromKeyboard() {
+    noticesShown_.clear();
     showPage(Page::DesignSystem);
-    if (project_.page == Page::DesignSystem)
+    if (project_.page == Page::DesignSystem) {
         design_->runCalculation();
+        return;
+    }
+    // The page change was refused for a field's value: the focus goes to that field.
+    for (const QString &message : noticesShown_)
+        if (focusFieldOf(message))
+            return;
+}
+
+bool MainWindow::focusFieldOf(const QString &message) {
+    for (PageWidget *page : std::initializer_list<PageWidget *>{analysis_, scaling_, design_})
+        if (QWidget *field = page->fieldOfMessage(message)) {
+            pages_->setCurrentWidget(page);
+            field->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    return false;
 }
 
 void MainWindow::askOperatingCases() {
@@ -572,8 +591,10 @@ void MainWindow::showNotices(const ProjectNotices &notices) {
     // The only notice that sends the user back is the scaling page's refusal, with its caption.
     const QString caption =
         notices.returnToAnalysisPage ? QString(kScalingRefusalCaption.data()) : QString();
-    for (const std::string &message : notices.messages)
+    for (const std::string &message : notices.messages) {
+        noticesShown_ << QString::fromStdString(message);
         notifier_.message(QString::fromStdString(message), caption);
+    }
 }
 
 void MainWindow::askOpen() {

@@ -197,6 +197,8 @@ private:
     /// `window` shows results computed for `design`; it is greyed while the design differs.
     void watchResults(QWidget *window, std::vector<std::string> design);
     void showNotices(const ProjectNotices &notices);
+    /// Takes the focus to the field a message names, on its page; false when it names none.
+    bool focusFieldOf(const QString &message);
     /// The open design is now `project` (a file opened, a new design): the pages show it, the
     /// results are forgotten and the undo steps start afresh.
     void replaceDesign(Project project, bool markIndividualSolutes);
@@ -232,6 +234,8 @@ private:
     std::vector<std::string> lastCasesDesign_; ///< the design the cases ran on
     /// The open result windows and the design (`DesignHistory::designLines`) each computed.
     std::vector<std::pair<QPointer<QWidget>, std::vector<std::string>>> resultWindows_;
+    /// The page-change messages shown since `calculateFromKeyboard` began.
+    QStringList noticesShown_;
 };
 
 } // namespace haldren::ui

@@ -12,6 +12,28 @@ namespace haldren::ui {
 PageWidget::PageWidget(Project &project, Notifier &notifier, Page page, QWidget *parent)
     : QWidget(parent), project_(project), notifier_(notifier), page_(page) {}
 
+QWidget *PageWidget::fieldOfMessage(const QString &message) const {
+    if (!binder_)
+        return nullptr;
+    QWidget *found = nullptr;
+    qsizetype longest = 0;
+    for (const PageField &f : binder_->fields()) {
+        QString label = QString::fromStdString(f.label);
+        if (label.endsWith(':'))
+            label.chop(1);
+        // Messages name a field first, with a colon ("pH: must be ..."), or last, in brackets
+        // ("'.' is not a valid number (pH)").
+        const bool named =
+            message.startsWith(label + ':') || message.trimmed().endsWith('(' + label + ')');
+        if (!label.isEmpty() && label.size() > longest && named)
+            if (QWidget *w = binder_->widget(f.name); w && w->isEnabled()) {
+                found = w;
+                longest = label.size();
+            }
+    }
+    return found;
+}
+
 void PageWidget::run(const std::function<Reaction()> &rule) {
     if (binder_)
         binder_->readBack();

@@ -27,6 +27,11 @@ public:
     /// Every control of the page shows the record again.
     virtual void refresh() = 0;
 
+    /// The input field a message is about: the one whose label (as the user sees it, with its
+    /// place) the message starts with or ends with in brackets, the longest such label;
+    /// nullptr when none.
+    QWidget *fieldOfMessage(const QString &message) const;
+
 signals:
     /// A text for the window's status bar: a text that does not convert, named by its field,
     /// or what a calculation warns of the data files it read.
@@ -38,6 +43,8 @@ signals:
     /// A reaction changed texts of the other pages (a temperature copied on, the scaling
     /// messages emptied).
     void otherPagesChanged();
+    /// A calculation was refused with `message`, which names the field that stopped it.
+    void calculationRefused(const QString &message);
 
 protected:
     /// Runs one rule as every control of the page does: the typed texts are read back into the

@@ -9,6 +9,8 @@
 #include "water/analysis_rules.hpp"
 #include "water/ph_adjustment.hpp"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -142,6 +144,33 @@ private slots:
         const std::string commandLine =
             documentOf(name, *haldren::openAndCalculate(name, windowCatalogue()));
         QCOMPARE(window, commandLine);
+    }
+
+    // A calculation refused for a field's value takes the focus to that field on its page,
+    // from the keyboard and from the button alike.
+    void aRefusedCalculationTakesTheFocusToItsField() {
+        for (const bool keyboard : {true, false}) {
+            f.window->openProject(examplePath("brackish-2to1.hdp"));
+            f.pages()->setCurrentIndex(kAnalysisPage);
+            QApplication::clipboard()->setText(".");
+            f.focus(f.edit("PH1_edt"));
+            f.edit("PH1_edt")->selectAll();
+            QTest::keyClick(f.edit("PH1_edt"), Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(f.edit("PH1_edt")->text(), QString("."));
+            f.notifier.clear();
+            if (keyboard) {
+                f.window->calculateFromKeyboard();
+            } else {
+                f.showDesignPage();
+                QTest::mouseClick(f.find<QPushButton>("Button5"), Qt::LeftButton);
+            }
+            QVERIFY(!f.notifier.shown.isEmpty());
+            // F9 tells it once; the tab, then the button, each tell it.
+            QCOMPARE(f.notifier.shown.size(), keyboard ? 1 : 2);
+            QCOMPARE(f.notifier.shown.back(), QString("'.' is not a valid number (pH)"));
+            QCOMPARE(f.pages()->currentIndex(), kAnalysisPage);
+            QCOMPARE(f.nameOf(f.focused()), QString("PH1_edt"));
+        }
     }
 
     // A target pH or leakage the edited feed has moved past is computed as it stands, and the
