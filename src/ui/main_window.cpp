@@ -212,6 +212,7 @@ MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs, Catalogu
     };
     for (PageWidget *page : std::initializer_list<PageWidget *>{analysis_, scaling_, design_})
         connect(page, &PageWidget::statusMessage, this, showStatus);
+    connect(design_, &DesignPageWidget::calculated, this, &MainWindow::refreshResultWindows);
     // A calculation refused for a field's value takes the focus to that field, on its page.
     connect(design_, &PageWidget::calculationRefused, this, &MainWindow::focusFieldOf);
     for (PageWidget *page : std::initializer_list<PageWidget *>{analysis_, scaling_, design_}) {
@@ -476,8 +477,13 @@ void MainWindow::askOperatingCases() {
 }
 
 void MainWindow::runCases(const CaseSpec &plan) {
+    openCases(plan, true);
+}
+
+void MainWindow::openCases(const CaseSpec &plan, bool toFront) {
     if (!design_->bringFeedUpToDate())
         return;
+    lastPlan_ = plan;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     lastCases_ = runOperatingCases(project_, plan, catalogue_, 0, costInputs());
     lastCasesDesign_ = DesignHistory::designLines(project_);
@@ -487,8 +493,10 @@ void MainWindow::runCases(const CaseSpec &plan) {
     caseWindow_->showCases(lastCases_);
     watchResults(caseWindow_, lastCasesDesign_);
     caseWindow_->show();
-    caseWindow_->raise();
-    caseWindow_->activateWindow();
+    if (toFront) {
+        caseWindow_->raise();
+        caseWindow_->activateWindow();
+    }
 }
 
 void MainWindow::askOptimiser() {
@@ -865,18 +873,25 @@ void MainWindow::refreshPages() {
 }
 
 void MainWindow::showElementProfiles() {
+    openElementProfiles(true);
+}
+
+void MainWindow::showScalingByRecovery() {
+    openScalingByRecovery(true);
+}
+
+void MainWindow::openElementProfiles(bool toFront) {
     const auto &calculation = design_->lastCalculation();
     if (!calculation || calculation->result.passes.empty()) {
         notifier_.message(QString::fromUtf8(kNoCalculationMessage));
         return;
     }
-    auto *window = new ElementProfilesWindow(projectProfiles(project_, *calculation), this);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    watchResults(window, design_->computedDesign());
-    window->show();
+    replaceWindow(profilesWindow_,
+                  new ElementProfilesWindow(projectProfiles(project_, *calculation), this),
+                  design_->computedDesign(), toFront);
 }
 
-void MainWindow::showScalingByRecovery() {
+void MainWindow::openScalingByRecovery(bool toFront) {
     if (!design_->bringFeedUpToDate())
         return;
     const Result<ScalingByRecovery> data = projectScalingByRecovery(project_);
@@ -884,10 +899,33 @@ void MainWindow::showScalingByRecovery() {
         notifier_.message(QString::fromStdString(data.error().message));
         return;
     }
-    auto *window = new ScalingByRecoveryWindow(*data, this);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    watchResults(window, DesignHistory::designLines(project_));
-    window->show();
+    replaceWindow(scalingWindow_, new ScalingByRecoveryWindow(*data, this),
+                  DesignHistory::designLines(project_), toFront);
+}
+
+void MainWindow::replaceWindow(QPointer<QWidget> &slot, QWidget *fresh,
+                               std::vector<std::string> design, bool toFront) {
+    fresh->setAttribute(Qt::WA_DeleteOnClose);
+    if (slot) {
+        fresh->setGeometry(slot->geometry());
+        delete slot.data();
+    }
+    slot = fresh;
+    watchResults(fresh, std::move(design));
+    fresh->show();
+    if (toFront) {
+        fresh->raise();
+        fresh->activateWindow();
+    }
+}
+
+void MainWindow::refreshResultWindows() {
+    if (profilesWindow_)
+        openElementProfiles(false);
+    if (scalingWindow_)
+        openScalingByRecovery(false);
+    if (caseWindow_ && caseWindow_->isVisible())
+        openCases(lastPlan_, false);
 }
 
 } // namespace haldren::ui

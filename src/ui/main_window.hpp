@@ -158,10 +158,11 @@ public:
     void setCostFileDialogs(CostFileDialogs &dialogs) { costDialogs_ = &dialogs; }
 
     /// Tools > Element Profiles: a window with the profiles of the last calculation, or a
-    /// message when there is none.
+    /// message when there is none. One window: opened again, it shows the last calculation in
+    /// the place of the one open.
     void showElementProfiles();
     /// Tools > Scaling by Recovery: a window with the scaling page's concentrate over the
-    /// recovery, or the message that the TDS-only analysis cannot give it.
+    /// recovery, or the message that the TDS-only analysis cannot give it. One window, likewise.
     void showScalingByRecovery();
 
 protected:
@@ -172,6 +173,16 @@ protected:
 
 private:
     void buildMenuAndToolBar();
+    /// After a calculation, the open profile, scaling and case windows show the design as
+    /// computed now, each in its place, without taking the focus.
+    void refreshResultWindows();
+    void openElementProfiles(bool toFront);
+    void openScalingByRecovery(bool toFront);
+    void openCases(const CaseSpec &plan, bool toFront);
+    /// Shows `fresh` in the place of the window `slot` held (which goes), watched against
+    /// `design`.
+    void replaceWindow(QPointer<QWidget> &slot, QWidget *fresh, std::vector<std::string> design,
+                       bool toFront);
     void pageChanged(int index);
     /// Makes `page` the active page without the page-change reaction.
     void selectPage(Page page);
@@ -230,6 +241,8 @@ private:
     ScalingPageWidget *scaling_ = nullptr;
     DesignPageWidget *design_ = nullptr;
     CaseComparisonWindow *caseWindow_ = nullptr;
+    QPointer<QWidget> profilesWindow_, scalingWindow_;
+    CaseSpec lastPlan_; ///< the cases last run
     std::vector<CaseResult> lastCases_;
     std::vector<std::string> lastCasesDesign_; ///< the design the cases ran on
     /// The open result windows and the design (`DesignHistory::designLines`) each computed.

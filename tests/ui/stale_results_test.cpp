@@ -81,13 +81,23 @@ private slots:
         QVERIFY(profiles);
         QVERIFY(greyed(profiles));
 
+        // A new calculation shows the new array in the same window, in its place.
+        const QRect place(40, 50, 700, 500);
+        profiles->setGeometry(place);
         calculate();
         QVERIFY(plain(feedPressure()));
         QVERIFY(feedPressure()->text() != computed);
-        QVERIFY(greyed(profiles));
+        const auto open = f.window->findChildren<haldren::ui::ElementProfilesWindow *>();
+        QCOMPARE(open.size(), 1);
+        profiles = open.front();
+        QVERIFY(plain(profiles));
+        QCOMPARE(profiles->geometry(), place);
         f.window->undo();
         QVERIFY(greyed(feedPressure()));
-        QVERIFY(plain(profiles));
+        QVERIFY(greyed(profiles));
+        // Opened again, it is the one window still.
+        f.window->showElementProfiles();
+        QCOMPARE(f.window->findChildren<haldren::ui::ElementProfilesWindow *>().size(), 1);
     }
 
     void theResultWindowsFollowTheDesign() {
@@ -107,6 +117,16 @@ private slots:
         QVERIFY(f.window->currentCases().empty());
         f.window->undo();
         QVERIFY(plain(cases) && plain(scaling) && plain(feedPressure()));
+        QCOMPARE(f.window->currentCases().size(), std::size_t(2));
+
+        // A new calculation on a changed design brings the open windows up to it.
+        f.retype(f.edit("Edit12"), "0.8");
+        f.enter(f.edit("Edit12"));
+        QVERIFY(greyed(cases) && greyed(scaling));
+        calculate();
+        QCOMPARE(f.window->findChildren<haldren::ui::ScalingByRecoveryWindow *>().size(), 1);
+        scaling = f.window->findChild<haldren::ui::ScalingByRecoveryWindow *>();
+        QVERIFY(plain(cases) && plain(scaling));
         QCOMPARE(f.window->currentCases().size(), std::size_t(2));
 
         // Another design opened: its results are not these.
