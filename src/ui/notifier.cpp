@@ -14,15 +14,19 @@ QString captionOr(const QString &caption) {
 
 QString elideQuotedValues(const QString &text) {
     constexpr qsizetype kLongestShown = 40;
-    static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\""));
+    // A value in double quotes, or in single quotes without a space (a field's text, as in
+    // "'1e5000' is not a valid number (pH)"; an apostrophe in words has a space before the next).
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\"|'([^'\\s]*)'"));
     QString out;
     qsizetype from = 0;
     for (auto it = quoted.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        const QString value = m.captured(1);
+        const bool single = m.capturedStart(2) >= 0;
+        const QString value = m.captured(single ? 2 : 1);
+        const QChar mark = single ? '\'' : '"';
         out += text.mid(from, m.capturedStart(0) - from);
-        out +=
-            '"' + (value.size() > kLongestShown ? value.left(kLongestShown) + "..." : value) + '"';
+        out += mark + (value.size() > kLongestShown ? value.left(kLongestShown) + "..." : value) +
+               mark;
         from = m.capturedEnd(0);
     }
     return out + text.mid(from);

@@ -28,8 +28,9 @@ public:
 };
 
 /// The real dialogs, parented to `parent`.
-/// `text` with every quoted value longer than 40 characters cut to its first 40 and "...", so a
-/// pasted 3,000-digit number leaves a message box that fits the screen.
+/// `text` with every quoted value (in double quotes, or in single quotes without a space)
+/// longer than 40 characters cut to its first 40 and "...", so a pasted 3,000-digit number
+/// leaves a message box that fits the screen.
 QString elideQuotedValues(const QString &text);
 
 class DialogNotifier : public Notifier {

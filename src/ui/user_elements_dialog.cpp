@@ -52,8 +52,11 @@ UserElementEditor::UserElementEditor(Notifier &notifier, Catalogue catalogue,
     : QDialog(parent), notifier_(notifier), catalogue_(std::move(catalogue)),
       otherNames_(std::move(otherNames)), element_(element) {
     setObjectName("UserElementEditor");
-    setWindowTitle(element.name.empty() ? "Add Membrane Element"
-                                        : "Edit Membrane Element " + qs(element.name));
+    // A name too long for a caption is cut; the name field holds all of it.
+    setWindowTitle(element.name.empty()
+                       ? "Add Membrane Element"
+                       : "Edit Membrane Element " +
+                             elideQuotedValues('"' + qs(element.name) + '"').mid(1).chopped(1));
     auto *form = new QFormLayout;
     for (const UserElementField &f : userElementFields()) {
         if (f.input == UserElementInput::Fitted)
@@ -102,6 +105,8 @@ UserElementEditor::UserElementEditor(Notifier &notifier, Catalogue catalogue,
     fitResult_ = new QLabel(this);
     fitResult_->setObjectName("FitResult");
     fitResult_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Wrapped within the editor's width: the fit's lines never widen it.
+    fitResult_->setWordWrap(true);
     fitResult_->setText("Press Fit to see the factors of the datasheet.");
     fit_ = new QPushButton("&Fit", this);
     fit_->setObjectName("FitButton");
@@ -125,6 +130,8 @@ UserElementEditor::UserElementEditor(Notifier &notifier, Catalogue catalogue,
     layout->addLayout(form);
     layout->addWidget(fitResult_);
     layout->addLayout(buttons);
+    // Wide enough that the fit's lines wrap little; they never widen it (`fit`).
+    resize(std::max(sizeHint().width(), 460), sizeHint().height());
 }
 
 QLineEdit *UserElementEditor::field(std::string_view key) const {
@@ -217,7 +224,10 @@ bool UserElementEditor::fit() {
         lines << text;
     }
     fitResult_->setText(lines.join('\n'));
-    adjustSize(); // room for every line of the result
+    // Room for every line of the result, at the width the editor has.
+    const int width = this->width();
+    layout()->activate();
+    resize(width, std::max(height(), layout()->totalHeightForWidth(width)));
     element_ = std::move(*e);
     return true;
 }

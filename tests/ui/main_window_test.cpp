@@ -267,6 +267,11 @@ private slots:
         QCOMPARE(haldren::ui::elideQuotedValues(exact), exact);
         QCOMPARE(haldren::ui::elideQuotedValues("an \"unclosed quote"),
                  QString("an \"unclosed quote"));
+        // A field's text in single quotes likewise; apostrophes in words are left alone.
+        QCOMPARE(haldren::ui::elideQuotedValues("'" + digits + "' is not a valid number (pH)"),
+                 "'" + QString(40, '7') + "...' is not a valid number (pH)");
+        const QString words = "the site's water and the " + QString(50, 'x') + "'s limits";
+        QCOMPARE(haldren::ui::elideQuotedValues(words), words);
     }
 
     void commandLineFieldsAreWhatTheWindowShows() {

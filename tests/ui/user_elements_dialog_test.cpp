@@ -216,6 +216,27 @@ private slots:
         QCOMPARE(editor.result(), int(QDialog::Rejected));
     }
 
+    // The fit's lines appear below the form without widening the editor, whatever the name;
+    // a long name in the caption is cut (the name field holds all of it).
+    void theEditorKeepsItsWidthWhenTheFitAppears() {
+        for (const QString &name : {QString("Short"), QString(300, 'W')}) {
+            UserElementEditor editor(w_.notifier, w_.catalogue, brackishSheet(name.toStdString()),
+                                     {});
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+            const int width = editor.width();
+            QVERIFY2(width < 700, qPrintable(QString::number(width)));
+            QVERIFY(editor.fit());
+            QApplication::processEvents();
+            QCOMPARE(editor.width(), width);
+            auto *result = editor.findChild<QLabel *>("FitResult");
+            QVERIFY(result->text().startsWith("Water factor"));
+            // Every line of the result is shown: the label has the height its wrapped text needs.
+            QVERIFY(result->height() >= result->heightForWidth(result->width()));
+            QVERIFY(editor.windowTitle().size() < 120);
+        }
+    }
+
     void editAndDeleteChangeTheFile() {
         keep({brackishSheet("First"), brackishSheet("Second")});
         UserElementsDialog dialog(w_.notifier, w_.catalogue);
