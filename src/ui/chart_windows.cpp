@@ -25,9 +25,10 @@ QString qs(const std::string &s) {
     return QString::fromStdString(s);
 }
 
-// Wide enough for the longest axis title ("Element position (stage-position, flow order)") beside
-// the value labels of its axis.
-constexpr int kChartMinWidth = 470;
+// Wide enough for the longest axis title ("Element, numbered in flow order") beside the value
+// labels of its axis, and narrow enough that two charts side by side fit a window on a screen
+// 1024 pixels wide.
+constexpr int kChartMinWidth = 420;
 constexpr int kChartMinHeight = 300;
 
 } // namespace

@@ -133,10 +133,20 @@ void CaseComparisonWindow::showCases(const std::vector<CaseResult> &cases) {
     table_->clear();
     table_->setColumnCount(t.columns);
     table_->setRowCount(t.rowCount() - 1);
-    QStringList heading;
-    for (const std::string &h : t.rows.front())
-        heading << QString::fromStdString(h);
-    table_->setHorizontalHeaderLabels(heading);
+    // Each heading on lines of about 16 characters, so the columns take the width of their
+    // numbers; the whole heading is the tooltip too.
+    for (int c = 0; c < t.columns; ++c) {
+        const QString whole = QString::fromStdString(t.rows.front()[c]);
+        QStringList lines;
+        for (const QString &word : whole.split(' ', Qt::SkipEmptyParts))
+            if (!lines.isEmpty() && lines.back().size() + 1 + word.size() <= 16)
+                lines.back() += ' ' + word;
+            else
+                lines << word;
+        auto *item = new QTableWidgetItem(lines.join('\n'));
+        item->setToolTip(whole);
+        table_->setHorizontalHeaderItem(c, item);
+    }
     for (int r = 1; r < t.rowCount(); ++r)
         for (int c = 0; c < t.columns; ++c) {
             auto *item = new QTableWidgetItem(QString::fromStdString(t.cell(c, r)));

@@ -477,7 +477,7 @@ private slots:
         QTableWidget *grid = w_.window->caseComparisonWindow()->table();
         QStringList headings;
         for (int c = 0; c < grid->columnCount(); ++c)
-            headings << grid->horizontalHeaderItem(c)->text();
+            headings << grid->horizontalHeaderItem(c)->toolTip(); // the whole heading
         const int lcow = int(headings.indexOf("LCOW ($/m3)"));
         QCOMPARE(headings.indexOf("Specific Energy with Recovery (kWh/m3)"), lcow - 1);
         QCOMPARE(headings.indexOf("Specific Energy (kWh/m3)"), lcow - 2);

@@ -44,6 +44,14 @@ private slots:
             for (int c = 0; c < table.columns; ++c)
                 QCOMPARE(grid->item(r - 1, c)->text(), QString::fromStdString(table.cell(c, r)));
         QCOMPARE(grid->horizontalHeaderItem(0)->text(), QString("Temperature (C)"));
+        // Long headings on lines of their own words, each whole in its tooltip.
+        for (int c = 0; c < table.columns; ++c) {
+            const QTableWidgetItem *h = grid->horizontalHeaderItem(c);
+            QCOMPARE(h->toolTip(), QString::fromStdString(table.cell(c, 0)));
+            QCOMPARE(h->text().split('\n').join(' '), h->toolTip());
+        }
+        QCOMPARE(grid->horizontalHeaderItem(3)->text(),
+                 QString("Feed pressure\n(system) pass 1\n(psi)"));
 
         // The selected case's warnings are listed in full below the table.
         grid->setCurrentCell(3, 0);

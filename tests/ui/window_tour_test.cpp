@@ -1,7 +1,8 @@
 // Every page, window and dialog, opened as a user opens it: no text that does not fit where it is
-// shown (labels, buttons, boxes' titles, table headings, window captions). The suite runs once
-// at the default size and once with the screen scaled by 1.25. With HALDREN_SCREENSHOT_DIR set,
-// each is also saved there.
+// shown (labels, buttons, boxes' titles, table headings, window captions), and every window
+// within the screen at its opening size and its least. The suite runs at the default size, with
+// the screen scaled by 1.25, and on a screen of 1024 x 700. With HALDREN_SCREENSHOT_DIR set, each
+// is also saved there.
 #include "window_fixture.hpp"
 
 #include "costs/cost_inputs.hpp"
@@ -115,6 +116,13 @@ QStringList shown(QWidget *w, const QString &name, bool opening = true) {
     QStringList found = clippedTexts(w);
     // Opened within the screen's room, so that nothing of it lies off the screen.
     const QRect room = w->screen()->availableGeometry();
+    // Its least size fits the smallest screen the windows are made for, 1024 x 700: a user can
+    // always make the whole of it visible.
+    const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+    if (least.width() > 1024 || least.height() > 700)
+        found << nameOf(w) + QString(": needs at least %1 x %2, more than 1024 x 700")
+                                 .arg(least.width())
+                                 .arg(least.height());
     if (opening &&
         (w->frameGeometry().width() > room.width() || w->frameGeometry().height() > room.height()))
         found << nameOf(w) + QString(": opens at %1 x %2 on a screen of %3 x %4")

@@ -69,7 +69,9 @@ std::string feedPressureLine(const ElementProfiles &profiles, const PassProfile 
 std::vector<Chart> profileCharts(const ElementProfiles &profiles, const PassProfile &pass) {
     const std::string passText = "Pass " + std::to_string(pass.pass);
     Chart base;
-    base.xLabel = "Element position (stage-position, flow order)";
+    // The elements are numbered through the pass in flow order; the markers show where each
+    // stage after the first begins.
+    base.xLabel = "Element, numbered in flow order";
     base.integerX = true;
     for (std::size_t k = 0; k < pass.stageStarts.size(); ++k)
         base.markers.push_back({pass.stageStarts[k] + 0.5, "Stage " + std::to_string(k + 2)});
