@@ -296,6 +296,115 @@ std::string tierCountsText(const OptimiseResult &result) {
     return text;
 }
 
+namespace {
+
+bool stopped(const std::atomic<bool> *cancel) {
+    return cancel && cancel->load();
+}
+
+// The arrays of one model in every stage, then, asked for, the mixed arrays among the best
+// models of those (`mixedModelsOf`), whose steps are told after the first search's. The models
+// the mixed arrays took go to `result`.
+Result<SearchResult> searchSpaces(const Basis &basis, const ArraySpace &space,
+                                  OptimiseResult &result, const OptimiseOptions &options,
+                                  const Catalogue &catalogue, const OptimiseProgress &progress,
+                                  const std::atomic<bool> *cancel) {
+    std::size_t firstDone = 0;
+    const OptimiseProgress told = [&](const Candidate *c, std::size_t done, std::size_t total) {
+        firstDone = done;
+        if (progress)
+            progress(c, done, total);
+    };
+    SearchResult searched =
+        searchArrays(basis, space, result.corners, options, catalogue, told, cancel);
+    if (options.mixedModels < 2 || stopped(cancel))
+        return searched;
+    rank(searched.candidates, result.order);
+    const std::vector<std::size_t> best =
+        mixedModelsOf(searched.candidates, searched.leastKeyBySet, space, options.mixedModels);
+    if (best.size() < 2)
+        return searched;
+    ArraySpace mixed = ArraySpace::mixedOf(space, best);
+    if (auto counted = mixed.countWithin(options.maxArrays); !counted)
+        return counted.error();
+    for (std::size_t m : best)
+        result.mixedModels.push_back(space.models()[m].model);
+    const std::size_t before = firstDone;
+    const OptimiseProgress after = [&](const Candidate *c, std::size_t done, std::size_t total) {
+        if (progress)
+            progress(c, before + done, before + total);
+    };
+    searched.add(searchArrays(basis, mixed, result.corners, options, catalogue, after, cancel,
+                              searched.enumerated));
+    return searched;
+}
+
+// The counts and candidates of a search, ranked.
+void take(OptimiseResult &result, SearchResult &&searched) {
+    result.candidates = std::move(searched.candidates);
+    result.enumerated = searched.enumerated;
+    result.prefiltered = searched.prefiltered;
+    result.prefilterTally = searched.prefilterTally;
+    result.passedOver = searched.passedOver;
+    result.estimated = searched.estimated;
+    result.disorderedFamilies = searched.disorderedFamilies;
+    result.notKept = searched.notKept;
+    result.computed = result.candidates.size();
+    for (std::size_t n : result.notKept)
+        result.computed += n;
+    result.estimatesHeld = searched.estimatesHeld;
+    rank(result.candidates, result.order);
+}
+
+// The search ranks a pressure-exchanger plant without its mixing, which would compute each
+// array again; the exact top is priced again with it and ranked again among itself.
+void priceTheTopWithMixing(OptimiseResult &result, const Basis &basis,
+                           const OptimiseOptions &options, const Catalogue &catalogue,
+                           const std::atomic<bool> *cancel) {
+    const std::size_t listed = std::min(options.exactTop, result.candidates.size());
+    for (std::size_t i = 0; i < listed && !stopped(cancel); ++i) {
+        Candidate &c = result.candidates[i];
+        if (c.status != CaseStatus::Ok || !std::isfinite(c.lcowPerM3))
+            continue;
+        const Computed again = computeArray(basis.project, c.array, catalogue, nullptr,
+                                            &options.costs, MixingCount::Counted);
+        if (again.calculation && again.calculation->result.status == RunStatus::Ok)
+            c.lcowPerM3 = again.lcowPerM3;
+    }
+    std::stable_sort(
+        result.candidates.begin(), result.candidates.begin() + static_cast<std::ptrdiff_t>(listed),
+        [&](const Candidate &a, const Candidate &b) { return ranksBefore(a, b, result.order); });
+}
+
+// Ranked at the design point only: the corners of the top ones, which do not move them.
+void checkTheTopsCorners(OptimiseResult &result, const Basis &basis, const OptimiseOptions &options,
+                         const Catalogue &catalogue, const std::atomic<bool> *cancel) {
+    std::vector<Candidate *> top;
+    for (Candidate &c : result.candidates)
+        if (top.size() < options.robustCount && c.status == CaseStatus::Ok)
+            top.push_back(&c);
+    ArrayRunner runner(basis.project, catalogue);
+    checkCorners(top, result.corners, runner, options, cancel);
+}
+
+// Every candidate's reasons, and what the search as a whole tells: why nothing was found, the
+// limit no array meets, the tolerance of the ranks.
+void explain(OptimiseResult &result, const OptimiseOptions &options, const ArraySpace &space,
+             const Basis &basis) {
+    for (Candidate &c : result.candidates)
+        giveReasons(c);
+    result.nothingFound = nothingFoundText(result, space, basis);
+    if (std::string unmet = unmetText(result); !unmet.empty())
+        result.notes.insert(result.notes.begin(), std::move(unmet));
+    if (options.rankBy == RankKey::Cost && result.passedOver > 0)
+        result.notes.push_back(
+            "Ranks by cost are exact to within " + fmt::computed(kCostTolerancePerM3, 4) +
+            " $/m3: an array passed over on an estimate could cost at most that much less "
+            "than its estimate's bound.");
+}
+
+} // namespace
+
 Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &options,
                                 const Catalogue &catalogue, const OptimiseProgress &progress,
                                 const std::atomic<bool> *cancel) {
@@ -314,92 +423,17 @@ Result<OptimiseResult> optimise(const Project &project, const OptimiseOptions &o
     result.fourInchLeftOut = space->fourInchLeftOut();
     for (const std::string &w : basis->sharedWarnings)
         result.sharedWarnings.push_back({w});
-
-    // The second search's steps are told after the first's.
-    std::size_t firstDone = 0;
-    const OptimiseProgress told = [&](const Candidate *c, std::size_t done, std::size_t total) {
-        firstDone = done;
-        if (progress)
-            progress(c, done, total);
-    };
-    SearchResult searched =
-        searchArrays(*basis, *space, result.corners, options, catalogue, told, cancel);
-    // Mixed models by stage: among the best models of the arrays of one model.
-    if (options.mixedModels >= 2 && !(cancel && cancel->load())) {
-        rank(searched.candidates, result.order);
-        const std::vector<std::size_t> best =
-            mixedModelsOf(searched.candidates, searched.leastKeyBySet, *space, options.mixedModels);
-        if (best.size() >= 2) {
-            ArraySpace mixed = ArraySpace::mixedOf(*space, best);
-            if (auto counted = mixed.countWithin(options.maxArrays); !counted)
-                return counted.error();
-            for (std::size_t m : best)
-                result.mixedModels.push_back(space->models()[m].model);
-            const std::size_t before = firstDone;
-            const OptimiseProgress after = [&](const Candidate *c, std::size_t done,
-                                               std::size_t total) {
-                if (progress)
-                    progress(c, before + done, before + total);
-            };
-            searched.add(searchArrays(*basis, mixed, result.corners, options, catalogue, after,
-                                      cancel, searched.enumerated));
-        }
-    }
-    result.candidates = std::move(searched.candidates);
-    result.enumerated = searched.enumerated;
-    result.prefiltered = searched.prefiltered;
-    result.prefilterTally = searched.prefilterTally;
-    result.passedOver = searched.passedOver;
-    result.estimated = searched.estimated;
-    result.disorderedFamilies = searched.disorderedFamilies;
-    result.notKept = searched.notKept;
-    result.computed = result.candidates.size();
-    for (std::size_t n : result.notKept)
-        result.computed += n;
-    result.estimatesHeld = searched.estimatesHeld;
+    auto searched = searchSpaces(*basis, *space, result, options, catalogue, progress, cancel);
+    if (!searched)
+        return searched.error();
+    take(result, std::move(searched.value()));
     result.notes = notesOf(*basis, *space, result.mixedModels);
-    result.cancelled = cancel && cancel->load();
-    rank(result.candidates, result.order);
-    // The search ranks a pressure-exchanger plant without its mixing, which would compute each
-    // array again; the exact top is priced again with it and ranked again among itself.
-    if (options.costs.recovery == EnergyRecovery::PressureExchanger && !result.cancelled) {
-        const std::size_t listed = std::min(options.exactTop, result.candidates.size());
-        for (std::size_t i = 0; i < listed && !(cancel && cancel->load()); ++i) {
-            Candidate &c = result.candidates[i];
-            if (c.status != CaseStatus::Ok || !std::isfinite(c.lcowPerM3))
-                continue;
-            const Computed again = computeArray(basis->project, c.array, catalogue, nullptr,
-                                                &options.costs, MixingCount::Counted);
-            if (again.calculation && again.calculation->result.status == RunStatus::Ok)
-                c.lcowPerM3 = again.lcowPerM3;
-        }
-        std::stable_sort(result.candidates.begin(),
-                         result.candidates.begin() + static_cast<std::ptrdiff_t>(listed),
-                         [&](const Candidate &a, const Candidate &b) {
-                             return ranksBefore(a, b, result.order);
-                         });
-        result.cancelled = cancel && cancel->load();
-    }
-    if (options.designPointOnly && !result.cancelled) {
-        // The corners of the top ones, which do not move them.
-        std::vector<Candidate *> top;
-        for (Candidate &c : result.candidates)
-            if (top.size() < options.robustCount && c.status == CaseStatus::Ok)
-                top.push_back(&c);
-        ArrayRunner runner(basis->project, catalogue);
-        checkCorners(top, result.corners, runner, options, cancel);
-        result.cancelled = cancel && cancel->load();
-    }
-    for (Candidate &c : result.candidates)
-        giveReasons(c);
-    result.nothingFound = nothingFoundText(result, *space, *basis);
-    if (std::string unmet = unmetText(result); !unmet.empty())
-        result.notes.insert(result.notes.begin(), std::move(unmet));
-    if (options.rankBy == RankKey::Cost && result.passedOver > 0)
-        result.notes.push_back(
-            "Ranks by cost are exact to within " + fmt::computed(kCostTolerancePerM3, 4) +
-            " $/m3: an array passed over on an estimate could cost at most that much less "
-            "than its estimate's bound.");
+    if (options.costs.recovery == EnergyRecovery::PressureExchanger && !stopped(cancel))
+        priceTheTopWithMixing(result, *basis, options, catalogue, cancel);
+    if (options.designPointOnly && !stopped(cancel))
+        checkTheTopsCorners(result, *basis, options, catalogue, cancel);
+    result.cancelled = stopped(cancel);
+    explain(result, options, *space, *basis);
     return result;
 }
 

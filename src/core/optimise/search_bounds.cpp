@@ -1,0 +1,150 @@
+#include "optimise/search_state.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <tuple>
+
+namespace haldren::optimiser::detail {
+
+std::vector<std::size_t> Search::sampleOf(const std::vector<std::uint32_t> &down) const {
+    std::vector<std::size_t> sample;
+    const auto group = [&](std::uint32_t k) {
+        const PackedArray &a = survivors_[k].array;
+        return std::make_tuple(vesselTotal(a), a.stages, a.elementsPerVessel, a.model);
+    };
+    for (std::size_t from = 0; from < down.size();) {
+        std::size_t to = from + 1;
+        while (to < down.size() && group(down[to]) == group(down[from]))
+            ++to;
+        sample.push_back(down[from + (to - from) / 2]);
+        from = to;
+    }
+    return sample;
+}
+
+void Search::boundAndEstimate(std::vector<std::uint32_t>::const_iterator from,
+                              std::vector<std::uint32_t>::const_iterator to) {
+    const Candidate *last = lastExact();
+    std::vector<std::size_t> chosen, outside;
+    std::size_t skipped = 0;
+    for (auto k = from; k != to; ++k) {
+        Survivor &s = survivors_[*k];
+        const Floor f = floorOf(s.array);
+        s.floorPressurePsi = f.pressurePsi;
+        s.floorLeadPermeateBreach = f.leadPermeateBreach;
+        if (s.estimated) {
+            if (!withinFloor(s))
+                outside.push_back(*k);
+        } else if (held_ && last && floorsMeasured(s.array) && !s.familyDisordered &&
+                   ranksAfter(floorBound(s), *last, order_)) {
+            ++skipped;
+        } else {
+            chosen.push_back(*k);
+        }
+    }
+    if (skipped > 0)
+        tell(nullptr, skipped);
+    estimateThese(chosen);
+    for (std::size_t k : chosen)
+        if (survivors_[k].estimated && !withinFloor(survivors_[k]))
+            outside.push_back(k);
+    for (std::size_t k : outside)
+        disorder(k);
+}
+
+void Search::disorder(std::size_t k) {
+    const auto family = [](const Survivor &s) {
+        return std::make_tuple(s.array.stages, s.array.elementsPerVessel, s.array.model);
+    };
+    const auto [first, last] = std::equal_range(
+        survivors_.begin(), survivors_.end(), survivors_[k],
+        [&](const Survivor &x, const Survivor &y) { return family(x) < family(y); });
+    if (first->familyDisordered)
+        return;
+    ++result_.disorderedFamilies;
+    const int total = vesselTotal(survivors_[k].array);
+    std::vector<std::size_t> passed;
+    for (auto s = first; s != last; ++s) {
+        s->familyDisordered = true;
+        if (!s->estimated && vesselTotal(s->array) >= total)
+            passed.push_back(static_cast<std::size_t>(s - survivors_.begin()));
+    }
+    addSteps(passed.size());
+    estimateThese(passed);
+}
+
+Floor Search::floorOf(const PackedArray &a) const {
+    Floor f;
+    for (int stage = 0; stage < a.stages; ++stage) {
+        PackedArray larger = a;
+        ++larger.vessels[stage];
+        const auto at = std::lower_bound(survivors_.begin(), survivors_.end(), larger,
+                                         [](const Survivor &s, const PackedArray &x) {
+                                             return familyOrder(s.array) < familyOrder(x);
+                                         });
+        if (at == survivors_.end() || familyOrder(at->array) != familyOrder(larger))
+            continue;
+        const Survivor &d = *at;
+        for (const float p : {d.pressurePsi, d.floorPressurePsi})
+            if (!(f.pressurePsi >= p))
+                f.pressurePsi = std::isnan(p) ? f.pressurePsi : p;
+        f.leadPermeateBreach =
+            f.leadPermeateBreach || d.floorLeadPermeateBreach || d.leadPermeateBeyondSpread;
+    }
+    return f;
+}
+
+bool Search::withinFloor(const Survivor &s) const {
+    if (s.status != CaseStatus::Ok)
+        return true;
+    if (s.floorPressurePsi - kDominanceSlackPsi > s.pressurePsi)
+        return false;
+    LimitBreach lead;
+    lead.kind = LimitKind::ElementPermeateFlow;
+    lead.stage = 1;
+    return !s.floorLeadPermeateBreach || (s.certainMask & bitOf(lead)) != 0;
+}
+
+Bound Search::floorBound(const Survivor &s) const {
+    const bool breach = s.floorLeadPermeateBreach;
+    double key = -std::numeric_limits<double>::infinity();
+    const ArrayMembrane membrane = space_.membraneOf(s.array);
+    if (order_.key == RankKey::Elements)
+        key = membrane.elements;
+    else if (figures_ && !std::isnan(s.floorPressurePsi))
+        key = leastKeyAt(order_.key, *figures_, membrane,
+                         double(s.floorPressurePsi) - kDominanceSlackPsi -
+                             estimatePressureMarginPsi(s.floorPressurePsi),
+                         options_.costs);
+    return {breach, breach ? 1u : 0u, key};
+}
+
+Bound Search::boundOf(const Survivor &s) const {
+    if (s.status == CaseStatus::Ok)
+        return {s.certainMask != 0, static_cast<std::size_t>(std::popcount(s.certainMask)),
+                s.leastKey, s.cornerBreach};
+    if (!floorsMeasured(s.array) || s.familyDisordered)
+        return {false, 0, -std::numeric_limits<double>::infinity()};
+    return floorBound(s);
+}
+
+Estimate Search::estimateOf(std::size_t k) const {
+    const Survivor &s = survivors_[k];
+    Estimate e;
+    e.status = s.status;
+    e.leastKey = s.leastKey;
+    e.cornerBreach = s.cornerBreach;
+    for (int kind = 0; kind <= kWarningKinds; ++kind)
+        for (int stage = 0; stage <= kMaxStages; ++stage) {
+            LimitBreach b;
+            b.kind = static_cast<LimitKind>(kind);
+            b.stage = stage;
+            if (s.certainMask & bitOf(b))
+                e.certain.push_back(b);
+        }
+    return e;
+}
+
+} // namespace haldren::optimiser::detail
