@@ -1,4 +1,5 @@
 #include "ui/main_window.hpp"
+#include "ui/main_window_texts.hpp"
 
 #include "project/report_extras.hpp"
 #include "ui/chart_windows.hpp"
@@ -45,60 +46,8 @@
 #include <algorithm>
 
 namespace haldren::ui {
+using namespace frame;
 namespace {
-
-// Texts of the frame.
-constexpr const char *kFileMenu = "&File";
-constexpr const char *kNewMenuItem = "&New Project";
-constexpr const char *kOpenMenuItem = "Open Project...";
-constexpr const char *kRecentMenu = "Recent &Files";
-constexpr const char *kSaveMenuItem = "Save Project...";
-constexpr const char *kSaveAsMenuItem = "Save &As...";
-constexpr const char *kExportProjectFileItem = "&Export as .hdp...";
-constexpr const char *kKeepEverythingButton = "Save As a Project Document...";
-constexpr const char *kEditMenu = "&Edit";
-constexpr const char *kUndoMenuItem = "&Undo";
-constexpr const char *kRedoMenuItem = "&Redo";
-constexpr const char *kMissingRecentFile =
-    "The project file %1 is no longer there; it was taken off the recent files.";
-constexpr const char *kExitCaption = "E&xit";
-constexpr const char *kHelpMenu = "&Help";
-constexpr const char *kHelpItem = "help";
-constexpr const char *kWebSiteItem = "HALDREN on the Web";
-constexpr const char *kAboutItem = "About...";
-constexpr const char *kOpenCaption = "&Open...";
-constexpr const char *kOpenHint = "Open";
-constexpr const char *kOpenLongHint = "Opens an existing file";
-constexpr const char *kSaveCaption = "Save &As...";
-constexpr const char *kSaveHint = "Save the Project.. ";
-constexpr const char *kExitHint = "Exit ";
-constexpr const char *kPageCaptions[] = {"Water Analysis", "Scaling", "Design System"};
-constexpr const char *kCloseQuestion = "Do you want to save current project ?";
-constexpr const char *kCloseCaption = " Yes:Save and Exit;  No: Exit ";
-constexpr const char *kViewMenu = "&View";
-constexpr const char *kPageMenuItems[] = {"&Water Analysis", "&Scaling", "&Design System"};
-constexpr const char *kPageActionNames[] = {"ViewAnalysis1", "ViewScaling1", "ViewDesign1"};
-constexpr const char *kCalculationMenuItem = "&Calculation";
-constexpr const char *kToolsMenu = "&Tools";
-constexpr const char *kOperatingCasesItem = "Operating &Cases...";
-constexpr const char *kOptimiserItem = "&Array Optimiser...";
-constexpr const char *kCostsItem = "C&osts...";
-constexpr const char *kMembraneElementsItem = "&Membrane Elements...";
-constexpr const char *kAboutCaption = "About HALDREN RO";
-constexpr const char *kFileFilter = "Project Data File (*.hdp)";
-constexpr const char *kFileSuffix = "hdp";
-/// The project document beside the 118-line file, and both together for opening.
-constexpr const char *kDocumentFilter = "Project Document (*.hdpx)";
-constexpr const char *kDocumentSuffix = "hdpx";
-constexpr const char *kEitherFilter = "HALDREN Projects (*.hdp *.hdpx)";
-
-/// The client area of the window below its menu bar [pixels].
-constexpr int kClientWidth = 767;
-constexpr int kClientHeight = 628;
-constexpr int kTabWidth = 100;
-/// How long a conversion error stays in the status bar [ms].
-constexpr int kStatusMessageTime = 10000;
-
 /// Page tabs of one width: 100 pixels, or the width of the widest caption where the font
 /// needs more.
 class FixedWidthTabBar : public QTabBar {
@@ -121,51 +70,7 @@ public:
     }
 };
 
-std::filesystem::path toPath(const QString &name) {
-    return std::filesystem::path(name.toStdU16String());
-}
-
-/// The absolute name of the file a project name opens or saves: a project document's as it
-/// stands, else with ".hdp" added as the files do.
-QString projectFilePath(const QString &name) {
-    const std::filesystem::path path = toPath(name);
-    const std::filesystem::path file = isProjectDocumentName(path) ? path : projectFileName(path);
-    return QFileInfo(QString::fromStdU16String(file.u16string())).absoluteFilePath();
-}
-
-/// The design date a new design starts with: today, in the system's short form.
-std::string today() {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
-}
-
 } // namespace
-
-QString StandardProjectFileDialogs::openFileName(QWidget *parent) {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({kEitherFilter, kFileFilter, kDocumentFilter});
-    dialog.setDefaultSuffix(kFileSuffix);
-    dialog.setDirectory(lastFileFolder());
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
-}
-
-QString StandardProjectFileDialogs::saveFileName(QWidget *parent, const QString &proposed) {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({kFileFilter, kDocumentFilter});
-    dialog.setDefaultSuffix(kFileSuffix);
-    // A name typed without an extension takes that of the format chosen.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &f) {
-        dialog.setDefaultSuffix(f == kDocumentFilter ? kDocumentSuffix : kFileSuffix);
-    });
-    if (isProjectDocumentName(toPath(proposed)))
-        dialog.selectNameFilter(kDocumentFilter);
-    // A bare name (a new design's) goes into the folder last used; a path into its own folder.
-    dialog.setDirectory(lastFileFolder());
-    dialog.selectFile(proposed);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
-}
 
 MainWindow::MainWindow(Notifier &notifier, ProjectFileDialogs &dialogs, Catalogue catalogue,
                        QWidget *parent)
@@ -374,58 +279,6 @@ void MainWindow::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
-QString MainWindow::saveQuestion(LeaveBy way) const {
-    if (way == LeaveBy::Exit)
-        return kCloseQuestion;
-    const QString file =
-        filePath_.isEmpty() ? QString("Untitled") : QFileInfo(filePath_).fileName();
-    const char *before = way == LeaveBy::New    ? "starting a new project"
-                         : way == LeaveBy::Drop ? "opening the dropped project"
-                                                : "opening another project";
-    return QString("Save changes to %1 before %2?").arg(file, before);
-}
-
-bool MainWindow::askToSaveChanges(LeaveBy way) {
-    // Yes saves the design as it stands, then goes on; No goes on. Cancel (the default button,
-    // Escape, the close box), a cancelled save dialog and a save that failed stop: no exit or
-    // opening loses work. The question names what is about to happen and the file.
-    if (!isDesignModified())
-        return true;
-    const QString caption = way == LeaveBy::Exit ? QString(kCloseCaption) : QString();
-    switch (notifier_.question(saveQuestion(way), caption, true, Notifier::Icon::Information)) {
-    case Notifier::Answer::Yes:
-        return save();
-    case Notifier::Answer::No:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
-    if (!droppedProjectFile(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-}
-
-void MainWindow::dropEvent(QDropEvent *event) {
-    const QString file = droppedProjectFile(event->mimeData());
-    if (file.isEmpty())
-        return;
-    event->acceptProposedAction();
-    if (askToSaveChanges(LeaveBy::Drop))
-        openProject(file);
-}
-
-QString MainWindow::droppedProjectFile(const QMimeData *data) {
-    if (!data || !data->hasUrls())
-        return {};
-    for (const QUrl &url : data->urls())
-        if (url.isLocalFile() && (url.toLocalFile().endsWith(".hdp", Qt::CaseInsensitive) ||
-                                  isProjectDocumentName(toPath(url.toLocalFile()))))
-            return url.toLocalFile();
-    return {};
-}
-
 QString MainWindow::aboutText() const {
     const QString folder = QDir::toNativeSeparators(
         QFileInfo(QString::fromStdU16String(catalogue_.dataFolder.u16string())).absoluteFilePath());
@@ -465,110 +318,6 @@ bool MainWindow::focusFieldOf(const QString &message) {
     return false;
 }
 
-void MainWindow::askOperatingCases() {
-    OperatingCasesDialog dialog(notifier_, project_.document.cases, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    // The cases run become the design's own, one step of its history.
-    const CaseSpec plan = dialog.plan();
-    if (project_.document.cases != plan)
-        commitDesignChange([&plan](Project &p) { p.document.cases = plan; });
-    runCases(plan);
-}
-
-void MainWindow::runCases(const CaseSpec &plan) {
-    openCases(plan, true);
-}
-
-void MainWindow::openCases(const CaseSpec &plan, bool toFront) {
-    if (!design_->bringFeedUpToDate())
-        return;
-    lastPlan_ = plan;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    lastCases_ = runOperatingCases(project_, plan, catalogue_, 0, costInputs());
-    lastCasesDesign_ = DesignHistory::designLines(project_);
-    QApplication::restoreOverrideCursor();
-    if (!caseWindow_)
-        caseWindow_ = new CaseComparisonWindow(this);
-    caseWindow_->showCases(lastCases_);
-    watchResults(caseWindow_, lastCasesDesign_);
-    caseWindow_->show();
-    if (toFront) {
-        caseWindow_->raise();
-        caseWindow_->activateWindow();
-    }
-}
-
-void MainWindow::askOptimiser() {
-    // A design the optimiser does not take is told before the dialog opens, not after Search.
-    if (passCountOf(project_.design) != 1) {
-        notifier_.message(kSinglePassOnlyMessage, OptimiserDialog::kCaption);
-        return;
-    }
-    // The search starts from the design as the Design System page shows it, on the feed as the
-    // analysis page holds it.
-    if (!design_->bringFeedUpToDate())
-        return;
-    Project shown = project_;
-    changePage(shown, Page::DesignSystem);
-    OptimiserDialog dialog(
-        notifier_, std::move(shown), catalogue_,
-        [this](const ArrayChoice &array) { return applyArrayChoice(array); }, this);
-    dialog.setCostInputs(costInputs());
-    dialog.exec();
-    // The settings the search was left with become the design's own, one step of its history.
-    if (const auto &chosen = dialog.chosenSettings();
-        dialog.settingsChanged() && chosen != project_.document.optimiserSettings)
-        commitDesignChange([&chosen](Project &p) { p.document.optimiserSettings = chosen; });
-}
-
-void MainWindow::askCosts() {
-    Project bare = project_;
-    bare.document.costs.reset();
-    CostsDialog dialog(notifier_, *costDialogs_, costInputs(), costInputsOf(bare), this);
-    // The last calculation priced item by item as the inputs change.
-    if (const auto &last = design_->lastCalculation(); last && last->result.status == RunStatus::Ok)
-        dialog.setPricing([project = project_, calculation = *last](const CostInputs &inputs) {
-            return std::optional<CostResult>(projectCosts(project, calculation, inputs));
-        });
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    // The inputs become the design's own, one step of its history; a device left as the water
-    // type gives it stays the water type's.
-    const CostInputs inputs = dialog.inputs();
-    const auto &own = project_.document.costs;
-    if (!own || *own != inputs || own->recoverySetBy() != inputs.recoverySetBy())
-        commitDesignChange([&inputs](Project &p) { p.document.costs = inputs; });
-}
-
-void MainWindow::askMembraneElements() {
-    UserElementsDialog dialog(notifier_, catalogue_, this);
-    dialog.exec();
-}
-
-CostInputs MainWindow::costInputs() const {
-    return costInputsOf(project_);
-}
-
-Result<void> MainWindow::applyArrayChoice(const ArrayChoice &array) {
-    // The array is tried on a copy first, so a refusal leaves the design and its history as
-    // they were; the change itself is then one step of the history.
-    // The design page is shown first, as a click on its tab does, so its own reactions are
-    // not part of the step.
-    showPage(Page::DesignSystem);
-    Project changed = project_;
-    if (Result<void> applied = applyArray(changed, array, catalogue_); !applied)
-        return applied;
-    commitDesignChange([&changed](Project &p) { p = std::move(changed); });
-    return {};
-}
-
-std::vector<CaseResult> MainWindow::currentCases() const {
-    if (lastCasesDesign_ != DesignHistory::designLines(project_))
-        return {};
-    return lastCases_;
-}
-
 void MainWindow::exitFromToolBar() {
     close();
 }
@@ -603,125 +352,6 @@ void MainWindow::showNotices(const ProjectNotices &notices) {
         noticesShown_ << QString::fromStdString(message);
         notifier_.message(QString::fromStdString(message), caption);
     }
-}
-
-void MainWindow::askOpen() {
-    if (!askToSaveChanges(LeaveBy::Open))
-        return;
-    const QString name = dialogs_.openFileName(this);
-    if (!name.isEmpty())
-        openProject(name);
-}
-
-bool MainWindow::save() {
-    return filePath_.isEmpty() ? saveAs() : saveProject(filePath_);
-}
-
-bool MainWindow::exportAsProjectFile(const QString &fileName) {
-    const Result<void> saved = saveProjectFile(toPath(fileName), toFileData(project_));
-    if (!saved) {
-        notifier_.message(QString::fromStdString(saved.error().message));
-        return false;
-    }
-    statusBar()->showMessage(QString("Exported %1").arg(projectFilePath(fileName)),
-                             kStatusMessageTime);
-    return true;
-}
-
-bool MainWindow::saveAs() {
-    const QString proposed =
-        filePath_.isEmpty() ? QString::fromStdString(project_.info.name) : filePath_;
-    const QString name = dialogs_.saveFileName(this, proposed);
-    return !name.isEmpty() && saveProject(name);
-}
-
-void MainWindow::startNewProject() {
-    if (!askToSaveChanges(LeaveBy::New))
-        return;
-    Project fresh = newProject();
-    fresh.info.date = today();
-    catalogue_.projectElements.clear();
-    replaceDesign(std::move(fresh), false);
-    filePath_.clear();
-    updateCaption();
-    analysis_->projectNameField()->setFocus(Qt::OtherFocusReason);
-}
-
-void MainWindow::openRecentProject(const QString &fileName) {
-    if (!QFileInfo::exists(fileName)) {
-        forgetProjectFile(fileName);
-        rebuildRecentMenu();
-        notifier_.message(QString(kMissingRecentFile).arg(QDir::toNativeSeparators(fileName)));
-        return;
-    }
-    if (askToSaveChanges(LeaveBy::Open))
-        openProject(fileName);
-}
-
-void MainWindow::openProject(const QString &fileName) {
-    const Result<ProjectSource> file = openProjectSource(toPath(fileName));
-    if (!file) {
-        notifier_.message(QString::fromStdString(file.error().message));
-        return;
-    }
-    // The file is applied to a new design, as in a window just started, so what was open
-    // before leaves nothing behind (texts, results, the scaling grid, the pump efficiency, the
-    // selections), and a reaction that fails leaves the open design as it was.
-    Project opened = newProject();
-    opened.info.date = project_.info.date;
-    // A project document brings its own user elements; a 118-line file none.
-    Catalogue catalogue = catalogue_;
-    catalogue.projectElements.clear();
-    const Result<ProjectNotices> applied = applyProjectSource(opened, *file, catalogue);
-    if (!applied) {
-        notifier_.message(QString::fromStdString(applied.error().message));
-        return;
-    }
-    catalogue_ = std::move(catalogue);
-    replaceDesign(std::move(opened), applied->markIndividualSolutesCaption);
-    filePath_ = projectFilePath(fileName);
-    rememberProjectFile(filePath_);
-    rebuildRecentMenu();
-    updateCaption();
-    showNotices(*applied);
-}
-
-void MainWindow::replaceDesign(Project project, bool markIndividualSolutes) {
-    keepEverything_->hide();
-    selectPage(Page::WaterAnalysis);
-    project.page = Page::WaterAnalysis;
-    project_ = std::move(project);
-    design_->clearResults();
-    analysis_->markIndividualSolutesCaption(markIndividualSolutes);
-    refreshPages();
-    history_.reset(project_);
-    updateEditActions();
-    showResultsAgainstDesign();
-}
-
-bool MainWindow::saveProject(const QString &fileName) {
-    const std::filesystem::path path = toPath(fileName);
-    const bool document = isProjectDocumentName(path);
-    const Result<void> saved = document ? saveProjectDocument(path, project_, catalogue_)
-                                        : saveProjectFile(path, toFileData(project_));
-    if (!saved) {
-        notifier_.message(QString::fromStdString(saved.error().message));
-        return false;
-    }
-    // What a 118-line file cannot keep is said without a box; Save As offers the document.
-    const std::vector<std::string> left =
-        document ? std::vector<std::string>{} : leftOutOfProjectFile(project_, catalogue_);
-    if (!left.empty())
-        statusBar()->showMessage("Saved without " + QString::fromStdString(leftOutText(left)) +
-                                     ": Save As a Project Document (.hdpx) keeps them.",
-                                 kStatusMessageTime);
-    keepEverything_->setVisible(!left.empty());
-    filePath_ = projectFilePath(fileName);
-    history_.markSaved(project_);
-    rememberProjectFile(filePath_);
-    rebuildRecentMenu();
-    updateCaption();
-    return true;
 }
 
 bool MainWindow::isDesignModified() const {
@@ -800,21 +430,6 @@ bool MainWindow::commitDesignChange(const std::function<void(Project &)> &change
     return commitChange();
 }
 
-void MainWindow::showResultsAgainstDesign() {
-    const std::vector<std::string> design = DesignHistory::designLines(project_);
-    design_->showResultsAgainst(design);
-    std::erase_if(resultWindows_, [](const auto &watched) { return watched.first.isNull(); });
-    for (const auto &[window, computed] : resultWindows_)
-        showWindowAsStale(window, computed != design);
-}
-
-void MainWindow::watchResults(QWidget *window, std::vector<std::string> design) {
-    const auto same = [window](const auto &watched) { return watched.first == window; };
-    std::erase_if(resultWindows_, same);
-    resultWindows_.emplace_back(window, std::move(design));
-    showResultsAgainstDesign();
-}
-
 void MainWindow::watchFields() {
     const QList<QLineEdit *> fields = pages_->findChildren<QLineEdit *>();
     fields_.assign(fields.begin(), fields.end());
@@ -852,80 +467,10 @@ void MainWindow::updateEditActions() {
     redoAction_->setEnabled(edited || history_.canRedo());
 }
 
-void MainWindow::rebuildRecentMenu() {
-    recentMenu_->clear();
-    const QStringList files = recentProjectFiles();
-    for (int i = 0; i < files.size(); ++i) {
-        const QString file = files[i];
-        QString shown = QDir::toNativeSeparators(file);
-        shown.replace('&', "&&");
-        QAction *item = recentMenu_->addAction(QString("&%1 %2").arg(i + 1).arg(shown), this,
-                                               [this, file] { openRecentProject(file); });
-        item->setData(file);
-    }
-    recentMenu_->menuAction()->setEnabled(!files.isEmpty());
-}
-
 void MainWindow::refreshPages() {
     analysis_->refresh();
     scaling_->refresh();
     design_->refresh();
-}
-
-void MainWindow::showElementProfiles() {
-    openElementProfiles(true);
-}
-
-void MainWindow::showScalingByRecovery() {
-    openScalingByRecovery(true);
-}
-
-void MainWindow::openElementProfiles(bool toFront) {
-    const auto &calculation = design_->lastCalculation();
-    if (!calculation || calculation->result.passes.empty()) {
-        notifier_.message(QString::fromUtf8(kNoCalculationMessage));
-        return;
-    }
-    replaceWindow(profilesWindow_,
-                  new ElementProfilesWindow(projectProfiles(project_, *calculation), this),
-                  design_->computedDesign(), toFront);
-}
-
-void MainWindow::openScalingByRecovery(bool toFront) {
-    if (!design_->bringFeedUpToDate())
-        return;
-    const Result<ScalingByRecovery> data = projectScalingByRecovery(project_);
-    if (!data) {
-        notifier_.message(QString::fromStdString(data.error().message));
-        return;
-    }
-    replaceWindow(scalingWindow_, new ScalingByRecoveryWindow(*data, this),
-                  DesignHistory::designLines(project_), toFront);
-}
-
-void MainWindow::replaceWindow(QPointer<QWidget> &slot, QWidget *fresh,
-                               std::vector<std::string> design, bool toFront) {
-    fresh->setAttribute(Qt::WA_DeleteOnClose);
-    if (slot) {
-        fresh->setGeometry(slot->geometry());
-        delete slot.data();
-    }
-    slot = fresh;
-    watchResults(fresh, std::move(design));
-    fresh->show();
-    if (toFront) {
-        fresh->raise();
-        fresh->activateWindow();
-    }
-}
-
-void MainWindow::refreshResultWindows() {
-    if (profilesWindow_)
-        openElementProfiles(false);
-    if (scalingWindow_)
-        openScalingByRecovery(false);
-    if (caseWindow_ && caseWindow_->isVisible())
-        openCases(lastPlan_, false);
 }
 
 } // namespace haldren::ui
