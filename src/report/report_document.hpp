@@ -34,6 +34,13 @@ inline constexpr qreal kHeadingHeight = 19;
 inline constexpr qreal kRowHeight = 16;  ///< one line of 10 pt text in a bordered cell
 inline constexpr qreal kLineHeight = 16; ///< one line of a warning list
 inline constexpr qreal kCellPadding = 4;
+/// Space above a band, unless it opens a page [px].
+inline constexpr qreal kSpaceBeforeHeading = 4;
+inline constexpr qreal kSpaceAfterHeading = 1;
+inline constexpr qreal kSpaceBetweenTables = 8;
+/// A heading stays with at least this many rows or lines of its band, and a split leaves no
+/// fewer on either page.
+inline constexpr int kKeepWithHeading = 2;
 } // namespace report_geometry
 
 /// The point size that prints as 10 pt when the layout's 96-dpi pixels are scaled onto a
