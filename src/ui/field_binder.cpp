@@ -111,46 +111,52 @@ void FieldBinder::bind(const PageField &field, QWidget *w) {
     if (field.next)
         handlers.next = [this, row] { return widget(row->next(context_.project)); };
 
-    if (!field.emptyFill.empty() && edit) {
-        // An accepted key typed into an empty field first puts the fill text there and goes in
-        // at its start; Enter fills the field the same way and keeps the focus.
-        const QString fill = QString::fromStdString(field.emptyFill);
-        const auto fillEmpty = [edit, fill] {
-            if (edit->text().isEmpty() && !edit->isReadOnly()) {
-                edit->setText(fill);
-                edit->setCursorPosition(0);
-            }
-        };
-        handlers.keys = FieldKeys::Text;
-        handlers.textKey = [edit, fillEmpty](char key) {
-            const KeyVerdict verdict = acceptsKey(edit->text().toStdString(), key, true);
-            if (verdict == KeyVerdict::Accept)
-                fillEmpty();
-            return verdict;
-        };
-        handlers.enter = [this, fillEmpty, nothing] {
-            fillEmpty();
-            run_(nothing); // the fill itself is a change to commit
-            return false;
-        };
-    }
+    if (!field.emptyFill.empty() && edit)
+        fillOnFirstKey(field, edit, handlers);
     FieldBehaviour::attach(w, notifier_, std::move(handlers));
 
     if (edit && field.text)
-        connect(edit, &QLineEdit::textEdited, this, [this, row, edit](const QString &typed) {
-            const std::string text = typed.toStdString();
-            const QScopedValueRollback typing(typing_, true);
-            if (row->change) {
-                if (auto reaction = row->change(context_, text))
-                    run_([&reaction] { return *reaction; });
-                // A field emptied by the user and given its reset text by the rule has that
-                // text selected, so the next key replaces it instead of going after it.
-                if (text.empty() && !edit->text().isEmpty())
-                    edit->selectAll();
-                return;
-            }
-            row->text(context_.project) = text;
-        });
+        takeTypedText(row, edit);
+}
+
+void FieldBinder::fillOnFirstKey(const PageField &field, QLineEdit *edit, FieldHandlers &handlers) {
+    const auto nothing = [] { return Reaction{}; };
+    const QString fill = QString::fromStdString(field.emptyFill);
+    const auto fillEmpty = [edit, fill] {
+        if (edit->text().isEmpty() && !edit->isReadOnly()) {
+            edit->setText(fill);
+            edit->setCursorPosition(0);
+        }
+    };
+    handlers.keys = FieldKeys::Text;
+    handlers.textKey = [edit, fillEmpty](char key) {
+        const KeyVerdict verdict = acceptsKey(edit->text().toStdString(), key, true);
+        if (verdict == KeyVerdict::Accept)
+            fillEmpty();
+        return verdict;
+    };
+    handlers.enter = [this, fillEmpty, nothing] {
+        fillEmpty();
+        run_(nothing); // the fill itself is a change to commit
+        return false;
+    };
+}
+
+void FieldBinder::takeTypedText(const PageField *row, QLineEdit *edit) {
+    connect(edit, &QLineEdit::textEdited, this, [this, row, edit](const QString &typed) {
+        const std::string text = typed.toStdString();
+        const QScopedValueRollback typing(typing_, true);
+        if (row->change) {
+            if (auto reaction = row->change(context_, text))
+                run_([&reaction] { return *reaction; });
+            // A field emptied by the user and given its reset text by the rule has that
+            // text selected, so the next key replaces it instead of going after it.
+            if (text.empty() && !edit->text().isEmpty())
+                edit->selectAll();
+            return;
+        }
+        row->text(context_.project) = text;
+    });
 }
 
 void FieldBinder::readBack() {

@@ -12,6 +12,8 @@ class QWidget;
 
 namespace haldren::ui {
 
+struct FieldHandlers;
+
 /// The hint of an input field, built from the rule the field is checked against so it names
 /// the range the field enforces: "Feed Flow: (pass 1) - The raw water flow into the pass.
 /// Unit: gpm. Accepts a number 0 or more." A `list` asks for one of its items; a text field
@@ -47,6 +49,12 @@ public:
 
 private:
     void bind(const PageField &field, QWidget *widget);
+    /// An accepted key typed into the empty `edit` first puts the field's fill text there and
+    /// goes in at its start; Enter fills the field the same way and keeps the focus.
+    void fillOnFirstKey(const PageField &field, QLineEdit *edit, FieldHandlers &handlers);
+    /// Each text typed into `edit` goes to the project, through the row's change rule when it
+    /// has one.
+    void takeTypedText(const PageField *row, QLineEdit *edit);
     /// Puts each input field's hint in its status tip, and in its tooltip unless the page gave
     /// it one of its own; a hint whose unit changed with the unit set is written anew.
     void showTips();

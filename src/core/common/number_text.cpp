@@ -121,42 +121,50 @@ std::string pattern(double value, int decimals, bool leadingZero) {
 
 } // namespace
 
-std::optional<double> parseNumber(std::string_view text) {
-    text = trimBlanks(text);
-    // Check the grammar ourselves: from_chars would also take "inf", "nan" and hex forms.
-    std::size_t i = 0;
+namespace {
+
+// The digits from `i` on; how many.
+std::size_t skipDigits(std::string_view text, std::size_t &i) {
+    const std::size_t from = i;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    return i - from;
+}
+
+// A sign at `i`, skipped.
+void skipSign(std::string_view text, std::size_t &i) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
-    const std::size_t mantissaStart = i;
-    std::size_t digits = 0;
-    while (i < text.size() && isDigit(text[i])) {
-        ++i;
-        ++digits;
-    }
+}
+
+// Whether `text` is a decimal number as the fields take it: a sign, digits with a point, and an
+// exponent. from_chars would also take "inf", "nan" and hex forms.
+bool decimalGrammar(std::string_view text) {
+    std::size_t i = 0;
+    skipSign(text, i);
+    std::size_t digits = skipDigits(text, i);
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && isDigit(text[i])) {
-            ++i;
-            ++digits;
-        }
+        digits += skipDigits(text, i);
     }
     if (digits == 0)
-        return std::nullopt;
+        return false;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        std::size_t expDigits = 0;
-        while (i < text.size() && isDigit(text[i])) {
-            ++i;
-            ++expDigits;
-        }
-        if (expDigits == 0)
-            return std::nullopt;
+        skipSign(text, i);
+        if (skipDigits(text, i) == 0)
+            return false;
     }
-    if (i != text.size())
-        return std::nullopt;
+    return i == text.size();
+}
 
+} // namespace
+
+std::optional<double> parseNumber(std::string_view text) {
+    text = trimBlanks(text);
+    if (!decimalGrammar(text))
+        return std::nullopt;
+    const std::size_t mantissaStart = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
     double value = 0;
     const char *first = text.data() + mantissaStart;
     const char *last = text.data() + text.size();

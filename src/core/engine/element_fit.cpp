@@ -244,6 +244,55 @@ Result<TestPointFigures> baseOwnFigures(const UserElement &sheet,
     return baseFigures(probe, *base);
 }
 
+namespace {
+
+// The water factor of a salt factor: the permeate is proportional to it, so each step scales it
+// by the flow still missing. The figures at the factor found; `water` holds it.
+Result<TestPointFigures> fittedWater(const UserElement &sheet, const MembraneRecord &element,
+                                     const MembraneRecord &base, double flow, double &water,
+                                     double salt) {
+    for (int k = 0;; ++k) {
+        TestPointRun run = runTestPoint(sheet, element, flow, single(water), single(salt));
+        if (run.error && !run.wholeFeed)
+            return std::move(*run.error);
+        const double ratio = flow / run.figures.flowGpd;
+        if (run.error && k == kMostSteps)
+            return std::move(*run.error);
+        if (!run.error && (std::fabs(ratio - 1) <= kAim * kFitFlowTolerance || k == kMostSteps))
+            return run.figures;
+        water *= ratio;
+        if (outsideSearch(water))
+            return factorRefusal("flowGpd", flow, "water factor", water, base.model,
+                                 "with this area its fits give " + number(flow / water) +
+                                     " gpd at the test conditions");
+    }
+}
+
+// The factors as stored: each within its tolerance of 1 is 1, and a factor of exactly 1 is
+// taken wherever it meets the datasheet as closely as asked. Whether a factor was set to 1.
+bool snapToOne(ElementFit &fit, const UserElement &sheet, const MembraneRecord &element,
+               double water, double salt, double flow, double rejection) {
+    const bool snapped = (water != 1 && std::fabs(water - 1) <= kFactorOneTolerance) ||
+                         (salt != 1 && std::fabs(salt - 1) <= kFactorOneTolerance);
+    fit.waterFactor = std::fabs(water - 1) <= kFactorOneTolerance ? 1.0f : single(water);
+    fit.saltFactor = std::fabs(salt - 1) <= kFactorOneTolerance ? 1.0f : single(salt);
+    const std::pair<float, float> ones[] = {
+        {1.0f, 1.0f}, {1.0f, fit.saltFactor}, {fit.waterFactor, 1.0f}};
+    for (const auto &[w, s] : ones) {
+        if (w == fit.waterFactor && s == fit.saltFactor)
+            break;
+        if (const auto f = testPointFigures(sheet, element, flow, w, s);
+            f && meets(*f, flow, rejection)) {
+            fit.waterFactor = w;
+            fit.saltFactor = s;
+            break;
+        }
+    }
+    return snapped;
+}
+
+} // namespace
+
 Result<ElementFit> fitUserElement(const UserElement &sheet,
                                   const std::filesystem::path &dataFolder) {
     const auto base = checkedBase(sheet, dataFolder);
@@ -262,31 +311,11 @@ Result<ElementFit> fitUserElement(const UserElement &sheet,
                                  number((1 - rejection) * 100, 4) + " %");
     };
 
-    // The water factor of a salt factor: the permeate is proportional to it, so each step
-    // scales it by the flow still missing.
-    double water = 1, salt = 1;
-    const auto fitWater = [&]() -> Result<TestPointFigures> {
-        for (int k = 0;; ++k) {
-            TestPointRun run = runTestPoint(sheet, element, flow, single(water), single(salt));
-            if (run.error && !run.wholeFeed)
-                return std::move(*run.error);
-            const double ratio = flow / run.figures.flowGpd;
-            if (run.error && k == kMostSteps)
-                return std::move(*run.error);
-            if (!run.error && (std::fabs(ratio - 1) <= kAim * kFitFlowTolerance || k == kMostSteps))
-                return run.figures;
-            water *= ratio;
-            if (outsideSearch(water))
-                return factorRefusal("flowGpd", flow, "water factor", water, base->model,
-                                     "with this area its fits give " + number(flow / water) +
-                                         " gpd at the test conditions");
-        }
-    };
-
     // The salt factor: the permeate's salt is about proportional to it, so each step scales it
     // by the passage still missing.
+    double water = 1, salt = 1;
     for (int k = 0; k <= kMostSteps; ++k) {
-        const auto f = fitWater();
+        const auto f = fittedWater(sheet, element, *base, flow, water, salt);
         if (!f)
             return f.error();
         if (std::fabs(f->rejection - rejection) <= kAim * kFitRejectionTolerance)
@@ -303,23 +332,7 @@ Result<ElementFit> fitUserElement(const UserElement &sheet,
     }
 
     ElementFit fit;
-    const bool snapped = (water != 1 && std::fabs(water - 1) <= kFactorOneTolerance) ||
-                         (salt != 1 && std::fabs(salt - 1) <= kFactorOneTolerance);
-    fit.waterFactor = std::fabs(water - 1) <= kFactorOneTolerance ? 1.0f : single(water);
-    fit.saltFactor = std::fabs(salt - 1) <= kFactorOneTolerance ? 1.0f : single(salt);
-    // A factor of exactly 1 wherever it meets the datasheet as closely as asked.
-    const std::pair<float, float> ones[] = {
-        {1.0f, 1.0f}, {1.0f, fit.saltFactor}, {fit.waterFactor, 1.0f}};
-    for (const auto &[w, s] : ones) {
-        if (w == fit.waterFactor && s == fit.saltFactor)
-            break;
-        if (const auto f = testPointFigures(sheet, element, flow, w, s);
-            f && meets(*f, flow, rejection)) {
-            fit.waterFactor = w;
-            fit.saltFactor = s;
-            break;
-        }
-    }
+    const bool snapped = snapToOne(fit, sheet, element, water, salt, flow, rejection);
     const auto stored = storedFigures(sheet, element, *base, fit);
     if (!stored)
         return stored.error();
