@@ -167,8 +167,12 @@ public:
             double pb = start + std::clamp((target - qa) / std::max(qa, 1e-9), -0.5, 2.0) * drive;
             for (int k = 0; k < kEstimateSteps; ++k) {
                 pressure_ = single(pb);
-                if (auto f = iterate())
-                    return f;
+                // A step too far (a salty feed's tail left without driving pressure) is not the
+                // search's end: the search goes on from the last pressure that computed.
+                if (iterate()) {
+                    pb = pa;
+                    break;
+                }
                 const double qb = permeateSum();
                 const double slope = (qb - qa) / (pb - pa);
                 pa = pb;
