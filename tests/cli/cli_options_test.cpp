@@ -67,7 +67,7 @@ TEST(CliOptions, ReadsEveryOptionOfTheOptimiser) {
         words("--optimise --top 5 --all --models EM-101,EM-115 --stages 2 --elements 4-6 "
               "--taper 1.5-2 --max-permeate-tds 450 --design-point --robust 0 --rank energy "
               "--flux-window 0.7-1.2 --design-flux 14.5 --threads 3 --write-best best.hdp "
-              "a.hdp"));
+              "--mixed-models 3 a.hdp"));
     ASSERT_TRUE(std::holds_alternative<CliOptions>(parsed));
     const CliOptions &o = options(parsed);
     EXPECT_TRUE(o.optimise);
@@ -90,6 +90,7 @@ TEST(CliOptions, ReadsEveryOptionOfTheOptimiser) {
     EXPECT_EQ(r.options.fluxWindow->high, 1.2);
     EXPECT_EQ(r.options.designFluxGfd, 14.5);
     EXPECT_EQ(r.options.threads, 3u);
+    EXPECT_EQ(r.options.mixedModels, 3u);
     EXPECT_EQ(r.writeBest, "best.hdp");
     EXPECT_EQ(o.files, (std::vector<std::string>{"a.hdp"}));
 }
@@ -228,6 +229,10 @@ TEST(CliOptions, RefusalsNameWhatIsWrong) {
          "haldren-calc: --robust: \"-1\" is not a whole number from 0 to 100000\n"},
         {{"--max-arrays", "0", "a.hdp"},
          "haldren-calc: --max-arrays: \"0\" is not a whole number from 1 to 50000000\n"},
+        {{"--mixed-models", "1", "a.hdp"},
+         "haldren-calc: --mixed-models: \"1\" is not a whole number from 2 to 4\n"},
+        {{"--mixed-models", "5", "a.hdp"},
+         "haldren-calc: --mixed-models: \"5\" is not a whole number from 2 to 4\n"},
         // every name written is checked before any work
         {{"--csv", "", "a.hdp"}, "haldren-calc: --csv needs a file name, not an empty one\n"},
         {{"--optimise", "--write-best", "", "a.hdp"},
