@@ -40,7 +40,6 @@ namespace haldren::ui {
 namespace {
 
 constexpr const char *kCaption = "Costs";
-constexpr const char *kSettingsGroup = "costs/";
 constexpr const char *kFileFilter = "Cost inputs (*.json)";
 constexpr const char *kFileSuffix = "json";
 /// The group boxes, in the order of `CostGroup`, each with its mnemonic: Alt and the letter
@@ -51,10 +50,6 @@ static_assert(std::size(kGroupTitles) == kCostGroupNames.size());
 
 QString qs(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-QString settingsKey(std::string_view key) {
-    return QString(kSettingsGroup) + qs(key);
 }
 
 /// The unit of an input after `before`; nothing for an input without one ("-").

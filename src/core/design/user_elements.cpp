@@ -26,7 +26,6 @@ constexpr std::string_view kSizes[] = {"4040", "8040"};
 // record (line 6 is kept empty of meaning, as there), line 7 names the base model where the
 // catalogue names the fits.
 // clang-format off
-constexpr FieldRange kAboveZero{0, kNoUpperLimit, true};
 constexpr FieldRange kFactors{kLeastFactor, kMostFactor};
 using E = UserElement;
 using In = UserElementInput;

@@ -125,7 +125,7 @@ CostResult projectCosts(const Project &project, const Calculation &calculation,
         for (float &c : blended.feed.conc)
             c = static_cast<float>(double(c) * scale);
         blended.feed.tds = static_cast<float>(double(blended.feed.tds) * scale);
-        const Calculation again{blended, runCalculation(blended)};
+        const Calculation again{blended, runCalculation(blended), {}};
         ++calculations;
         if (again.result.status != RunStatus::Ok) {
             costs.mixingNote = "The exchanger's mixing is not counted: the design on the blended "

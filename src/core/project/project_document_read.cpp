@@ -46,7 +46,6 @@ Result<const Json *> member(const Json &object, const std::string &key, const st
 const auto isString = [](const Json &j) { return j.is_string(); };
 const auto isBool = [](const Json &j) { return j.is_boolean(); };
 const auto isInteger = [](const Json &j) { return j.is_number_integer(); };
-const auto isNumber = [](const Json &j) { return j.is_number(); };
 const auto isObject = [](const Json &j) { return j.is_object(); };
 
 /// A document's JSON, from its text: the parser's complaint names the line and column.
