@@ -107,6 +107,18 @@ void BM_optimiseDefaultSeawater(benchmark::State &s) {
 // their feed and permeate flows set (the recovery kept) from 20 to 2000 gpm, and their arrays
 // scaled with the flow (each stage's vessels in proportion, at least 1), as a hand design of
 // that plant would keep its flux.
+// `lines` of a project file, opened and calculated as a file named `name` is.
+OpenedCalculation openedLines(const std::vector<std::string> &lines, const std::string &name) {
+    const auto copy = std::filesystem::temp_directory_path() / name;
+    if (!writeTextLinesAtomically(copy, lines))
+        throw std::runtime_error("cannot write " + copy.string());
+    auto opened = openAndCalculate(copy, kCatalogue);
+    std::filesystem::remove(copy);
+    if (!opened)
+        throw std::runtime_error(opened.error().message);
+    return std::move(*opened);
+}
+
 Project plant(const char *example, double feedGpm) {
     const auto file = haldren::testing::exampleFile(example);
     auto lines = readTextLines(file).value().lines;
@@ -114,21 +126,15 @@ Project plant(const char *example, double feedGpm) {
     const double recovery = std::stod(lines.at(98)) / 100;
     lines.at(97) = std::to_string(feedGpm);
     lines.at(99) = std::to_string(feedGpm * recovery);
-    const auto copy = std::filesystem::temp_directory_path() /
-                      ("haldren-bench-" + std::string(example) + std::to_string(int(feedGpm)));
-    if (!writeTextLinesAtomically(copy, lines))
-        throw std::runtime_error("cannot write " + copy.string());
-    auto opened = openAndCalculate(copy, kCatalogue);
-    std::filesystem::remove(copy);
-    if (!opened)
-        throw std::runtime_error(opened.error().message);
-    const PassInputs &pass = opened->calculation.inputs.passes[0];
+    const OpenedCalculation opened =
+        openedLines(lines, "haldren-bench-" + std::string(example) + std::to_string(int(feedGpm)));
+    const PassInputs &pass = opened.calculation.inputs.passes[0];
     ArrayChoice scaled;
     for (int s = 0; s < pass.stageCount; ++s)
         scaled.stages.push_back({std::max(1, static_cast<int>(std::lround(pass.stages[s].vessels *
                                                                           feedGpm / exampleFeed))),
                                  pass.stages[s].elementsPerVessel, pass.stages[s].model});
-    Project p = opened->project;
+    Project p = opened.project;
     if (const auto applied = applyArray(p, scaled, kCatalogue); !applied)
         throw std::runtime_error(applied.error().message);
     return p;
@@ -197,16 +203,9 @@ Project hardPlant(int waterType, double tdsMgL, double temperatureC, double feed
     lines.at(29) = lines.at(98) = number(recoveryPercent);
     lines.at(97) = number(feedGpm);
     lines.at(99) = number(feedGpm * recoveryPercent / 100);
-    const auto copy = std::filesystem::temp_directory_path() /
-                      ("haldren-bench-hard-" + std::to_string(waterType) + "-" + number(tdsMgL) +
-                       "-" + number(feedGpm) + ".hdp");
-    if (!writeTextLinesAtomically(copy, lines))
-        throw std::runtime_error("cannot write " + copy.string());
-    auto opened = openAndCalculate(copy, kCatalogue);
-    std::filesystem::remove(copy);
-    if (!opened)
-        throw std::runtime_error(opened.error().message);
-    return opened->project;
+    return openedLines(lines, "haldren-bench-hard-" + std::to_string(waterType) + "-" +
+                                  number(tdsMgL) + "-" + number(feedGpm) + ".hdp")
+        .project;
 }
 
 void BM_optimiseHardPlant(benchmark::State &s, int waterType, double tdsMgL, double temperatureC,

@@ -12,8 +12,12 @@ QString captionOr(const QString &caption) {
 }
 } // namespace
 
-QString elideQuotedValues(const QString &text) {
+QString elidedValue(const QString &value) {
     constexpr qsizetype kLongestShown = 40;
+    return value.size() > kLongestShown ? value.left(kLongestShown) + "..." : value;
+}
+
+QString elideQuotedValues(const QString &text) {
     // A value in double quotes, or in single quotes without a space (a field's text, as in
     // "'1e5000' is not a valid number (pH)"; an apostrophe in words has a space before the next).
     static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\"|'([^'\\s]*)'"));
@@ -25,8 +29,7 @@ QString elideQuotedValues(const QString &text) {
         const QString value = m.captured(single ? 2 : 1);
         const QChar mark = single ? '\'' : '"';
         out += text.mid(from, m.capturedStart(0) - from);
-        out += mark + (value.size() > kLongestShown ? value.left(kLongestShown) + "..." : value) +
-               mark;
+        out += mark + elidedValue(value) + mark;
         from = m.capturedEnd(0);
     }
     return out + text.mid(from);

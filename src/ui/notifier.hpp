@@ -32,6 +32,9 @@ public:
 /// longer than 40 characters cut to its first 40 and "...", so a pasted 3,000-digit number
 /// leaves a message box that fits the screen.
 QString elideQuotedValues(const QString &text);
+/// `value` cut to its first 40 characters and "..." when longer, as `elideQuotedValues` cuts
+/// each value.
+QString elidedValue(const QString &value);
 
 class DialogNotifier : public Notifier {
 public:

@@ -53,10 +53,8 @@ UserElementEditor::UserElementEditor(Notifier &notifier, Catalogue catalogue,
       otherNames_(std::move(otherNames)), element_(element) {
     setObjectName("UserElementEditor");
     // A name too long for a caption is cut; the name field holds all of it.
-    setWindowTitle(element.name.empty()
-                       ? "Add Membrane Element"
-                       : "Edit Membrane Element " +
-                             elideQuotedValues('"' + qs(element.name) + '"').mid(1).chopped(1));
+    setWindowTitle(element.name.empty() ? "Add Membrane Element"
+                                        : "Edit Membrane Element " + elidedValue(qs(element.name)));
     auto *form = new QFormLayout;
     for (const UserElementField &f : userElementFields()) {
         if (f.input == UserElementInput::Fitted)

@@ -212,11 +212,10 @@ std::string remedyOf(const LimitBreach &b) {
 std::string unmetText(const OptimiseResult &r) {
     if (r.inTier(Tier::A) > 0 || r.order.designPointOnly || !r.nothingFound.empty() || r.cancelled)
         return {};
+    // A limit where it is broken (kind, stage and corner), with its count.
     struct Tally {
         LimitBreach first;
-        std::size_t arrays = 0;
-        double least = std::numeric_limits<double>::infinity(), most = -least;
-        double leastLimit = least, mostLimit = -least;
+        RuleCount count;
     };
     std::vector<Tally> tallies;
     for (const Candidate &c : r.candidates) {
@@ -229,23 +228,20 @@ std::string unmetText(const OptimiseResult &r) {
                        x.first.corner == b.corner;
             });
             if (t == tallies.end())
-                t = tallies.insert(tallies.end(), Tally{b});
+                t = tallies.insert(tallies.end(), Tally{b, {}});
             const auto k = static_cast<std::size_t>(t - tallies.begin());
             if (std::find(counted.begin(), counted.end(), k) == counted.end()) {
                 counted.push_back(k);
-                ++t->arrays;
+                ++t->count.arrays;
             }
-            if (hasValue(b.kind)) {
-                t->least = std::min(t->least, b.value);
-                t->most = std::max(t->most, b.value);
-                t->leastLimit = std::min(t->leastLimit, b.limitValue);
-                t->mostLimit = std::max(t->mostLimit, b.limitValue);
-            }
+            if (hasValue(b.kind))
+                t->count.widen(b);
         }
     }
     const auto most =
-        std::max_element(tallies.begin(), tallies.end(),
-                         [](const Tally &a, const Tally &b) { return a.arrays < b.arrays; });
+        std::max_element(tallies.begin(), tallies.end(), [](const Tally &a, const Tally &b) {
+            return a.count.arrays < b.count.arrays;
+        });
     if (most == tallies.end())
         return {};
     const LimitBreach &b = most->first;
@@ -253,12 +249,13 @@ std::string unmetText(const OptimiseResult &r) {
     where += b.corner.empty() ? " at the design point" : " at " + b.corner;
     std::string text = "No array holds within every limit at the design point and both corners: "
                        "most of those computed (" +
-                       std::to_string(most->arrays) + " of " + std::to_string(r.candidates.size()) +
-                       ") break " + limitText(b) + where;
+                       std::to_string(most->count.arrays) + " of " +
+                       std::to_string(r.candidates.size()) + ") break " + limitText(b) + where;
     if (hasValue(b.kind)) {
         const std::string unit(limitUnit(b.kind));
-        text += " (" + rangeText(most->least, most->most) + " " + unit + " against a limit of " +
-                rangeText(most->leastLimit, most->mostLimit) + " " + unit + ")";
+        text += " (" + rangeText(most->count.leastValue, most->count.mostValue) + " " + unit +
+                " against a limit of " + rangeText(most->count.leastLimit, most->count.mostLimit) +
+                " " + unit + ")";
     }
     if (const std::string remedy = remedyOf(b); !remedy.empty())
         text += ". What would meet it: " + remedy;

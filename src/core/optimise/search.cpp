@@ -134,21 +134,25 @@ void Search::addSteps(std::size_t steps) {
 }
 
 SearchResult Search::finish() {
-    // Before the best are kept, so that every array computed counts.
-    std::vector<double> &least = result_.leastKeyBySet;
-    least.assign(space_.sets().size(), std::numeric_limits<double>::infinity());
-    std::vector<std::pair<std::size_t, std::uint16_t>> setOf;
-    for (const Survivor &s : survivors_) {
-        if (s.estimated && s.status == CaseStatus::Ok && s.certainMask == 0)
-            least[s.array.model] = std::min(least[s.array.model], orderable(s.leastKey));
-        setOf.emplace_back(s.index, s.array.model);
-    }
-    std::sort(setOf.begin(), setOf.end());
-    for (const Candidate &c : result_.candidates) {
-        const auto at =
-            std::lower_bound(setOf.begin(), setOf.end(), std::make_pair(c.index, std::uint16_t(0)));
-        if (c.tier() <= Tier::C && at != setOf.end() && at->first == c.index)
-            least[at->second] = std::min(least[at->second], orderable(keyOf(c, order_.key)));
+    // What choosing the models of mixed arrays reads, of a space of one model in every stage
+    // (whose sets are its models): before the best are kept, so that every array computed
+    // counts.
+    if (options_.mixedModels >= 2 && !space_.sets().empty() && !space_.sets().front().mixed()) {
+        std::vector<double> &least = result_.leastKeyBySet;
+        least.assign(space_.sets().size(), std::numeric_limits<double>::infinity());
+        for (const Survivor &s : survivors_)
+            if (s.estimated && s.status == CaseStatus::Ok && s.certainMask == 0)
+                least[s.array.model] = std::min(least[s.array.model], orderable(s.leastKey));
+        const auto &models = space_.models();
+        for (const Candidate &c : result_.candidates) {
+            const auto m = std::find_if(models.begin(), models.end(), [&](const SearchModel &x) {
+                return !c.array.stages.empty() && x.model == c.array.stages.front().model;
+            });
+            if (c.tier() <= Tier::C && m != models.end()) {
+                const auto k = static_cast<std::size_t>(m - models.begin());
+                least[k] = std::min(least[k], orderable(keyOf(c, order_.key)));
+            }
+        }
     }
     keepTheBest(true);
     return std::move(result_);
@@ -164,11 +168,23 @@ void RuleTally::add(const std::vector<LimitBreach> &why) {
         if (!counted[k])
             ++r.arrays;
         counted[k] = true;
-        r.leastValue = std::min(r.leastValue, b.value);
-        r.mostValue = std::max(r.mostValue, b.value);
-        r.leastLimit = std::min(r.leastLimit, b.limitValue);
-        r.mostLimit = std::max(r.mostLimit, b.limitValue);
+        r.widen(b);
     }
+}
+
+void RuleCount::widen(const LimitBreach &b) {
+    leastValue = std::min(leastValue, b.value);
+    mostValue = std::max(mostValue, b.value);
+    leastLimit = std::min(leastLimit, b.limitValue);
+    mostLimit = std::max(mostLimit, b.limitValue);
+}
+
+void RuleCount::add(const RuleCount &other) {
+    arrays += other.arrays;
+    leastValue = std::min(leastValue, other.leastValue);
+    mostValue = std::max(mostValue, other.mostValue);
+    leastLimit = std::min(leastLimit, other.leastLimit);
+    mostLimit = std::max(mostLimit, other.mostLimit);
 }
 
 std::optional<LimitKind> RuleTally::most() const {
@@ -219,15 +235,8 @@ void SearchResult::add(SearchResult &&more) {
         candidates.push_back(std::move(c));
     enumerated += more.enumerated;
     prefiltered += more.prefiltered;
-    for (std::size_t k = 0; k < prefilterTally.rules.size(); ++k) {
-        RuleCount &r = prefilterTally.rules[k];
-        const RuleCount &m = more.prefilterTally.rules[k];
-        r.arrays += m.arrays;
-        r.leastValue = std::min(r.leastValue, m.leastValue);
-        r.mostValue = std::max(r.mostValue, m.mostValue);
-        r.leastLimit = std::min(r.leastLimit, m.leastLimit);
-        r.mostLimit = std::max(r.mostLimit, m.mostLimit);
-    }
+    for (std::size_t k = 0; k < prefilterTally.rules.size(); ++k)
+        prefilterTally.rules[k].add(more.prefilterTally.rules[k]);
     passedOver += more.passedOver;
     estimated += more.estimated;
     disorderedFamilies += more.disorderedFamilies;

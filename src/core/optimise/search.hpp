@@ -24,6 +24,10 @@ struct RuleCount {
     double mostValue = -std::numeric_limits<double>::infinity();
     double leastLimit = std::numeric_limits<double>::infinity();
     double mostLimit = -std::numeric_limits<double>::infinity();
+    /// Widens the ranges to take in `b`'s value and limit (the arrays are counted apart).
+    void widen(const LimitBreach &b);
+    /// Takes in another count: its arrays and its ranges.
+    void add(const RuleCount &other);
 };
 struct RuleTally {
     std::array<RuleCount, static_cast<std::size_t>(LimitKind::CornersNotChecked) + 1> rules{};
@@ -56,10 +60,9 @@ struct SearchResult {
     /// allow; every array was then computed in full.
     bool estimatesHeld = true;
 
-    /// By model set of the space (the first one searched, after `add`): the least ranking key
-    /// an array of it can take within every
-    /// limit at the design point, from its estimates and its arrays computed; infinity where
-    /// none is known to.
+    /// With mixed models asked for, of a space of one model in every stage: by model, the
+    /// least ranking key an array of it can take within every limit at the design point, from
+    /// its estimates and its arrays computed; infinity where none is known to. Empty otherwise.
     std::vector<double> leastKeyBySet;
 
     /// Takes in the result of a search of another space: its candidates and counts.
