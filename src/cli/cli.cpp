@@ -7,6 +7,7 @@
 #include "project/project.hpp"
 #include "project/project_file.hpp"
 
+#include <algorithm>
 #include <ostream>
 #include <variant>
 
@@ -28,6 +29,13 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
         return runFitElement(options, out, err);
     return options.optimise ? runOptimise(options, out, err)
                             : runProjects(options, out, err, exporter);
+}
+
+bool asksForReport(const std::vector<std::string> &args) {
+    const ParsedArguments parsed = parseArguments(args);
+    const auto *options = std::get_if<CliOptions>(&parsed);
+    return options && std::any_of(options->exports.begin(), options->exports.end(),
+                                  [](const ExportRequest &e) { return e.format.has_value(); });
 }
 
 int runCliOnLines(const std::string &name, const std::vector<std::string> &lines,

@@ -122,9 +122,12 @@ ExportOutcome writeReport(const CliOptions &options, const ExportRequest &reques
 
 std::optional<std::string> exportsRefusal(const CliOptions &options, bool canReport) {
     const auto &exports = options.exports;
-    if (!canReport && std::any_of(exports.begin(), exports.end(),
-                                  [](const ExportRequest &e) { return e.format.has_value(); }))
-        return "haldren-calc: report export is not available in this program\n";
+    const auto report = std::find_if(exports.begin(), exports.end(),
+                                     [](const ExportRequest &e) { return e.format.has_value(); });
+    if (!canReport && report != exports.end())
+        return "haldren-calc: " + report->option + " is written by the program " +
+               std::string(kReportProgram) +
+               ", which is not installed: install the package of that name\n";
     // A pattern whose kind the system cannot tell is left to each export, which names the
     // reason.
     std::error_code unknown;

@@ -1,5 +1,6 @@
 // The arguments of the command line read into its options: every option's value, the answers
 // that end the reading, and the exact messages of what is refused.
+#include "cli/cli.hpp"
 #include "cli/cli_options.hpp"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,24 @@ TEST(CliOptions, HelpAndVersionEndTheReading) {
               0u);
     // An option's value is taken as it is, even one that looks like an option.
     EXPECT_EQ(refusal({"--pdf", "--help"}), usageText());
+}
+
+// Only a valid run that writes a report is handed to the report program: a refusal, the help
+// and a run of CSV tables alone stay with haldren-calc.
+TEST(CliOptions, OnlyAValidRunWithAReportAsksForTheReportProgram) {
+    const std::vector<std::pair<std::vector<std::string>, bool>> cases = {
+        {{"--pdf", "r.pdf", "a.hdp"}, true},
+        {{"a.hdp", "--csv", "d", "--html", "r.html"}, true},
+        {{"--jpeg", "{name}.jpg", "a.hdp", "b.hdp"}, true},
+        {{"--csv", "d", "a.hdp"}, false},
+        {{"--json", "a.hdp"}, false},
+        {{"--pdf", "r.pdf", "--bogus", "a.hdp"}, false},
+        {{"--pdf", "r.pdf"}, false},
+        {{"--help", "--pdf", "r.pdf", "a.hdp"}, false},
+        {{"--optimise", "--pdf", "r.pdf", "a.hdp"}, false},
+    };
+    for (const auto &[args, asks] : cases)
+        EXPECT_EQ(asksForReport(args), asks) << args[0] << ' ' << args[1];
 }
 
 // The help is made from the option table: each documented row heads a line with its value's

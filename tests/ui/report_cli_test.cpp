@@ -169,8 +169,10 @@ void ReportCliTest::refusals_data() {
         << "with several projects, --pdf needs a FILE containing {name} or a folder";
     QTest::newRow("no file after the option")
         << QStringList{b, "--html"} << true << "--html needs a file";
-    QTest::newRow("no exporter") << QStringList{"--pdf", "DIR/r.pdf", b} << false
-                                 << "report export is not available";
+    QTest::newRow("no exporter")
+        << QStringList{b, "--csv", "DIR/csv", "--jpeg", "DIR/r.jpg"} << false
+        << "--jpeg is written by the program haldren-report, which is not installed: install "
+           "the package of that name";
 }
 
 void ReportCliTest::refusals() {
