@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -18,7 +19,15 @@ namespace {
 /// it is not installed (the run goes on here, where the export is refused naming the package),
 /// else the exit status of the failure, said on standard error.
 std::optional<int> handToReportProgram(int argc, char **argv) {
-    std::string program = (haldren::executableFolder() / haldren::kReportProgram).string();
+    // Only beside this program: where its folder cannot be told (no /proc), a program of that
+    // name in the working folder is not started in its place.
+    const std::filesystem::path folder = haldren::executableFolder();
+    if (!folder.is_absolute()) {
+        std::cerr << "haldren-calc: cannot tell the folder of this program, where "
+                  << haldren::kReportProgram << " is (is /proc mounted?)\n";
+        return haldren::kExitInvalidInput;
+    }
+    std::string program = (folder / haldren::kReportProgram).string();
     std::vector<char *> arguments(argv, argv + argc + 1); // with the closing null pointer
     arguments[0] = program.data();
     ::execv(program.c_str(), arguments.data());
