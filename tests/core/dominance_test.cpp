@@ -50,8 +50,9 @@ TEST(Dominance, TheLeastKeyAtAFeedPressureIsTheCalculationsKeyAtItsOwnPressure) 
             EXPECT_LT(leastKeyAt(RankKey::Cost, plant, m, pressure - 10, costs), least);
             ArrayMembrane brackish = m;
             brackish.highPressureAreaFt2 = 0;
-            if (seawater)
+            if (seawater) {
                 EXPECT_LT(leastKeyAt(RankKey::Cost, plant, brackish, pressure, costs), least);
+            }
         }
         EXPECT_NEAR(leastKeyAt(RankKey::Energy, plant, m, pressure, {}), specificEnergyKwhM3(pass),
                     1e-5 * specificEnergyKwhM3(pass));

@@ -1,0 +1,97 @@
+// The thermodynamic scaling model against figures PHREEQC computed with its Pitzer database for
+// the same streams, given as the model takes them (tests/reference/scaling-thermodynamic.json,
+// made by scripts/thermodynamic-references): fresh, brackish, sulphate-rich, softened,
+// acid-dosed, high-silica and seawater feeds and concentrates, 5 to 40 C.
+#include "water/thermodynamic_scaling.hpp"
+
+#include "../support/json_value.hpp"
+#include "../support/source_paths.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using namespace haldren;
+using haldren::testing::JsonValue;
+
+namespace {
+
+JsonValue references() {
+    std::ifstream in(haldren::testing::referenceFile("scaling-thermodynamic.json"));
+    std::stringstream text;
+    text << in.rdbuf();
+    auto parsed = haldren::testing::parseJson(text.str());
+    if (!parsed)
+        throw std::runtime_error("scaling-thermodynamic.json is not JSON");
+    return *parsed;
+}
+
+double number(const JsonValue &v, const std::string &key) {
+    const JsonValue *at = v.at(key);
+    if (!at || !at->number())
+        throw std::runtime_error("no number " + key);
+    return *at->number();
+}
+
+ThermodynamicStream streamOf(const JsonValue &given) {
+    ThermodynamicStream s;
+    const char *ions[] = {"Na", "K", "Mg", "Ca", "Sr", "Ba", "Cl", "SO4", "SiO2"};
+    for (std::size_t i = 0; i < kThermodynamicIonCount; ++i)
+        s.mgL[i] = number(*given.at("mgL"), ions[i]);
+    s.alkalinityMeqL = number(given, "alkalinityMeqL");
+    s.ph = number(given, "pH");
+    s.temperatureC = number(given, "temperatureC");
+    return s;
+}
+
+} // namespace
+
+TEST(ThermodynamicScaling, AgreesWithPhreeqcOnEveryReferenceStream) {
+    const JsonValue doc = references();
+    const char *minerals[] = {"calcite", "gypsum", "barite", "celestite", "amorphousSilica"};
+    const auto &streams = *doc.at("streams")->array();
+    ASSERT_GE(streams.size(), 30u);
+    for (const JsonValue &entry : streams) {
+        const std::string name = *entry.at("stream")->text();
+        const JsonValue &expected = *entry.at("phreeqc");
+        const auto r = thermodynamicScaling(streamOf(*entry.at("given")));
+        ASSERT_TRUE(r) << name << ": " << r.error().message;
+        EXPECT_NEAR(r->waterActivity, number(expected, "waterActivity"), 0.0005) << name;
+        EXPECT_NEAR(r->ionicStrength, number(expected, "ionicStrength"),
+                    0.01 * number(expected, "ionicStrength"))
+            << name;
+        for (std::size_t i = 0; i < kMineralCount; ++i)
+            EXPECT_NEAR(r->saturationIndex[i], number(*expected.at("saturationIndex"), minerals[i]),
+                        0.02)
+                << name << ", " << minerals[i];
+    }
+}
+
+// A stream the model does not compute is refused with its reason, never given figures: less
+// than 0.5 kg of water a litre (a brine of 510 g/L), and values outside what the model means.
+TEST(ThermodynamicScaling, RefusesWhatItDoesNotCompute) {
+    ThermodynamicStream brine;
+    brine.mgL = {200000, 0, 0, 0, 0, 0, 310000, 0, 0};
+    ThermodynamicStream hot, acid, negative;
+    hot.temperatureC = 120;
+    acid.ph = -1;
+    negative.mgL[0] = -5;
+    const std::pair<ThermodynamicStream, std::string> cases[] = {
+        {brine, "less than 0.5 kg of water per litre"},
+        {hot, "temperature"},
+        {acid, "pH"},
+        {negative, "negative"},
+    };
+    for (const auto &[stream, reason] : cases) {
+        const auto r = thermodynamicScaling(stream);
+        ASSERT_FALSE(r) << reason;
+        EXPECT_NE(r.error().message.find(reason), std::string::npos) << r.error().message;
+    }
+    // Just within: 490 g/L of solutes leaves 0.51 kg of water.
+    ThermodynamicStream salty;
+    salty.mgL = {190000, 0, 0, 0, 0, 0, 300000, 0, 0};
+    EXPECT_TRUE(thermodynamicScaling(salty));
+}
