@@ -60,7 +60,12 @@ constexpr OptionRow kOptionRows[] = {
              "\"scaling\" (the scaling page's grid) and \"scalingAtDesignRecovery\": where\n"
              "pass 1's recovery differs from the scaling page's by more than 0.05 points,\n"
              "the concentrate at pass 1's recovery ({\"recoveryPercent\", \"rows\": [[caption,\n"
-             "value], ...], \"messages\": [...]}), else null"},
+             "value], ...], \"messages\": [...]}), else null, and \"scalingThermodynamic\"\n"
+             "(the thermodynamic saturation of the scaling page's streams as the text prints\n"
+             "it). The top-level \"scalingThermodynamic\" gives its numbers: {\"model\",\n"
+             "\"columns\": [{\"column\", \"ionicStrength\" (mol/kg), \"saturationIndex\" and\n"
+             "\"saturationPercent\" of calcite, gypsum, barite, celestite and amorphousSilica,\n"
+             "\"waterActivity\", \"osmoticPressureBar\"}]}, null in TDS-only mode"},
     {.name = "--data",
      .value = "a folder",
      .apply = setDataFolder,
@@ -90,7 +95,8 @@ constexpr OptionRow kOptionRows[] = {
      .valueName = "DIR",
      .help = "also write every result table as a CSV file in DIR, named after its JSON key\n"
              "(projectInformation.csv, systemSummary1.csv, ..., warnings1.csv, scaling.csv,\n"
-             "scalingAtDesignRecovery.csv where pass 1's recovery is not the scaling page's):\n"
+             "scalingAtDesignRecovery.csv where pass 1's recovery is not the scaling page's,\n"
+             "scalingThermodynamic.csv):\n"
              "RFC 4180, UTF-8, CRLF line ends, a warning list one line per row"},
     {.name = "--cases",
      .value = "KEY=V1,V2,...",

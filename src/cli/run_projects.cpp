@@ -8,6 +8,7 @@
 #include "results/result_tables.hpp"
 #include "results/scaling_by_recovery.hpp"
 #include "results/user_elements_used.hpp"
+#include "water/thermodynamic_scaling.hpp"
 
 #include <algorithm>
 #include <ostream>
@@ -35,7 +36,8 @@ void printAligned(std::ostream &out, std::string_view title, const Rows &rows) {
     }
 }
 
-// The scaling grid, then the concentrate at the design's recovery where it differs.
+// The scaling grid, then the concentrate at the design's recovery where it differs, then the
+// thermodynamic saturation of the three streams.
 void printScaling(std::ostream &out, const Project &project) {
     printAligned(out, "Scaling Calculations", project.scaling.grid);
     out << '\n';
@@ -45,6 +47,11 @@ void printScaling(std::ostream &out, const Project &project) {
             out << line << '\n';
         out << '\n';
     }
+    const ThermodynamicColumns thermodynamic = thermodynamicColumns(project.scaling.result);
+    printAligned(out, ThermodynamicColumns::caption(), thermodynamic.rows());
+    for (const std::string &line : thermodynamic.noteLines())
+        out << line << '\n';
+    out << '\n';
 }
 
 void printText(std::ostream &out, const std::string &file, const ProjectOutcome &r) {

@@ -32,8 +32,9 @@ as the superuser. Files of an earlier export of the same name that an export doe
 (JPEG pages beyond the report's, the pass-2 CSV tables of a two-pass design) are left as they
 are and named on standard error as "... are from an earlier export and are not part of this
 one"; the exit status stays. No report is written for a project whose calculation did not end
-normally. The report needs no display: without one, the program draws on Qt's offscreen
-platform.
+normally. The reports are drawn by haldren-report, from the package of that name, which
+haldren-calc hands such a run to (without it the run stops with exit status 2, naming the
+package); it needs no display: without one, it draws on Qt's offscreen platform.
 
 With several projects, --csv DIR must likewise contain "{name}" or name a folder, in which each
 project's files go to a sub-folder NAME; with one project DIR itself holds them. A project's

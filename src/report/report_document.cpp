@@ -444,6 +444,20 @@ void addScaling(const ReportData &data, const Measure &measure, std::vector<Repo
         if (!at->messages.empty())
             add(text(at->messages, measure));
     }
+    if (const auto &t = data.thermodynamic) {
+        // A second opinion beside the grid: the streams' saturation computed thermodynamically.
+        add(text({ThermodynamicColumns::caption()}, measure));
+        std::vector<QStringList> rows;
+        for (const auto &row : t->rows()) {
+            QStringList cells;
+            for (const std::string &cell : row)
+                cells << qs(cell);
+            rows.push_back(cells);
+        }
+        add(table(std::move(rows), kScalingWidths, false, false, measure));
+        if (const auto notes = t->noteLines(); !notes.empty())
+            add(text(notes, measure));
+    }
 }
 
 /// The bands of page 1 and, with two passes, page 2, in print order: the results in the order

@@ -7,6 +7,7 @@
 #include "common/text_file.hpp"
 #include "project/page_links.hpp"
 #include "project/project.hpp"
+#include "water/thermodynamic_scaling.hpp"
 
 #include "haldren_version.hpp"
 
@@ -435,4 +436,60 @@ TEST(Examples, OpeningAndSavingReproducesEachFileByteForByte) {
         EXPECT_EQ(bytes(saved), bytes(exampleFile(e.file))) << e.file;
     }
     std::filesystem::remove_all(dir);
+}
+
+// The thermodynamic saturation of the scaling page's streams: its numbers at the top level of
+// the JSON (the model's figures of each column, on the streams the page shows), its table in
+// "tables" and in the text under the scaling grid, as the numbers print; null in TDS-only mode.
+TEST(CommandLine, TheThermodynamicSaturationFollowsTheScalingPage) {
+    const std::string file = exampleFile("acid-dosing.hdp").string();
+    const auto lines = readTextLines(file).value().lines;
+    std::ostringstream out, err, text;
+    ASSERT_EQ(runCliOnLines(file, lines, kCatalogue, true, out, err), kExitOk) << err.str();
+    runCliOnLines(file, lines, kCatalogue, false, text, err);
+    const auto json = haldren::testing::parseJson(out.str()).value();
+    const auto *t = json.at("scalingThermodynamic");
+    ASSERT_TRUE(t && t->object());
+    EXPECT_EQ(*t->at("model")->text(), kThermodynamicModelName);
+    const auto &columns = *t->at("columns")->array();
+    ASSERT_EQ(columns.size(), 3u);
+
+    const Project project = compute("acid-dosing.hdp").project;
+    const ThermodynamicColumns expected = thermodynamicColumns(project.scaling.result);
+    const char *names[] = {"Feed", "Adjusted Feed", "Concentrate"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        ASSERT_TRUE(expected.columns[k]) << names[k];
+        const auto &c = columns[k];
+        EXPECT_EQ(*c.at("column")->text(), names[k]);
+        EXPECT_FLOAT_EQ(*c.at("waterActivity")->number(),
+                        float(expected.columns[k]->waterActivity));
+        for (std::size_t m = 0; m < kMineralCount; ++m)
+            EXPECT_FLOAT_EQ(*c.at("saturationIndex")->at(kMineralKeys[m])->number(),
+                            float(expected.columns[k]->saturationIndex[m]))
+                << names[k] << ' ' << kMineralKeys[m];
+    }
+    // The dosed acid takes the adjusted feed under calcite saturation; concentrating takes it
+    // over again.
+    EXPECT_LT(expected.columns[1]->saturationIndex[0], 0);
+    EXPECT_GT(expected.columns[2]->saturationIndex[0], expected.columns[1]->saturationIndex[0]);
+
+    const auto &table = *json.at("tables")->at("scalingThermodynamic")->array();
+    const auto rows = expected.tableRows();
+    ASSERT_EQ(table.size(), rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            EXPECT_EQ(*table[r].array()->at(c).text(), rows[r][c]);
+    const std::string printed = text.str();
+    const auto caption = printed.find(ThermodynamicColumns::caption() + "\n");
+    ASSERT_NE(caption, std::string::npos);
+    EXPECT_LT(printed.find("Scaling Calculations"), caption);
+    EXPECT_NE(printed.find("Gypsum (CaSO4) saturation (%)", caption), std::string::npos);
+
+    std::ostringstream tdsOnly;
+    const std::string seawater = exampleFile("seawater-tds-only.hdp").string();
+    runCliOnLines(seawater, readTextLines(seawater).value().lines, kCatalogue, true, tdsOnly, err);
+    const auto sw = haldren::testing::parseJson(tdsOnly.str()).value();
+    ASSERT_TRUE(sw.at("scalingThermodynamic"));
+    EXPECT_TRUE(sw.at("scalingThermodynamic")->isNull());
+    EXPECT_TRUE(sw.at("tables")->at("scalingThermodynamic")->isNull());
 }

@@ -95,3 +95,39 @@ TEST(ThermodynamicScaling, RefusesWhatItDoesNotCompute) {
     salty.mgL = {190000, 0, 0, 0, 0, 0, 300000, 0, 0};
     EXPECT_TRUE(thermodynamicScaling(salty));
 }
+
+// A column the model does not compute shows "-" in every row and a note naming the column; the
+// others keep their figures.
+TEST(ThermodynamicScaling, AColumnWithTooLittleWaterShowsDashesAndANote) {
+    ScalingResult page;
+    page.temperature = 25;
+    for (ScalingStream &s : page.streams) {
+        s.ph = 7.5f;
+        s[Solute::Na] = 4000;
+        s[Solute::Cl] = 6000;
+        s[Solute::HCO3] = 200;
+        for (Solute scalant : {Solute::Ca, Solute::SO4, Solute::Ba, Solute::Sr, Solute::SiO2})
+            s[scalant] = 1;
+    }
+    ScalingStream &brine = page.streams[2];
+    brine[Solute::Na] = 220000;
+    brine[Solute::Cl] = 340000;
+    const ThermodynamicColumns t = thermodynamicColumns(page);
+    EXPECT_TRUE(t.columns[0] && t.columns[1]);
+    EXPECT_FALSE(t.columns[2]);
+    const auto rows = t.rows();
+    ASSERT_GT(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"   ", "Feed", "Adjusted Feed", "Concentrate"}));
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        EXPECT_EQ(rows[r][3], "-") << rows[r][0];
+        EXPECT_NE(rows[r][1], "-") << rows[r][0];
+    }
+    const auto notes = t.noteLines();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].rfind("Concentrate: no thermodynamic figures. The stream holds less than "
+                             "0.5 kg of water per litre",
+                             0),
+              0u)
+        << notes[0];
+    EXPECT_EQ(t.tableRows().back(), std::vector<std::string>{notes[0]});
+}

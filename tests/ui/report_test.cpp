@@ -105,6 +105,8 @@ printedTables(const ReportData &d) {
         for (const auto &row : d.scalingGrid)
             grid.emplace_back(row.begin(), row.end());
         tables.emplace_back("scaling", grid);
+        if (d.thermodynamic)
+            tables.emplace_back("thermodynamic", d.thermodynamic->rows());
     }
     if (d.passCount == 2)
         for (auto table : {std::pair<QString, const TextTable *>{"project", &t.projectInformation},

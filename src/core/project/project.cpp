@@ -235,6 +235,8 @@ ReportData reportData(const Project &p, const Calculation &c) {
     r.projectName = p.info.name;
     r.scalingRecoveryLine = scalingRecoveryLine(p);
     r.scalingAtDesignRecovery = scalingAtDesignRecovery(p);
+    if (p.analysis.individualSolutes)
+        r.thermodynamic = thermodynamicColumns(p.scaling.result);
     if (const auto used = userElementsUsed(c.inputs); !used.empty())
         r.userElements = userElementsTable(used);
     return r;

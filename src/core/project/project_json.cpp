@@ -6,6 +6,11 @@
 #include "results/result_tables.hpp"
 #include "results/run_json.hpp"
 #include "results/user_elements_used.hpp"
+#include "water/thermodynamic_scaling.hpp"
+
+#include <cmath>
+#include <optional>
+#include <vector>
 
 namespace haldren {
 namespace {
@@ -54,7 +59,58 @@ std::string tablesJson(const OpenedCalculation &computed) {
     if (project.analysis.individualSolutes)
         more.emplace_back("scaling", scalingGridJson(project.scaling.grid));
     more.emplace_back("scalingAtDesignRecovery", scalingAtDesignRecoveryJson(project));
+    // The thermodynamic saturation as the tables print it (its numbers are in
+    // "scalingThermodynamic").
+    more.emplace_back("scalingThermodynamic",
+                      project.analysis.individualSolutes
+                          ? jsonArray(thermodynamicColumns(project.scaling.result).tableRows(),
+                                      [](const auto &row) { return jsonStrings(row); })
+                          : std::string("null"));
     return tablesToJson(computed.calculation.tables, more);
+}
+
+// The thermodynamic figures of the scaling page's three streams; null in TDS-only mode. A
+// column the model does not compute has nulls and its note.
+std::string thermodynamicJson(const Project &project) {
+    if (!project.analysis.individualSolutes)
+        return "null";
+    static constexpr const char *kColumns[] = {"Feed", "Adjusted Feed", "Concentrate"};
+    const ThermodynamicColumns t = thermodynamicColumns(project.scaling.result);
+    const auto number = [](const std::optional<ThermodynamicResult> &r, auto value) {
+        if (!r)
+            return std::string("null");
+        const double v = value(*r);
+        return std::isfinite(v) ? jsonNumber(static_cast<float>(v)) : std::string("null");
+    };
+    std::vector<std::string> columns;
+    for (std::size_t k = 0; k < t.columns.size(); ++k) {
+        const auto &r = t.columns[k];
+        JsonObjectText si, percent;
+        for (std::size_t m = 0; m < kMineralCount; ++m) {
+            si.add(kMineralKeys[m],
+                   number(r, [m](const ThermodynamicResult &x) { return x.saturationIndex[m]; }));
+            percent.add(kMineralKeys[m], number(r, [m](const ThermodynamicResult &x) {
+                            return x.saturationPercent[m];
+                        }));
+        }
+        JsonObjectText column;
+        column.add("column", jsonQuoted(kColumns[k]))
+            .add("ionicStrength",
+                 number(r, [](const ThermodynamicResult &x) { return x.ionicStrength; }))
+            .add("saturationIndex", si.text())
+            .add("saturationPercent", percent.text())
+            .add("waterActivity",
+                 number(r, [](const ThermodynamicResult &x) { return x.waterActivity; }))
+            .add("osmoticPressureBar",
+                 number(r, [](const ThermodynamicResult &x) { return x.osmoticPressureBar; }));
+        if (!t.notes[k].empty())
+            column.add("note", jsonQuoted(t.notes[k]));
+        columns.push_back(column.text());
+    }
+    return JsonObjectText()
+        .add("model", jsonQuoted(kThermodynamicModelName))
+        .add("columns", jsonArray(columns, [](const std::string &c) { return c; }))
+        .text();
 }
 
 std::string caseJson(const CaseResult &c) {
@@ -92,6 +148,7 @@ std::string projectJson(const std::string &file, const ProjectOutcome &outcome) 
         // The recovery the scaling was computed at [%]; null in TDS-only mode.
         const auto scaling = scalingRecoveryPercent(outcome.computed->project);
         o.add("scalingRecovery", scaling ? jsonNumber(*scaling) : std::string("null"));
+        o.add("scalingThermodynamic", thermodynamicJson(outcome.computed->project));
     }
     if (const auto &computed = outcome.computed;
         computed && !computed->calculation.result.passes.empty()) {

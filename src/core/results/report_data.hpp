@@ -4,6 +4,7 @@
 #include "results/result_tables.hpp"
 #include "results/scaling_by_recovery.hpp"
 #include "water/scaling_rules.hpp"
+#include "water/thermodynamic_scaling.hpp"
 
 #include <array>
 #include <optional>
@@ -41,6 +42,9 @@ struct ReportData {
     /// Under that line, where the design's pass-1 recovery differs from the scaling page's: the
     /// concentrate at the design's recovery (`scalingAtDesignRecovery`).
     std::optional<ScalingAtRecovery> scalingAtDesignRecovery;
+    /// Under those, with individual solutes: the thermodynamic saturation of the three streams
+    /// (`thermodynamicColumns`).
+    std::optional<ThermodynamicColumns> thermodynamic;
     std::string flowUnit = "gpm";
     std::string pressureUnit = "psi";
     int passCount = 1;       ///< page 2 is printed exactly with two passes

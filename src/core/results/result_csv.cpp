@@ -29,6 +29,7 @@ void appendField(std::string &out, std::string_view cell) {
 /// as in the JSON output.
 constexpr std::string_view kScalingKey = "scaling";
 constexpr std::string_view kScalingAtDesignRecoveryKey = "scalingAtDesignRecovery";
+constexpr std::string_view kScalingThermodynamicKey = "scalingThermodynamic";
 
 std::string csvName(std::string_view key) {
     return std::string(key) + ".csv";
@@ -47,6 +48,7 @@ std::vector<std::string> everyCsvName() {
         names.push_back(csvName(n.key));
     names.push_back(csvName(kScalingKey));
     names.push_back(csvName(kScalingAtDesignRecoveryKey));
+    names.push_back(csvName(kScalingThermodynamicKey));
     return names;
 }
 
@@ -99,6 +101,9 @@ std::vector<CsvFile> reportCsv(const ReportData &report) {
             more.back().rows.push_back({row[0], row[1]});
         for (const std::string &line : at->messages)
             more.back().rows.push_back({line});
+    }
+    if (const auto &t = report.thermodynamic) {
+        more.push_back({std::string(kScalingThermodynamicKey), t->tableRows()});
     }
     return tablesToCsv(report.tables, more);
 }

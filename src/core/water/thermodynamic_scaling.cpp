@@ -1,11 +1,12 @@
 #include "water/thermodynamic_scaling.hpp"
 
+#include "common/number_text.hpp"
 #include "water/pitzer_data.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <locale>
+#include <numbers>
 #include <sstream>
 #include <string>
 
@@ -27,6 +28,7 @@ constexpr double kWaterMolarMass = 18.01528;  // [g/mol]
 constexpr double kAvogadro = 6.02214076e23;   // [1/mol]
 constexpr double kDebyeHueckelB = 1.2;        // Pitzer's b [(kg/mol)^0.5]
 constexpr double kBicarbonateMass = 61.0191;  // [g/mol] HCO3, as the alkalinity's mass
+constexpr double kCarbonateMass = 60.0111;    // [g/mol] CO3
 
 // The molar masses of the ions as given [g/mol]: element masses of the database, sulphate as SO4
 // and silica as SiO2.
@@ -396,6 +398,84 @@ Result<ThermodynamicResult> thermodynamicScaling(const ThermodynamicStream &stre
     r.osmoticPressureBar =
         -kGasConstant * kLitreBarPerJoule * t * std::log(act.waterActivity) / molarVolumeL;
     return r;
+}
+
+ThermodynamicStream thermodynamicStreamOf(const ScalingStream &stream, float temperatureC) {
+    using I = ThermodynamicIon;
+    ThermodynamicStream t;
+    const auto set = [&](I ion, Solute solute) {
+        t.mgL[static_cast<std::size_t>(ion)] = stream[solute];
+    };
+    set(I::Na, Solute::Na);
+    set(I::K, Solute::K);
+    set(I::Mg, Solute::Mg);
+    set(I::Ca, Solute::Ca);
+    set(I::Sr, Solute::Sr);
+    set(I::Ba, Solute::Ba);
+    set(I::Cl, Solute::Cl);
+    set(I::SO4, Solute::SO4);
+    set(I::SiO2, Solute::SiO2);
+    t.alkalinityMeqL = double(stream[Solute::HCO3]) / kBicarbonateMass +
+                       2 * double(stream[Solute::CO3]) / kCarbonateMass;
+    t.ph = stream.ph;
+    t.temperatureC = temperatureC;
+    return t;
+}
+
+ThermodynamicColumns thermodynamicColumns(const ScalingResult &page) {
+    ThermodynamicColumns c;
+    for (std::size_t k = 0; k < c.columns.size(); ++k) {
+        auto r = thermodynamicScaling(thermodynamicStreamOf(page.streams[k], page.temperature));
+        if (r)
+            c.columns[k] = *r;
+        else
+            c.notes[k] = r.error().message;
+    }
+    return c;
+}
+
+std::string ThermodynamicColumns::caption() {
+    return "Thermodynamic saturation (Pitzer)";
+}
+
+std::vector<std::vector<std::string>> ThermodynamicColumns::rows() const {
+    static constexpr const char *kColumnNames[] = {"Feed", "Adjusted Feed", "Concentrate"};
+    std::vector<std::vector<std::string>> out;
+    out.push_back({"   ", kColumnNames[0], kColumnNames[1], kColumnNames[2]});
+    const auto row = [&](const std::string &caption, int decimals, const auto &value) {
+        std::vector<std::string> cells{caption};
+        for (const auto &column : columns)
+            cells.push_back(column ? fmt::computed(value(*column), decimals) : "-");
+        out.push_back(std::move(cells));
+    };
+    row("Ionic strength (mol/kg)", 4, [](const ThermodynamicResult &r) { return r.ionicStrength; });
+    for (std::size_t m = 0; m < kMineralCount; ++m) {
+        row(std::string(kMineralNames[m]) + " saturation index", 2,
+            [m](const ThermodynamicResult &r) { return r.saturationIndex[m]; });
+        row(std::string(kMineralNames[m]) + " saturation (%)", 1,
+            [m](const ThermodynamicResult &r) { return r.saturationPercent[m]; });
+    }
+    row("Water activity", 5, [](const ThermodynamicResult &r) { return r.waterActivity; });
+    row("Osmotic pressure (bar)", 2,
+        [](const ThermodynamicResult &r) { return r.osmoticPressureBar; });
+    return out;
+}
+
+std::vector<std::vector<std::string>> ThermodynamicColumns::tableRows() const {
+    auto out = rows();
+    for (const std::string &line : noteLines())
+        out.push_back({line});
+    return out;
+}
+
+std::vector<std::string> ThermodynamicColumns::noteLines() const {
+    static constexpr const char *kColumnNames[] = {"Feed", "Adjusted Feed", "Concentrate"};
+    std::vector<std::string> lines;
+    for (std::size_t k = 0; k < notes.size(); ++k)
+        if (!notes[k].empty())
+            lines.push_back(std::string(kColumnNames[k]) + ": no thermodynamic figures. " +
+                            notes[k] + ".");
+    return lines;
 }
 
 } // namespace haldren

@@ -6,9 +6,13 @@
 // silicate and magnesium species solved at the stream's pH.
 
 #include "common/result.hpp"
+#include "water/scaling.hpp"
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace haldren {
 
@@ -51,5 +55,39 @@ inline constexpr double kLeastWaterKgPerLitre = 0.5;
 /// The thermodynamic figures of `stream`; an error naming the reason for a stream the model does
 /// not compute (too little water per litre, a value out of range, no solution found).
 Result<ThermodynamicResult> thermodynamicScaling(const ThermodynamicStream &stream);
+
+/// The model as the outputs name it.
+inline constexpr const char *kThermodynamicModelName = "Pitzer (PHREEQC pitzer.dat, 2025-12-03)";
+/// The minerals by `Mineral` as JSON and CSV key them, and as the tables name them.
+inline constexpr std::array<const char *, kMineralCount> kMineralKeys = {
+    "calcite", "gypsum", "barite", "celestite", "amorphousSilica"};
+inline constexpr std::array<const char *, kMineralCount> kMineralNames = {
+    "Calcite (CaCO3)", "Gypsum (CaSO4)", "Barite (BaSO4)", "Celestite (SrSO4)",
+    "Amorphous silica (SiO2)"};
+
+/// A scaling stream as the model takes it: its mg/L, the alkalinity of its HCO3 and CO3
+/// (HCO3 / 61.019 + 2 CO3 / 60.011 meq/L), its pH, and the scaling temperature `temperatureC`.
+ThermodynamicStream thermodynamicStreamOf(const ScalingStream &stream, float temperatureC);
+
+/// The model's figures of the scaling page's three streams: Feed, Adjusted Feed, Concentrate.
+struct ThermodynamicColumns {
+    std::array<std::optional<ThermodynamicResult>, 3> columns;
+    /// Why a column has no figures, by column; empty where it has them.
+    std::array<std::string, 3> notes;
+
+    /// "Thermodynamic saturation (Pitzer)".
+    static std::string caption();
+    /// A row per figure: its caption, then the three columns' values as the tables show them
+    /// ("-" where a column has none): ionic strength, each mineral's saturation index and
+    /// percent, water activity, osmotic pressure. The first row holds the column captions.
+    std::vector<std::vector<std::string>> rows() const;
+    /// The notes of the columns without figures, each naming its column.
+    std::vector<std::string> noteLines() const;
+    /// The rows, then each note as a row of one cell: the table of the JSON output and its CSV.
+    std::vector<std::vector<std::string>> tableRows() const;
+};
+
+/// The figures of the three streams of `page` at its temperature.
+ThermodynamicColumns thermodynamicColumns(const ScalingResult &page);
 
 } // namespace haldren
