@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -130,4 +131,50 @@ TEST(ThermodynamicScaling, AColumnWithTooLittleWaterShowsDashesAndANote) {
               0u)
         << notes[0];
     EXPECT_EQ(t.tableRows().back(), std::vector<std::string>{notes[0]});
+}
+
+// The concentrate of a sulphate-rich well water: the correlations and the thermodynamic figures
+// disagree on strontium sulphate and the LSI at any temperature, and on calcium sulphate only in
+// cold water, where the correlation's temperature term is too steep.
+TEST(ThermodynamicScaling, DisagreementsNameTheSaltAndBothValues) {
+    const auto linesAt = [](float temperature) {
+        ScalingResult page;
+        page.temperature = temperature;
+        for (ScalingStream &s : page.streams) {
+            s.ph = 7.6f;
+            s[Solute::Na] = 1600;
+            s[Solute::K] = 40;
+            s[Solute::Mg] = 480;
+            s[Solute::Ca] = 1800;
+            s[Solute::Sr] = 48;
+            s[Solute::Ba] = 0.08f;
+            s[Solute::Cl] = 1200;
+            s[Solute::SO4] = 7200;
+            s[Solute::HCO3] = 730;
+            s[Solute::SiO2] = 80;
+            for (const float v : s.concentration)
+                s.tds += v;
+        }
+        computeScalingColumns(page, ScalingColumn::Feed, ScalingColumn::Concentrate);
+        return scalingDisagreements(page, thermodynamicColumns(page));
+    };
+    const auto startsWith = [](const std::vector<std::string> &lines, const std::string &salt) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string &l) { return l.rfind(salt + ": ", 0) == 0; });
+    };
+    const auto cold = linesAt(10);
+    const auto warm = linesAt(25);
+    EXPECT_TRUE(startsWith(cold, "CaSO4"));
+    EXPECT_FALSE(startsWith(warm, "CaSO4"));
+    for (const auto &lines : {cold, warm}) {
+        EXPECT_TRUE(startsWith(lines, "SrSO4"));
+        EXPECT_TRUE(startsWith(lines, "CaCO3"));
+        EXPECT_FALSE(startsWith(lines, "SiO2"));
+    }
+    EXPECT_NE(
+        std::find(cold.begin(), cold.end(), "CaSO4: 663 % by the correlation, 422 % thermodynamic"),
+        cold.end());
+    EXPECT_NE(std::find(warm.begin(), warm.end(),
+                        "CaCO3: LSI 2.02 by the correlation, calcite index 1.56 thermodynamic"),
+              warm.end());
 }

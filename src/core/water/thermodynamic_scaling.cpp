@@ -461,6 +461,36 @@ std::vector<std::vector<std::string>> ThermodynamicColumns::rows() const {
     return out;
 }
 
+std::vector<std::string> scalingDisagreements(const ScalingResult &page,
+                                              const ThermodynamicColumns &thermodynamic) {
+    constexpr auto concentrate = ScalingColumn::Concentrate;
+    const auto &t = thermodynamic.columns[static_cast<std::size_t>(concentrate) - 1];
+    std::vector<std::string> lines;
+    if (!t)
+        return lines;
+    const auto percent = [](double v) { return fmt::computed(v, 0) + " %"; };
+    const auto compare = [&](const char *salt, double correlation, Mineral mineral) {
+        const double thermo = t->saturationPercent[static_cast<std::size_t>(mineral)];
+        if (!std::isfinite(correlation) || !std::isfinite(thermo))
+            return;
+        const double high = std::max(correlation, thermo), low = std::min(correlation, thermo);
+        if (high >= 50 && high > 1.5 * low)
+            lines.push_back(std::string(salt) + ": " + percent(correlation) +
+                            " by the correlation, " + percent(thermo) + " thermodynamic");
+    };
+    const float lsi = page.stream(concentrate).lsi;
+    const double calcite = t->saturationIndex[static_cast<std::size_t>(Mineral::Calcite)];
+    if (std::isfinite(calcite) && std::abs(lsi - calcite) > 0.3)
+        lines.push_back("CaCO3: LSI " + fmt::computed(lsi, 2) +
+                        " by the correlation, calcite index " + fmt::computed(calcite, 2) +
+                        " thermodynamic");
+    compare("CaSO4", saturationPercent(page, concentrate, ScalingSalt::CaSO4), Mineral::Gypsum);
+    compare("BaSO4", saturationPercent(page, concentrate, ScalingSalt::BaSO4), Mineral::Barite);
+    compare("SrSO4", saturationPercent(page, concentrate, ScalingSalt::SrSO4), Mineral::Celestite);
+    compare("SiO2", silicaPercent(page, concentrate), Mineral::AmorphousSilica);
+    return lines;
+}
+
 std::vector<std::vector<std::string>> ThermodynamicColumns::tableRows() const {
     auto out = rows();
     for (const std::string &line : noteLines())

@@ -90,4 +90,12 @@ struct ThermodynamicColumns {
 /// The figures of the three streams of `page` at its temperature.
 ThermodynamicColumns thermodynamicColumns(const ScalingResult &page);
 
+/// Where the correlations of the concentrate and its thermodynamic figures tell different
+/// stories, a line per salt: one of the two saturations at least 50 % and one more than 1.5 times
+/// the other ("SrSO4: 140 % by the correlation, 98 % thermodynamic"), or the LSI and the
+/// calcite index more than 0.3 apart ("CaCO3: LSI 1.89 by the correlation, calcite index 1.52
+/// thermodynamic"). Nothing where the concentrate has no thermodynamic figures.
+std::vector<std::string> scalingDisagreements(const ScalingResult &page,
+                                              const ThermodynamicColumns &thermodynamic);
+
 } // namespace haldren
