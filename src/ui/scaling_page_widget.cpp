@@ -18,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -239,39 +241,77 @@ QWidget *ScalingPageWidget::buildControls() {
     return column;
 }
 
-QWidget *ScalingPageWidget::buildResults() {
-    auto *column = new QWidget(this);
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    grid_ = new QTableWidget(kScalingGridRows, kScalingGridColumns, column);
-    grid_->setObjectName("sgrd");
-    grid_->horizontalHeader()->hide();
-    grid_->verticalHeader()->hide();
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionMode(QAbstractItemView::NoSelection);
-    grid_->setFocusPolicy(Qt::NoFocus);
-    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    int width = 2 * grid_->frameWidth();
-    for (int c = 0; c < kScalingGridColumns; ++c) {
-        grid_->setColumnWidth(c, kScalingGridColumnWidths[c]);
-        width += kScalingGridColumnWidths[c];
+namespace {
+
+// A read-only grid of `widths.size()` columns whose first row and column hold captions.
+QTableWidget *captionedGrid(int rows, const std::vector<int> &widths, const char *name,
+                            QWidget *parent) {
+    const int columns = static_cast<int>(widths.size());
+    auto *grid = new QTableWidget(rows, columns, parent);
+    grid->setObjectName(name);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    grid->setFocusPolicy(Qt::NoFocus);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int width = 2 * grid->frameWidth();
+    for (int c = 0; c < columns; ++c) {
+        grid->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+        width += widths[static_cast<std::size_t>(c)];
     }
-    for (int r = 0; r < kScalingGridRows; ++r) {
-        grid_->setRowHeight(r, kGridRowHeight);
-        for (int c = 0; c < kScalingGridColumns; ++c) {
+    for (int r = 0; r < rows; ++r) {
+        grid->setRowHeight(r, kGridRowHeight);
+        for (int c = 0; c < columns; ++c) {
             auto *item = new QTableWidgetItem;
             // The first row and column hold captions: the look of fixed cells.
             if (r == 0 || c == 0)
                 item->setBackground(kFixedCellColour);
             if (c > 0)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grid_->setItem(r, c, item);
+            grid->setItem(r, c, item);
         }
     }
-    grid_->setFixedSize(width, kScalingGridRows * kGridRowHeight + 2 * grid_->frameWidth());
-    layout->addWidget(grid_);
+    grid->setFixedSize(width, rows * kGridRowHeight + 2 * grid->frameWidth());
+    return grid;
+}
+
+/// The rows of the thermodynamic grid: the column captions and the figures.
+constexpr int kThermodynamicGridRows = 14;
+
+} // namespace
+
+QWidget *ScalingPageWidget::buildResults() {
+    auto *column = new QWidget(this);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    // The specified grid, or beside it the same three streams computed thermodynamically.
+    model_ = new QTabBar(column);
+    model_->setObjectName("ScalingModel");
+    model_->addTab(QStringLiteral("Correlations"));
+    model_->addTab(QStringLiteral("Thermodynamic (Pitzer)"));
+    model_->setToolTip(QStringLiteral(
+        "Correlations: the scaling calculation's indices. Thermodynamic (Pitzer): the saturation "
+        "of each scalant by Pitzer's activity model, a second opinion (the warnings follow the "
+        "correlations)"));
+    layout->addWidget(model_, 0, Qt::AlignLeft);
+    grids_ = new QStackedWidget(column);
+    grid_ = captionedGrid(
+        kScalingGridRows,
+        std::vector<int>(std::begin(kScalingGridColumnWidths), std::end(kScalingGridColumnWidths)),
+        "sgrd", grids_);
+    thermodynamicGrid_ = captionedGrid(kThermodynamicGridRows, {262, 80, 95, 85},
+                                       "ScalingThermodynamicGrid", grids_);
+    grids_->addWidget(grid_);
+    grids_->addWidget(thermodynamicGrid_);
+    connect(model_, &QTabBar::currentChanged, grids_, &QStackedWidget::setCurrentIndex);
+    layout->addWidget(grids_, 0, Qt::AlignLeft);
+    thermodynamicNote_ = new QLabel(column);
+    thermodynamicNote_->setObjectName("ScalingThermodynamicNote");
+    thermodynamicNote_->setWordWrap(true);
+    layout->addWidget(thermodynamicNote_);
     // The recovery the concentrate column was computed at, beside the design's own, and the
     // indices of the design's concentrate where the two differ.
     recoveryNote_ = new QLabel(column);
@@ -353,11 +393,31 @@ void ScalingPageWidget::refresh() {
     palette.setColor(QPalette::Text, page.messagesRed ? kMessageRed : QColor(Qt::black));
     messages_->setPalette(palette);
     showRecoveryNote();
+    showThermodynamic();
     QStringList notes;
     for (const std::string &note : refusedPretreatmentInputs(page))
         notes << QString::fromStdString(note);
     pretreatmentNote_->setText(notes.join('\n'));
     pretreatmentNote_->setVisible(!notes.isEmpty());
+}
+
+void ScalingPageWidget::showThermodynamic() {
+    // In TDS-only mode the grid keeps its captions and no figures.
+    const auto t = scalingThermodynamic(project_);
+    const auto rows = t.value_or(ThermodynamicColumns{}).rows();
+    for (int r = 0; r < kThermodynamicGridRows; ++r)
+        for (int c = 0; c < thermodynamicGrid_->columnCount(); ++c) {
+            const auto &row = rows[static_cast<std::size_t>(r)];
+            const bool figure = r > 0 && c > 0;
+            thermodynamicGrid_->item(r, c)->setText(
+                t || !figure ? QString::fromStdString(row[static_cast<std::size_t>(c)])
+                             : QString());
+        }
+    QStringList lines;
+    for (const std::string &line : scalingThermodynamicNotes(project_))
+        lines << QString::fromStdString(line);
+    thermodynamicNote_->setText(lines.join('\n'));
+    thermodynamicNote_->setVisible(!lines.isEmpty());
 }
 
 void ScalingPageWidget::showRecoveryNote() {

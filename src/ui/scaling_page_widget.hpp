@@ -13,6 +13,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
+class QTabBar;
 class QTableWidget;
 
 namespace haldren::ui {
@@ -29,6 +31,8 @@ public:
     void refresh() override;
     /// The line under the grid: the recovery the scaling was computed at, and the design's.
     void showRecoveryNote();
+    /// The thermodynamic grid and the notes where its figures and the correlations disagree.
+    void showThermodynamic();
 
 private:
     QWidget *buildControls();
@@ -52,6 +56,12 @@ private:
     QLineEdit *mgLeakage_ = nullptr;
     QPushButton *softeningButton_ = nullptr;
     QTableWidget *grid_ = nullptr;
+    /// "Correlations | Thermodynamic (Pitzer)": which grid shows, the correlations' by default.
+    QTabBar *model_ = nullptr;
+    QStackedWidget *grids_ = nullptr;
+    QTableWidget *thermodynamicGrid_ = nullptr;
+    /// The salts on which the two disagree, and the columns without thermodynamic figures.
+    QLabel *thermodynamicNote_ = nullptr;
     QLabel *recoveryNote_ = nullptr;
     QLabel *pretreatmentNote_ = nullptr;
     QPlainTextEdit *messages_ = nullptr;

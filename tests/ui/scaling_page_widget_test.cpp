@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTableWidget>
 
 using namespace haldren::ui::test;
@@ -249,6 +250,48 @@ private slots:
         // Another option shows no dose.
         chooseOption(0);
         QCOMPARE(f.find<QLabel>("LabelDose")->text(), QString());
+    }
+
+    // The switch over the grid shows the same three streams computed thermodynamically, cell by
+    // cell as the core gives them, and back the correlations' grid; the figures follow the page
+    // when the pre-treatment changes it.
+    void theSwitchShowsTheThermodynamicGrid() {
+        f.window->openProject(examplePath("acid-dosing.hdp"));
+        f.pages()->setCurrentIndex(kScalingPage);
+        auto *model = f.find<QTabBar>("ScalingModel");
+        auto *thermodynamic = f.find<QTableWidget>("ScalingThermodynamicGrid");
+        QCOMPARE(model->tabText(0), QString("Correlations"));
+        QCOMPARE(model->tabText(1), QString("Thermodynamic (Pitzer)"));
+        QCOMPARE(model->currentIndex(), 0);
+        QVERIFY(grid()->isVisible());
+        QVERIFY(!thermodynamic->isVisible());
+        const auto shownRows = [&] {
+            std::vector<std::vector<std::string>> rows;
+            for (int r = 0; r < thermodynamic->rowCount(); ++r) {
+                rows.emplace_back();
+                for (int c = 0; c < thermodynamic->columnCount(); ++c)
+                    rows.back().push_back(thermodynamic->item(r, c)->text().toStdString());
+            }
+            return rows;
+        };
+        const auto expected = [&] {
+            return haldren::scalingThermodynamic(f.window->project()).value().rows();
+        };
+        QTest::mouseClick(model, Qt::LeftButton, {}, model->tabRect(1).center());
+        QCOMPARE(model->currentIndex(), 1);
+        QVERIFY(thermodynamic->isVisible());
+        QVERIFY(!grid()->isVisible());
+        QVERIFY(shownRows() == expected());
+        QCOMPARE(thermodynamic->item(4, 0)->text(), QString("Gypsum (CaSO4) saturation index"));
+
+        // Without the acid the adjusted feed is the feed again.
+        const QString dosed = thermodynamic->item(2, 2)->text();
+        chooseOption(0);
+        QVERIFY(shownRows() == expected());
+        QCOMPARE(thermodynamic->item(2, 2)->text(), thermodynamic->item(2, 1)->text());
+        QVERIFY(thermodynamic->item(2, 2)->text() != dosed);
+        QTest::mouseClick(model, Qt::LeftButton, {}, model->tabRect(0).center());
+        QVERIFY(grid()->isVisible());
     }
 
     void recoveryAndTemperatureLimits() {

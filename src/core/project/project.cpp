@@ -235,11 +235,26 @@ ReportData reportData(const Project &p, const Calculation &c) {
     r.projectName = p.info.name;
     r.scalingRecoveryLine = scalingRecoveryLine(p);
     r.scalingAtDesignRecovery = scalingAtDesignRecovery(p);
-    if (p.analysis.individualSolutes)
-        r.thermodynamic = thermodynamicColumns(p.scaling.result);
+    r.thermodynamic = scalingThermodynamic(p);
     if (const auto used = userElementsUsed(c.inputs); !used.empty())
         r.userElements = userElementsTable(used);
     return r;
+}
+
+std::optional<ThermodynamicColumns> scalingThermodynamic(const Project &p) {
+    if (!p.analysis.individualSolutes)
+        return std::nullopt;
+    return thermodynamicColumns(p.scaling.result);
+}
+
+std::vector<std::string> scalingThermodynamicNotes(const Project &p) {
+    const auto t = scalingThermodynamic(p);
+    if (!t)
+        return {};
+    std::vector<std::string> lines = scalingDisagreements(p.scaling.result, *t);
+    for (std::string &line : t->noteLines())
+        lines.push_back(std::move(line));
+    return lines;
 }
 
 std::optional<float> scalingRecoveryPercent(const Project &p) {

@@ -12,6 +12,7 @@
 #include "results/result_tables.hpp"
 #include "water/analysis_rules.hpp"
 #include "water/scaling_rules.hpp"
+#include "water/thermodynamic_scaling.hpp"
 
 #include <filesystem>
 #include <map>
@@ -155,6 +156,13 @@ bool scalingRecoveryDiffers(const Project &project);
 /// pass-1 recovery, with its cells and messages. Nothing when they agree, in TDS-only mode or
 /// before the scaling page has loaded a feed.
 std::optional<ScalingAtRecovery> scalingAtDesignRecovery(const Project &project);
+
+/// The thermodynamic figures of the scaling page's three streams; nothing in TDS-only mode.
+std::optional<ThermodynamicColumns> scalingThermodynamic(const Project &project);
+
+/// What the scaling page says under the thermodynamic grid: where the concentrate's figures and
+/// the correlations disagree, then the columns without figures. Nothing in TDS-only mode.
+std::vector<std::string> scalingThermodynamicNotes(const Project &project);
 
 /// Says at which recovery the scaling was computed, and the design's pass-1 recovery where it
 /// differs: "Scaling computed at 15.0 % recovery; the design's pass-1 recovery is 75.0 %."
