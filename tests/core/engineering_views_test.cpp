@@ -127,6 +127,42 @@ TEST_P(ScalingOfExample, AtThePagesRecoveryEqualsTheConcentrateColumn) {
             << data->curves[k].name;
 }
 
+// The thermodynamic curve beside each salt's: at the page's recovery it is the concentrate
+// column of the thermodynamic grid; CaF2, which the model leaves out, has none, and its chart
+// draws no such series.
+TEST_P(ScalingOfExample, TheThermodynamicCurveMeetsTheThermodynamicGrid) {
+    const OpenedCalculation c = openedExample(GetParam());
+    const auto data = projectScalingByRecovery(c.project);
+    ASSERT_TRUE(data);
+    const std::size_t i = std::find(data->recoveryPercent.begin(), data->recoveryPercent.end(),
+                                    data->pageRecoveryPercent) -
+                          data->recoveryPercent.begin();
+    const auto grid = scalingThermodynamic(c.project);
+    ASSERT_TRUE(grid && grid->columns[2]);
+    const ThermodynamicResult &concentrate = *grid->columns[2];
+    const std::pair<ScalingLimit, double> expected[] = {
+        {ScalingLimit::CaCO3, concentrate.saturationIndex[0]},
+        {ScalingLimit::CaSO4, concentrate.saturationPercent[1]},
+        {ScalingLimit::BaSO4, concentrate.saturationPercent[2]},
+        {ScalingLimit::SrSO4, concentrate.saturationPercent[3]},
+        {ScalingLimit::SiO2, concentrate.saturationPercent[4]},
+    };
+    for (const auto &[limit, value] : expected) {
+        const ScalingCurve &curve = data->curves[static_cast<std::size_t>(limit)];
+        ASSERT_EQ(curve.thermodynamic.size(), data->recoveryPercent.size()) << curve.name;
+        EXPECT_NEAR(curve.thermodynamic[i], value, 1e-9 * std::abs(value) + 1e-12) << curve.name;
+        const Chart chart = scalingChart(*data, limit);
+        EXPECT_TRUE(std::any_of(chart.series.begin(), chart.series.end(), [](const auto &s) {
+            return s.name.find("Pitzer") != std::string::npos;
+        })) << curve.name;
+    }
+    EXPECT_TRUE(data->curves[static_cast<std::size_t>(ScalingLimit::CaF2)].thermodynamic.empty());
+    const Chart caf2 = scalingChart(*data, ScalingLimit::CaF2);
+    EXPECT_TRUE(std::none_of(caf2.series.begin(), caf2.series.end(), [](const auto &s) {
+        return s.name.find("Pitzer") != std::string::npos;
+    }));
+}
+
 // The crossing recovery is the first point above the threshold, the one before it is not;
 // the highest recovery stated is the point before the first crossing of any curve.
 TEST_P(ScalingOfExample, CrossingsAreWhereTheCurvesPassTheirThresholds) {

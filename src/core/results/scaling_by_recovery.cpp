@@ -1,5 +1,7 @@
 #include "results/scaling_by_recovery.hpp"
 
+#include "water/thermodynamic_scaling.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +18,28 @@ constexpr std::array<const char *, kScalingLimitCount> kLimitNames{"CaCO3", "CaS
 
 /// Saturation axes end at 250 %: three times the 85 % limit, so the crossing stays in view.
 constexpr double kSaturationAxisCap = 250;
+
+/// The mineral the model judges beside each limit's salt; none for CaF2.
+constexpr std::array<std::optional<Mineral>, kScalingLimitCount> kMinerals{
+    Mineral::Calcite,   Mineral::Gypsum, Mineral::Barite,
+    Mineral::Celestite, std::nullopt,    Mineral::AmorphousSilica};
+
+/// The thermodynamic figures of a concentrate by `ScalingLimit`: the calcite index, the
+/// minerals' saturations [%]; not a number where there is none.
+std::array<double, kScalingLimitCount> thermodynamicValues(const ScalingResult &r) {
+    std::array<double, kScalingLimitCount> v;
+    v.fill(std::nan(""));
+    const auto figures = thermodynamicScaling(
+        thermodynamicStreamOf(r.stream(ScalingColumn::Concentrate), r.temperature));
+    if (!figures)
+        return v;
+    for (std::size_t k = 0; k < kScalingLimitCount; ++k)
+        if (const auto m = kMinerals[k]) {
+            const auto i = static_cast<std::size_t>(*m);
+            v[k] = k == 0 ? figures->saturationIndex[i] : figures->saturationPercent[i];
+        }
+    return v;
+}
 
 /// The concentrate of `state` at `recovery` [fraction] with its indices.
 ScalingResult concentrated(ScalingResult state, float recovery) {
@@ -67,6 +91,7 @@ ScalingByRecovery scalingByRecovery(const ScalingResult &page, std::string_view 
         const ScalingResult untreated = concentrated(raw, recovery);
         const auto valuesTreated = judgedValues(treated);
         const auto valuesUntreated = judgedValues(untreated);
+        const auto valuesThermodynamic = thermodynamicValues(treated);
         const auto overTreated = exceededLimits(treated.stream(ScalingColumn::Concentrate));
         const auto overUntreated = exceededLimits(untreated.stream(ScalingColumn::Concentrate));
         if (!out.stiffDavisFrom &&
@@ -76,6 +101,8 @@ ScalingByRecovery scalingByRecovery(const ScalingResult &page, std::string_view 
             ScalingCurve &c = out.curves[k];
             c.treated.push_back(valuesTreated[k]);
             c.untreated.push_back(valuesUntreated[k]);
+            if (kMinerals[k])
+                c.thermodynamic.push_back(valuesThermodynamic[k]);
             if (overTreated[k] && !c.crossingTreated)
                 c.crossingTreated = percent;
             if (overUntreated[k] && !c.crossingUntreated)
@@ -122,6 +149,15 @@ Chart scalingChart(const ScalingByRecovery &data, ScalingLimit limit) {
     }
     chart.series.push_back({"Pre-treated", data.recoveryPercent, curve.treated});
     chart.series.push_back({"Raw feed", data.recoveryPercent, curve.untreated});
+    // The model's points where it has figures.
+    ChartSeries thermodynamic{limit == ScalingLimit::CaCO3 ? "Calcite (Pitzer)" : "Pitzer", {}, {}};
+    for (std::size_t i = 0; i < curve.thermodynamic.size(); ++i)
+        if (std::isfinite(curve.thermodynamic[i])) {
+            thermodynamic.x.push_back(data.recoveryPercent[i]);
+            thermodynamic.y.push_back(curve.thermodynamic[i]);
+        }
+    if (!thermodynamic.x.empty())
+        chart.series.push_back(std::move(thermodynamic));
     chart.series.push_back({"Limit",
                             {data.recoveryPercent.front(), data.recoveryPercent.back()},
                             {curve.threshold, curve.threshold},

@@ -17,7 +17,11 @@ struct ScalingCurve {
     std::string name;              ///< "LSI / Stiff & Davis", "CaSO4 saturation", ...
     std::vector<double> treated;   ///< by `ScalingByRecovery::recoveryPercent`
     std::vector<double> untreated; ///< the same from the raw feed
-    double threshold = 0;          ///< the value above which the scaling messages warn
+    /// The pre-treated concentrate's thermodynamic figure (`thermodynamicScaling`): the calcite
+    /// index beside the LSI, the saturation of the same mineral beside a salt's; not a number
+    /// where the model gives none (too little water). Empty for CaF2, which the model leaves out.
+    std::vector<double> thermodynamic;
+    double threshold = 0; ///< the value above which the scaling messages warn
     /// The first recovery [%] at which the scaling messages warn, if any up to the last point.
     std::optional<double> crossingTreated;
     std::optional<double> crossingUntreated;
@@ -46,8 +50,9 @@ struct ScalingByRecovery {
 ScalingByRecovery scalingByRecovery(const ScalingResult &page, std::string_view treatment,
                                     double stepPercent = 1, double lastPercent = 95);
 
-/// The chart of one curve: both series against its threshold, with markers at the crossings
-/// and at the scaling page's recovery.
+/// The chart of one curve: both series and the thermodynamic one beside them (where it has
+/// figures) against its threshold, with markers at the crossings and at the scaling page's
+/// recovery.
 Chart scalingChart(const ScalingByRecovery &data, ScalingLimit limit);
 
 /// The message when the analysis gives the TDS only, as the scaling page refuses then.
