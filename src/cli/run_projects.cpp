@@ -8,7 +8,6 @@
 #include "results/result_tables.hpp"
 #include "results/scaling_by_recovery.hpp"
 #include "results/user_elements_used.hpp"
-#include "water/thermodynamic_scaling.hpp"
 
 #include <algorithm>
 #include <ostream>
@@ -47,9 +46,11 @@ void printScaling(std::ostream &out, const Project &project) {
             out << line << '\n';
         out << '\n';
     }
-    const ThermodynamicColumns thermodynamic = thermodynamicColumns(project.scaling.result);
-    printAligned(out, ThermodynamicColumns::caption(), thermodynamic.rows());
-    for (const std::string &line : thermodynamic.noteLines())
+    const auto thermodynamic = scalingThermodynamic(project);
+    if (!thermodynamic)
+        return;
+    printAligned(out, ThermodynamicColumns::caption(), thermodynamic->rows());
+    for (const std::string &line : thermodynamic->noteLines())
         out << line << '\n';
     out << '\n';
 }

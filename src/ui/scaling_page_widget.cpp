@@ -414,8 +414,9 @@ void ScalingPageWidget::showThermodynamic() {
                              : QString());
         }
     QStringList lines;
-    for (const std::string &line : scalingThermodynamicNotes(project_))
-        lines << QString::fromStdString(line);
+    if (t)
+        for (const std::string &line : scalingThermodynamicNotes(project_, *t))
+            lines << QString::fromStdString(line);
     thermodynamicNote_->setText(lines.join('\n'));
     thermodynamicNote_->setVisible(!lines.isEmpty());
 }

@@ -247,12 +247,10 @@ std::optional<ThermodynamicColumns> scalingThermodynamic(const Project &p) {
     return thermodynamicColumns(p.scaling.result);
 }
 
-std::vector<std::string> scalingThermodynamicNotes(const Project &p) {
-    const auto t = scalingThermodynamic(p);
-    if (!t)
-        return {};
-    std::vector<std::string> lines = scalingDisagreements(p.scaling.result, *t);
-    for (std::string &line : t->noteLines())
+std::vector<std::string> scalingThermodynamicNotes(const Project &p,
+                                                   const ThermodynamicColumns &t) {
+    std::vector<std::string> lines = scalingDisagreements(p.scaling.result, t);
+    for (std::string &line : t.noteLines())
         lines.push_back(std::move(line));
     return lines;
 }

@@ -160,9 +160,11 @@ std::optional<ScalingAtRecovery> scalingAtDesignRecovery(const Project &project)
 /// The thermodynamic figures of the scaling page's three streams; nothing in TDS-only mode.
 std::optional<ThermodynamicColumns> scalingThermodynamic(const Project &project);
 
-/// What the scaling page says under the thermodynamic grid: where the concentrate's figures and
-/// the correlations disagree, then the columns without figures. Nothing in TDS-only mode.
-std::vector<std::string> scalingThermodynamicNotes(const Project &project);
+/// What the scaling page says under the thermodynamic grid `thermodynamic` (its
+/// `scalingThermodynamic`): where the concentrate's figures and the correlations disagree, then
+/// the columns without figures.
+std::vector<std::string> scalingThermodynamicNotes(const Project &project,
+                                                   const ThermodynamicColumns &thermodynamic);
 
 /// Says at which recovery the scaling was computed, and the design's pass-1 recovery where it
 /// differs: "Scaling computed at 15.0 % recovery; the design's pass-1 recovery is 75.0 %."

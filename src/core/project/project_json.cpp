@@ -53,7 +53,8 @@ std::string scalingAtDesignRecoveryJson(const Project &project) {
 
 // The tables, with the scaling grid after them when the project names its solutes, and the
 // scaling at the design's recovery.
-std::string tablesJson(const OpenedCalculation &computed) {
+std::string tablesJson(const OpenedCalculation &computed,
+                       const std::optional<ThermodynamicColumns> &thermodynamic) {
     std::vector<JsonMember> more;
     const Project &project = computed.project;
     if (project.analysis.individualSolutes)
@@ -62,20 +63,19 @@ std::string tablesJson(const OpenedCalculation &computed) {
     // The thermodynamic saturation as the tables print it (its numbers are in
     // "scalingThermodynamic").
     more.emplace_back("scalingThermodynamic",
-                      project.analysis.individualSolutes
-                          ? jsonArray(thermodynamicColumns(project.scaling.result).tableRows(),
-                                      [](const auto &row) { return jsonStrings(row); })
-                          : std::string("null"));
+                      thermodynamic ? jsonArray(thermodynamic->tableRows(),
+                                                [](const auto &row) { return jsonStrings(row); })
+                                    : std::string("null"));
     return tablesToJson(computed.calculation.tables, more);
 }
 
 // The thermodynamic figures of the scaling page's three streams; null in TDS-only mode. A
 // column the model does not compute has nulls and its note.
-std::string thermodynamicJson(const Project &project) {
-    if (!project.analysis.individualSolutes)
+std::string thermodynamicJson(const std::optional<ThermodynamicColumns> &thermodynamic) {
+    if (!thermodynamic)
         return "null";
     static constexpr const char *kColumns[] = {"Feed", "Adjusted Feed", "Concentrate"};
-    const ThermodynamicColumns t = thermodynamicColumns(project.scaling.result);
+    const ThermodynamicColumns &t = *thermodynamic;
     const auto number = [](const std::optional<ThermodynamicResult> &r, auto value) {
         if (!r)
             return std::string("null");
@@ -144,15 +144,18 @@ std::string projectJson(const std::string &file, const ProjectOutcome &outcome) 
     o.add("file", jsonQuoted(file))
         .add("status", jsonQuoted(caseStatusText(outcome.status)))
         .add("message", jsonQuoted(outcome.message));
+    // The thermodynamic figures of the scaling page, computed once for both members they give.
+    const auto thermodynamic =
+        outcome.computed ? scalingThermodynamic(outcome.computed->project) : std::nullopt;
     if (outcome.computed) {
         // The recovery the scaling was computed at [%]; null in TDS-only mode.
         const auto scaling = scalingRecoveryPercent(outcome.computed->project);
         o.add("scalingRecovery", scaling ? jsonNumber(*scaling) : std::string("null"));
-        o.add("scalingThermodynamic", thermodynamicJson(outcome.computed->project));
+        o.add("scalingThermodynamic", thermodynamicJson(thermodynamic));
     }
     if (const auto &computed = outcome.computed;
         computed && !computed->calculation.result.passes.empty()) {
-        o.add("tables", tablesJson(*computed))
+        o.add("tables", tablesJson(*computed, thermodynamic))
             .add("passes", passesJson(computed->calculation.result))
             .add("fields", fieldsJson(computed->project))
             .add("checks", checksJson(computed->project));

@@ -136,18 +136,35 @@ struct Activities {
     double waterActivity = 1;
 };
 
-// beta0, beta1 and C-phi of KCl at `t`: the MacInnes convention takes the activity coefficients
-// of K+ and Cl- as equal in a KCl solution of the same ionic strength.
-double kclParameter(Term term, double t) {
-    for (const pitzer::Parameter &p : pitzer::kParameters)
-        if (p.term == term && p.a == Species::Cl && p.b == Species::K)
-            return parameterAt(p, t);
-    return 0;
-}
+constexpr std::size_t kParameterCount = std::size(pitzer::kParameters);
+
+// Everything of the model that depends on the temperature alone, worked out once a stream.
+struct AtTemperature {
+    double aphi = 0;
+    std::array<double, kParameterCount> parameter{}; ///< by the order of `kParameters`
+    // beta0, beta1 and C-phi of KCl: the MacInnes convention takes the activity coefficients of
+    // K+ and Cl- as equal in a KCl solution of the same ionic strength.
+    double kclB0 = 0, kclB1 = 0, kclC0 = 0;
+
+    explicit AtTemperature(double t) : aphi(aPhi(t)) {
+        for (std::size_t i = 0; i < kParameterCount; ++i) {
+            const pitzer::Parameter &p = pitzer::kParameters[i];
+            parameter[i] = parameterAt(p, t);
+            if (p.a != Species::Cl || p.b != Species::K)
+                continue;
+            if (p.term == Term::B0)
+                kclB0 = parameter[i];
+            else if (p.term == Term::B1)
+                kclB1 = parameter[i];
+            else if (p.term == Term::C0)
+                kclC0 = parameter[i];
+        }
+    }
+};
 
 // The Pitzer activity coefficients (ln, on the MacInnes scale) and the activity of water of the
-// molalities `m` at `t` [K] (Harvie, Moller and Weare, 1984; Pitzer, 1991).
-Activities pitzerActivities(const Molalities &m, double t) {
+// molalities `m` (Harvie, Moller and Weare, 1984; Pitzer, 1991).
+Activities pitzerActivities(const Molalities &m, const AtTemperature &at) {
     Activities out;
     double ionicStrength = 0, chargeSum = 0, total = 0;
     for (std::size_t i = 0; i < kSpeciesCount; ++i) {
@@ -155,7 +172,7 @@ Activities pitzerActivities(const Molalities &m, double t) {
         chargeSum += m[i] * std::abs(kCharge[i]);
         total += m[i];
     }
-    const double aphi = aPhi(t);
+    const double aphi = at.aphi;
     const double root = std::sqrt(ionicStrength);
     const double b = kDebyeHueckelB;
     const double fGamma = -aphi * (root / (1 + b * root) + 2 / b * std::log(1 + b * root));
@@ -164,12 +181,13 @@ Activities pitzerActivities(const Molalities &m, double t) {
     double cSum = 0;
     Molalities &lg = out.lnGamma;
     const auto charge = [](Species s) { return kCharge[index(s)]; };
-    for (const pitzer::Parameter &p : pitzer::kParameters) {
+    for (std::size_t i = 0; i < kParameterCount; ++i) {
+        const pitzer::Parameter &p = pitzer::kParameters[i];
         const std::size_t a = index(p.a), c = index(p.b);
         const double ma = m[a], mc = m[c];
         if (ma <= 0 || mc <= 0)
             continue;
-        const double v = parameterAt(p, t);
+        const double v = at.parameter[i];
         switch (p.term) {
         case Term::B0:
         case Term::Theta:
@@ -231,10 +249,9 @@ Activities pitzerActivities(const Molalities &m, double t) {
     if (m[index(Species::Cl)] > 0) {
         const double x = 2 * root;
         const double xxx = x > 0 ? (1 - (1 + x - x * x / 2) * std::exp(-x)) / (x * x) : 0;
-        const double gammaClMacInnes =
-            fGamma + 2 * ionicStrength * kclParameter(Term::B0, t) +
-            2 * ionicStrength * kclParameter(Term::B1, t) * xxx +
-            1.5 * kclParameter(Term::C0, t) * ionicStrength * ionicStrength;
+        const double gammaClMacInnes = fGamma + 2 * ionicStrength * at.kclB0 +
+                                       2 * ionicStrength * at.kclB1 * xxx +
+                                       1.5 * at.kclC0 * ionicStrength * ionicStrength;
         const double shift = lg[index(Species::Cl)] - gammaClMacInnes;
         for (std::size_t i = 0; i < kSpeciesCount; ++i)
             lg[i] += kCharge[i] * shift;
@@ -357,12 +374,13 @@ Result<ThermodynamicResult> thermodynamicScaling(const ThermodynamicStream &stre
 
     // The activities and the species settle together: each round speciates at the last round's
     // activities.
+    const AtTemperature at(t);
     Activities act;
     Molalities m{};
     bool settled = false;
     for (int round = 0; round < 500 && !settled; ++round) {
         m = speciate(tot, k, act, aH);
-        Activities next = pitzerActivities(m, t);
+        Activities next = pitzerActivities(m, at);
         double change = std::abs(next.waterActivity - act.waterActivity);
         for (std::size_t i = 0; i < kSpeciesCount; ++i)
             change = std::max(change, std::abs(next.lnGamma[i] - act.lnGamma[i]));
