@@ -39,6 +39,74 @@ QFont sizedFont(qreal deviceDpi, qreal points, bool bold) {
     return f;
 }
 
+/// The legend: a short line (a dot for a series of points) and the name of each series,
+/// centred in one row under the title.
+void paintLegend(QPainter &painter, const Chart &chart, const QRectF &rect,
+                 const QFontMetricsF &fm) {
+    qreal legendWidth = 0;
+    for (const ChartSeries &s : chart.series)
+        legendWidth += 22 + fm.horizontalAdvance(qs(s.name)) + 12;
+    qreal lx = rect.left() + std::max<qreal>(0, (rect.width() - legendWidth) / 2);
+    const qreal ly = rect.top() + kTitleHeight + kLegendHeight / 2;
+    for (std::size_t k = 0; k < chart.series.size(); ++k) {
+        const ChartSeries &s = chart.series[k];
+        QPen pen(seriesColour(static_cast<int>(k), s.dashed), 1.6);
+        pen.setStyle(s.dashed ? Qt::DashLine : Qt::SolidLine);
+        painter.setPen(pen);
+        if (s.points) {
+            painter.setBrush(pen.color());
+            painter.drawEllipse(QPointF(lx + 9, ly), 2.6, 2.6);
+            painter.setBrush(Qt::NoBrush);
+        } else {
+            painter.drawLine(QPointF(lx, ly), QPointF(lx + 18, ly));
+        }
+        painter.setPen(Qt::black);
+        const qreal w = fm.horizontalAdvance(qs(s.name));
+        painter.drawText(QRectF(lx + 22, ly - kLegendHeight / 2, w + 4, kLegendHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, qs(s.name));
+        lx += 22 + w + 12;
+    }
+}
+
+/// Series `s`, the `index`-th of its chart: a line through its finite values (a gap at each
+/// other), or a dot per value for a series of points; on an element axis a dot per element too.
+/// `px` and `py` map values to the plot.
+template <typename Px, typename Py>
+void paintSeries(QPainter &painter, const ChartSeries &s, int index, bool integerX, Px px, Py py) {
+    QPen pen(seriesColour(index, s.dashed), 1.4);
+    pen.setStyle(s.dashed ? Qt::DashLine : Qt::SolidLine);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    const auto dots = [&](qreal radius) {
+        painter.setBrush(pen.color());
+        for (std::size_t i = 0; i < s.x.size() && i < s.y.size(); ++i)
+            if (std::isfinite(s.y[i]))
+                painter.drawEllipse(QPointF(px(s.x[i]), py(s.y[i])), radius, radius);
+        painter.setBrush(Qt::NoBrush);
+    };
+    if (s.points) {
+        dots(2.6);
+        return;
+    }
+    QPainterPath path;
+    bool started = false;
+    for (std::size_t i = 0; i < s.x.size() && i < s.y.size(); ++i) {
+        if (!std::isfinite(s.y[i])) {
+            started = false;
+            continue;
+        }
+        const QPointF p(px(s.x[i]), py(s.y[i]));
+        if (started)
+            path.lineTo(p);
+        else
+            path.moveTo(p);
+        started = true;
+    }
+    painter.drawPath(path);
+    if (integerX && !s.dashed) // element values: a dot per element
+        dots(1.8);
+}
+
 } // namespace
 
 QColor seriesColour(int index, bool dashed) {
@@ -104,26 +172,9 @@ void paintChart(QPainter &painter, const Chart &chart, const QRectF &rect, qreal
     painter.drawText(QRectF(rect.left(), rect.top(), rect.width(), kTitleHeight),
                      Qt::AlignHCenter | Qt::AlignVCenter, qs(chart.title));
 
-    // The legend: a short line and the name of each series, centred in one row.
     painter.setFont(small);
     const QFontMetricsF fm(small, painter.device());
-    qreal legendWidth = 0;
-    for (const ChartSeries &s : chart.series)
-        legendWidth += 22 + fm.horizontalAdvance(qs(s.name)) + 12;
-    qreal lx = rect.left() + std::max<qreal>(0, (rect.width() - legendWidth) / 2);
-    const qreal ly = rect.top() + kTitleHeight + kLegendHeight / 2;
-    for (std::size_t k = 0; k < chart.series.size(); ++k) {
-        const ChartSeries &s = chart.series[k];
-        QPen pen(seriesColour(static_cast<int>(k), s.dashed), 1.6);
-        pen.setStyle(s.dashed ? Qt::DashLine : Qt::SolidLine);
-        painter.setPen(pen);
-        painter.drawLine(QPointF(lx, ly), QPointF(lx + 18, ly));
-        painter.setPen(Qt::black);
-        const qreal w = fm.horizontalAdvance(qs(s.name));
-        painter.drawText(QRectF(lx + 22, ly - kLegendHeight / 2, w + 4, kLegendHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, qs(s.name));
-        lx += 22 + w + 12;
-    }
+    paintLegend(painter, chart, rect, fm);
 
     const QRectF plot(rect.left() + kLeftAxis, rect.top() + kTitleHeight + kLegendHeight + 4,
                       rect.width() - kLeftAxis - kRightGap,
@@ -192,35 +243,8 @@ void paintChart(QPainter &painter, const Chart &chart, const QRectF &rect, qreal
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
     // The last series first, so the first (the design's own values) lies on top.
-    for (std::size_t k = chart.series.size(); k-- > 0;) {
-        const ChartSeries &s = chart.series[k];
-        QPen pen(seriesColour(static_cast<int>(k), s.dashed), 1.4);
-        pen.setStyle(s.dashed ? Qt::DashLine : Qt::SolidLine);
-        pen.setJoinStyle(Qt::RoundJoin);
-        painter.setPen(pen);
-        QPainterPath path;
-        bool started = false;
-        for (std::size_t i = 0; i < s.x.size() && i < s.y.size(); ++i) {
-            if (!std::isfinite(s.y[i])) {
-                started = false;
-                continue;
-            }
-            const QPointF p(px(s.x[i]), py(s.y[i]));
-            if (started)
-                path.lineTo(p);
-            else
-                path.moveTo(p);
-            started = true;
-        }
-        painter.drawPath(path);
-        if (chart.integerX && !s.dashed) // element values: a dot per element
-            for (std::size_t i = 0; i < s.x.size() && i < s.y.size(); ++i)
-                if (std::isfinite(s.y[i])) {
-                    painter.setBrush(pen.color());
-                    painter.drawEllipse(QPointF(px(s.x[i]), py(s.y[i])), 1.8, 1.8);
-                }
-        painter.setBrush(Qt::NoBrush);
-    }
+    for (std::size_t k = chart.series.size(); k-- > 0;)
+        paintSeries(painter, chart.series[k], static_cast<int>(k), chart.integerX, px, py);
     painter.restore();
 }
 

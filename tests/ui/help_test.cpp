@@ -12,8 +12,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
@@ -48,7 +50,11 @@ private slots:
         const QDir source(QString::fromStdString((kSourceFolder / "doc" / "guide").string()));
         const QStringList pages = source.entryList(QDir::Files);
         QVERIFY(pages.size() >= 4);
-        QCOMPARE(QDir(":/guide").entryList(QDir::Files), pages);
+        // Beside them, the charts the build draws for the pages.
+        QStringList compiled = QDir(":/guide").entryList(QDir::Files);
+        for (const QString &chart : QDir(":/guide").entryList({"accuracy-*.png"}, QDir::Files))
+            compiled.removeOne(chart);
+        QCOMPARE(compiled, pages);
         for (const QString &page : pages) {
             QFile original(source.filePath(page)), compiled(":/guide/" + page);
             QVERIFY(original.open(QIODevice::ReadOnly) && compiled.open(QIODevice::ReadOnly));
@@ -76,6 +82,28 @@ private slots:
             }
             QVERIFY2(toFirst, qPrintable(page));
         }
+    }
+
+    // Every picture a page shows is compiled in and draws; every compiled picture is shown.
+    void everyPictureOfTheGuideIsCompiledInAndShown() {
+        const QDir folder(":/guide");
+        static const QRegularExpression src("<img src=\"([^\"]*)\"");
+        QSet<QString> shown;
+        for (const QString &page : folder.entryList({"*.html"}, QDir::Files)) {
+            QFile file(folder.filePath(page));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString html = QString::fromUtf8(file.readAll());
+            for (auto m = src.globalMatch(html); m.hasNext();) {
+                const QString picture = m.next().captured(1);
+                const QImage image(folder.filePath(picture));
+                QVERIFY2(!image.isNull() && image.width() >= 200,
+                         qPrintable(page + " -> " + picture));
+                shown.insert(picture);
+            }
+        }
+        for (const QString &picture : folder.entryList({"*.png"}, QDir::Files))
+            QVERIFY2(shown.contains(picture), qPrintable(picture));
+        QVERIFY(shown.size() >= 10);
     }
 
     // Installed where documentation is left out (/usr/share/doc excluded), F1 still shows the

@@ -12,6 +12,8 @@ struct ChartSeries {
     std::vector<double> x;
     std::vector<double> y;
     bool dashed = false; ///< a limit or threshold rather than a computed value
+    /// a dot per point and no line: figures of separate cases rather than a curve
+    bool points = false;
 };
 
 /// A vertical line across a chart at `x`, labelled at its top (stage boundaries, the design
