@@ -25,7 +25,10 @@ constexpr double kPass1Tolerance = 0.0005; // relative permeate error ending pas
 constexpr double kPass2Step = 0.1;         // [psi] feed-pressure step of pass 2
 constexpr double kPass2Tolerance = 0.0001; // start and growth of pass 2's recovery tolerance
 constexpr int kEstimateSteps = 4;          // the most secant steps of an estimate
-constexpr double kRestartStep = 10;        // [psi] a search's start raised after a failed start
+// Within this many 0.5 psi steps of the start (by the first iteration's permeate), an estimate
+// runs as the search: a few steps more than its secant steps and its closing search take.
+constexpr double kSearchedNearStart = 10;
+constexpr double kRestartStep = 10; // [psi] a search's start raised after a failed start
 constexpr int kMostRestarts = 100;
 
 // Why a pass stopped early.
@@ -124,15 +127,23 @@ public:
     /// on the path it took to that failure.
     bool restartedAboveAFailure() const { return restartedAboveAFailure_; }
 
+    /// Every estimate of this pass ran as the search itself (`estimatePass1`): its result is the
+    /// search's, element for element.
+    bool followedSearch() const { return followedSearch_; }
+
     // Pass-1 search: 0.5 psi steps, ends on the tolerance or the first change of direction.
-    // `fromEstimate` runs its first step whatever the permeate of an earlier estimate.
-    std::optional<Failure> searchPass1(bool fromEstimate = false) {
+    // `fromEstimate` runs its first step whatever the permeate of an earlier estimate;
+    // `iterated`: the first iteration at the current pressure has already been run.
+    std::optional<Failure> searchPass1(bool fromEstimate = false, bool iterated = false) {
         bool raised = false, lowered = false;
         const double target = p_.permeateFlow;
-        while (fromEstimate || !(std::fabs(target - permeateSum()) / target <= kPass1Tolerance)) {
+        while (iterated || fromEstimate ||
+               !(std::fabs(target - permeateSum()) / target <= kPass1Tolerance)) {
             fromEstimate = false;
-            if (auto f = iterate())
-                return f;
+            if (!iterated)
+                if (auto f = iterate())
+                    return f;
+            iterated = false;
             const double error = target - permeateSum();
             if (error > 0) {
                 pressure_ = single(pressure_ + kPass1Step);
@@ -153,18 +164,26 @@ public:
     // permeate flow from the search's start find the pressure, then the search itself runs from
     // the point of its 0.5 psi grid at or one step short of that, so that it mostly ends on the
     // point the whole search ends on (its element values differ a little: they were carried
-    // over from fewer, wider steps).
+    // over from fewer, wider steps). Where the first iteration puts the pressure within
+    // `kSearchedNearStart` steps of the start, the search itself runs on from it.
     std::optional<Failure> estimatePass1() {
         const double target = p_.permeateFlow;
         const double start = pressure_;
+        if (std::fabs(target - permeateSum()) / target <= kPass1Tolerance)
+            return searchPass1(); // as the search, which then does not iterate
         if (auto f = iterate())
             return f;
         double pa = start, qa = permeateSum();
         double root = start;
+        // The permeate grows about in proportion to the driving pressure.
+        const double drive = std::max(10.0, start - double(element(0, 0).avgOsmotic));
+        double pb = start + std::clamp((target - qa) / std::max(qa, 1e-9), -0.5, 2.0) * drive;
+        // Near the start, the search's own steps cost no more than the estimate's: the search
+        // goes on from its first iteration, and the estimate is the search itself.
+        if (std::fabs(pb - start) <= kSearchedNearStart * kPass1Step)
+            return searchPass1(false, true);
+        followedSearch_ = false;
         if (!(std::fabs(target - qa) / target <= kPass1Tolerance)) {
-            // The permeate grows about in proportion to the driving pressure.
-            const double drive = std::max(10.0, start - double(element(0, 0).avgOsmotic));
-            double pb = start + std::clamp((target - qa) / std::max(qa, 1e-9), -0.5, 2.0) * drive;
             for (int k = 0; k < kEstimateSteps; ++k) {
                 pressure_ = single(pb);
                 // A step too far (a salty feed's tail left without driving pressure) is not the
@@ -359,6 +378,7 @@ private:
     float pressure_ = 0;
     float startRecovery_ = 0;
     bool restartedAboveAFailure_ = false;
+    bool followedSearch_ = true;
     float meanPermeate_ = 0;
     BlendedFeed blend_{};
     Concentrations source_{};
@@ -442,7 +462,8 @@ namespace {
 
 // Pass 1 of a run, searched in full or estimated. `iterations`: those the pass took, also when
 // it stopped.
-RunResult runPass1(const RunInputs &in, bool estimate, int &iterations, bool &pathDependent) {
+RunResult runPass1(const RunInputs &in, bool estimate, int &iterations, bool &pathDependent,
+                   bool &followed) {
     clearUpperVectorState();
     RunResult result;
     if (auto why = checkRunInputs(in))
@@ -458,6 +479,7 @@ RunResult runPass1(const RunInputs &in, bool estimate, int &iterations, bool &pa
         calc1, [&] { return estimate ? calc1.estimatePass1() : calc1.searchPass1(); });
     iterations = pass1.iterations;
     pathDependent = calc1.restartedAboveAFailure();
+    followed = calc1.followedSearch();
     if (f)
         return stopped(result, *f);
     calc1.finalConcentrate(pass1.feedFlow);
@@ -471,18 +493,20 @@ RunResult runPass1(const RunInputs &in, bool estimate, int &iterations, bool &pa
 
 PassEstimate estimatePass1Run(const RunInputs &in) {
     int iterations = 0;
-    bool pathDependent = false;
-    PassEstimate e{runPass1(in, true, iterations, pathDependent), false};
+    bool pathDependent = false, followed = false;
+    PassEstimate e{runPass1(in, true, iterations, pathDependent, followed), false};
+    e.followed = followed;
     // The first iteration is the full search's own: same start pressure, same element values;
-    // unless a restart followed the estimate's own path.
-    e.exact = e.run.status != RunStatus::Ok && iterations <= 1 && !pathDependent;
+    // unless a restart followed the estimate's own path. An estimate that ran as the search
+    // throughout stopped where the search stops.
+    e.exact = e.run.status != RunStatus::Ok && ((iterations <= 1 && !pathDependent) || followed);
     return e;
 }
 
 RunResult runCalculation(const RunInputs &in) {
     int iterations = 0;
-    bool pathDependent = false;
-    RunResult result = runPass1(in, false, iterations, pathDependent);
+    bool pathDependent = false, followed = false;
+    RunResult result = runPass1(in, false, iterations, pathDependent, followed);
     if (result.passes.empty() || in.passCount < 2)
         return result;
 

@@ -93,11 +93,14 @@ RunResult runCalculation(const RunInputs &in);
 /// steps and limit flags, but the feed pressure is first found by secant steps, and the
 /// pressure search then runs only its last few steps. Its figures come close to those of
 /// `runCalculation` without equalling them; nothing shown to a user comes from it, except
-/// when `exact`: the run stopped in its first iteration, which is the full search's own, so
-/// `runCalculation` stops there with the same status and message.
+/// when `exact`: the run stopped in its first iteration, which is the full search's own, or ran
+/// as the search throughout, so `runCalculation` stops there with the same status and message.
 struct PassEstimate {
     RunResult run;
     bool exact = false;
+    /// Every step was the search's own (the pressure lay near each start): `run` is pass 1 of
+    /// `runCalculation`, element for element, whether it ended normally or not.
+    bool followed = false;
 };
 PassEstimate estimatePass1Run(const RunInputs &in);
 

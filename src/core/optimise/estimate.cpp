@@ -22,12 +22,18 @@ namespace {
 // them again on the arrays it computes in full. The benchmark BM_estimateErrors measures these
 // differences again. Salty feeds at high pressure lie further off: a 500 gpm plant of
 // 45,000 mg/L at 40 % was estimated 4.5 psi above its calculation at 980 psi, so the pressure
-// margin grows with the pressure above 667 psi (`estimatePressureMarginPsi`).
+// margin grows with the pressure above 667 psi (`estimatePressureMarginPsi`); the seawater plant
+// of 2000 gpm, whose searches mostly start too low and end a few steps after their last raised
+// start, came to 4 psi and 3.8 % (element permeate flow) once an estimate near its start runs as
+// the search itself (6.7 % before: the search had carried its element values over two
+// iterations, the estimate over six). An estimate that ran as the search throughout is the full
+// calculation's pass 1 and needs no margin (`sameAsSearch`).
 constexpr double kTdsMargin = 0.03;
 constexpr double kLimitMargins[kWarningKinds] = {0.02, 0.05, 0.04, 0.07, 0.01};
 
-bool beyondMargin(const LimitBreach &b, double spread = 0) {
-    const double margin = estimateMargin(b.kind) + spread;
+// `exact`: the estimate is the full calculation's pass 1 (`sameAsSearch`), which has no margin.
+bool beyondMargin(const LimitBreach &b, bool exact, double spread = 0) {
+    const double margin = (exact ? 0 : estimateMargin(b.kind)) + spread;
     if (isLeastLimit(b.kind))
         return b.value < b.limitValue * (1 - margin);
     return b.value > b.limitValue * (1 + margin);
@@ -35,9 +41,8 @@ bool beyondMargin(const LimitBreach &b, double spread = 0) {
 
 // The cost of water of the estimated run at its least feed pressure: the pump's power, and so
 // the energy, is in proportion to the feed pressure; the concentrate's pressure drops with it.
-double leastCost(PlantFigures plant, double pressureShare, const CostInputs &costs) {
+double leastCost(PlantFigures plant, double pressureShare, double margin, const CostInputs &costs) {
     PassFigures &pass = plant.passes.front();
-    const double margin = estimatePressureMarginPsi(pass.feedPressurePsi);
     pass.feedPressurePsi = std::max(0.0, pass.feedPressurePsi - margin);
     pass.concentratePressurePsi = std::max(0.0, pass.concentratePressurePsi - margin);
     plant.pass1PowerKw *= pressureShare;
@@ -52,6 +57,13 @@ Estimate knownEstimate(std::size_t index, const ArrayChoice &array, const Comput
     e.status = CaseStatus::Error;
     e.known = candidateOf(index, array, computed, maxPermeateTds);
     return e;
+}
+
+// An estimate that ran as the search throughout is pass 1 of the full calculation, element for
+// element: of a one-pass design, its breaches, feed pressure, energy and permeate are the full
+// calculation's own.
+bool sameAsSearch(const PassEstimate &run, const RunInputs &inputs) {
+    return run.followed && inputs.passCount == 1;
 }
 
 } // namespace
@@ -88,15 +100,16 @@ Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoic
         return e;
     e.status = CaseStatus::Ok;
     const PassResult &pass = run.run.passes.front();
+    const bool exact = sameAsSearch(run, inputs);
     // The power, and so the energy, is in proportion to the feed pressure.
-    const double pressureShare =
-        std::max(0.0, 1 - estimatePressureMarginPsi(pass.feedPressure) / pass.feedPressure);
+    const double pressureMargin = exact ? 0 : estimatePressureMarginPsi(pass.feedPressure);
+    const double pressureShare = std::max(0.0, 1 - pressureMargin / pass.feedPressure);
     switch (key) {
     case RankKey::Energy:
         e.leastKey = specificEnergyKwhM3(pass) * pressureShare;
         break;
     case RankKey::Tds:
-        e.leastKey = pass.permTds * (1 - kTdsMargin);
+        e.leastKey = pass.permTds * (1 - (exact ? 0 : kTdsMargin));
         break;
     case RankKey::Elements:
         e.leastKey = elementCount(array);
@@ -106,17 +119,17 @@ Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoic
     }
     e.feedPressurePsi = pass.feedPressure;
     for (LimitBreach &b : breachesOf(inputs.passes[0], pass, maxPermeateTds)) {
-        e.leadPermeateBeyondSpread =
-            e.leadPermeateBeyondSpread || (b.kind == LimitKind::ElementPermeateFlow &&
-                                           b.stage == 1 && beyondMargin(b, kDominanceSpread));
-        if (beyondMargin(b))
+        e.leadPermeateBeyondSpread = e.leadPermeateBeyondSpread ||
+                                     (b.kind == LimitKind::ElementPermeateFlow && b.stage == 1 &&
+                                      beyondMargin(b, exact, kDominanceSpread));
+        if (beyondMargin(b, exact))
             e.certain.push_back(std::move(b));
     }
     // The costs read the analysis and scaling pages, which no array changes.
     if (key == RankKey::Cost || key == RankKey::Energy)
         e.figures = plantFigures(base, Calculation{std::move(inputs), std::move(run.run), {}});
     if (key == RankKey::Cost)
-        e.leastKey = leastCost(*e.figures, pressureShare, costs);
+        e.leastKey = leastCost(*e.figures, pressureShare, pressureMargin, costs);
     return e;
 }
 
@@ -126,8 +139,9 @@ bool certainlyFails(const RunInputs &inputs, const std::optional<double> &maxPer
         return run.exact;
     const std::vector<LimitBreach> why =
         breachesOf(inputs.passes[0], run.run.passes.front(), maxPermeateTds);
+    const bool exact = sameAsSearch(run, inputs);
     return std::any_of(why.begin(), why.end(),
-                       [](const LimitBreach &b) { return beyondMargin(b); });
+                       [&](const LimitBreach &b) { return beyondMargin(b, exact); });
 }
 
 Bound boundOf(const Estimate &e) {

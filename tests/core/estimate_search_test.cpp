@@ -1,0 +1,78 @@
+// The optimiser's estimate of pass 1 against the full calculation of the same inputs: where the
+// first iteration of each search (after every raised start) puts the pressure near its start,
+// the estimate runs as the search itself and says so, and its run is then the full
+// calculation's pass 1 to the last bit, normal or abnormal; elsewhere it says nothing of the
+// kind.
+#include "../support/examples.hpp"
+
+#include "engine/calculation.hpp"
+#include "optimise/array_choice.hpp"
+#include "optimise/evaluate.hpp"
+#include "project/operating_cases.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace haldren;
+using namespace haldren::testing;
+
+namespace {
+
+struct Case {
+    const char *example;
+    ArrayChoice array;
+    std::optional<float> temperature; ///< [C] with fouling 0.85; none: the design point
+};
+
+RunInputs inputsOf(const Case &c) {
+    const Project p = openedExample(c.example).project;
+    optimiser::ArrayRunner runner(p, kCatalogue);
+    const OperatingCase corner{c.temperature, 0.85f};
+    auto inputs = runner.inputsOf(c.array, c.temperature ? &corner : nullptr);
+    EXPECT_TRUE(inputs) << inputs.error().message;
+    return *inputs;
+}
+
+} // namespace
+
+TEST(EstimateSearch, AnEstimateThatRanAsTheSearchIsItsPassOne) {
+    const Case cases[] = {
+        {"brackish-2to1.hdp", {{{11, 7, "EM-101"}, {7, 7, "EM-101"}, {6, 7, "EM-101"}}}, {}},
+        {"brackish-2to1.hdp", {{{11, 7, "EM-101"}, {7, 7, "EM-101"}, {6, 7, "EM-101"}}}, 35.0f},
+        {"brackish-2to1.hdp", {{{4, 6, "EM-101"}, {2, 6, "EM-101"}}}, {}},
+        {"seawater-tds-only.hdp", {{{6, 7, "EM-133"}, {3, 7, "EM-133"}}}, {}},
+        {"seawater-tds-only.hdp", {{{8, 6, "EM-135"}, {3, 6, "EM-135"}, {2, 6, "EM-135"}}}, {}},
+        {"seawater-tds-only.hdp", {{{5, 7, "EM-133"}}}, {}},
+        {"seawater-tds-only.hdp", {{{5, 7, "EM-133"}}}, 35.0f},
+    };
+    int followed = 0, notFollowed = 0;
+    for (const Case &c : cases) {
+        const RunInputs in = inputsOf(c);
+        const PassEstimate e = estimatePass1Run(in);
+        const RunResult full = runCalculation(in);
+        (e.followed ? followed : notFollowed)++;
+        if (!e.followed)
+            continue;
+        EXPECT_EQ(e.run.status, full.status);
+        EXPECT_EQ(e.run.message, full.message);
+        EXPECT_EQ(e.exact, full.status != RunStatus::Ok);
+        if (full.passes.empty()) {
+            EXPECT_TRUE(e.run.passes.empty());
+            continue;
+        }
+        const PassResult &a = e.run.passes.at(0), &b = full.passes.at(0);
+        EXPECT_EQ(a.feedPressure, b.feedPressure);
+        EXPECT_EQ(a.iterations, b.iterations);
+        EXPECT_EQ(a.restarts, b.restarts);
+        EXPECT_EQ(a.permTds, b.permTds);
+        ASSERT_EQ(a.stages.size(), b.stages.size());
+        for (std::size_t s = 0; s < a.stages.size(); ++s)
+            for (std::size_t k = 0; k < a.stages[s].elements.size(); ++k) {
+                EXPECT_EQ(a.stages[s].elements[k].permFlow, b.stages[s].elements[k].permFlow);
+                EXPECT_EQ(a.stages[s].elements[k].recovery, b.stages[s].elements[k].recovery);
+            }
+    }
+    EXPECT_GT(followed, 0);
+    EXPECT_GT(notFollowed, 0);
+}
