@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace haldren;
@@ -247,4 +248,32 @@ TEST(SolutePassage, WholeEvaluationMatchesTheStepsExactly) {
             EXPECT_EQ(r->fraction[i], x) << c.key << " solute " << i << " T " << c.t;
         }
     }
+}
+
+// Rejections come back from the ones last worked out on a thread when model, flow, temperature
+// and pH all match: a run of calls that differ in one of them at a time, asked twice over, gives
+// what each call gives on a thread of its own, which has worked out nothing before.
+TEST(SolutePassage, RejectionsFoundAgainAreThoseWorkedOut) {
+    struct Query {
+        const char *model;
+        double q, temperature, pH;
+    };
+    std::vector<Query> queries;
+    for (const char *m : {"EM-101", "EM-133", "EM-135"})
+        for (const double q : {0.5, 0.7})
+            for (const double t : {10.0, 25.0})
+                for (const double pH : {7.0, 8.0})
+                    queries.push_back({m, q, t, pH});
+    for (int round = 0; round < 2; ++round)
+        for (const Query &query : queries) {
+            const auto here = evaluateRejections(query.model, query.q, query.temperature, query.pH);
+            Result<RejectionSet> fresh = Error{"not computed"};
+            std::thread([&] {
+                fresh = evaluateRejections(query.model, query.q, query.temperature, query.pH);
+            }).join();
+            ASSERT_TRUE(here && fresh) << query.model;
+            EXPECT_EQ(here->fraction, fresh->fraction)
+                << query.model << " q=" << query.q << " T=" << query.temperature
+                << " pH=" << query.pH << " round " << round;
+        }
 }

@@ -94,6 +94,32 @@ struct Corrections {
     }
 };
 
+// The rejections last worked out, by model, flow, temperature and pH: an element's preliminary
+// rejections take the flow the element before it in the stage, or at its place in the stage
+// before, was just computed at (and stage 1 the same mean flow throughout a search), so most are
+// found here instead of worked out again. A pure function's results, kept per thread.
+struct RecentRejections {
+    static constexpr std::size_t kSize = 24;
+    struct Entry {
+        const data::Model *model = nullptr;
+        double q = 0, temperature = 0, pH = 0;
+        RejectionSet set;
+    };
+    std::array<Entry, kSize> entries{};
+    std::size_t next = 0;
+
+    const RejectionSet *find(const data::Model *m, double q, double t, double ph) const {
+        for (const Entry &e : entries)
+            if (e.model == m && e.q == q && e.temperature == t && e.pH == ph)
+                return &e.set;
+        return nullptr;
+    }
+    void keep(const data::Model *m, double q, double t, double ph, const RejectionSet &set) {
+        entries[next] = {m, q, t, ph, set};
+        next = (next + 1) % kSize;
+    }
+};
+
 } // namespace
 
 Result<RejectionSet> evaluateRejections(std::string_view key, double q, double temperature,
@@ -107,6 +133,9 @@ Result<RejectionSet> evaluateRejections(std::string_view key, double q, double t
     if (!data::hasCoefficients(*model))
         return Error{"No solute passage data for membrane model \"" + std::string(key) + "\""};
 
+    thread_local RecentRejections recent;
+    if (const RejectionSet *known = recent.find(model, q, temperature, pH))
+        return *known;
     thread_local Corrections corrections;
     corrections.update(model->family, temperature, pH);
     const auto &curves = *data::flowCurves(model->flowCurves);
@@ -125,6 +154,7 @@ Result<RejectionSet> evaluateRejections(std::string_view key, double q, double t
         r = single(c * k * r + model->d);
         set.fraction[i] = step::applyCap(i, r);
     }
+    recent.keep(model, q, temperature, pH, set);
     return set;
 }
 
