@@ -82,6 +82,11 @@ double saturating(const std::function<ThermodynamicStream(double)> &stream, Mine
                   double high) {
     double a = std::log(low), b = std::log(high);
     double fa = pitzerIndex(stream(low), m), fb = pitzerIndex(stream(high), m);
+    if ((fa < 0) == (fb < 0)) {
+        std::fprintf(stderr, "make_accuracy_charts: no saturation of %s between %g and %g\n",
+                     kMineralKeys[std::size_t(m)], low, high);
+        std::exit(1);
+    }
     int side = 0;
     for (int i = 0; i < 100 && b - a > 1e-12; ++i) {
         const double c = (a * fb - b * fa) / (fb - fa);

@@ -26,8 +26,12 @@ constexpr double kPass2Step = 0.1;         // [psi] feed-pressure step of pass 2
 constexpr double kPass2Tolerance = 0.0001; // start and growth of pass 2's recovery tolerance
 constexpr int kEstimateSteps = 4;          // the most secant steps of an estimate
 // Within this many 0.5 psi steps of the start (by the first iteration's permeate), an estimate
-// runs as the search: a few steps more than its secant steps and its closing search take.
+// runs as the search: about what its secant steps and closing search cost. Salty feeds' searches
+// mostly start too low, are raised, and end a few steps after the last raised start, carrying
+// their element values over those few iterations only; an estimate whose secant steps stand in
+// for them lies further off, so after a raised start it runs as the search over a longer way.
 constexpr double kSearchedNearStart = 10;
+constexpr double kSearchedNearRaisedStart = 40;
 constexpr double kRestartStep = 10; // [psi] a search's start raised after a failed start
 constexpr int kMostRestarts = 100;
 
@@ -164,8 +168,8 @@ public:
     // permeate flow from the search's start find the pressure, then the search itself runs from
     // the point of its 0.5 psi grid at or one step short of that, so that it mostly ends on the
     // point the whole search ends on (its element values differ a little: they were carried
-    // over from fewer, wider steps). Where the first iteration puts the pressure within
-    // `kSearchedNearStart` steps of the start, the search itself runs on from it.
+    // over from fewer, wider steps). Where the first iteration puts the pressure near the start
+    // (`kSearchedNearStart`), the search itself runs on from it.
     std::optional<Failure> estimatePass1() {
         const double target = p_.permeateFlow;
         const double start = pressure_;
@@ -180,7 +184,8 @@ public:
         double pb = start + std::clamp((target - qa) / std::max(qa, 1e-9), -0.5, 2.0) * drive;
         // Near the start, the search's own steps cost no more than the estimate's: the search
         // goes on from its first iteration, and the estimate is the search itself.
-        if (std::fabs(pb - start) <= kSearchedNearStart * kPass1Step)
+        const double near = out_.restarts > 0 ? kSearchedNearRaisedStart : kSearchedNearStart;
+        if (std::fabs(pb - start) <= near * kPass1Step)
             return searchPass1(false, true);
         followedSearch_ = false;
         if (!(std::fabs(target - qa) / target <= kPass1Tolerance)) {

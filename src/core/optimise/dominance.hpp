@@ -14,12 +14,15 @@ namespace haldren::optimiser {
 // array's estimate bounds every array it dominates, which the search need not estimate when that
 // bound already ranks it below the exact top.
 //
-// Over the default searches of the brackish and seawater plants of 2000 gpm (about 540,000 pairs
-// one vessel apart), the estimate of the dominated array lay at most 0.52 psi below the
-// dominating one's feed pressure, and its stage-1 element permeate flow at most 1.7 % of the
-// limit below; the margins are about twice that. Every search checks them again on each array it
-// does estimate, and estimates every array of a family in which one lies outside them. The
-// benchmark BM_dominanceSpread measures them again.
+// Over the default searches of the brackish plant of 2000 gpm (336,000 pairs one vessel apart),
+// the estimate of the dominated array lay at most 0.8 psi below the dominating one's feed
+// pressure, and its stage-1 element permeate flow at most 2.7 % of the limit below; the margins
+// hold that. Every search checks them again on each array it does estimate, and estimates every
+// array of a family in which one lies outside them. That is the rule on seawater: the searches
+// of a 2000 gpm plant start too low and are raised 10 psi at a time, and where they end depends
+// on that path, so a dominated array lay up to 20.5 psi below its dominator (1.26 million pairs);
+// its families are out of order and their arrays estimated one by one. The benchmark
+// BM_dominanceSpread measures these again.
 
 /// Whether the floors of `a`'s family were measured: 4 to 8 elements per vessel and 1 to 3
 /// stages, the default search's. Outside them, estimates can lie far from the full calculation

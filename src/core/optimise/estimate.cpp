@@ -22,12 +22,12 @@ namespace {
 // them again on the arrays it computes in full. The benchmark BM_estimateErrors measures these
 // differences again. Salty feeds at high pressure lie further off: a 500 gpm plant of
 // 45,000 mg/L at 40 % was estimated 4.5 psi above its calculation at 980 psi, so the pressure
-// margin grows with the pressure above 667 psi (`estimatePressureMarginPsi`); the seawater plant
+// margin grows with the pressure above 667 psi (`estimatePressureMarginPsi`). The seawater plant
 // of 2000 gpm, whose searches mostly start too low and end a few steps after their last raised
-// start, came to 4 psi and 3.8 % (element permeate flow) once an estimate near its start runs as
-// the search itself (6.7 % before: the search had carried its element values over two
-// iterations, the estimate over six). An estimate that ran as the search throughout is the full
-// calculation's pass 1 and needs no margin (`sameAsSearch`).
+// start, came to 3 psi and 1.7 % (element permeate flow) once an estimate near its start runs as
+// the search itself (5.5 psi and 6.7 % before: the search had carried its element values over
+// two iterations, the estimate over six). An estimate that ran as the search throughout is the
+// full calculation's pass 1 and needs no margin (`sameAsSearch`).
 constexpr double kTdsMargin = 0.03;
 constexpr double kLimitMargins[kWarningKinds] = {0.02, 0.05, 0.04, 0.07, 0.01};
 
