@@ -29,10 +29,10 @@ namespace {
 using namespace haldren;
 using I = ThermodynamicIon;
 
-// Alkalinity [meq/L] is given to the correlations as HCO3 [mg/L] of the same equivalents, the
-// inverse of how the scaling page hands its streams to the thermodynamic model.
-constexpr double kBicarbonateMgPerMeq = 61.0191;
-constexpr double kSilicaMolarMass = 60.0843; // SiO2 [g/mol]
+// [g/mol] an ion's mass as the thermodynamic model takes it.
+double massOf(I ion) {
+    return kThermodynamicIonMass[std::size_t(ion)];
+}
 
 /// The correlations' saturation index of each mineral: the LSI (the Stiff & Davis index from
 /// 10,000 mg/L, as the program judges calcium carbonate), log10 of ion product over solubility
@@ -50,7 +50,8 @@ std::array<double, kMineralCount> correlationIndices(const ThermodynamicStream &
         s[solute] = float(t.mgL[std::size_t(ion)]);
         tds += s[solute];
     }
-    s[Solute::HCO3] = float(t.alkalinityMeqL * kBicarbonateMgPerMeq);
+    // The alkalinity as HCO3 of the same equivalents: the inverse of `thermodynamicStreamOf`.
+    s[Solute::HCO3] = float(t.alkalinityMeqL * kAlkalinityBicarbonateMass);
     s.tds = float(tds + s[Solute::HCO3]);
     s.ph = float(t.ph);
     computeScalingColumns(page, ScalingColumn::Feed, ScalingColumn::Feed);
@@ -113,19 +114,18 @@ double saturating(const std::function<ThermodynamicStream(double)> &stream, Mine
 /// A solution of `nacl` mol/L NaCl at pH 7 with 0.1 meq/L of alkalinity, at `temperatureC`.
 ThermodynamicStream sodiumChloride(double nacl, double temperatureC) {
     ThermodynamicStream t;
-    t.mgL[std::size_t(I::Na)] = nacl * 22989.77;
-    t.mgL[std::size_t(I::Cl)] = nacl * 35453;
+    t.mgL[std::size_t(I::Na)] = nacl * massOf(I::Na) * 1000;
+    t.mgL[std::size_t(I::Cl)] = nacl * massOf(I::Cl) * 1000;
     t.alkalinityMeqL = 0.1;
     t.ph = 7;
     t.temperatureC = temperatureC;
     return t;
 }
 
-/// `solution` with `mol` mol/L of the sulphate of `cation` (g/mol `cationMass`) added.
-ThermodynamicStream withSulphate(ThermodynamicStream solution, I cation, double cationMass,
-                                 double mol) {
-    solution.mgL[std::size_t(cation)] += mol * cationMass * 1000;
-    solution.mgL[std::size_t(I::SO4)] += mol * 96063;
+/// `solution` with `mol` mol/L of the sulphate of `cation` added.
+ThermodynamicStream withSulphate(ThermodynamicStream solution, I cation, double mol) {
+    solution.mgL[std::size_t(cation)] += mol * massOf(cation) * 1000;
+    solution.mgL[std::size_t(I::SO4)] += mol * massOf(I::SO4) * 1000;
     return solution;
 }
 
@@ -158,11 +158,10 @@ struct Sulphate {
     const char *name;
     Mineral mineral;
     I cation;
-    double cationMass;
 };
-constexpr Sulphate kSulphates[] = {{"CaSO4", Mineral::Gypsum, I::Ca, 40.078},
-                                   {"SrSO4", Mineral::Celestite, I::Sr, 87.62},
-                                   {"BaSO4", Mineral::Barite, I::Ba, 137.327}};
+constexpr Sulphate kSulphates[] = {{"CaSO4", Mineral::Gypsum, I::Ca},
+                                   {"SrSO4", Mineral::Celestite, I::Sr},
+                                   {"BaSO4", Mineral::Barite, I::Ba}};
 
 /// What the correlations read of each sulphate in a solution the thermodynamic model finds
 /// exactly saturated with it, at each x of `xs`; `solution(x)` is the background.
@@ -175,7 +174,7 @@ Chart saturatedSolutions(const std::string &title, const std::string &xLabel,
         ChartSeries line = series(salt.name);
         for (double x : xs) {
             const auto stream = [&](double mol) {
-                return withSulphate(solution(x), salt.cation, salt.cationMass, mol);
+                return withSulphate(solution(x), salt.cation, mol);
             };
             const double mol = saturating(stream, salt.mineral, 1e-9, 1.0);
             line.x.push_back(x);
@@ -263,7 +262,7 @@ double publishedSilica(double temperatureC) {
     const double kelvin = temperatureC + 273.15;
     const double logK =
         -8.476 - 485.24 / kelvin - 2.268e-6 * kelvin * kelvin + 3.068 * std::log10(kelvin);
-    return std::pow(10.0, logK) * kSilicaMolarMass * 1000;
+    return std::pow(10.0, logK) * massOf(I::SiO2) * 1000;
 }
 
 /// Adds to `pitzer` and `correlation` the silica solubility [mg/L] of each model at `x` for
@@ -293,7 +292,7 @@ Chart silicaByTemperature() {
     ChartSeries gunnarsson = series("Gunnarsson 2000");
     ChartSeries marshall = series("Marshall 1980", false, true);
     marshall.x = {25};
-    marshall.y = {0.00218 * kSilicaMolarMass * 1000};
+    marshall.y = {0.00218 * massOf(I::SiO2) * 1000};
     ChartSeries pitzer = series("Pitzer"), correlation = series("Correlation");
     for (double t : steps(5, 40, 35)) {
         gunnarsson.x.push_back(t);
@@ -327,7 +326,7 @@ Chart gypsumInWater() {
     Chart chart = chartOf("Calcium sulphate in water, 25 C", "CaSO4 [mmol/L]", "Saturation [%]");
     ChartSeries pitzer = series("Pitzer"), correlation = series("Correlation");
     for (double mmol : steps(10, 22, 24)) {
-        ThermodynamicStream s = withSulphate(sodiumChloride(0, 25), I::Ca, 40.078, mmol / 1000);
+        ThermodynamicStream s = withSulphate(sodiumChloride(0, 25), I::Ca, mmol / 1000);
         pitzer.x.push_back(mmol);
         pitzer.y.push_back(100 * std::pow(10.0, pitzerIndex(s, Mineral::Gypsum)));
         correlation.x.push_back(mmol);

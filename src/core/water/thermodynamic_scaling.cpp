@@ -27,13 +27,6 @@ constexpr double kWaterMolesPerKg = 55.50837; // 1000 / 18.0153
 constexpr double kWaterMolarMass = 18.01528;  // [g/mol]
 constexpr double kAvogadro = 6.02214076e23;   // [1/mol]
 constexpr double kDebyeHueckelB = 1.2;        // Pitzer's b [(kg/mol)^0.5]
-constexpr double kBicarbonateMass = 61.0191;  // [g/mol] HCO3, as the alkalinity's mass
-constexpr double kCarbonateMass = 60.0111;    // [g/mol] CO3
-
-// The molar masses of the ions as given [g/mol]: element masses of the database, sulphate as SO4
-// and silica as SiO2.
-constexpr std::array<double, kThermodynamicIonCount> kIonMass = {
-    22.9898, 39.0983, 24.305, 40.08, 87.62, 137.33, 35.453, 96.064, 60.0843};
 
 double logK(const pitzer::LogK &k, double t) {
     if (!k.hasAnalytic)
@@ -334,7 +327,7 @@ Result<ThermodynamicResult> thermodynamicScaling(const ThermodynamicStream &stre
         return Error{"The temperature is outside 0 to 100 C"};
     if (!(stream.ph >= 0 && stream.ph <= 14))
         return Error{"The pH is outside 0 to 14"};
-    double solutes = stream.alkalinityMeqL * kBicarbonateMass; // [mg/L]
+    double solutes = stream.alkalinityMeqL * kAlkalinityBicarbonateMass; // [mg/L]
     for (const double v : stream.mgL) {
         if (!(v >= 0 && std::isfinite(v)))
             return Error{"A concentration is negative or not a number"};
@@ -352,7 +345,7 @@ Result<ThermodynamicResult> thermodynamicScaling(const ThermodynamicStream &stre
     }
     const auto molal = [&](ThermodynamicIon ion) {
         const auto i = static_cast<std::size_t>(ion);
-        return stream.mgL[i] / 1000 / kIonMass[i] / water;
+        return stream.mgL[i] / 1000 / kThermodynamicIonMass[i] / water;
     };
     using I = ThermodynamicIon;
     const Totals tot{molal(I::Na),   molal(I::K),
@@ -433,8 +426,8 @@ ThermodynamicStream thermodynamicStreamOf(const ScalingStream &stream, float tem
     set(I::Cl, Solute::Cl);
     set(I::SO4, Solute::SO4);
     set(I::SiO2, Solute::SiO2);
-    t.alkalinityMeqL = double(stream[Solute::HCO3]) / kBicarbonateMass +
-                       2 * double(stream[Solute::CO3]) / kCarbonateMass;
+    t.alkalinityMeqL = double(stream[Solute::HCO3]) / kAlkalinityBicarbonateMass +
+                       2 * double(stream[Solute::CO3]) / kAlkalinityCarbonateMass;
     t.ph = stream.ph;
     t.temperatureC = temperatureC;
     return t;

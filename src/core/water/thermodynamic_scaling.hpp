@@ -20,6 +20,15 @@ namespace haldren {
 enum class ThermodynamicIon { Na, K, Mg, Ca, Sr, Ba, Cl, SO4, SiO2 };
 inline constexpr std::size_t kThermodynamicIonCount = 9;
 
+/// The molar masses of the ions as given [g/mol], by `ThermodynamicIon`: the database's element
+/// masses, sulphate as SO4 and silica as SiO2.
+inline constexpr std::array<double, kThermodynamicIonCount> kThermodynamicIonMass = {
+    22.9898, 39.0983, 24.305, 40.08, 87.62, 137.33, 35.453, 96.064, 60.0843};
+/// [g/mol] HCO3 and CO3 as a stream's alkalinity counts them (`thermodynamicStreamOf`); the
+/// alkalinity's own mass is HCO3's.
+inline constexpr double kAlkalinityBicarbonateMass = 61.0191;
+inline constexpr double kAlkalinityCarbonateMass = 60.0111;
+
 /// The minerals whose saturation is computed.
 enum class Mineral { Calcite, Gypsum, Barite, Celestite, AmorphousSilica };
 inline constexpr std::size_t kMineralCount = 5;
