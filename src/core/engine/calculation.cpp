@@ -465,53 +465,64 @@ double temperatureFactor(double t) {
 
 namespace {
 
-// Pass 1 of a run, searched in full or estimated. `iterations`: those the pass took, also when
-// it stopped.
-RunResult runPass1(const RunInputs &in, bool estimate, int &iterations, bool &pathDependent,
-                   bool &followed) {
-    clearUpperVectorState();
+// Pass 1 of a run, searched in full or estimated, and how its search went.
+struct Pass1Run {
     RunResult result;
-    if (auto why = checkRunInputs(in))
-        return stopped(result, {RunStatus::Error, std::move(*why)});
+    int iterations = 0;         ///< those the pass took, also when it stopped
+    bool pathDependent = false; ///< `PassCalculation::restartedAboveAFailure`
+    bool followed = false;      ///< `PassCalculation::followedSearch`
+};
+
+Pass1Run runPass1(const RunInputs &in, bool estimate) {
+    clearUpperVectorState();
+    Pass1Run run;
+    RunResult &result = run.result;
+    if (auto why = checkRunInputs(in)) {
+        result = stopped(result, {RunStatus::Error, std::move(*why)});
+        return run;
+    }
     const auto blend1 = blendPass1Feed(in, in.feed.tds);
-    if (!blend1)
-        return stopped(result, {RunStatus::Error, blend1.error().message});
+    if (!blend1) {
+        result = stopped(result, {RunStatus::Error, blend1.error().message});
+        return run;
+    }
     PassResult pass1;
     PassCalculation calc1(in, 0, in.passes[0], pass1);
-    if (auto f = calc1.setUp(*blend1, in.feed.conc))
-        return stopped(result, *f);
+    if (auto f = calc1.setUp(*blend1, in.feed.conc)) {
+        result = stopped(result, *f);
+        return run;
+    }
     auto f = searchWithRestarts(
         calc1, [&] { return estimate ? calc1.estimatePass1() : calc1.searchPass1(); });
-    iterations = pass1.iterations;
-    pathDependent = calc1.restartedAboveAFailure();
-    followed = calc1.followedSearch();
-    if (f)
-        return stopped(result, *f);
+    run.iterations = pass1.iterations;
+    run.pathDependent = calc1.restartedAboveAFailure();
+    run.followed = calc1.followedSearch();
+    if (f) {
+        result = stopped(result, *f);
+        return run;
+    }
     calc1.finalConcentrate(pass1.feedFlow);
     checkLimits(in.passes[0], pass1);
     pass1.powerKw = pumpPowerKw(in.passes[0], pass1, in.pumpEfficiency);
     result.passes.push_back(std::move(pass1));
-    return result;
+    return run;
 }
 
 } // namespace
 
 PassEstimate estimatePass1Run(const RunInputs &in) {
-    int iterations = 0;
-    bool pathDependent = false, followed = false;
-    PassEstimate e{runPass1(in, true, iterations, pathDependent, followed), false};
-    e.followed = followed;
+    Pass1Run run = runPass1(in, true);
+    PassEstimate e{std::move(run.result), false, run.followed};
     // The first iteration is the full search's own: same start pressure, same element values;
     // unless a restart followed the estimate's own path. An estimate that ran as the search
     // throughout stopped where the search stops.
-    e.exact = e.run.status != RunStatus::Ok && ((iterations <= 1 && !pathDependent) || followed);
+    e.exact = e.run.status != RunStatus::Ok &&
+              ((run.iterations <= 1 && !run.pathDependent) || run.followed);
     return e;
 }
 
 RunResult runCalculation(const RunInputs &in) {
-    int iterations = 0;
-    bool pathDependent = false, followed = false;
-    RunResult result = runPass1(in, false, iterations, pathDependent, followed);
+    RunResult result = runPass1(in, false).result;
     if (result.passes.empty() || in.passCount < 2)
         return result;
 
