@@ -2,7 +2,8 @@
 // first iteration of each search (after every raised start) puts the pressure near its start,
 // the estimate runs as the search itself and says so, and its run is then the full
 // calculation's pass 1 to the last bit, normal or abnormal; elsewhere it says nothing of the
-// kind.
+// kind. Where the answer lies below the start, the estimate follows the search's first steps
+// down, and so ends as it does where the tail loses its driving pressure on the way.
 #include "../support/examples.hpp"
 
 #include "engine/calculation.hpp"
@@ -75,4 +76,17 @@ TEST(EstimateSearch, AnEstimateThatRanAsTheSearchIsItsPassOne) {
     }
     EXPECT_GT(followed, 0);
     EXPECT_GT(notFollowed, 0);
+}
+
+TEST(EstimateSearch, AnEstimateFollowsTheSearchDownToItsAbnormalEnd) {
+    // At 35 C the search starts above its answer and ends abnormal within its first steps down.
+    const RunInputs in =
+        inputsOf({"seawater-tds-only.hdp", {{{12, 8, "EM-134"}, {6, 8, "EM-134"}}}, 35.0f});
+    const PassEstimate e = estimatePass1Run(in);
+    const RunResult full = runCalculation(in);
+    ASSERT_EQ(full.status, RunStatus::AbnormalPermeate);
+    EXPECT_TRUE(e.followed);
+    EXPECT_TRUE(e.exact);
+    EXPECT_EQ(e.run.status, full.status);
+    EXPECT_EQ(e.run.message, full.message);
 }

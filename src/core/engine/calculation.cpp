@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace haldren {
@@ -32,6 +33,10 @@ constexpr int kEstimateSteps = 4;          // the most secant steps of an estima
 // for them lies further off, so after a raised start it runs as the search over a longer way.
 constexpr double kSearchedNearStart = 10;
 constexpr double kSearchedNearRaisedStart = 40;
+// The iterations an estimate follows a search down from a start above its answer before it
+// takes its own steps: enough for the search's end where the tail of a salty feed loses its
+// driving pressure on the way down (mostly its second iteration).
+constexpr int kFollowedDown = 4;
 constexpr double kRestartStep = 10; // [psi] a search's start raised after a failed start
 constexpr int kMostRestarts = 100;
 
@@ -137,16 +142,23 @@ public:
 
     // Pass-1 search: 0.5 psi steps, ends on the tolerance or the first change of direction.
     // `fromEstimate` runs its first step whatever the permeate of an earlier estimate;
-    // `iterated`: the first iteration at the current pressure has already been run.
-    std::optional<Failure> searchPass1(bool fromEstimate = false, bool iterated = false) {
+    // `iterated`: the first iteration at the current pressure has already been run. An estimate
+    // may follow the search for `mostIterations` iterations only: it then pauses just before the
+    // next, which `searchEnded_` tells apart from the search's end.
+    std::optional<Failure> searchPass1(bool fromEstimate = false, bool iterated = false,
+                                       int mostIterations = std::numeric_limits<int>::max()) {
         bool raised = false, lowered = false;
         const double target = p_.permeateFlow;
+        searchEnded_ = false;
         while (iterated || fromEstimate ||
                !(std::fabs(target - permeateSum()) / target <= kPass1Tolerance)) {
             fromEstimate = false;
-            if (!iterated)
+            if (!iterated) {
+                if (mostIterations-- <= 0)
+                    return std::nullopt;
                 if (auto f = iterate())
                     return f;
+            }
             iterated = false;
             const double error = target - permeateSum();
             if (error > 0) {
@@ -161,6 +173,7 @@ public:
             mixPermeate();
         }
         finishSearch();
+        searchEnded_ = true;
         return std::nullopt;
     }
 
@@ -169,24 +182,40 @@ public:
     // the point of its 0.5 psi grid at or one step short of that, so that it mostly ends on the
     // point the whole search ends on (its element values differ a little: they were carried
     // over from fewer, wider steps). Where the first iteration puts the pressure near the start
-    // (`kSearchedNearStart`), the search itself runs on from it.
+    // (`kSearchedNearStart`), the search itself runs on from it. Where it puts it further below,
+    // the estimate first follows the search's own steps down (`kFollowedDown`).
     std::optional<Failure> estimatePass1() {
         const double target = p_.permeateFlow;
-        const double start = pressure_;
         if (std::fabs(target - permeateSum()) / target <= kPass1Tolerance)
             return searchPass1(); // as the search, which then does not iterate
         if (auto f = iterate())
             return f;
+        const double near = out_.restarts > 0 ? kSearchedNearRaisedStart : kSearchedNearStart;
+        double start = 0, pb = 0;
+        for (bool walkedDown = false;; walkedDown = true) {
+            start = pressure_;
+            // The permeate grows about in proportion to the driving pressure.
+            const double drive = std::max(10.0, start - double(element(0, 0).avgOsmotic));
+            const double q = permeateSum();
+            pb = start + std::clamp((target - q) / std::max(q, 1e-9), -0.5, 2.0) * drive;
+            // Near the start, the search's own steps cost no more than the estimate's: the
+            // search goes on from its last iteration, and the estimate is the search itself.
+            if (std::fabs(pb - start) <= near * kPass1Step)
+                return searchPass1(false, true);
+            if (pb > start || walkedDown)
+                break;
+            // Walking down from a start above the answer, a salty feed's tail can lose its
+            // driving pressure within a step or two: the search then ends abnormally there,
+            // and the estimate, having followed it, ends the same way.
+            if (auto f = searchPass1(false, true, kFollowedDown))
+                return f;
+            if (searchEnded_)
+                return std::nullopt;
+            if (auto f = iterate()) // the search's own next iteration
+                return f;
+        }
         double pa = start, qa = permeateSum();
         double root = start;
-        // The permeate grows about in proportion to the driving pressure.
-        const double drive = std::max(10.0, start - double(element(0, 0).avgOsmotic));
-        double pb = start + std::clamp((target - qa) / std::max(qa, 1e-9), -0.5, 2.0) * drive;
-        // Near the start, the search's own steps cost no more than the estimate's: the search
-        // goes on from its first iteration, and the estimate is the search itself.
-        const double near = out_.restarts > 0 ? kSearchedNearRaisedStart : kSearchedNearStart;
-        if (std::fabs(pb - start) <= near * kPass1Step)
-            return searchPass1(false, true);
         followedSearch_ = false;
         if (!(std::fabs(target - qa) / target <= kPass1Tolerance)) {
             for (int k = 0; k < kEstimateSteps; ++k) {
@@ -384,6 +413,7 @@ private:
     float startRecovery_ = 0;
     bool restartedAboveAFailure_ = false;
     bool followedSearch_ = true;
+    bool searchEnded_ = false; ///< the last `searchPass1` ended rather than paused
     float meanPermeate_ = 0;
     BlendedFeed blend_{};
     Concentrations source_{};
