@@ -74,6 +74,18 @@ Estimate Search::estimate(const Survivor &s) {
 void Search::estimateCorners(const std::vector<std::size_t> &ks) {
     if (!tiered())
         return;
+    // The corner that failed most so far is tried first: one failing corner settles an array,
+    // and mostly the same corner fails throughout a search. The order is set for the whole
+    // batch, so the estimates made do not depend on the thread count.
+    if (cornerFailures_.size() != corners_.size())
+        cornerFailures_.assign(corners_.size(), 0);
+    std::vector<std::size_t> order(corners_.size());
+    for (std::size_t c = 0; c < order.size(); ++c)
+        order[c] = c;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return cornerFailures_[a] > cornerFailures_[b];
+    });
+    std::vector<std::optional<std::size_t>> failed(ks.size());
     parallelFor(
         ks.size(), options_.threads,
         [&](std::size_t j) {
@@ -82,15 +94,19 @@ void Search::estimateCorners(const std::vector<std::size_t> &ks) {
                 return;
             s.cornersEstimated = true;
             const ArrayChoice array = space_.expand(s.array);
-            for (const OperatingCase &corner : corners_) {
-                const auto at = runner_.inputsOf(array, &corner);
+            for (const std::size_t c : order) {
+                const auto at = runner_.inputsOf(array, &corners_[c]);
                 if (at && certainlyFails(*at, options_.maxPermeateTds)) {
                     s.cornerBreach = true;
+                    failed[j] = c;
                     return;
                 }
             }
         },
         cancel_);
+    for (const std::optional<std::size_t> &c : failed)
+        if (c)
+            ++cornerFailures_[*c];
 }
 
 void Search::estimateThese(const std::vector<std::size_t> &ks) {

@@ -203,6 +203,8 @@ private:
     std::optional<PlantFigures> figures_;
     /// The estimates lay within their margins and their floors so far.
     bool held_ = true;
+    /// By corner, how many arrays its estimate showed certain to fail there (`estimateCorners`).
+    std::vector<std::size_t> cornerFailures_;
     ArrayRunner runner_{basis_.project, catalogue_};
     SearchResult result_;
     std::mutex told_;
