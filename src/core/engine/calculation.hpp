@@ -98,8 +98,9 @@ RunResult runCalculation(const RunInputs &in);
 struct PassEstimate {
     RunResult run;
     bool exact = false;
-    /// Every step was the search's own (the pressure lay near each start): `run` is pass 1 of
-    /// `runCalculation`, element for element, whether it ended normally or not.
+    /// Every step was the search's own (the pressure lay near each start, or the search ended
+    /// while the estimate followed it down): `run` is pass 1 of `runCalculation`, element for
+    /// element, whether it ended normally or not.
     bool followed = false;
 };
 PassEstimate estimatePass1Run(const RunInputs &in);
