@@ -232,6 +232,7 @@ constexpr OptionRow kOptionRows[] = {
          "once. When no array ends normally the reason is printed, exit status 2.\n"
          "--json prints {\"file\", \"enumerated\", \"evaluated\", \"prefiltered\", "
          "\"passedOver\",\n"
+         "\"passedOverOnACorner\" (of those, passed over on a corner computed in full),\n"
          "\"seconds\", \"rankBy\", \"designPointOnly\", \"designFluxGfd\", \"fluxWindow\",\n"
          "\"corners\", \"tiers\", \"sharedWarnings\": [{\"text\", \"changedBy\"}], \"notes\",\n"
          "\"mixedModels\", \"nothingFound\", \"candidates\": [{\"rank\", \"tier\", \"stages\": "

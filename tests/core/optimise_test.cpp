@@ -366,19 +366,28 @@ TEST(Optimise, TheFluxWindowAndTheModelRulesBoundTheArrays) {
 
 // The estimate passes arrays over only where computing them could not change the exact ranks
 // of tier (a): those ranks are the ones of computing (and corner-checking) every array in full,
-// with the same figures.
+// with the same figures. At 200 gpm, arrays about to be computed once the top is of tier (a)
+// are computed first at a corner: some fail there and are passed over, and those that hold
+// keep that corner's result.
 TEST(Optimise, TheExactRanksAreThoseOfComputingEveryArrayInFull) {
     struct Search {
         const char *example;
         RankKey key;
+        const char *feedFlow = nullptr; ///< [gpm] at 75 % recovery, instead of the example's
     };
     const Search searches[] = {{"brackish-2to1.hdp", RankKey::Cost},
                                {"acid-dosing.hdp", RankKey::Energy},
-                               {"metric-m3h.hdp", RankKey::Tds}};
+                               {"metric-m3h.hdp", RankKey::Tds},
+                               {"brackish-2to1.hdp", RankKey::Cost, "200"}};
     constexpr std::size_t kExact = 5;
     for (const Search &search : searches) {
-        SCOPED_TRACE(search.example);
-        const Project p = opened(search.example);
+        SCOPED_TRACE(std::string(search.example) + (search.feedFlow ? " at 200 gpm" : ""));
+        Project p = opened(search.example);
+        if (search.feedFlow) {
+            ASSERT_EQ(p.design.passes[0].recovery, "75");
+            p.design.passes[0].feedFlow = search.feedFlow;
+            p.design.passes[0].permeateFlow = "150";
+        }
         OptimiseOptions o;
         o.rankBy = search.key;
         o.fluxWindow = {0.7, 1.2};
@@ -411,6 +420,7 @@ TEST(Optimise, TheExactRanksAreThoseOfComputingEveryArrayInFull) {
             EXPECT_LT(estimated.estimated, estimated.enumerated - estimated.prefiltered);
         }
         EXPECT_EQ(every.enumerated, estimated.enumerated);
+        EXPECT_EQ(estimated.passedOverOnACorner > 0, search.feedFlow != nullptr);
         // Passed over on a bound, an array could cost up to the tolerance less: said once.
         const auto toleranceNoted = [](const OptimiseResult &r) {
             return std::count_if(r.notes.begin(), r.notes.end(), [](const std::string &n) {

@@ -343,6 +343,7 @@ void take(OptimiseResult &result, SearchResult &&searched) {
     result.prefiltered = searched.prefiltered;
     result.prefilterTally = searched.prefilterTally;
     result.passedOver = searched.passedOver;
+    result.passedOverOnACorner = searched.passedOverOnACorner;
     result.estimated = searched.estimated;
     result.disorderedFamilies = searched.disorderedFamilies;
     result.notKept = searched.notKept;

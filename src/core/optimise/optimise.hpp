@@ -44,6 +44,8 @@ struct OptimiseResult {
     /// Not computed in full: even at its margins, its estimate, or that of an array with at least
     /// as many vessels in every stage, ranks it below the exact top.
     std::size_t passedOver = 0;
+    /// Of those, passed over once a corner computed in full failed (`optimiser::SearchResult`).
+    std::size_t passedOverOnACorner = 0;
     /// Estimated, and the families estimated whole (`optimiser::SearchResult`).
     std::size_t estimated = 0;
     std::size_t disorderedFamilies = 0;

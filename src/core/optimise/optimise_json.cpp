@@ -97,6 +97,7 @@ std::string optimiseJson(const std::string &file, const OptimiseResult &result, 
         .add("evaluated", std::to_string(result.computed))
         .add("prefiltered", std::to_string(result.prefiltered))
         .add("passedOver", std::to_string(result.passedOver))
+        .add("passedOverOnACorner", std::to_string(result.passedOverOnACorner))
         .add("seconds", jsonNumber(static_cast<float>(seconds)))
         .add("rankBy", jsonQuoted(text(result.order.key)))
         .add("designPointOnly", jsonBool(result.order.designPointOnly))

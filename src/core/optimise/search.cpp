@@ -76,6 +76,7 @@ void Search::computeTheExactTop() {
         survivors_.size() >= options_.arraysForASample * sample.size()) {
         estimateThese(sample);
         computeUntilSettled();
+        refineTop();
     }
     for (std::size_t from = 0; from < down.size() && !cancelled();) {
         std::size_t to = from;
@@ -102,8 +103,73 @@ void Search::computeTheExactTop() {
     for (const Survivor &s : survivors_)
         result_.estimated += s.estimated;
     if (!cancelled())
-        for (const Survivor &s : survivors_)
+        for (const Survivor &s : survivors_) {
             result_.passedOver += !s.computed && !s.known;
+            result_.passedOverOnACorner += !s.computed && !s.known && s.cornerComputedFailed;
+        }
+}
+
+std::vector<std::size_t> Search::neighboursOfTheTop() const {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> byIndex; // (enumeration place, survivor)
+    byIndex.reserve(survivors_.size());
+    for (std::size_t k = 0; k < survivors_.size(); ++k)
+        byIndex.emplace_back(survivors_[k].index, static_cast<std::uint32_t>(k));
+    std::sort(byIndex.begin(), byIndex.end());
+    std::vector<const Candidate *> top;
+    for (const Candidate &c : result_.candidates)
+        if (rankTier(c, order_) == Tier::A)
+            top.push_back(&c);
+    const auto last =
+        top.begin() + static_cast<std::ptrdiff_t>(std::min(top.size(), options_.exactTop));
+    std::partial_sort(top.begin(), last, top.end(), [&](const Candidate *a, const Candidate *b) {
+        return ranksBefore(*a, *b, order_);
+    });
+    std::vector<std::size_t> near;
+    const auto add = [&](const PackedArray &b) {
+        if (const Survivor *n = survivorWith(b); n && !n->estimated) {
+            const auto k = static_cast<std::size_t>(n - survivors_.data());
+            if (std::find(near.begin(), near.end(), k) == near.end())
+                near.push_back(k);
+        }
+    };
+    for (auto c = top.begin(); c != last; ++c) {
+        const auto at =
+            std::lower_bound(byIndex.begin(), byIndex.end(),
+                             std::make_pair(static_cast<std::uint32_t>((*c)->index), 0u));
+        if (at == byIndex.end() || at->first != (*c)->index)
+            continue;
+        const PackedArray a = survivors_[at->second].array;
+        for (int s = 0; s < a.stages; ++s)
+            for (const int d : {-1, 1}) {
+                if (a.vessels[s] + d < 1)
+                    continue;
+                PackedArray b = a;
+                b.vessels[s] = static_cast<std::uint16_t>(b.vessels[s] + d);
+                add(b);
+                for (int t = 0; t < a.stages; ++t)
+                    if (t != s && b.vessels[t] - d >= 1) {
+                        PackedArray moved = b;
+                        moved.vessels[t] = static_cast<std::uint16_t>(moved.vessels[t] - d);
+                        add(moved);
+                    }
+            }
+    }
+    return near;
+}
+
+void Search::refineTop() {
+    constexpr int kMostRounds = 12;
+    for (int round = 0; round < kMostRounds && !cancelled(); ++round) {
+        // Only a top of tier (a) passes arrays over on their keys alone.
+        if (const Candidate *last = lastExact(); !last || rankTier(*last, order_) != Tier::A)
+            return;
+        const std::vector<std::size_t> near = neighboursOfTheTop();
+        if (near.empty())
+            return;
+        addSteps(near.size());
+        estimateThese(near);
+        computeUntilSettled();
+    }
 }
 
 const Candidate *Search::lastOf(bool tierAOnly) const {
@@ -200,13 +266,18 @@ std::optional<LimitKind> RuleTally::most() const {
 
 void checkCorners(std::vector<Candidate *> candidates, const std::vector<OperatingCase> &corners,
                   ArrayRunner &runner, const OptimiseOptions &options,
-                  const std::atomic<bool> *cancel) {
+                  const std::atomic<bool> *cancel, std::vector<std::optional<CornerResult>> known) {
     const std::size_t n = corners.size();
     std::vector<std::vector<CornerResult>> results(candidates.size(), std::vector<CornerResult>(n));
     std::vector<std::uint8_t> done(candidates.size() * n, 0);
     parallelFor(
         candidates.size() * n, options.threads,
         [&](std::size_t k) {
+            if (k < known.size() && known[k]) {
+                results[k / n][k % n] = std::move(*known[k]);
+                done[k] = 1;
+                return;
+            }
             const Candidate &c = *candidates[k / n];
             const OperatingCase &corner = corners[k % n];
             results[k / n][k % n] =
@@ -238,6 +309,7 @@ void SearchResult::add(SearchResult &&more) {
     for (std::size_t k = 0; k < prefilterTally.rules.size(); ++k)
         prefilterTally.rules[k].add(more.prefilterTally.rules[k]);
     passedOver += more.passedOver;
+    passedOverOnACorner += more.passedOverOnACorner;
     estimated += more.estimated;
     disorderedFamilies += more.disorderedFamilies;
     for (std::size_t t = 0; t < notKept.size(); ++t)

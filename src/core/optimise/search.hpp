@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace haldren::optimiser {
@@ -47,6 +48,9 @@ struct SearchResult {
     /// Not computed: even at its margins, its estimate, or that of an array that dominates it
     /// (`dominance.hpp`), ranks it below the exact top.
     std::size_t passedOver = 0;
+    /// Of those, passed over once a corner computed in full broke a limit there (or ended
+    /// abnormally), their design points not computed.
+    std::size_t passedOverOnACorner = 0;
     /// Estimated: the others past the prefilter were passed over on a dominating array's
     /// estimate.
     std::size_t estimated = 0;
@@ -70,10 +74,11 @@ struct SearchResult {
 };
 
 /// The corner results of `candidates` at `corners`, computed by `runner` on all
-/// `options.threads`.
+/// `options.threads`; those `known` holds (by candidate, then corner) are taken as they are.
 void checkCorners(std::vector<Candidate *> candidates, const std::vector<OperatingCase> &corners,
                   ArrayRunner &runner, const OptimiseOptions &options,
-                  const std::atomic<bool> *cancel);
+                  const std::atomic<bool> *cancel,
+                  std::vector<std::optional<CornerResult>> known = {});
 
 /// Walks `space`, sets aside what the prefilter rejects, and settles the rest on all
 /// `options.threads`: every array in full when `options.exactTop` is 0; otherwise each array is

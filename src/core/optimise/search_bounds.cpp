@@ -80,11 +80,8 @@ Floor Search::floorOf(const PackedArray &a) const {
     for (int stage = 0; stage < a.stages; ++stage) {
         PackedArray larger = a;
         ++larger.vessels[stage];
-        const auto at = std::lower_bound(survivors_.begin(), survivors_.end(), larger,
-                                         [](const Survivor &s, const PackedArray &x) {
-                                             return familyOrder(s.array) < familyOrder(x);
-                                         });
-        if (at == survivors_.end() || familyOrder(at->array) != familyOrder(larger))
+        const Survivor *at = survivorWith(larger);
+        if (!at)
             continue;
         const Survivor &d = *at;
         for (const float p : {d.pressurePsi, d.floorPressurePsi})
@@ -94,6 +91,14 @@ Floor Search::floorOf(const PackedArray &a) const {
             f.leadPermeateBreach || d.floorLeadPermeateBreach || d.leadPermeateBeyondSpread;
     }
     return f;
+}
+
+const Survivor *Search::survivorWith(const PackedArray &a) const {
+    const auto at = std::lower_bound(survivors_.begin(), survivors_.end(), a,
+                                     [](const Survivor &s, const PackedArray &x) {
+                                         return familyOrder(s.array) < familyOrder(x);
+                                     });
+    return at == survivors_.end() || familyOrder(at->array) != familyOrder(a) ? nullptr : &*at;
 }
 
 bool Search::withinFloor(const Survivor &s) const {

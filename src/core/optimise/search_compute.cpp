@@ -45,9 +45,12 @@ void Search::computeUntilSettled() {
             break;
         // Known to fail at a corner, an array may now rank below the exact top.
         estimateCorners(batch);
-        std::erase_if(batch, [&](std::size_t k) {
+        const auto passedOver = [&](std::size_t k) {
             return held_ && last && ranksAfter(boundOf(survivors_[k]), *last, order_);
-        });
+        };
+        std::erase_if(batch, passedOver);
+        computeFirstCorner(batch, last);
+        std::erase_if(batch, passedOver);
         if (batch.empty())
             continue;
         const std::size_t first = result_.candidates.size();
@@ -107,6 +110,44 @@ void Search::estimateCorners(const std::vector<std::size_t> &ks) {
     for (const std::optional<std::size_t> &c : failed)
         if (c)
             ++cornerFailures_[*c];
+}
+
+void Search::computeFirstCorner(const std::vector<std::size_t> &ks, const Candidate *last) {
+    if (!tiered() || !last || rankTier(*last, order_) != Tier::A || corners_.empty())
+        return;
+    if (cornerFailures_.size() != corners_.size())
+        cornerFailures_.assign(corners_.size(), 0);
+    const auto corner = static_cast<std::size_t>(
+        std::max_element(cornerFailures_.begin(), cornerFailures_.end()) - cornerFailures_.begin());
+    std::vector<std::size_t> these;
+    for (const std::size_t k : ks) {
+        const Survivor &s = survivors_[k];
+        if (s.status == CaseStatus::Ok && s.certainMask == 0 && !s.cornerBreach)
+            these.push_back(k);
+    }
+    addSteps(these.size());
+    std::vector<std::optional<CornerResult>> slots(these.size());
+    parallelFor(
+        these.size(), options_.threads,
+        [&](std::size_t j) {
+            const ArrayChoice array = space_.expand(survivors_[these[j]].array);
+            slots[j] = cornerOf(corners_[corner], runner_.compute(array, &corners_[corner]),
+                                options_.maxPermeateTds);
+            tell(nullptr);
+        },
+        cancel_);
+    for (std::size_t j = 0; j < these.size(); ++j) {
+        if (!slots[j])
+            continue;
+        Survivor &s = survivors_[these[j]];
+        if (slots[j]->withinLimits) {
+            firstCorners_.push_back({s.index, corner, std::move(*slots[j])});
+        } else {
+            s.cornerBreach = true;
+            s.cornerComputedFailed = true;
+            ++cornerFailures_[corner];
+        }
+    }
 }
 
 void Search::estimateThese(const std::vector<std::size_t> &ks) {
@@ -187,7 +228,14 @@ void Search::computeInFull(const std::vector<std::size_t> &ks) {
             within.push_back(&c);
     }
     addSteps(within.size() * corners_.size());
-    checkCorners(within, corners_, runner_, options_, cancel_);
+    // The corners `computeFirstCorner` computed already.
+    std::vector<std::optional<CornerResult>> known(within.size() * corners_.size());
+    for (std::size_t j = 0; j < within.size(); ++j)
+        for (FirstCorner &f : firstCorners_)
+            if (f.index == within[j]->index)
+                known[j * corners_.size() + f.corner] = std::move(f.result);
+    firstCorners_.clear();
+    checkCorners(within, corners_, runner_, options_, cancel_, known);
     for (std::size_t k = 0; k < within.size() * corners_.size(); ++k)
         tell(nullptr);
 }

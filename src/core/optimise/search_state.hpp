@@ -47,6 +47,8 @@ struct Survivor {
     bool familyDisordered : 1 = false;
     bool cornersEstimated : 1 = false; ///< `estimateCorners`
     bool cornerBreach : 1 = false;     ///< of its estimates at the corners (`Estimate`)
+    /// A corner computed in full failed (`computeFirstCorner`): `cornerBreach` is certain.
+    bool cornerComputedFailed : 1 = false;
 };
 
 // The arrays of one model, elements per vessel and stage count, by their vessels.
@@ -116,6 +118,20 @@ private:
     // that cannot reach it any more are passed over.
     void computeTheExactTop();
 
+    // The neighbours of the exact top of tier (a) so far (a vessel more or less in a stage, or
+    // one moved from one stage to another) estimated and, where they can reach it, computed,
+    // round after round while new ones are found: costs change little from one array to the
+    // next, so the last exact rank soon lies near where it ends, and the sweep passes more over
+    // on it.
+    void refineTop();
+
+    // The survivors not yet estimated next to the exact top's arrays of tier (a).
+    std::vector<std::size_t> neighboursOfTheTop() const;
+
+    // The survivor of array `a`, or null when the prefilter set it aside or it is not listed;
+    // the survivors sorted by family (`familyOrder`).
+    const Survivor *survivorWith(const PackedArray &a) const;
+
     // One array of each model, elements per vessel, stage count and vessel total: the middle one
     // of `down`'s order.
     std::vector<std::size_t> sampleOf(const std::vector<std::uint32_t> &down) const;
@@ -179,6 +195,13 @@ private:
     // design point's estimate or a dominating array's.
     void estimateCorners(const std::vector<std::size_t> &ks);
 
+    // Once the exact top is full of tier (a), the survivors `ks` about to be computed in full
+    // that may still take tier (a) are computed first at the corner that failed most, on all
+    // threads: most arrays of a search that fail there, and one that does ranks below the whole
+    // top without its design point computed. The corners that hold are kept for
+    // `computeInFull`.
+    void computeFirstCorner(const std::vector<std::size_t> &ks, const Candidate *last);
+
     // Estimates the survivors `ks` on all threads.
     void estimateThese(const std::vector<std::size_t> &ks);
 
@@ -203,7 +226,16 @@ private:
     std::optional<PlantFigures> figures_;
     /// The estimates lay within their margins and their floors so far.
     bool held_ = true;
-    /// By corner, how many arrays its estimate showed certain to fail there (`estimateCorners`).
+    /// A corner computed in full within its limits (`computeFirstCorner`), by the enumeration
+    /// place of its array.
+    struct FirstCorner {
+        std::size_t index;
+        std::size_t corner;
+        CornerResult result;
+    };
+    std::vector<FirstCorner> firstCorners_;
+    /// By corner, how many arrays its estimate, or its full calculation, showed certain to fail
+    /// there (`estimateCorners`, `computeFirstCorner`).
     std::vector<std::size_t> cornerFailures_;
     ArrayRunner runner_{basis_.project, catalogue_};
     SearchResult result_;
