@@ -5,6 +5,7 @@
 #include "common/data_file_cache.hpp"
 #include "common/parallel_for.hpp"
 #include "optimise/dominance.hpp"
+#include "optimise/estimate.hpp"
 #include "optimise/evaluate.hpp"
 #include "optimise/optimise.hpp"
 #include "optimise/prefilter.hpp"
@@ -267,7 +268,10 @@ Walked walked(const Project &p, const std::function<bool(const optimiser::Packed
 // difference [%], and for each design limit the largest difference of a stage's worst element
 // value on the side of `surer`, as a share of the limit [%], over the stages whose computed
 // value lies within a quarter of the limit.
-void BM_estimateErrors(benchmark::State &state, const char *example, double feedGpm, int every) {
+// `backOff`: of the sharp estimate that runs as the search over that many steps before its
+// answer (`optimiser::kSharpBackOffSteps`).
+void BM_estimateErrors(benchmark::State &state, const char *example, double feedGpm, int every,
+                       int backOff = 0) {
     const Project p = feedGpm > 0 ? plant(example, feedGpm) : openedExample(example);
     for (auto _ : state) {
         const DataFilesHeld asTheyAre;
@@ -285,7 +289,7 @@ void BM_estimateErrors(benchmark::State &state, const char *example, double feed
             auto inputs = runner.inputsOf(sampled[j], nullptr);
             if (!inputs)
                 return;
-            const PassEstimate estimate = estimatePass1Run(*inputs);
+            const PassEstimate estimate = estimatePass1Run(*inputs, backOff);
             const RunResult full = runCalculation(*inputs);
             if (estimate.run.status != RunStatus::Ok || full.status != RunStatus::Ok)
                 return;
@@ -383,6 +387,13 @@ BENCHMARK_CAPTURE(BM_estimateErrors, brackish200, "brackish-2to1.hdp", 200, 1)->
 BENCHMARK_CAPTURE(BM_estimateErrors, brackish2000, "brackish-2to1.hdp", 2000, 40)->Iterations(1);
 BENCHMARK_CAPTURE(BM_estimateErrors, seawater20, "seawater-tds-only.hdp", 20, 1)->Iterations(1);
 BENCHMARK_CAPTURE(BM_estimateErrors, seawater2000, "seawater-tds-only.hdp", 2000, 20)
+    ->Iterations(1);
+// The sharp estimate's differences, on plants whose searches walk far.
+BENCHMARK_CAPTURE(BM_estimateErrors, sharpSeawater, "seawater-tds-only.hdp", 0, 1,
+                  optimiser::kSharpBackOffSteps)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_estimateErrors, sharpSeawater800, "seawater-tds-only.hdp", 800, 10,
+                  optimiser::kSharpBackOffSteps)
     ->Iterations(1);
 
 BENCHMARK_CAPTURE(BM_dominanceSpread, brackish200, "brackish-2to1.hdp", 200, 1)->Iterations(1);

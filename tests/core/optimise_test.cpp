@@ -432,6 +432,31 @@ TEST(Optimise, TheExactRanksAreThoseOfComputingEveryArrayInFull) {
     }
 }
 
+// Seawater arrays all fail the warm corner, and their searches walk far from their starts: an
+// array about to be computed is estimated again, sharply, and passed over where that ranks it
+// below the exact top. The ranks stay those of computing every array.
+TEST(Optimise, SeawaterRanksAreThoseOfComputingEveryArrayInFull) {
+    const Project p = opened("seawater-tds-only.hdp");
+    OptimiseOptions o;
+    o.models = {"EM-134", "EM-135"};
+    o.stages = {1, 2};
+    o.elementsPerVessel = {6, 8};
+    o.exactTop = 0;
+    const OptimiseResult every = searched(p, o);
+    o.exactTop = 3;
+    o.arraysForASample = 1;
+    const OptimiseResult estimated = searched(p, o);
+    EXPECT_TRUE(estimated.estimatesHeld);
+    EXPECT_GT(estimated.sharpened, 0u);
+    EXPECT_GT(estimated.passedOver, 0u);
+    for (std::size_t r = 0; r < 3; ++r) {
+        const Candidate &c = estimated.candidates.at(r), &full = every.candidates.at(r);
+        EXPECT_EQ(c.index, full.index) << r << " " << arrayText(c.array);
+        EXPECT_EQ(c.tier(), full.tier());
+        EXPECT_EQ(c.lcowPerM3, full.lcowPerM3) << arrayText(c.array);
+    }
+}
+
 // Arrays of one element per vessel include a family whose estimates do not keep the order of
 // their vessels (5x1 + 4x1 + 1x1 is estimated 73 psi above its full calculation, and above the
 // smaller 5x1 + 3x1 + 1x1): no floor of it is used. Where floors are used, arrays are passed over

@@ -184,7 +184,7 @@ public:
     // over from fewer, wider steps). Where the first iteration puts the pressure near the start
     // (`kSearchedNearStart`), the search itself runs on from it. Where it puts it further below,
     // the estimate first follows the search's own steps down (`kFollowedDown`).
-    std::optional<Failure> estimatePass1() {
+    std::optional<Failure> estimatePass1(int backOff = 0) {
         const double target = p_.permeateFlow;
         if (std::fabs(target - permeateSum()) / target <= kPass1Tolerance)
             return searchPass1(); // as the search, which then does not iterate
@@ -239,8 +239,8 @@ public:
             root = pb;
         }
         const double steps = (root - start) / kPass1Step;
-        const double from =
-            root >= start ? std::max(0.0, std::floor(steps)) : std::min(0.0, std::ceil(steps));
+        const double from = root >= start ? std::max(0.0, std::floor(steps) - backOff)
+                                          : std::min(0.0, std::ceil(steps) + backOff);
         pressure_ = single(start + from * kPass1Step);
         return searchPass1(true);
     }
@@ -503,7 +503,7 @@ struct Pass1Run {
     bool followed = false;      ///< `PassCalculation::followedSearch`
 };
 
-Pass1Run runPass1(const RunInputs &in, bool estimate) {
+Pass1Run runPass1(const RunInputs &in, bool estimate, int backOff = 0) {
     clearUpperVectorState();
     Pass1Run run;
     RunResult &result = run.result;
@@ -523,7 +523,7 @@ Pass1Run runPass1(const RunInputs &in, bool estimate) {
         return run;
     }
     auto f = searchWithRestarts(
-        calc1, [&] { return estimate ? calc1.estimatePass1() : calc1.searchPass1(); });
+        calc1, [&] { return estimate ? calc1.estimatePass1(backOff) : calc1.searchPass1(); });
     run.iterations = pass1.iterations;
     run.pathDependent = calc1.restartedAboveAFailure();
     run.followed = calc1.followedSearch();
@@ -540,8 +540,8 @@ Pass1Run runPass1(const RunInputs &in, bool estimate) {
 
 } // namespace
 
-PassEstimate estimatePass1Run(const RunInputs &in) {
-    Pass1Run run = runPass1(in, true);
+PassEstimate estimatePass1Run(const RunInputs &in, int backOff) {
+    Pass1Run run = runPass1(in, true, backOff);
     PassEstimate e{std::move(run.result), false, run.followed};
     // The first iteration is the full search's own: same start pressure, same element values;
     // unless a restart followed the estimate's own path. An estimate that ran as the search

@@ -103,7 +103,11 @@ struct PassEstimate {
     /// element, whether it ended normally or not.
     bool followed = false;
 };
-PassEstimate estimatePass1Run(const RunInputs &in);
+
+/// `backOff`: the search runs from that many of its steps short of the secant steps' answer
+/// rather than from the step at or just short of it, so that its element values are carried
+/// over as the full search's are (a sharp estimate).
+PassEstimate estimatePass1Run(const RunInputs &in, int backOff = 0);
 
 /// Temperature correction factor of the water permeability at `temperature` [deg C].
 double temperatureFactor(double temperature);

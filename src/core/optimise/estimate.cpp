@@ -5,6 +5,7 @@
 #include "project/project_costs.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace haldren::optimiser {
@@ -30,10 +31,16 @@ namespace {
 // full calculation's pass 1 and needs no margin (`sameAsSearch`).
 constexpr double kTdsMargin = 0.03;
 constexpr double kLimitMargins[kWarningKinds] = {0.02, 0.05, 0.04, 0.07, 0.01};
+// A sharp estimate's (`kSharpBackOffSteps`), about twice the most seen (benchmark
+// BM_estimateErrors, the sharp captures): over the seawater example's 2,535 arrays and every
+// tenth of an 800 gpm seawater plant's, 1.0 % (element permeate flow), 1.3 % (element recovery),
+// 0.07 % (concentrate flow, permeate TDS) and 0 (feed pressure, 1 psi).
+constexpr double kSharpTdsMargin = 0.01;
+constexpr double kSharpLimitMargins[kWarningKinds] = {0.01, 0.01, 0.02, 0.03, 0.005};
 
 // `exact`: the estimate is the full calculation's pass 1 (`sameAsSearch`), which has no margin.
-bool beyondMargin(const LimitBreach &b, bool exact, double spread = 0) {
-    const double margin = (exact ? 0 : estimateMargin(b.kind)) + spread;
+bool beyondMargin(const LimitBreach &b, bool exact, double spread = 0, bool sharp = false) {
+    const double margin = (exact ? 0 : estimateMargin(b.kind, sharp)) + spread;
     if (isLeastLimit(b.kind))
         return b.value < b.limitValue * (1 - margin);
     return b.value > b.limitValue * (1 + margin);
@@ -68,8 +75,10 @@ bool sameAsSearch(const PassEstimate &run, const RunInputs &inputs) {
 
 } // namespace
 
-double estimateMargin(LimitKind kind) {
+double estimateMargin(LimitKind kind, bool sharp) {
     const auto k = static_cast<std::size_t>(kind);
+    if (sharp)
+        return k < std::size(kSharpLimitMargins) ? kSharpLimitMargins[k] : kSharpTdsMargin;
     return k < std::size(kLimitMargins) ? kLimitMargins[k] : kTdsMargin;
 }
 
@@ -87,8 +96,8 @@ Estimate estimateArray(std::size_t index, const Project &base, const ArrayChoice
 
 Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoice &array,
                         RunInputs inputs, const std::optional<double> &maxPermeateTds, RankKey key,
-                        const CostInputs &costs) {
-    PassEstimate run = estimatePass1Run(inputs);
+                        const CostInputs &costs, bool sharp) {
+    PassEstimate run = estimatePass1Run(inputs, sharp ? kSharpBackOffSteps : 0);
     // What stops before the search's second iteration stops the full calculation the same way:
     // that candidate is known as it is.
     if (run.exact)
@@ -102,14 +111,18 @@ Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoic
     const PassResult &pass = run.run.passes.front();
     const bool exact = sameAsSearch(run, inputs);
     // The power, and so the energy, is in proportion to the feed pressure.
-    const double pressureMargin = exact ? 0 : estimatePressureMarginPsi(pass.feedPressure);
+    const double pressureMargin = exact   ? 0
+                                  : sharp ? kSharpPressureMarginPsi
+                                          : estimatePressureMarginPsi(pass.feedPressure);
+    e.searchSteps = static_cast<int>(
+        std::lround(std::fabs(double(pass.feedPressure) - pass.startFeedPressure) / 0.5));
     const double pressureShare = std::max(0.0, 1 - pressureMargin / pass.feedPressure);
     switch (key) {
     case RankKey::Energy:
         e.leastKey = specificEnergyKwhM3(pass) * pressureShare;
         break;
     case RankKey::Tds:
-        e.leastKey = pass.permTds * (1 - (exact ? 0 : kTdsMargin));
+        e.leastKey = pass.permTds * (1 - (exact ? 0 : sharp ? kSharpTdsMargin : kTdsMargin));
         break;
     case RankKey::Elements:
         e.leastKey = elementCount(array);
@@ -122,7 +135,7 @@ Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoic
         e.leadPermeateBeyondSpread = e.leadPermeateBeyondSpread ||
                                      (b.kind == LimitKind::ElementPermeateFlow && b.stage == 1 &&
                                       beyondMargin(b, exact, kDominanceSpread));
-        if (beyondMargin(b, exact))
+        if (beyondMargin(b, exact, 0, sharp))
             e.certain.push_back(std::move(b));
     }
     // The costs read the analysis and scaling pages, which no array changes.

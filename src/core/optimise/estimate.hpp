@@ -38,7 +38,23 @@ struct Estimate {
     /// The estimate at a corner ends as the full calculation does, abnormally, or breaks a limit
     /// past its margin there: the array is in tier (c) at best.
     bool cornerBreach = false;
+    /// The 0.5 psi steps the full calculation's search walks from its last start to the
+    /// estimated feed pressure: what a sharp estimate saves of it.
+    int searchSteps = 0;
 };
+
+/// A sharp estimate runs as the search over the last this many of its 0.5 psi steps before the
+/// secant steps' answer, so that its element values are carried over as the full calculation's
+/// are. Over 1,600 arrays computed in full by the searches of seawater of 500 and 800 gpm and
+/// well water of 5,000 and 15,000 mg/L, its feed pressure lay within 1 psi of the full
+/// calculation's (the plain estimate's: 2 psi) and was the same in 99 %; its stage-1 element
+/// permeate flow and recovery within 0.3 % (plain: 1.8 %), its permeate TDS within 0.03 % (plain:
+/// 0.5 %). It costs about 50 iterations where those full calculations' searches walk 330 to
+/// 490. The benchmark BM_estimateErrors measures it again (its sharp captures).
+inline constexpr int kSharpBackOffSteps = 40;
+/// [psi] how far a computed feed pressure can lie below a sharp estimate's: twice the most
+/// seen.
+inline constexpr double kSharpPressureMarginPsi = 2;
 
 /// The estimate of the array at `index` of the enumeration, set on a copy of `base`, for the
 /// ranking key `key` (a cost of water with `costs`).
@@ -47,10 +63,11 @@ Estimate estimateArray(std::size_t index, const Project &base, const ArrayChoice
                        RankKey key, const CostInputs &costs);
 
 /// The same from the array's run inputs (`withCountsOf`); `base` gives the costs the pages they
-/// read (the analysis and the scaling), which no array changes.
+/// read (the analysis and the scaling), which no array changes. `sharp`: a sharp estimate
+/// (`kSharpBackOffSteps`), with its narrower margins.
 Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoice &array,
                         RunInputs inputs, const std::optional<double> &maxPermeateTds, RankKey key,
-                        const CostInputs &costs);
+                        const CostInputs &costs, bool sharp = false);
 
 /// [psi] how far a computed feed pressure can lie below its estimate of `pressurePsi` (the
 /// margins are set out in estimate.cpp): 4 psi, and 0.6 % of it above 667 psi.
@@ -68,8 +85,8 @@ inline constexpr double kCostTolerancePerM3 = 0.0005;
 bool certainlyFails(const RunInputs &inputs, const std::optional<double> &maxPermeateTds);
 
 /// The share of its limit by which an estimated value must lie past it for the full calculation to
-/// break the limit too.
-double estimateMargin(LimitKind kind);
+/// break the limit too (of a sharp estimate: `sharp`).
+double estimateMargin(LimitKind kind, bool sharp = false);
 
 /// The best rank an estimated array can take: the breaches it is certain of, its least key.
 Bound boundOf(const Estimate &e);

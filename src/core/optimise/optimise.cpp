@@ -344,6 +344,7 @@ void take(OptimiseResult &result, SearchResult &&searched) {
     result.prefilterTally = searched.prefilterTally;
     result.passedOver = searched.passedOver;
     result.passedOverOnACorner = searched.passedOverOnACorner;
+    result.sharpened = searched.sharpened;
     result.estimated = searched.estimated;
     result.disorderedFamilies = searched.disorderedFamilies;
     result.notKept = searched.notKept;

@@ -46,6 +46,8 @@ struct OptimiseResult {
     std::size_t passedOver = 0;
     /// Of those, passed over once a corner computed in full failed (`optimiser::SearchResult`).
     std::size_t passedOverOnACorner = 0;
+    /// Estimated again, sharply, before their full calculations (`optimiser::SearchResult`).
+    std::size_t sharpened = 0;
     /// Estimated, and the families estimated whole (`optimiser::SearchResult`).
     std::size_t estimated = 0;
     std::size_t disorderedFamilies = 0;

@@ -100,8 +100,10 @@ void Search::computeTheExactTop() {
         computeUntilSettled();
     }
     result_.estimatesHeld = held_;
-    for (const Survivor &s : survivors_)
+    for (const Survivor &s : survivors_) {
         result_.estimated += s.estimated;
+        result_.sharpened += s.sharpened;
+    }
     if (!cancelled())
         for (const Survivor &s : survivors_) {
             result_.passedOver += !s.computed && !s.known;
@@ -310,6 +312,7 @@ void SearchResult::add(SearchResult &&more) {
         prefilterTally.rules[k].add(more.prefilterTally.rules[k]);
     passedOver += more.passedOver;
     passedOverOnACorner += more.passedOverOnACorner;
+    sharpened += more.sharpened;
     estimated += more.estimated;
     disorderedFamilies += more.disorderedFamilies;
     for (std::size_t t = 0; t < notKept.size(); ++t)

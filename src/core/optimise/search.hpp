@@ -51,6 +51,8 @@ struct SearchResult {
     /// Of those, passed over once a corner computed in full broke a limit there (or ended
     /// abnormally), their design points not computed.
     std::size_t passedOverOnACorner = 0;
+    /// Estimated again, sharply, before their full calculations (`estimateInputs`).
+    std::size_t sharpened = 0;
     /// Estimated: the others past the prefilter were passed over on a dominating array's
     /// estimate.
     std::size_t estimated = 0;

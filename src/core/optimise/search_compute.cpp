@@ -49,6 +49,8 @@ void Search::computeUntilSettled() {
             return held_ && last && ranksAfter(boundOf(survivors_[k]), *last, order_);
         };
         std::erase_if(batch, passedOver);
+        sharpen(batch, last);
+        std::erase_if(batch, passedOver);
         computeFirstCorner(batch, last);
         std::erase_if(batch, passedOver);
         if (batch.empty())
@@ -64,14 +66,36 @@ void Search::computeUntilSettled() {
     }
 }
 
-Estimate Search::estimate(const Survivor &s) {
+Estimate Search::estimate(const Survivor &s, bool sharp) {
     const ArrayChoice array = space_.expand(s.array);
     auto inputs = runner_.inputsOf(array, nullptr);
     if (!inputs) // the page's own message, as the array set on it gives it
         return estimateArray(s.index, basis_.project, array, catalogue_, options_.maxPermeateTds,
                              options_.rankBy, options_.costs);
     return estimateInputs(s.index, basis_.project, array, std::move(*inputs),
-                          options_.maxPermeateTds, options_.rankBy, options_.costs);
+                          options_.maxPermeateTds, options_.rankBy, options_.costs, sharp);
+}
+
+void Search::sharpen(const std::vector<std::size_t> &ks, const Candidate *last) {
+    if (!held_ || !last)
+        return; // nothing would be passed over
+    parallelFor(
+        ks.size(), options_.threads,
+        [&](std::size_t j) {
+            Survivor &s = survivors_[ks[j]];
+            if (!s.longWalk || s.sharpened || s.status != CaseStatus::Ok)
+                return;
+            s.sharpened = true;
+            const Estimate e = estimate(s, true);
+            if (e.status != CaseStatus::Ok)
+                return; // its full calculation tells
+            // Both are bounds of the full calculation; the higher is the narrower.
+            if (!(s.leastKey >= e.leastKey))
+                s.leastKey = e.leastKey;
+            for (const LimitBreach &b : e.certain)
+                s.certainMask |= bitOf(b);
+        },
+        cancel_);
 }
 
 void Search::estimateCorners(const std::vector<std::size_t> &ks) {
@@ -113,16 +137,21 @@ void Search::estimateCorners(const std::vector<std::size_t> &ks) {
 }
 
 void Search::computeFirstCorner(const std::vector<std::size_t> &ks, const Candidate *last) {
-    if (!tiered() || !last || rankTier(*last, order_) != Tier::A || corners_.empty())
+    if (!tiered() || !held_ || !last || corners_.empty())
         return;
     if (cornerFailures_.size() != corners_.size())
         cornerFailures_.assign(corners_.size(), 0);
     const auto corner = static_cast<std::size_t>(
         std::max_element(cornerFailures_.begin(), cornerFailures_.end()) - cornerFailures_.begin());
+    // Those a failing corner would pass over: below a top of tier (a) whatever their keys, below
+    // one of tier (c) when their keys rank them below it.
     std::vector<std::size_t> these;
     for (const std::size_t k : ks) {
         const Survivor &s = survivors_[k];
-        if (s.status == CaseStatus::Ok && s.certainMask == 0 && !s.cornerBreach)
+        Bound failing = boundOf(s);
+        failing.cornerBreach = true;
+        if (s.status == CaseStatus::Ok && s.certainMask == 0 && !s.cornerBreach &&
+            ranksAfter(failing, *last, order_))
             these.push_back(k);
     }
     addSteps(these.size());
@@ -162,6 +191,7 @@ void Search::estimateThese(const std::vector<std::size_t> &ks) {
             s.leastKey = e.leastKey;
             s.pressurePsi = e.feedPressurePsi;
             s.leadPermeateBeyondSpread = e.leadPermeateBeyondSpread;
+            s.longWalk = e.searchSteps > kSharpPaysPastSteps;
             for (const LimitBreach &b : e.certain)
                 s.certainMask |= bitOf(b);
             s.known = e.known.has_value();

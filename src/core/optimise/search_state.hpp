@@ -49,7 +49,14 @@ struct Survivor {
     bool cornerBreach : 1 = false;     ///< of its estimates at the corners (`Estimate`)
     /// A corner computed in full failed (`computeFirstCorner`): `cornerBreach` is certain.
     bool cornerComputedFailed : 1 = false;
+    /// Its full calculation's search walks far from its start (`kSharpPaysPastSteps`).
+    bool longWalk : 1 = false;
+    bool sharpened : 1 = false; ///< `sharpen`
 };
+
+// The steps of a full calculation's search past which a sharp estimate pays: it runs
+// `kSharpBackOffSteps` and a few more.
+inline constexpr int kSharpPaysPastSteps = 2 * kSharpBackOffSteps;
 
 // The arrays of one model, elements per vessel and stage count, by their vessels.
 inline auto familyOrder(const PackedArray &a) {
@@ -185,7 +192,7 @@ private:
     void tell(const Candidate *c, std::size_t steps = 1);
     void addSteps(std::size_t steps);
 
-    Estimate estimate(const Survivor &s);
+    Estimate estimate(const Survivor &s, bool sharp = false);
 
     // Ranked by tier, the survivors `ks` about to be computed in full whose estimates put them
     // within their limits at the design point are estimated at the corners too, on all
@@ -195,12 +202,18 @@ private:
     // design point's estimate or a dominating array's.
     void estimateCorners(const std::vector<std::size_t> &ks);
 
-    // Once the exact top is full of tier (a), the survivors `ks` about to be computed in full
-    // that may still take tier (a) are computed first at the corner that failed most, on all
-    // threads: most arrays of a search that fail there, and one that does ranks below the whole
-    // top without its design point computed. The corners that hold are kept for
-    // `computeInFull`.
+    // The survivors `ks` about to be computed in full that may still take tier (a), and that a
+    // failing corner would rank below the exact top (`last`), are computed first at the corner
+    // that failed most, on all threads: most arrays of a search that fail there, and one that
+    // does is passed over without its design point computed. The corners that hold are kept
+    // for `computeInFull`.
     void computeFirstCorner(const std::vector<std::size_t> &ks, const Candidate *last);
+
+    // The survivors `ks` about to be computed in full whose searches walk far are estimated
+    // again, sharply, on all threads, once there is an exact top (`last`) to rank them against:
+    // their bounds narrow (a breach certain at the sharp estimate's margins, a higher least key),
+    // and those then ranked below the exact top are passed over without their full calculations.
+    void sharpen(const std::vector<std::size_t> &ks, const Candidate *last);
 
     // Estimates the survivors `ks` on all threads.
     void estimateThese(const std::vector<std::size_t> &ks);
