@@ -8,6 +8,7 @@
 
 #include "engine/calculation.hpp"
 #include "optimise/array_choice.hpp"
+#include "optimise/estimate.hpp"
 #include "optimise/evaluate.hpp"
 #include "project/operating_cases.hpp"
 
@@ -89,4 +90,23 @@ TEST(EstimateSearch, AnEstimateFollowsTheSearchDownToItsAbnormalEnd) {
     EXPECT_TRUE(e.exact);
     EXPECT_EQ(e.run.status, full.status);
     EXPECT_EQ(e.run.message, full.message);
+}
+
+// A sharp estimate runs as the search over the last steps before its answer: where the full
+// search walks far, it lands where the full calculation does, at a fraction of its iterations.
+TEST(EstimateSearch, ASharpEstimateLandsWhereTheFullSearchEnds) {
+    const Case cases[] = {
+        {"seawater-tds-only.hdp", {{{6, 7, "EM-133"}, {3, 7, "EM-133"}}}, {}},
+        {"seawater-tds-only.hdp", {{{5, 7, "EM-133"}}}, 35.0f},
+    };
+    for (const Case &c : cases) {
+        const RunInputs in = inputsOf(c);
+        const PassEstimate sharp = estimatePass1Run(in, optimiser::kSharpBackOffSteps);
+        const RunResult full = runCalculation(in);
+        ASSERT_EQ(full.status, RunStatus::Ok) << arrayText(c.array);
+        ASSERT_EQ(sharp.run.status, RunStatus::Ok) << arrayText(c.array);
+        const PassResult &a = sharp.run.passes.at(0), &b = full.passes.at(0);
+        EXPECT_NEAR(a.feedPressure, b.feedPressure, optimiser::kSharpPressureMarginPsi);
+        EXPECT_LT(a.iterations, b.iterations / 4) << arrayText(c.array);
+    }
 }
