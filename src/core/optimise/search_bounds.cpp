@@ -118,10 +118,14 @@ Bound Search::floorBound(const Survivor &s) const {
     const ArrayMembrane membrane = space_.membraneOf(s.array);
     if (order_.key == RankKey::Elements)
         key = membrane.elements;
-    else if (figures_ && !std::isnan(s.floorPressurePsi))
+    else if (figures_)
+        // Without a dominator's estimate, its cost at no feed pressure at all: its membrane,
+        // its vessels and the rest of the plant alone.
         key = leastKeyAt(order_.key, *figures_, membrane,
-                         double(s.floorPressurePsi) - kDominanceSlackPsi -
-                             estimatePressureMarginPsi(s.floorPressurePsi),
+                         std::isnan(s.floorPressurePsi)
+                             ? 0
+                             : double(s.floorPressurePsi) - kDominanceSlackPsi -
+                                   estimatePressureMarginPsi(s.floorPressurePsi),
                          options_.costs);
     return {breach, breach ? 1u : 0u, key};
 }
