@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace haldren::optimiser::detail {
 
@@ -227,6 +228,8 @@ void Search::estimateThese(const std::vector<std::size_t> &ks) {
 }
 
 void Search::computeInFull(const std::vector<std::size_t> &ks) {
+    // The corners `computeFirstCorner` computed already, for this batch alone.
+    std::vector<FirstCorner> first = std::exchange(firstCorners_, {});
     addSteps(ks.size());
     std::vector<std::optional<Candidate>> slots(ks.size());
     parallelFor(
@@ -258,13 +261,11 @@ void Search::computeInFull(const std::vector<std::size_t> &ks) {
             within.push_back(&c);
     }
     addSteps(within.size() * corners_.size());
-    // The corners `computeFirstCorner` computed already.
     std::vector<std::optional<CornerResult>> known(within.size() * corners_.size());
     for (std::size_t j = 0; j < within.size(); ++j)
-        for (FirstCorner &f : firstCorners_)
+        for (FirstCorner &f : first)
             if (f.index == within[j]->index)
                 known[j * corners_.size() + f.corner] = std::move(f.result);
-    firstCorners_.clear();
     checkCorners(within, corners_, runner_, options_, cancel_, known);
     for (std::size_t k = 0; k < within.size() * corners_.size(); ++k)
         tell(nullptr);
