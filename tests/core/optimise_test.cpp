@@ -434,7 +434,9 @@ TEST(Optimise, TheExactRanksAreThoseOfComputingEveryArrayInFull) {
 
 // Seawater arrays all fail the warm corner, and their searches walk far from their starts: an
 // array about to be computed is estimated again, sharply, and passed over where that ranks it
-// below the exact top. The ranks stay those of computing every array.
+// below the exact top, and an array dominated by one that breaks the warm corner's lead
+// permeate flow is passed over on that and its floor. The ranks stay those of computing every
+// array.
 TEST(Optimise, SeawaterRanksAreThoseOfComputingEveryArrayInFull) {
     const Project p = opened("seawater-tds-only.hdp");
     OptimiseOptions o;
@@ -449,6 +451,7 @@ TEST(Optimise, SeawaterRanksAreThoseOfComputingEveryArrayInFull) {
     EXPECT_TRUE(estimated.estimatesHeld);
     EXPECT_GT(estimated.sharpened, 0u);
     EXPECT_GT(estimated.passedOver, 0u);
+    EXPECT_GT(estimated.passedOverOnACornerFloor, 0u);
     for (std::size_t r = 0; r < 3; ++r) {
         const Candidate &c = estimated.candidates.at(r), &full = every.candidates.at(r);
         EXPECT_EQ(c.index, full.index) << r << " " << arrayText(c.array);

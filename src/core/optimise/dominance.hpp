@@ -22,7 +22,8 @@ namespace haldren::optimiser {
 // of a 2000 gpm plant start too low and are raised 10 psi at a time, and where they end depends
 // on that path, so a dominated array lay up to 20.5 psi below its dominator (1.26 million pairs);
 // its families are out of order and their arrays estimated one by one. The benchmark
-// BM_dominanceSpread measures these again.
+// BM_dominanceSpread measures these again. Estimated at a corner, a breach of stage 1's element
+// permeate flow bounds the arrays dominated likewise, at that corner.
 
 /// Whether the floors of `a`'s family were measured: 4 to 8 elements per vessel and 1 to 3
 /// stages, the default search's. Outside them, estimates can lie far from the full calculation
@@ -44,6 +45,8 @@ struct Floor {
     /// One of them breaks the stage-1 element permeate flow by more than the estimate's margin and
     /// the spread together, so the array breaks it too.
     bool leadPermeateBreach = false;
+    /// By corner, a bit where one of them breaks it there by as much, estimated at that corner.
+    std::uint8_t cornerLeadPermeateBreaches = 0;
 };
 
 /// The least value of ranking key `key` an array of membrane `m` can take at a feed pressure of

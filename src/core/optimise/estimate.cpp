@@ -146,15 +146,26 @@ Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoic
     return e;
 }
 
-bool certainlyFails(const RunInputs &inputs, const std::optional<double> &maxPermeateTds) {
+CornerEstimate estimateCorner(const RunInputs &inputs,
+                              const std::optional<double> &maxPermeateTds) {
     const PassEstimate run = estimatePass1Run(inputs);
-    if (run.run.status != RunStatus::Ok || run.run.passes.empty())
-        return run.exact;
-    const std::vector<LimitBreach> why =
-        breachesOf(inputs.passes[0], run.run.passes.front(), maxPermeateTds);
+    CornerEstimate e;
+    if (run.run.status != RunStatus::Ok || run.run.passes.empty()) {
+        e.fails = run.exact;
+        return e;
+    }
+    e.endedNormally = true;
     const bool exact = sameAsSearch(run, inputs);
-    return std::any_of(why.begin(), why.end(),
-                       [&](const LimitBreach &b) { return beyondMargin(b, exact); });
+    for (const LimitBreach &b :
+         breachesOf(inputs.passes[0], run.run.passes.front(), maxPermeateTds)) {
+        const bool certain = beyondMargin(b, exact);
+        e.fails = e.fails || certain;
+        if (b.kind == LimitKind::ElementPermeateFlow && b.stage == 1) {
+            e.leadPermeateCertain = certain;
+            e.leadPermeateBeyondSpread = beyondMargin(b, exact, kDominanceSpread);
+        }
+    }
+    return e;
 }
 
 Bound boundOf(const Estimate &e) {

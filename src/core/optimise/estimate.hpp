@@ -80,9 +80,21 @@ inline double estimatePressureMarginPsi(double pressurePsi) {
 /// Below the cost model's resolution, which prints 0.001.
 inline constexpr double kCostTolerancePerM3 = 0.0005;
 
-/// Whether `inputs` (an array at a corner) end as the full calculation does, abnormally, or
-/// break a limit past the estimate's margin.
-bool certainlyFails(const RunInputs &inputs, const std::optional<double> &maxPermeateTds);
+/// What the estimate of an array at a corner tells.
+struct CornerEstimate {
+    /// It ends as the full calculation does, abnormally, or breaks a limit past its margin.
+    bool fails = false;
+    /// It ended normally: its stage-1 element permeate flow is what the two flags below tell.
+    bool endedNormally = false;
+    /// Stage 1's element permeate flow is past its limit by more than the margin.
+    bool leadPermeateCertain = false;
+    /// ... by more than the margin and `kDominanceSpread` together: every array it dominates
+    /// breaks it at that corner too.
+    bool leadPermeateBeyondSpread = false;
+};
+
+/// The estimate of `inputs`, an array at a corner.
+CornerEstimate estimateCorner(const RunInputs &inputs, const std::optional<double> &maxPermeateTds);
 
 /// The share of its limit by which an estimated value must lie past it for the full calculation to
 /// break the limit too (of a sharp estimate: `sharp`).

@@ -345,6 +345,7 @@ void take(OptimiseResult &result, SearchResult &&searched) {
     result.passedOver = searched.passedOver;
     result.passedOverOnACorner = searched.passedOverOnACorner;
     result.sharpened = searched.sharpened;
+    result.passedOverOnACornerFloor = searched.passedOverOnACornerFloor;
     result.estimated = searched.estimated;
     result.disorderedFamilies = searched.disorderedFamilies;
     result.notKept = searched.notKept;

@@ -48,6 +48,8 @@ struct OptimiseResult {
     std::size_t passedOverOnACorner = 0;
     /// Estimated again, sharply, before their full calculations (`optimiser::SearchResult`).
     std::size_t sharpened = 0;
+    /// Passed over unestimated on a dominator's corner breach (`optimiser::SearchResult`).
+    std::size_t passedOverOnACornerFloor = 0;
     /// Estimated, and the families estimated whole (`optimiser::SearchResult`).
     std::size_t estimated = 0;
     std::size_t disorderedFamilies = 0;

@@ -108,6 +108,7 @@ void Search::computeTheExactTop() {
         for (const Survivor &s : survivors_) {
             result_.passedOver += !s.computed && !s.known;
             result_.passedOverOnACorner += !s.computed && !s.known && s.cornerComputedFailed;
+            result_.passedOverOnACornerFloor += !s.estimated && floorCornerBreach(s);
         }
 }
 
@@ -313,6 +314,7 @@ void SearchResult::add(SearchResult &&more) {
     passedOver += more.passedOver;
     passedOverOnACorner += more.passedOverOnACorner;
     sharpened += more.sharpened;
+    passedOverOnACornerFloor += more.passedOverOnACornerFloor;
     estimated += more.estimated;
     disorderedFamilies += more.disorderedFamilies;
     for (std::size_t t = 0; t < notKept.size(); ++t)

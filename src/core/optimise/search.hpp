@@ -53,6 +53,9 @@ struct SearchResult {
     std::size_t passedOverOnACorner = 0;
     /// Estimated again, sharply, before their full calculations (`estimateInputs`).
     std::size_t sharpened = 0;
+    /// Passed over unestimated, their dominators certain to break the lead element's permeate
+    /// flow at a corner.
+    std::size_t passedOverOnACornerFloor = 0;
     /// Estimated: the others past the prefilter were passed over on a dominating array's
     /// estimate.
     std::size_t estimated = 0;

@@ -34,6 +34,7 @@ void Search::boundAndEstimate(std::vector<std::uint32_t>::const_iterator from,
         const Floor f = floorOf(s.array);
         s.floorPressurePsi = f.pressurePsi;
         s.floorLeadPermeateBreach = f.leadPermeateBreach;
+        s.floorCornerLeadBreaches = f.cornerLeadPermeateBreaches;
         if (s.estimated) {
             if (!withinFloor(s))
                 outside.push_back(*k);
@@ -47,6 +48,14 @@ void Search::boundAndEstimate(std::vector<std::uint32_t>::const_iterator from,
     if (skipped > 0)
         tell(nullptr, skipped);
     estimateThese(chosen);
+    // Ranked by tier, while the exact top is not of tier (a), the corners of those within their
+    // limits at the design point are estimated now rather than when they are about to be
+    // computed: a breach of stage 1's element permeate flow at a corner then bounds the arrays
+    // they dominate, which are bounded next, to tier (c) at best, and those their keys rank
+    // below the exact top are passed over unestimated. (A seawater plant's arrays all break it
+    // in warm water.) Below a top of tier (a), their keys decide first.
+    if (const Candidate *now = lastExact(); tiered() && !(now && rankTier(*now, order_) == Tier::A))
+        estimateCorners(chosen);
     for (std::size_t k : chosen)
         if (survivors_[k].estimated && !withinFloor(survivors_[k]))
             outside.push_back(k);
@@ -89,6 +98,7 @@ Floor Search::floorOf(const PackedArray &a) const {
                 f.pressurePsi = std::isnan(p) ? f.pressurePsi : p;
         f.leadPermeateBreach =
             f.leadPermeateBreach || d.floorLeadPermeateBreach || d.leadPermeateBeyondSpread;
+        f.cornerLeadPermeateBreaches |= d.floorCornerLeadBreaches | d.cornerLeadBreaches;
     }
     return f;
 }
@@ -106,10 +116,16 @@ bool Search::withinFloor(const Survivor &s) const {
         return true;
     if (s.floorPressurePsi - kDominanceSlackPsi > s.pressurePsi)
         return false;
+    if ((s.floorCornerLeadBreaches & s.cornerLeadClear) != 0)
+        return false;
     LimitBreach lead;
     lead.kind = LimitKind::ElementPermeateFlow;
     lead.stage = 1;
     return !s.floorLeadPermeateBreach || (s.certainMask & bitOf(lead)) != 0;
+}
+
+bool Search::floorCornerBreach(const Survivor &s) const {
+    return s.floorCornerLeadBreaches != 0 && floorsMeasured(s.array) && !s.familyDisordered;
 }
 
 Bound Search::floorBound(const Survivor &s) const {
@@ -127,13 +143,13 @@ Bound Search::floorBound(const Survivor &s) const {
                              : double(s.floorPressurePsi) - kDominanceSlackPsi -
                                    estimatePressureMarginPsi(s.floorPressurePsi),
                          options_.costs);
-    return {breach, breach ? 1u : 0u, key};
+    return {breach, breach ? 1u : 0u, key, floorCornerBreach(s)};
 }
 
 Bound Search::boundOf(const Survivor &s) const {
     if (s.status == CaseStatus::Ok)
         return {s.certainMask != 0, static_cast<std::size_t>(std::popcount(s.certainMask)),
-                s.leastKey, s.cornerBreach};
+                s.leastKey, s.cornerBreach || floorCornerBreach(s)};
     if (!floorsMeasured(s.array) || s.familyDisordered)
         return {false, 0, -std::numeric_limits<double>::infinity()};
     return floorBound(s);
@@ -144,7 +160,7 @@ Estimate Search::estimateOf(std::size_t k) const {
     Estimate e;
     e.status = s.status;
     e.leastKey = s.leastKey;
-    e.cornerBreach = s.cornerBreach;
+    e.cornerBreach = s.cornerBreach || floorCornerBreach(s);
     for (int kind = 0; kind <= kWarningKinds; ++kind)
         for (int stage = 0; stage <= kMaxStages; ++stage) {
             LimitBreach b;

@@ -118,13 +118,25 @@ void Search::estimateCorners(const std::vector<std::size_t> &ks) {
         ks.size(), options_.threads,
         [&](std::size_t j) {
             Survivor &s = survivors_[ks[j]];
-            if (s.cornersEstimated || s.status != CaseStatus::Ok || s.certainMask != 0)
+            // One whose dominators tell it breaks a corner needs no estimate there.
+            if (s.cornersEstimated || s.status != CaseStatus::Ok || s.certainMask != 0 ||
+                floorCornerBreach(s))
                 return;
             s.cornersEstimated = true;
             const ArrayChoice array = space_.expand(s.array);
             for (const std::size_t c : order) {
                 const auto at = runner_.inputsOf(array, &corners_[c]);
-                if (at && certainlyFails(*at, options_.maxPermeateTds)) {
+                if (!at)
+                    continue;
+                const CornerEstimate e = estimateCorner(*at, options_.maxPermeateTds);
+                if (c < kCornerBits) {
+                    const auto bit = static_cast<std::uint8_t>(1u << c);
+                    if (e.leadPermeateBeyondSpread)
+                        s.cornerLeadBreaches |= bit;
+                    if (e.endedNormally && !e.leadPermeateCertain)
+                        s.cornerLeadClear |= bit;
+                }
+                if (e.fails) {
                     s.cornerBreach = true;
                     failed[j] = c;
                     return;

@@ -36,7 +36,17 @@ struct Survivor {
     float pressurePsi = std::numeric_limits<float>::quiet_NaN(); ///< of its estimate
     /// [psi] the highest estimated feed pressure among the arrays dominating it (`Floor`)
     float floorPressurePsi = std::numeric_limits<float>::quiet_NaN();
-    std::uint32_t index = 0;               ///< its place in the enumeration
+    std::uint32_t index = 0; ///< its place in the enumeration
+    /// By corner, a bit where its estimate there ended normally with stage 1's element permeate
+    /// flow past its limit by more than the margin and the spread: every array it dominates
+    /// breaks it there too (`estimateCorners`).
+    std::uint8_t cornerLeadBreaches = 0;
+    /// By corner, a bit where its estimate there ended normally without stage 1's element
+    /// permeate flow certainly past its limit: what its floor's corner breaches are checked on.
+    std::uint8_t cornerLeadClear = 0;
+    /// By corner, the arrays dominating it tell it breaks stage 1's element permeate flow there
+    /// (`Floor`).
+    std::uint8_t floorCornerLeadBreaches = 0;
     CaseStatus status = CaseStatus::Error; ///< of its estimate
     bool estimated : 1 = false;
     bool known : 1 = false;                    ///< its estimate is its candidate
@@ -57,6 +67,9 @@ struct Survivor {
 // The steps of a full calculation's search past which a sharp estimate pays: it runs
 // `kSharpBackOffSteps` and a few more.
 inline constexpr int kSharpPaysPastSteps = 2 * kSharpBackOffSteps;
+
+/// The corners whose breaches a survivor's bits hold: a search has two.
+inline constexpr std::size_t kCornerBits = 8;
 
 // The arrays of one model, elements per vessel and stage count, by their vessels.
 inline auto familyOrder(const PackedArray &a) {
@@ -161,6 +174,10 @@ private:
     // Whether an estimate lies within the floor its dominators set.
     bool withinFloor(const Survivor &s) const;
 
+    // Whether the arrays dominating `s` tell it breaks stage 1's element permeate flow at a
+    // corner, while its family keeps the order of its vessels.
+    bool floorCornerBreach(const Survivor &s) const;
+
     // The best rank an array can take from its floor alone.
     Bound floorBound(const Survivor &s) const;
 
@@ -197,9 +214,9 @@ private:
     // Ranked by tier, the survivors `ks` about to be computed in full whose estimates put them
     // within their limits at the design point are estimated at the corners too, on all
     // threads: one certain to fail there cannot take tier (a), and is passed over when the
-    // exact top is full without it. Only those about to be computed: an estimate at a corner
-    // costs about a twentieth of a full calculation, and most arrays are passed over on their
-    // design point's estimate or a dominating array's.
+    // exact top is full without it. Those about to be computed, and in the sweep those within
+    // their limits at the design point while the exact top is not of tier (a): a breach of
+    // stage 1's element permeate flow at a corner bounds the arrays they dominate too.
     void estimateCorners(const std::vector<std::size_t> &ks);
 
     // The survivors `ks` about to be computed in full that may still take tier (a), and that a
