@@ -20,8 +20,8 @@
 namespace haldren {
 namespace {
 
-constexpr double kInterStageLoss = 4.5;    // [psi] between stages
-constexpr double kPass1Step = 0.5;         // [psi] feed-pressure step of pass 1
+constexpr double kInterStageLoss = 4.5; // [psi] between stages
+constexpr double kPass1Step = kPass1StepPsi;
 constexpr double kPass1Tolerance = 0.0005; // relative permeate error ending pass 1
 constexpr double kPass2Step = 0.1;         // [psi] feed-pressure step of pass 2
 constexpr double kPass2Tolerance = 0.0001; // start and growth of pass 2's recovery tolerance

@@ -84,6 +84,8 @@ struct RunResult {
 
 /// The most feed-pressure iterations one pass may take before the run is stopped.
 inline constexpr int kMaxSearchIterations = 200000;
+/// [psi] the feed-pressure step of pass 1's search.
+inline constexpr double kPass1StepPsi = 0.5;
 
 /// Computes the passes of a design: feed-pressure search, element steps, mixed permeate and
 /// final concentrate, limit flags and pump power.

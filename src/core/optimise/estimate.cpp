@@ -38,6 +38,11 @@ constexpr double kLimitMargins[kWarningKinds] = {0.02, 0.05, 0.04, 0.07, 0.01};
 constexpr double kSharpTdsMargin = 0.01;
 constexpr double kSharpLimitMargins[kWarningKinds] = {0.01, 0.01, 0.02, 0.03, 0.005};
 
+// Stage 1's element permeate flow: what a dominating array's breach tells of those it dominates.
+bool isLeadPermeate(const LimitBreach &b) {
+    return b.kind == LimitKind::ElementPermeateFlow && b.stage == 1;
+}
+
 // `exact`: the estimate is the full calculation's pass 1 (`sameAsSearch`), which has no margin.
 bool beyondMargin(const LimitBreach &b, bool exact, double spread = 0, bool sharp = false) {
     const double margin = (exact ? 0 : estimateMargin(b.kind, sharp)) + spread;
@@ -115,7 +120,7 @@ Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoic
                                   : sharp ? kSharpPressureMarginPsi
                                           : estimatePressureMarginPsi(pass.feedPressure);
     e.searchSteps = static_cast<int>(
-        std::lround(std::fabs(double(pass.feedPressure) - pass.startFeedPressure) / 0.5));
+        std::lround(std::fabs(double(pass.feedPressure) - pass.startFeedPressure) / kPass1StepPsi));
     const double pressureShare = std::max(0.0, 1 - pressureMargin / pass.feedPressure);
     switch (key) {
     case RankKey::Energy:
@@ -132,9 +137,9 @@ Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoic
     }
     e.feedPressurePsi = pass.feedPressure;
     for (LimitBreach &b : breachesOf(inputs.passes[0], pass, maxPermeateTds)) {
-        e.leadPermeateBeyondSpread = e.leadPermeateBeyondSpread ||
-                                     (b.kind == LimitKind::ElementPermeateFlow && b.stage == 1 &&
-                                      beyondMargin(b, exact, kDominanceSpread));
+        e.leadPermeateBeyondSpread =
+            e.leadPermeateBeyondSpread ||
+            (isLeadPermeate(b) && beyondMargin(b, exact, kDominanceSpread));
         if (beyondMargin(b, exact, 0, sharp))
             e.certain.push_back(std::move(b));
     }
@@ -160,7 +165,7 @@ CornerEstimate estimateCorner(const RunInputs &inputs,
          breachesOf(inputs.passes[0], run.run.passes.front(), maxPermeateTds)) {
         const bool certain = beyondMargin(b, exact);
         e.fails = e.fails || certain;
-        if (b.kind == LimitKind::ElementPermeateFlow && b.stage == 1) {
+        if (isLeadPermeate(b)) {
             e.leadPermeateCertain = certain;
             e.leadPermeateBeyondSpread = beyondMargin(b, exact, kDominanceSpread);
         }

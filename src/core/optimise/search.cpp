@@ -112,12 +112,8 @@ void Search::computeTheExactTop() {
         }
 }
 
-std::vector<std::size_t> Search::neighboursOfTheTop() const {
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> byIndex; // (enumeration place, survivor)
-    byIndex.reserve(survivors_.size());
-    for (std::size_t k = 0; k < survivors_.size(); ++k)
-        byIndex.emplace_back(survivors_[k].index, static_cast<std::uint32_t>(k));
-    std::sort(byIndex.begin(), byIndex.end());
+std::vector<std::size_t> Search::neighboursOfTheTop(
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> &byIndex) const {
     std::vector<const Candidate *> top;
     for (const Candidate &c : result_.candidates)
         if (rankTier(c, order_) == Tier::A)
@@ -162,11 +158,18 @@ std::vector<std::size_t> Search::neighboursOfTheTop() const {
 
 void Search::refineTop() {
     constexpr int kMostRounds = 12;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> byIndex; // (enumeration place, survivor)
     for (int round = 0; round < kMostRounds && !cancelled(); ++round) {
         // Only a top of tier (a) passes arrays over on their keys alone.
         if (const Candidate *last = lastExact(); !last || rankTier(*last, order_) != Tier::A)
             return;
-        const std::vector<std::size_t> near = neighboursOfTheTop();
+        if (byIndex.empty()) {
+            byIndex.reserve(survivors_.size());
+            for (std::size_t k = 0; k < survivors_.size(); ++k)
+                byIndex.emplace_back(survivors_[k].index, static_cast<std::uint32_t>(k));
+            std::sort(byIndex.begin(), byIndex.end());
+        }
+        const std::vector<std::size_t> near = neighboursOfTheTop(byIndex);
         if (near.empty())
             return;
         addSteps(near.size());

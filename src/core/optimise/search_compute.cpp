@@ -99,20 +99,21 @@ void Search::sharpen(const std::vector<std::size_t> &ks, const Candidate *last) 
         cancel_);
 }
 
-void Search::estimateCorners(const std::vector<std::size_t> &ks) {
-    if (!tiered())
-        return;
-    // The corner that failed most so far is tried first: one failing corner settles an array,
-    // and mostly the same corner fails throughout a search. The order is set for the whole
-    // batch, so the estimates made do not depend on the thread count.
-    if (cornerFailures_.size() != corners_.size())
-        cornerFailures_.assign(corners_.size(), 0);
+std::vector<std::size_t> Search::cornersByFailures() const {
     std::vector<std::size_t> order(corners_.size());
     for (std::size_t c = 0; c < order.size(); ++c)
         order[c] = c;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return cornerFailures_[a] > cornerFailures_[b];
     });
+    return order;
+}
+
+void Search::estimateCorners(const std::vector<std::size_t> &ks) {
+    if (!tiered())
+        return;
+    // Set for the whole batch, so that the estimates made do not depend on the thread count.
+    const std::vector<std::size_t> order = cornersByFailures();
     std::vector<std::optional<std::size_t>> failed(ks.size());
     parallelFor(
         ks.size(), options_.threads,
@@ -152,10 +153,7 @@ void Search::estimateCorners(const std::vector<std::size_t> &ks) {
 void Search::computeFirstCorner(const std::vector<std::size_t> &ks, const Candidate *last) {
     if (!tiered() || !held_ || !last || corners_.empty())
         return;
-    if (cornerFailures_.size() != corners_.size())
-        cornerFailures_.assign(corners_.size(), 0);
-    const auto corner = static_cast<std::size_t>(
-        std::max_element(cornerFailures_.begin(), cornerFailures_.end()) - cornerFailures_.begin());
+    const std::size_t corner = cornersByFailures().front();
     // Those a failing corner would pass over: below a top of tier (a) whatever their keys, below
     // one of tier (c) when their keys rank them below it.
     std::vector<std::size_t> these;

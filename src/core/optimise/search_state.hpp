@@ -97,7 +97,7 @@ public:
            std::size_t firstIndex)
         : basis_(basis), space_(space), corners_(corners), options_(options), catalogue_(catalogue),
           progress_(progress), cancel_(cancel), order_{options.rankBy, options.designPointOnly},
-          indexBase_(firstIndex) {}
+          indexBase_(firstIndex), cornerFailures_(corners.size(), 0) {}
 
     SearchResult run() {
         list();
@@ -145,8 +145,10 @@ private:
     // on it.
     void refineTop();
 
-    // The survivors not yet estimated next to the exact top's arrays of tier (a).
-    std::vector<std::size_t> neighboursOfTheTop() const;
+    // The survivors not yet estimated next to the exact top's arrays of tier (a); `byIndex`
+    // finds a survivor by its place in the enumeration (the place, the survivor), sorted.
+    std::vector<std::size_t>
+    neighboursOfTheTop(const std::vector<std::pair<std::uint32_t, std::uint32_t>> &byIndex) const;
 
     // The survivor of array `a`, or null when the prefilter set it aside or it is not listed;
     // the survivors sorted by family (`familyOrder`).
@@ -231,6 +233,10 @@ private:
     // their bounds narrow (a breach certain at the sharp estimate's margins, a higher least key),
     // and those then ranked below the exact top are passed over without their full calculations.
     void sharpen(const std::vector<std::size_t> &ks, const Candidate *last);
+
+    // The corners, the one that failed most so far first: one failing corner settles an array,
+    // and mostly the same corner fails throughout a search.
+    std::vector<std::size_t> cornersByFailures() const;
 
     // Estimates the survivors `ks` on all threads.
     void estimateThese(const std::vector<std::size_t> &ks);
