@@ -324,9 +324,21 @@ void BM_estimateErrors(benchmark::State &state, const char *example, double feed
 // elements per vessel and stage count, every `every`-th): what a dominated array's floor rests
 // on. Counters: the pairs one vessel apart, the most a dominated array's estimated feed pressure
 // lay below its dominator's [psi], and, where the dominator breaks the stage-1 element permeate
-// flow, the most the dominated array's lay below it, as a share of the limit [%].
-void BM_dominanceSpread(benchmark::State &state, const char *example, double feedGpm, int every) {
-    const Project p = feedGpm > 0 ? plant(example, feedGpm) : openedExample(example);
+// flow, the most the dominated array's lay below it, as a share of the limit [%]. Where the
+// vessel is taken from a stage after one whose element permeate flow, element recovery or
+// concentrate flow the dominator's estimate breaks by more than the margin and the spread
+// ("laterStagePairs"): the most the dominated array's estimated value lay on the sound side of
+// the dominator's, as a share of the limit [%] ("laterStagePct"), and the pairs in which the
+// dominated array's full calculation does not break that limit ("laterStageUnbroken").
+void dominanceSpread(benchmark::State &state, const Project &p, int every) {
+    constexpr DesignWarning kPassedDown[] = {DesignWarning::ConcentrateFlow,
+                                             DesignWarning::PermeateFlow, DesignWarning::Recovery};
+    constexpr std::size_t kPermeate = 1;
+    // An array's estimated feed pressure and, by stage and limit, its worst value over the limit.
+    struct Figures {
+        double pressure = NAN;
+        std::array<std::array<double, std::size(kPassedDown)>, kMaxStages> share{};
+    };
     for (auto _ : state) {
         const DataFilesHeld asTheyAre;
         const auto family = [](const optimiser::PackedArray &a) {
@@ -337,48 +349,82 @@ void BM_dominanceSpread(benchmark::State &state, const char *example, double fee
             return families.emplace(family(a), families.size()).first->second % every == 0;
         });
         const std::vector<optimiser::PackedArray> &sampled = w.arrays;
-        // Each array's estimated feed pressure and stage-1 element permeate flow over its limit.
         optimiser::ArrayRunner runner(w.basis.project, kCatalogue);
-        std::vector<std::pair<double, double>> figures(sampled.size(), {NAN, NAN});
-        parallelFor(sampled.size(), 0, [&](std::size_t j) {
-            const ArrayChoice array = w.space.expand(sampled[j]);
-            auto inputs = runner.inputsOf(array, nullptr);
+        // The share of the limit of stage `s`'s value of limit `k` of `a`: estimated, or of its
+        // full calculation (not a number when it ends abnormally).
+        const auto shares = [&](const optimiser::PackedArray &a, bool full) {
+            Figures f;
+            const auto inputs = runner.inputsOf(w.space.expand(a), nullptr);
             if (!inputs)
-                return;
-            const PassEstimate e = estimatePass1Run(*inputs);
-            if (e.run.status != RunStatus::Ok)
-                return;
-            const PassResult &pass = e.run.passes[0];
-            const LimitBreach lead =
-                breachOf(pass.stages[0], inputs->passes[0].stages[0].catalogue.limits,
-                         DesignWarning::PermeateFlow, 0);
-            figures[j] = {pass.feedPressure, lead.value / lead.limitValue};
-        });
+                return f;
+            const RunResult run = full ? runCalculation(*inputs) : estimatePass1Run(*inputs).run;
+            if (run.status != RunStatus::Ok)
+                return f;
+            const PassResult &pass = run.passes[0];
+            f.pressure = pass.feedPressure;
+            for (int s = 0; s < inputs->passes[0].stageCount; ++s)
+                for (std::size_t k = 0; k < std::size(kPassedDown); ++k) {
+                    const LimitBreach b =
+                        breachOf(pass.stages[s], inputs->passes[0].stages[s].catalogue.limits,
+                                 kPassedDown[k], s);
+                    f.share[s][k] = b.value / b.limitValue;
+                }
+            return f;
+        };
+        std::vector<Figures> figures(sampled.size());
+        parallelFor(sampled.size(), 0,
+                    [&](std::size_t j) { figures[j] = shares(sampled[j], false); });
         std::map<std::tuple<int, int, int, std::array<std::uint16_t, kMaxStages>>, std::size_t> at;
         for (std::size_t j = 0; j < sampled.size(); ++j)
             at[std::tuple_cat(family(sampled[j]), std::make_tuple(sampled[j].vessels))] = j;
-        double pressure = 0, lead = 0;
-        std::size_t pairs = 0;
+        double pressure = 0, lead = 0, later = 0;
+        std::size_t pairs = 0, laterPairs = 0, unbroken = 0;
         for (std::size_t y = 0; y < sampled.size(); ++y)
             for (int stage = 0; stage < sampled[y].stages; ++stage) {
                 optimiser::PackedArray larger = sampled[y];
                 ++larger.vessels[stage];
                 const auto x =
                     at.find(std::tuple_cat(family(larger), std::make_tuple(larger.vessels)));
-                if (x == at.end() || std::isnan(figures[x->second].first) ||
-                    std::isnan(figures[y].first))
+                if (x == at.end() || std::isnan(figures[x->second].pressure) ||
+                    std::isnan(figures[y].pressure))
                     continue;
                 ++pairs;
-                const auto [px, lx] = figures[x->second];
-                const auto [py, ly] = figures[y];
-                pressure = std::max(pressure, px - py);
-                if (lx > 1)
-                    lead = std::max(lead, 100 * (lx - ly));
+                const Figures &fx = figures[x->second], &fy = figures[y];
+                pressure = std::max(pressure, fx.pressure - fy.pressure);
+                if (fx.share[0][kPermeate] > 1)
+                    lead = std::max(lead, 100 * (fx.share[0][kPermeate] - fy.share[0][kPermeate]));
+                for (int s = 0; s < stage; ++s)
+                    for (std::size_t k = 0; k < std::size(kPassedDown); ++k) {
+                        const LimitKind kind = limitOf(kPassedDown[k]);
+                        // Past the limit by `margin`, on the side the limit bounds.
+                        const auto past = [&](double share, double margin) {
+                            return isLeastLimit(kind) ? share < 1 - margin : share > 1 + margin;
+                        };
+                        const double margin = optimiser::estimateMargin(kind);
+                        if (!past(fx.share[s][k], margin + optimiser::kDominanceSpread))
+                            continue;
+                        ++laterPairs;
+                        const double sound = fx.share[s][k] - fy.share[s][k];
+                        later = std::max(later, 100 * (isLeastLimit(kind) ? -sound : sound));
+                        if (!past(fy.share[s][k], margin) &&
+                            !past(shares(sampled[y], true).share[s][k], 0))
+                            ++unbroken;
+                    }
             }
         state.counters["pairs"] = static_cast<double>(pairs);
         state.counters["pressurePsi"] = pressure;
         state.counters["leadPermeatePct"] = lead;
+        state.counters["laterStagePairs"] = static_cast<double>(laterPairs);
+        state.counters["laterStagePct"] = later;
+        state.counters["laterStageUnbroken"] = static_cast<double>(unbroken);
     }
+}
+void BM_dominanceSpread(benchmark::State &state, const char *example, double feedGpm, int every) {
+    dominanceSpread(state, feedGpm > 0 ? plant(example, feedGpm) : openedExample(example), every);
+}
+void BM_dominanceSpreadHardPlant(benchmark::State &state, int waterType, double tdsMgL,
+                                 double temperatureC, double feedGpm, double recoveryPercent) {
+    dominanceSpread(state, hardPlant(waterType, tdsMgL, temperatureC, feedGpm, recoveryPercent), 1);
 }
 
 BENCHMARK_CAPTURE(BM_estimateErrors, brackish, "brackish-2to1.hdp", 0, 1)->Iterations(1);
@@ -400,6 +446,11 @@ BENCHMARK_CAPTURE(BM_dominanceSpread, brackish200, "brackish-2to1.hdp", 200, 1)-
 BENCHMARK_CAPTURE(BM_dominanceSpread, brackish2000, "brackish-2to1.hdp", 2000, 1)->Iterations(1);
 BENCHMARK_CAPTURE(BM_dominanceSpread, seawater200, "seawater-tds-only.hdp", 200, 1)->Iterations(1);
 BENCHMARK_CAPTURE(BM_dominanceSpread, seawater2000, "seawater-tds-only.hdp", 2000, 1)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_dominanceSpreadHardPlant, well5000at150, 1, 5000, 25, 150, 75)->Iterations(1);
+BENCHMARK_CAPTURE(BM_dominanceSpreadHardPlant, well15000at1000, 1, 15000, 25, 1000, 60)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_dominanceSpreadHardPlant, surface85at2000, 3, 500, 25, 2000, 85)
     ->Iterations(1);
 
 BENCHMARK_CAPTURE(BM_optimiseExample, brackish, "brackish-2to1.hdp")->Iterations(1)->UseRealTime();

@@ -69,6 +69,26 @@ protected:
     }
 };
 
+// The search of `o` with an exact top of `exact`, started from a sample, after checking that its
+// first `exact` ranks are those of computing every array in full.
+OptimiseResult searchedAsComputingEvery(const Project &p, OptimiseOptions o, std::size_t exact) {
+    o.exactTop = 0;
+    const OptimiseResult every = searched(p, o);
+    o.exactTop = exact;
+    o.arraysForASample = 1;
+    OptimiseResult estimated = searched(p, o);
+    EXPECT_TRUE(estimated.estimatesHeld);
+    EXPECT_GT(estimated.passedOver, 0u);
+    EXPECT_GE(every.candidates.size(), exact);
+    for (std::size_t r = 0; r < exact && r < every.candidates.size(); ++r) {
+        const Candidate &c = estimated.candidates.at(r), &full = every.candidates.at(r);
+        EXPECT_EQ(c.index, full.index) << r << " " << arrayText(c.array);
+        EXPECT_EQ(c.tier(), full.tier());
+        EXPECT_EQ(c.lcowPerM3, full.lcowPerM3) << arrayText(c.array);
+    }
+    return estimated;
+}
+
 } // namespace
 
 TEST_F(OptimiseFiles, EveryListedCandidateComputesToItsNumbersThroughTheProjectFile) {
@@ -438,26 +458,32 @@ TEST(Optimise, TheExactRanksAreThoseOfComputingEveryArrayInFull) {
 // permeate flow is passed over on that and its floor. The ranks stay those of computing every
 // array.
 TEST(Optimise, SeawaterRanksAreThoseOfComputingEveryArrayInFull) {
-    const Project p = opened("seawater-tds-only.hdp");
     OptimiseOptions o;
     o.models = {"EM-134", "EM-135"};
     o.stages = {1, 2};
     o.elementsPerVessel = {6, 8};
-    o.exactTop = 0;
-    const OptimiseResult every = searched(p, o);
-    o.exactTop = 3;
-    o.arraysForASample = 1;
-    const OptimiseResult estimated = searched(p, o);
-    EXPECT_TRUE(estimated.estimatesHeld);
+    const OptimiseResult estimated =
+        searchedAsComputingEvery(opened("seawater-tds-only.hdp"), o, 3);
     EXPECT_GT(estimated.sharpened, 0u);
-    EXPECT_GT(estimated.passedOver, 0u);
     EXPECT_GT(estimated.passedOverOnACornerFloor, 0u);
-    for (std::size_t r = 0; r < 3; ++r) {
-        const Candidate &c = estimated.candidates.at(r), &full = every.candidates.at(r);
-        EXPECT_EQ(c.index, full.index) << r << " " << arrayText(c.array);
-        EXPECT_EQ(c.tier(), full.tier());
-        EXPECT_EQ(c.lcowPerM3, full.lcowPerM3) << arrayText(c.array);
-    }
+}
+
+// At 85 % recovery, many arrays of three stages of five elements break stage 1's element
+// recovery; a vessel fewer in a later stage only raises the feed pressure, so an array whose
+// dominator by such a vessel breaks it by more than the spread is passed over without its
+// estimate. The ranks stay those of computing every array, all of tier (a).
+TEST(Optimise, AStageBreachPassesToTheArraysWithAVesselFewerAfterIt) {
+    Project p = opened("brackish-2to1.hdp");
+    p.design.passes[0].feedFlow = "1000";
+    p.design.passes[0].recovery = "85";
+    p.design.passes[0].permeateFlow = "850";
+    OptimiseOptions o;
+    o.models = {"EM-119", "EM-124"};
+    o.stages = {3, 3};
+    o.elementsPerVessel = {5, 5};
+    const OptimiseResult estimated = searchedAsComputingEvery(p, o, 5);
+    EXPECT_GT(estimated.passedOverOnAStageFloor, 0u);
+    EXPECT_GE(estimated.inTier(Tier::A), 5u);
 }
 
 // Arrays of one element per vessel include a family whose estimates do not keep the order of

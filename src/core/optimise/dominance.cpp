@@ -14,6 +14,11 @@ bool floorsMeasured(const PackedArray &a) {
            a.stages <= defaults.stages.high;
 }
 
+bool passesToLaterStages(LimitKind kind) {
+    return kind == LimitKind::ElementPermeateFlow || kind == LimitKind::ElementRecovery ||
+           kind == LimitKind::ConcentrateFlow;
+}
+
 double leastKeyAt(RankKey key, const PlantFigures &plant, const ArrayMembrane &m,
                   double pressurePsi, const CostInputs &costs) {
     const double pressure = std::max(0.0, pressurePsi);

@@ -2,6 +2,7 @@
 
 #include "costs/cost_model.hpp"
 #include "optimise/enumerate.hpp"
+#include "optimise/limit_breach.hpp"
 #include "optimise/options.hpp"
 
 #include <limits>
@@ -24,6 +25,18 @@ namespace haldren::optimiser {
 // its families are out of order and their arrays estimated one by one. The benchmark
 // BM_dominanceSpread measures these again. Estimated at a corner, a breach of stage 1's element
 // permeate flow bounds the arrays dominated likewise, at that corner.
+//
+// A vessel fewer in a later stage raises the feed pressure while the stages before it keep their
+// vessels: they make more of the permeate, so their element permeate flow and recovery rise and
+// their concentrate flow falls. A breach of those limits in a
+// stage by more than the estimate's margin and the spread so bounds every array with a vessel
+// fewer in a stage after it. Over the same searches and the hard plants of the benchmark (surface
+// water at 85 %, well water of 5,000 and 15,000 mg/L; 1.18 million such pairs), the dominated
+// array's estimate lay up to 30 % of the limit on the sound side (surface water at 85 %), yet its
+// full calculation broke the limit in every pair but two: its estimate, not the order, was off.
+// The two are a family of the 2000 gpm seawater plant out of the order of its feed pressures
+// (the dominated array 4 psi below), which the lead element's rule meets there too. An estimated
+// array is checked against it as against its floor's pressure.
 
 /// Whether the floors of `a`'s family were measured: 4 to 8 elements per vessel and 1 to 3
 /// stages, the default search's. Outside them, estimates can lie far from the full calculation
@@ -47,7 +60,14 @@ struct Floor {
     bool leadPermeateBreach = false;
     /// By corner, a bit where one of them breaks it there by as much, estimated at that corner.
     std::uint8_t cornerLeadPermeateBreaches = 0;
+    /// The breaches (`bitOf`) one of them has a vessel more in a later stage than: of a stage
+    /// before the one it has the vessel more in.
+    std::uint32_t stageBreaches = 0;
 };
+
+/// Whether a breach of limit `kind` in a stage passes to the arrays with a vessel fewer in a
+/// later stage: element permeate flow, element recovery and concentrate flow.
+bool passesToLaterStages(LimitKind kind);
 
 /// The least value of ranking key `key` an array of membrane `m` can take at a feed pressure of
 /// at least `pressurePsi`, the rest of the plant as in `plant` (an estimate's figures of the

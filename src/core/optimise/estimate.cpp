@@ -140,6 +140,8 @@ Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoic
         e.leadPermeateBeyondSpread =
             e.leadPermeateBeyondSpread ||
             (isLeadPermeate(b) && beyondMargin(b, exact, kDominanceSpread));
+        if (passesToLaterStages(b.kind) && beyondMargin(b, exact, kDominanceSpread))
+            e.beyondSpread.push_back(b);
         if (beyondMargin(b, exact, 0, sharp))
             e.certain.push_back(std::move(b));
     }

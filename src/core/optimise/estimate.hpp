@@ -32,6 +32,10 @@ struct Estimate {
     /// Stage 1's element permeate flow is past its limit by more than this margin and
     /// `kDominanceSpread` together: every array it dominates breaks it too.
     bool leadPermeateBeyondSpread = false;
+    /// Its breaches that pass to later stages (`passesToLaterStages`) by more than the margin and
+    /// `kDominanceSpread` together: every array with a vessel fewer in a later stage breaks them
+    /// too.
+    std::vector<LimitBreach> beyondSpread;
     /// The plant's figures of the estimated run, ranked by cost or energy: what `leastKeyAt`
     /// takes.
     std::optional<PlantFigures> figures;

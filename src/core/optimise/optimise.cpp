@@ -346,6 +346,7 @@ void take(OptimiseResult &result, SearchResult &&searched) {
     result.passedOverOnACorner = searched.passedOverOnACorner;
     result.sharpened = searched.sharpened;
     result.passedOverOnACornerFloor = searched.passedOverOnACornerFloor;
+    result.passedOverOnAStageFloor = searched.passedOverOnAStageFloor;
     result.estimated = searched.estimated;
     result.disorderedFamilies = searched.disorderedFamilies;
     result.notKept = searched.notKept;

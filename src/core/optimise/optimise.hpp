@@ -50,6 +50,9 @@ struct OptimiseResult {
     std::size_t sharpened = 0;
     /// Passed over unestimated on a dominator's corner breach (`optimiser::SearchResult`).
     std::size_t passedOverOnACornerFloor = 0;
+    /// Passed over unestimated on a breach of a stage before a vessel fewer
+    /// (`optimiser::SearchResult`).
+    std::size_t passedOverOnAStageFloor = 0;
     /// Estimated, and the families estimated whole (`optimiser::SearchResult`).
     std::size_t estimated = 0;
     std::size_t disorderedFamilies = 0;

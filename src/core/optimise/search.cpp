@@ -109,6 +109,8 @@ void Search::computeTheExactTop() {
             result_.passedOver += !s.computed && !s.known;
             result_.passedOverOnACorner += !s.computed && !s.known && s.cornerComputedFailed;
             result_.passedOverOnACornerFloor += !s.estimated && floorCornerBreach(s);
+            result_.passedOverOnAStageFloor += !s.estimated && s.floorStageMask != 0 &&
+                                               floorsMeasured(s.array) && !s.familyDisordered;
         }
 }
 
@@ -318,6 +320,7 @@ void SearchResult::add(SearchResult &&more) {
     passedOverOnACorner += more.passedOverOnACorner;
     sharpened += more.sharpened;
     passedOverOnACornerFloor += more.passedOverOnACornerFloor;
+    passedOverOnAStageFloor += more.passedOverOnAStageFloor;
     estimated += more.estimated;
     disorderedFamilies += more.disorderedFamilies;
     for (std::size_t t = 0; t < notKept.size(); ++t)

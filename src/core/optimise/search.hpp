@@ -56,6 +56,9 @@ struct SearchResult {
     /// Passed over unestimated, their dominators certain to break the lead element's permeate
     /// flow at a corner.
     std::size_t passedOverOnACornerFloor = 0;
+    /// Passed over unestimated, their dominators by a vessel in a later stage certain to break
+    /// a limit of a stage before it (`passesToLaterStages`).
+    std::size_t passedOverOnAStageFloor = 0;
     /// Estimated: the others past the prefilter were passed over on a dominating array's
     /// estimate.
     std::size_t estimated = 0;

@@ -35,6 +35,7 @@ void Search::boundAndEstimate(std::vector<std::uint32_t>::const_iterator from,
         s.floorPressurePsi = f.pressurePsi;
         s.floorLeadPermeateBreach = f.leadPermeateBreach;
         s.floorCornerLeadBreaches = f.cornerLeadPermeateBreaches;
+        s.floorStageMask = f.stageBreaches;
         if (s.estimated) {
             if (!withinFloor(s))
                 outside.push_back(*k);
@@ -99,6 +100,7 @@ Floor Search::floorOf(const PackedArray &a) const {
         f.leadPermeateBreach =
             f.leadPermeateBreach || d.floorLeadPermeateBreach || d.leadPermeateBeyondSpread;
         f.cornerLeadPermeateBreaches |= d.floorCornerLeadBreaches | d.cornerLeadBreaches;
+        f.stageBreaches |= (d.beyondSpreadMask | d.floorStageMask) & stagesBefore(stage);
     }
     return f;
 }
@@ -118,18 +120,20 @@ bool Search::withinFloor(const Survivor &s) const {
         return false;
     if ((s.floorCornerLeadBreaches & s.cornerLeadClear) != 0)
         return false;
-    LimitBreach lead;
-    lead.kind = LimitKind::ElementPermeateFlow;
-    lead.stage = 1;
-    return !s.floorLeadPermeateBreach || (s.certainMask & bitOf(lead)) != 0;
+    return (floorMask(s) & ~s.certainMask) == 0;
 }
 
 bool Search::floorCornerBreach(const Survivor &s) const {
     return s.floorCornerLeadBreaches != 0 && floorsMeasured(s.array) && !s.familyDisordered;
 }
 
+std::uint32_t Search::floorMask(const Survivor &s) {
+    return s.floorStageMask | (s.floorLeadPermeateBreach ? leadPermeateBit() : 0u);
+}
+
 Bound Search::floorBound(const Survivor &s) const {
-    const bool breach = s.floorLeadPermeateBreach;
+    const std::uint32_t breaches = floorMask(s);
+    const bool breach = breaches != 0;
     double key = -std::numeric_limits<double>::infinity();
     const ArrayMembrane membrane = space_.membraneOf(s.array);
     if (order_.key == RankKey::Elements)
@@ -143,7 +147,7 @@ Bound Search::floorBound(const Survivor &s) const {
                              : double(s.floorPressurePsi) - kDominanceSlackPsi -
                                    estimatePressureMarginPsi(s.floorPressurePsi),
                          options_.costs);
-    return {breach, breach ? 1u : 0u, key, floorCornerBreach(s)};
+    return {breach, static_cast<std::size_t>(std::popcount(breaches)), key, floorCornerBreach(s)};
 }
 
 Bound Search::boundOf(const Survivor &s) const {

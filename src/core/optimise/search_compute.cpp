@@ -205,6 +205,8 @@ void Search::estimateThese(const std::vector<std::size_t> &ks) {
             s.longWalk = e.searchSteps > kSharpPaysPastSteps;
             for (const LimitBreach &b : e.certain)
                 s.certainMask |= bitOf(b);
+            for (const LimitBreach &b : e.beyondSpread)
+                s.beyondSpreadMask |= bitOf(b);
             s.known = e.known.has_value();
             s.estimated = true;
             if (!e.known) {

@@ -47,6 +47,10 @@ struct Survivor {
     /// By corner, the arrays dominating it tell it breaks stage 1's element permeate flow there
     /// (`Floor`).
     std::uint8_t floorCornerLeadBreaches = 0;
+    /// Its estimate's breaches that pass to later stages (`Estimate::beyondSpread`, `bitOf`).
+    std::uint32_t beyondSpreadMask = 0;
+    /// The breaches the arrays with a vessel more in a later stage tell it has (`Floor`).
+    std::uint32_t floorStageMask = 0;
     CaseStatus status = CaseStatus::Error; ///< of its estimate
     bool estimated : 1 = false;
     bool known : 1 = false;                    ///< its estimate is its candidate
@@ -87,6 +91,24 @@ inline std::uint32_t bitOf(const LimitBreach &b) {
     return 1u << (static_cast<unsigned>(b.kind) * (kMaxStages + 1) +
                   static_cast<unsigned>(b.stage));
 }
+// The bits (`bitOf`) of every limit of the stages before 0-based stage `stage`.
+inline std::uint32_t stagesBefore(int stage) {
+    std::uint32_t mask = 0;
+    for (int kind = 0; kind <= kWarningKinds; ++kind)
+        for (int s = 1; s <= stage; ++s)
+            mask |=
+                1u << (static_cast<unsigned>(kind) * (kMaxStages + 1) + static_cast<unsigned>(s));
+    return mask;
+}
+
+// The bit of stage 1's element permeate flow.
+inline std::uint32_t leadPermeateBit() {
+    LimitBreach lead;
+    lead.kind = LimitKind::ElementPermeateFlow;
+    lead.stage = 1;
+    return bitOf(lead);
+}
+
 static_assert((kWarningKinds + 1) * (kMaxStages + 1) <= 32, "one bit a limit and stage");
 
 class Search {
@@ -179,6 +201,9 @@ private:
     // Whether the arrays dominating `s` tell it breaks stage 1's element permeate flow at a
     // corner, while its family keeps the order of its vessels.
     bool floorCornerBreach(const Survivor &s) const;
+
+    // The breaches (`bitOf`) the arrays dominating `s` tell it has.
+    static std::uint32_t floorMask(const Survivor &s);
 
     // The best rank an array can take from its floor alone.
     Bound floorBound(const Survivor &s) const;
