@@ -108,6 +108,10 @@ TEST(Costs, TheLevelisedCostOfWaterRecomputedByHand) {
     EXPECT_EQ(item(d.operating, "pHAdjustmentChemical"), 0);
     EXPECT_NEAR(item(d.operating, "antiscalant"), 3 * rawFeedM3 / 1000 * 2.5, 1e-6);
     EXPECT_NEAR(item(d.operating, "softenerSalt"), 0.2 * rawFeedM3 * 0.1, 1e-6);
+
+    // The island's cost alone, as the optimiser ranks arrays by it, is the same to the last bit.
+    for (const PlantFigures &plant : {smallPlant(), dosed})
+        EXPECT_EQ(roIslandLcowPerM3(plant, inputs), computeCosts(plant, inputs).lcowPerM3);
 }
 
 TEST(Costs, TheRecoveryDevicesBalanceTheirEnergy) {

@@ -131,7 +131,10 @@ EnergyFloor energyFloor(double osmoticPsi, double r) {
     return f;
 }
 
-CostResult computeCosts(const PlantFigures &plant, const CostInputs &in) {
+namespace {
+
+// The RO island's figures: every figure of `computeCosts` but the plant beyond the island.
+CostResult roIslandCosts(const PlantFigures &plant, const CostInputs &in) {
     CostResult c;
     c.recovery = in.recovery;
     c.costYear = in.costYear();
@@ -211,8 +214,19 @@ CostResult computeCosts(const PlantFigures &plant, const CostInputs &in) {
     c.floor = energyFloor(plant.feedOsmoticPressurePsi, plant.pass1Recovery);
     c.energyOverMinimum = c.specificEnergyKwhM3 / c.floor.minimumKwhM3;
     c.co2KgPerM3 = in[K::Co2PerKwh] * c.plantSpecificEnergyKwhM3;
+    return c;
+}
+
+} // namespace
+
+CostResult computeCosts(const PlantFigures &plant, const CostInputs &in) {
+    CostResult c = roIslandCosts(plant, in);
     c.wholePlant = wholePlantCosts(plant, in, c);
     return c;
+}
+
+double roIslandLcowPerM3(const PlantFigures &plant, const CostInputs &in) {
+    return roIslandCosts(plant, in).lcowPerM3;
 }
 
 TextTable costTable(const CostResult &c) {

@@ -146,6 +146,10 @@ double hydraulicKw(double gpm, double psi);
 
 CostResult computeCosts(const PlantFigures &plant, const CostInputs &inputs);
 
+/// The RO island's levelised cost of water of `computeCosts`, to the last bit, without the plant
+/// beyond it, whose items are described in words: what ranking many arrays by cost needs.
+double roIslandLcowPerM3(const PlantFigures &plant, const CostInputs &inputs);
+
 /// The "Costs and Energy" table as the report, the text output and costs.csv show it: a heading
 /// row, then a row
 /// per figure (item, value, unit), the energy recovery first, then capital by item, operating

@@ -41,7 +41,7 @@ double leastKeyAt(RankKey key, const PlantFigures &plant, const ArrayMembrane &m
         p.highPressureAreaM2 = m.highPressureAreaFt2 * units::kSquareMetresPerSquareFoot;
         p.vessels = m.vessels;
         least.pass1PowerKw = powerKw;
-        return computeCosts(least, costs).lcowPerM3;
+        return roIslandLcowPerM3(least, costs);
     }
     case RankKey::Energy:
         return powerKw / cubicMetresPerHour(pass.permeateFlowGpm);

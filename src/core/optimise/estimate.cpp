@@ -58,7 +58,7 @@ double leastCost(PlantFigures plant, double pressureShare, double margin, const 
     pass.feedPressurePsi = std::max(0.0, pass.feedPressurePsi - margin);
     pass.concentratePressurePsi = std::max(0.0, pass.concentratePressurePsi - margin);
     plant.pass1PowerKw *= pressureShare;
-    return computeCosts(plant, costs).lcowPerM3;
+    return roIslandLcowPerM3(plant, costs);
 }
 
 // The estimate of an array whose run stopped (or could not start) where the full calculation
