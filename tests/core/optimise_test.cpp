@@ -388,17 +388,22 @@ TEST(Optimise, TheFluxWindowAndTheModelRulesBoundTheArrays) {
 // of tier (a): those ranks are the ones of computing (and corner-checking) every array in full,
 // with the same figures. At 200 gpm, arrays about to be computed once the top is of tier (a)
 // are computed first at a corner: some fail there and are passed over, and those that hold
-// keep that corner's result.
+// keep that corner's result. Estimated at the corners in the sweep too below that top (as
+// where most arrays fail at a corner), the corner breaches of their lead elements pass some
+// arrays over unestimated.
 TEST(Optimise, TheExactRanksAreThoseOfComputingEveryArrayInFull) {
     struct Search {
         const char *example;
         RankKey key;
         const char *feedFlow = nullptr; ///< [gpm] at 75 % recovery, instead of the example's
+        /// `OptimiseOptions::cornerFailuresForTheSweep`
+        double cornerFailures = OptimiseOptions{}.cornerFailuresForTheSweep;
     };
     const Search searches[] = {{"brackish-2to1.hdp", RankKey::Cost},
                                {"acid-dosing.hdp", RankKey::Energy},
                                {"metric-m3h.hdp", RankKey::Tds},
-                               {"brackish-2to1.hdp", RankKey::Cost, "200"}};
+                               {"brackish-2to1.hdp", RankKey::Cost, "200"},
+                               {"brackish-2to1.hdp", RankKey::Cost, "200", 0}};
     constexpr std::size_t kExact = 5;
     for (const Search &search : searches) {
         SCOPED_TRACE(std::string(search.example) + (search.feedFlow ? " at 200 gpm" : ""));
@@ -416,6 +421,7 @@ TEST(Optimise, TheExactRanksAreThoseOfComputingEveryArrayInFull) {
         const OptimiseResult every = searched(p, o);
         o.exactTop = kExact;
         o.arraysForASample = 1; // these small searches start from a sample too
+        o.cornerFailuresForTheSweep = search.cornerFailures;
         const OptimiseResult estimated = searched(p, o);
         EXPECT_EQ(every.passedOver, 0u);
         EXPECT_TRUE(estimated.estimatesHeld);
@@ -441,6 +447,7 @@ TEST(Optimise, TheExactRanksAreThoseOfComputingEveryArrayInFull) {
         }
         EXPECT_EQ(every.enumerated, estimated.enumerated);
         EXPECT_EQ(estimated.passedOverOnACorner > 0, search.feedFlow != nullptr);
+        EXPECT_EQ(estimated.passedOverOnACornerFloor > 0, search.cornerFailures == 0);
         // Passed over on a bound, an array could cost up to the tolerance less: said once.
         const auto toleranceNoted = [](const OptimiseResult &r) {
             return std::count_if(r.notes.begin(), r.notes.end(), [](const std::string &n) {

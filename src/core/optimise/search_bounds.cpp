@@ -54,9 +54,20 @@ void Search::boundAndEstimate(std::vector<std::uint32_t>::const_iterator from,
     // computed: a breach of stage 1's element permeate flow at a corner then bounds the arrays
     // they dominate, which are bounded next, to tier (c) at best, and those their keys rank
     // below the exact top are passed over unestimated. (A seawater plant's arrays all break it
-    // in warm water.) Below a top of tier (a), their keys decide first.
-    if (const Candidate *now = lastExact(); tiered() && !(now && rankTier(*now, order_) == Tier::A))
+    // in warm water.) Below a top of tier (a), their keys decide first: only those they rank
+    // within it are estimated at the corners now, and only while most arrays tried at a corner
+    // failed there (salty well water in warm water: `mostFailAtACorner`), since they are
+    // estimated there before they are computed anyway.
+    const Candidate *now = lastExact();
+    if (tiered() && !(now && rankTier(*now, order_) == Tier::A)) {
         estimateCorners(chosen);
+    } else if (tiered() && mostFailAtACorner()) {
+        std::vector<std::size_t> within;
+        for (std::size_t k : chosen)
+            if (!ranksAfter(boundOf(survivors_[k]), *now, order_))
+                within.push_back(k);
+        estimateCorners(within);
+    }
     for (std::size_t k : chosen)
         if (survivors_[k].estimated && !withinFloor(survivors_[k]))
             outside.push_back(k);

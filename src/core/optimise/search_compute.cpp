@@ -109,12 +109,21 @@ std::vector<std::size_t> Search::cornersByFailures() const {
     return order;
 }
 
+bool Search::mostFailAtACorner() const {
+    if (corners_.empty())
+        return false;
+    const std::size_t c = cornersByFailures().front();
+    return double(cornerFailures_[c]) >
+           options_.cornerFailuresForTheSweep * double(cornerTries_[c]);
+}
+
 void Search::estimateCorners(const std::vector<std::size_t> &ks) {
     if (!tiered())
         return;
     // Set for the whole batch, so that the estimates made do not depend on the thread count.
     const std::vector<std::size_t> order = cornersByFailures();
     std::vector<std::optional<std::size_t>> failed(ks.size());
+    std::vector<std::uint8_t> tried(ks.size() * corners_.size(), 0);
     parallelFor(
         ks.size(), options_.threads,
         [&](std::size_t j) {
@@ -130,6 +139,7 @@ void Search::estimateCorners(const std::vector<std::size_t> &ks) {
                 if (!at)
                     continue;
                 const CornerEstimate e = estimateCorner(*at, options_.maxPermeateTds);
+                tried[j * corners_.size() + c] = 1;
                 if (c < kCornerBits) {
                     const auto bit = static_cast<std::uint8_t>(1u << c);
                     if (e.leadPermeateBeyondSpread)
@@ -148,6 +158,8 @@ void Search::estimateCorners(const std::vector<std::size_t> &ks) {
     for (const std::optional<std::size_t> &c : failed)
         if (c)
             ++cornerFailures_[*c];
+    for (std::size_t k = 0; k < tried.size(); ++k)
+        cornerTries_[k % corners_.size()] += tried[k];
 }
 
 void Search::computeFirstCorner(const std::vector<std::size_t> &ks, const Candidate *last) {
@@ -166,6 +178,7 @@ void Search::computeFirstCorner(const std::vector<std::size_t> &ks, const Candid
             these.push_back(k);
     }
     addSteps(these.size());
+    cornerTries_[corner] += these.size();
     std::vector<std::optional<CornerResult>> slots(these.size());
     parallelFor(
         these.size(), options_.threads,

@@ -119,7 +119,8 @@ public:
            std::size_t firstIndex)
         : basis_(basis), space_(space), corners_(corners), options_(options), catalogue_(catalogue),
           progress_(progress), cancel_(cancel), order_{options.rankBy, options.designPointOnly},
-          indexBase_(firstIndex), cornerFailures_(corners.size(), 0) {}
+          indexBase_(firstIndex), cornerFailures_(corners.size(), 0),
+          cornerTries_(corners.size(), 0) {}
 
     SearchResult run() {
         list();
@@ -263,6 +264,10 @@ private:
     // and mostly the same corner fails throughout a search.
     std::vector<std::size_t> cornersByFailures() const;
 
+    // Whether more than `OptimiseOptions::cornerFailuresForTheSweep` of the arrays tried at the
+    // corner that failed most so far failed there.
+    bool mostFailAtACorner() const;
+
     // Estimates the survivors `ks` on all threads.
     void estimateThese(const std::vector<std::size_t> &ks);
 
@@ -298,6 +303,8 @@ private:
     /// By corner, how many arrays its estimate, or its full calculation, showed certain to fail
     /// there (`estimateCorners`, `computeFirstCorner`).
     std::vector<std::size_t> cornerFailures_;
+    /// By corner, how many arrays were estimated or computed there.
+    std::vector<std::size_t> cornerTries_;
     ArrayRunner runner_{basis_.project, catalogue_};
     SearchResult result_;
     std::mutex told_;
