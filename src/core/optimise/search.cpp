@@ -118,7 +118,7 @@ std::vector<std::size_t> Search::neighboursOfTheTop(
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> &byIndex) const {
     std::vector<const Candidate *> top;
     for (const Candidate &c : result_.candidates)
-        if (rankTier(c, order_) == Tier::A)
+        if (rankTier(c, order_) <= Tier::C)
             top.push_back(&c);
     const auto last =
         top.begin() + static_cast<std::ptrdiff_t>(std::min(top.size(), options_.exactTop));
@@ -162,8 +162,10 @@ void Search::refineTop() {
     constexpr int kMostRounds = 12;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> byIndex; // (enumeration place, survivor)
     for (int round = 0; round < kMostRounds && !cancelled(); ++round) {
-        // Only a top of tier (a) passes arrays over on their keys alone.
-        if (const Candidate *last = lastExact(); !last || rankTier(*last, order_) != Tier::A)
+        // Only a top of tier (a), or of tier (c) below which the arrays known to fail a corner
+        // rank by their keys, passes arrays over on their keys.
+        if (const Candidate *last = lastExact();
+            !last || (rankTier(*last, order_) != Tier::A && rankTier(*last, order_) != Tier::C))
             return;
         if (byIndex.empty()) {
             byIndex.reserve(survivors_.size());
