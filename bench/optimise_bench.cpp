@@ -269,7 +269,8 @@ Walked walked(const Project &p, const std::function<bool(const optimiser::Packed
 // value on the side of `surer`, as a share of the limit [%], over the stages whose computed
 // value lies within a quarter of the limit.
 // `backOff`: of the sharp estimate that runs as the search over that many steps before its
-// answer (`optimiser::kSharpBackOffSteps`).
+// answer (`optimiser::kSharpBackOffSteps`); "unraisedPressurePsi" and "unraisedTdsPct" are the
+// pressure and TDS differences of those whose starts were not raised (their sharp margins).
 void BM_estimateErrors(benchmark::State &state, const char *example, double feedGpm, int every,
                        int backOff = 0) {
     const Project p = feedGpm > 0 ? plant(example, feedGpm) : openedExample(example);
@@ -283,7 +284,7 @@ void BM_estimateErrors(benchmark::State &state, const char *example, double feed
             sampled.push_back(w.space.expand(a));
         optimiser::ArrayRunner runner(w.basis.project, kCatalogue);
         std::mutex lock;
-        double pressure = 0, tds = 0;
+        double pressure = 0, tds = 0, unraisedPressure = 0, unraisedTds = 0;
         std::array<double, kWarningKinds> limits{};
         parallelFor(sampled.size(), 0, [&](std::size_t j) {
             auto inputs = runner.inputsOf(sampled[j], nullptr);
@@ -296,8 +297,14 @@ void BM_estimateErrors(benchmark::State &state, const char *example, double feed
             const PassResult &e = estimate.run.passes[0], &f = full.passes[0];
             const PassInputs &in = inputs->passes[0];
             const std::lock_guard held(lock);
-            pressure = std::max(pressure, std::fabs(double(e.feedPressure) - f.feedPressure));
-            tds = std::max(tds, 100 * std::fabs(double(e.permTds) / f.permTds - 1));
+            const double pressureOff = std::fabs(double(e.feedPressure) - f.feedPressure);
+            const double tdsOff = 100 * std::fabs(double(e.permTds) / f.permTds - 1);
+            pressure = std::max(pressure, pressureOff);
+            tds = std::max(tds, tdsOff);
+            if (e.restarts == 0) {
+                unraisedPressure = std::max(unraisedPressure, pressureOff);
+                unraisedTds = std::max(unraisedTds, tdsOff);
+            }
             for (int s = 0; s < in.stageCount; ++s)
                 for (int kind = 0; kind < kWarningKinds; ++kind) {
                     const auto warning = static_cast<DesignWarning>(kind);
@@ -317,6 +324,10 @@ void BM_estimateErrors(benchmark::State &state, const char *example, double feed
                                             "recoveryPct", "feedPressurePct"};
         for (int kind = 0; kind < kWarningKinds; ++kind)
             state.counters[names[kind]] = limits[kind];
+        if (backOff > 0) {
+            state.counters["unraisedPressurePsi"] = unraisedPressure;
+            state.counters["unraisedTdsPct"] = unraisedTds;
+        }
     }
 }
 // How far the estimates of arrays that dominate one another lie against the order dominance
@@ -439,6 +450,9 @@ BENCHMARK_CAPTURE(BM_estimateErrors, sharpSeawater, "seawater-tds-only.hdp", 0, 
                   optimiser::kSharpBackOffSteps)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_estimateErrors, sharpSeawater800, "seawater-tds-only.hdp", 800, 10,
+                  optimiser::kSharpBackOffSteps)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_estimateErrors, sharpSeawater2000, "seawater-tds-only.hdp", 2000, 40,
                   optimiser::kSharpBackOffSteps)
     ->Iterations(1);
 

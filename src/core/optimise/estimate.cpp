@@ -34,7 +34,8 @@ constexpr double kLimitMargins[kWarningKinds] = {0.02, 0.05, 0.04, 0.07, 0.01};
 // A sharp estimate's (`kSharpBackOffSteps`), about twice the most seen (benchmark
 // BM_estimateErrors, the sharp captures): over the seawater example's 2,535 arrays and every
 // tenth of an 800 gpm seawater plant's, 1.0 % (element permeate flow), 1.3 % (element recovery),
-// 0.07 % (concentrate flow, permeate TDS) and 0 (feed pressure, 1 psi).
+// 0.07 % (concentrate flow, permeate TDS) and 0 (feed pressure, 1 psi); every 40th of a 2000 gpm
+// plant's, 0.5 % and 0.5 %, and 1 psi and 0.08 % (TDS) where the estimate's start was not raised.
 constexpr double kSharpTdsMargin = 0.01;
 constexpr double kSharpLimitMargins[kWarningKinds] = {0.01, 0.01, 0.02, 0.03, 0.005};
 
@@ -115,10 +116,13 @@ Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoic
     e.status = CaseStatus::Ok;
     const PassResult &pass = run.run.passes.front();
     const bool exact = sameAsSearch(run, inputs);
+    // A sharp estimate whose start was raised keeps the plain feed-pressure and TDS margins: the
+    // full search, raised further on its own path, can end elsewhere (`kSharpPressureMarginPsi`).
+    const bool sharpFigures = sharp && pass.restarts == 0;
     // The power, and so the energy, is in proportion to the feed pressure.
-    const double pressureMargin = exact   ? 0
-                                  : sharp ? kSharpPressureMarginPsi
-                                          : estimatePressureMarginPsi(pass.feedPressure);
+    const double pressureMargin = exact          ? 0
+                                  : sharpFigures ? kSharpPressureMarginPsi
+                                                 : estimatePressureMarginPsi(pass.feedPressure);
     e.searchSteps = static_cast<int>(
         std::lround(std::fabs(double(pass.feedPressure) - pass.startFeedPressure) / kPass1StepPsi));
     const double pressureShare = std::max(0.0, 1 - pressureMargin / pass.feedPressure);
@@ -127,7 +131,7 @@ Estimate estimateInputs(std::size_t index, const Project &base, const ArrayChoic
         e.leastKey = specificEnergyKwhM3(pass) * pressureShare;
         break;
     case RankKey::Tds:
-        e.leastKey = pass.permTds * (1 - (exact ? 0 : sharp ? kSharpTdsMargin : kTdsMargin));
+        e.leastKey = pass.permTds * (1 - (exact ? 0 : sharpFigures ? kSharpTdsMargin : kTdsMargin));
         break;
     case RankKey::Elements:
         e.leastKey = elementCount(array);

@@ -57,7 +57,10 @@ struct Estimate {
 /// 490. The benchmark BM_estimateErrors measures it again (its sharp captures).
 inline constexpr int kSharpBackOffSteps = 40;
 /// [psi] how far a computed feed pressure can lie below a sharp estimate's: twice the most
-/// seen.
+/// seen. Where the estimate's start was raised (a salty feed's first iterations failed), the
+/// full search may be raised further on its own path and end elsewhere: one array of every
+/// 40th of a 2000 gpm seawater plant's lay 3 psi and 1.4 % of its permeate TDS below its sharp
+/// estimate, so such an estimate keeps the plain margins of both (`estimatePressureMarginPsi`).
 inline constexpr double kSharpPressureMarginPsi = 2;
 
 /// The estimate of the array at `index` of the enumeration, set on a copy of `base`, for the
