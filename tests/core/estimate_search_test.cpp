@@ -110,3 +110,30 @@ TEST(EstimateSearch, ASharpEstimateLandsWhereTheFullSearchEnds) {
         EXPECT_LT(a.iterations, b.iterations / 4) << arrayText(c.array);
     }
 }
+
+// A sharp estimate whose start was raised: the full search of this 2000 gpm seawater array is
+// raised further on its own path and ends 3 psi below it, its permeate TDS 1.4 % below, past
+// the sharp estimate's margins of both. It keeps the plain ones, so its bounds hold, ranked by
+// cost or by permeate TDS.
+TEST(EstimateSearch, ASharpEstimateWhoseStartWasRaisedKeepsThePlainMargins) {
+    Project p = openedExample("seawater-tds-only.hdp").project;
+    p.design.passes[0].feedFlow = "2000";
+    p.design.passes[0].permeateFlow = "900";
+    const ArrayChoice array{{{106, 5, "EM-135"}, {40, 5, "EM-135"}, {21, 5, "EM-135"}}};
+    optimiser::ArrayRunner runner(p, kCatalogue);
+    auto inputs = runner.inputsOf(array, nullptr);
+    ASSERT_TRUE(inputs) << inputs.error().message;
+    const PassEstimate sharp = estimatePass1Run(*inputs, optimiser::kSharpBackOffSteps);
+    ASSERT_EQ(sharp.run.status, RunStatus::Ok);
+    EXPECT_GT(sharp.run.passes.at(0).restarts, 0);
+    const CostInputs costs;
+    const Candidate full =
+        optimiser::candidateOf(0, array, runner.compute(array, nullptr, &costs), std::nullopt);
+    ASSERT_EQ(full.status, CaseStatus::Ok);
+    EXPECT_GT(sharp.run.passes.at(0).feedPressure, full.feedPressurePsi + 2);
+    for (const RankKey key : {RankKey::Cost, RankKey::Tds}) {
+        const optimiser::Estimate e =
+            optimiser::estimateInputs(0, p, array, *inputs, std::nullopt, key, costs, true);
+        EXPECT_TRUE(optimiser::estimateHeld(e, full, key)) << static_cast<int>(key);
+    }
+}
