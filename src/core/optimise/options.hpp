@@ -106,10 +106,11 @@ struct OptimiseOptions {
     /// sample first, and passes over the arrays its estimates bound below the exact top without
     /// estimating them; a smaller search estimates every array.
     std::size_t arraysForASample = 8;
-    /// Below an exact top of tier (a), the arrays a sweep estimates within it are estimated at
-    /// the corners there and then once more than this share of the arrays tried at the corner
-    /// that failed most failed there: their breaches at that corner then bound the arrays they
-    /// dominate (those are estimated at the corners before they are computed anyway).
+    /// Below an exact top of tier (a), a sweep estimates the corners of the arrays whose
+    /// estimates rank within it as soon as it estimates them, once more than this share of the
+    /// arrays tried at the corner that failed most failed there: their breaches at that corner
+    /// then bound the arrays they dominate (their corners are estimated before they are computed
+    /// anyway).
     double cornerFailuresForTheSweep = 0.5;
     /// The most candidates a search keeps, the best by the ranking (at least `exactTop`): the
     /// others are counted, so a search of millions of arrays holds thousands.
