@@ -20,8 +20,7 @@
 namespace haldren {
 namespace {
 
-constexpr double kInterStageLoss = 4.5; // [psi] between stages
-constexpr double kPass1Step = kPass1StepPsi;
+constexpr double kInterStageLoss = 4.5;    // [psi] between stages
 constexpr double kPass1Tolerance = 0.0005; // relative permeate error ending pass 1
 constexpr double kPass2Step = 0.1;         // [psi] feed-pressure step of pass 2
 constexpr double kPass2Tolerance = 0.0001; // start and growth of pass 2's recovery tolerance
@@ -162,10 +161,10 @@ public:
             iterated = false;
             const double error = target - permeateSum();
             if (error > 0) {
-                pressure_ = single(pressure_ + kPass1Step);
+                pressure_ = single(pressure_ + kPass1StepPsi);
                 raised = true;
             } else {
-                pressure_ = single(pressure_ - kPass1Step);
+                pressure_ = single(pressure_ - kPass1StepPsi);
                 lowered = true;
             }
             if (raised && lowered)
@@ -200,7 +199,7 @@ public:
             pb = start + std::clamp((target - q) / std::max(q, 1e-9), -0.5, 2.0) * drive;
             // Near the start, the search's own steps cost no more than the estimate's: the
             // search goes on from its last iteration, and the estimate is the search itself.
-            if (std::fabs(pb - start) <= near * kPass1Step)
+            if (std::fabs(pb - start) <= near * kPass1StepPsi)
                 return searchPass1(false, true);
             if (pb > start || walkedDown)
                 break;
@@ -233,15 +232,15 @@ public:
                 if (!(slope > 0))
                     break;
                 pb = pb + (target - qb) / slope;
-                if (std::fabs(pb - pa) < kPass1Step)
+                if (std::fabs(pb - pa) < kPass1StepPsi)
                     break;
             }
             root = pb;
         }
-        const double steps = (root - start) / kPass1Step;
+        const double steps = (root - start) / kPass1StepPsi;
         const double from = root >= start ? std::max(0.0, std::floor(steps) - backOff)
                                           : std::min(0.0, std::ceil(steps) + backOff);
-        pressure_ = single(start + from * kPass1Step);
+        pressure_ = single(start + from * kPass1StepPsi);
         return searchPass1(true);
     }
 

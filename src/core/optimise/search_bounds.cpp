@@ -111,7 +111,8 @@ Floor Search::floorOf(const PackedArray &a) const {
         f.leadPermeateBreach =
             f.leadPermeateBreach || d.floorLeadPermeateBreach || d.leadPermeateBeyondSpread;
         f.cornerLeadPermeateBreaches |= d.floorCornerLeadBreaches | d.cornerLeadBreaches;
-        f.stageBreaches |= (d.beyondSpreadMask | d.floorStageMask) & stagesBefore(stage);
+        f.stageBreaches |= (d.beyondSpreadMask | d.floorStageMask) &
+                           kStagesBefore[static_cast<std::size_t>(stage)];
     }
     return f;
 }
@@ -139,7 +140,7 @@ bool Search::floorCornerBreach(const Survivor &s) const {
 }
 
 std::uint32_t Search::floorMask(const Survivor &s) {
-    return s.floorStageMask | (s.floorLeadPermeateBreach ? leadPermeateBit() : 0u);
+    return s.floorStageMask | (s.floorLeadPermeateBreach ? kLeadPermeateBit : 0u);
 }
 
 Bound Search::floorBound(const Survivor &s) const {

@@ -12,6 +12,7 @@
 #include "optimise/prefilter.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -87,27 +88,27 @@ inline int vesselTotal(const PackedArray &a) {
     return total;
 }
 
-inline std::uint32_t bitOf(const LimitBreach &b) {
-    return 1u << (static_cast<unsigned>(b.kind) * (kMaxStages + 1) +
-                  static_cast<unsigned>(b.stage));
+// The bit of limit `kind` at stage `stage` (1-based; 0 for the pass as a whole).
+constexpr std::uint32_t bitOf(LimitKind kind, int stage) {
+    return 1u << (static_cast<unsigned>(kind) * (kMaxStages + 1) + static_cast<unsigned>(stage));
 }
-// The bits (`bitOf`) of every limit of the stages before 0-based stage `stage`.
-inline std::uint32_t stagesBefore(int stage) {
-    std::uint32_t mask = 0;
-    for (int kind = 0; kind <= kWarningKinds; ++kind)
-        for (int s = 1; s <= stage; ++s)
-            mask |=
-                1u << (static_cast<unsigned>(kind) * (kMaxStages + 1) + static_cast<unsigned>(s));
-    return mask;
+inline std::uint32_t bitOf(const LimitBreach &b) {
+    return bitOf(b.kind, b.stage);
 }
 
+// By 0-based stage, the bits (`bitOf`) of every limit of the stages before it.
+inline constexpr std::array<std::uint32_t, kMaxStages> kStagesBefore = [] {
+    std::array<std::uint32_t, kMaxStages> masks{};
+    for (int stage = 1; stage < kMaxStages; ++stage) {
+        masks[stage] = masks[stage - 1];
+        for (int kind = 0; kind <= kWarningKinds; ++kind)
+            masks[stage] |= bitOf(static_cast<LimitKind>(kind), stage);
+    }
+    return masks;
+}();
+
 // The bit of stage 1's element permeate flow.
-inline std::uint32_t leadPermeateBit() {
-    LimitBreach lead;
-    lead.kind = LimitKind::ElementPermeateFlow;
-    lead.stage = 1;
-    return bitOf(lead);
-}
+inline constexpr std::uint32_t kLeadPermeateBit = bitOf(LimitKind::ElementPermeateFlow, 1);
 
 static_assert((kWarningKinds + 1) * (kMaxStages + 1) <= 32, "one bit a limit and stage");
 
